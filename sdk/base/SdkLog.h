@@ -69,6 +69,9 @@ void ReportException(const cv::Exception& exception, const char* where);
 /// Reports the exception being handled in the form that fits its type. Call it only inside a catch block.
 void ReportCurrentException(const char* where) noexcept;
 
+/// The system's message for an errno value.
+std::string ErrorText(int errorNumber);
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
