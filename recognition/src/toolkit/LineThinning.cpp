@@ -1,0 +1,87 @@
+#include "toolkit/LineThinning.h"
+
+#include "foundation/AlgorithmLog.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+constexpr unsigned char kLine = 255;
+constexpr unsigned char kBackground = 0;
+
+/// Takes one pixel off each free end of the run first..last in every pass, until a pass changes nothing.
+/// Returns the number of passes that changed it.
+unsigned ThinRun(std::span<unsigned char> row, int first, int last)
+{
+    const int width = static_cast<int>(row.size());
+    const bool freeStart = first > 0 && row[first - 1] == kBackground;
+    const bool freeEnd = last < width - 2 && row[last + 1] == kBackground;
+    for (unsigned passes = 0;; ++passes) {
+        const int length = last - first + 1;
+        const bool dropFirst = freeStart && length >= 2 && first < width - 3;
+        const bool dropLast = freeEnd && length >= 3;
+        if (!dropFirst && !dropLast)
+            return passes;
+        if (dropFirst)
+            row[first++] = kBackground;
+        if (dropLast)
+            row[last--] = kBackground;
+    }
+}
+
+/// Returns the passes needed for the whole image, with the last one, which changes nothing.
+unsigned ThinRows(cv::Mat& image)
+{
+    constexpr int kShortestRow = 5;
+    if (image.cols < kShortestRow)
+        return 1;
+
+    unsigned passes = 0;
+    for (int y = 0; y < image.rows; ++y) {
+        const std::span row(image.ptr(y), static_cast<std::size_t>(image.cols));
+        auto run = std::find(row.begin(), row.end(), kLine);
+        while (run != row.end()) {
+            const auto end = std::find_if(run, row.end(), [](unsigned char pixel) { return pixel != kLine; });
+            const int first = static_cast<int>(run - row.begin());
+            const int last = static_cast<int>(end - row.begin()) - 1;
+            passes = std::max(passes, ThinRun(row, first, last));
+            run = std::find(end, row.end(), kLine);
+        }
+    }
+    return passes + 1;
+}
+
+unsigned ThinColumns(cv::Mat& image)
+{
+    if (image.empty())
+        return 1;
+    cv::Mat transposed = image.t();
+    const unsigned passes = ThinRows(transposed);
+    cv::transpose(transposed, image);
+    return passes;
+}
+
+void ThinAndLog(const char* name, cv::Mat& image, unsigned (*thin)(cv::Mat&))
+{
+    CV_Assert(image.type() == CV_8UC1);
+    const LogScope trace(name, LogExit::None);
+    const unsigned passes = thin(image);
+    ZR_LOG("%s end (loopCount:%u elapsed: %G(s))\n", name, passes, trace.Elapsed());
+}
+
+} // namespace
+
+int LineThinning::ExecDirectionXExt(cv::Mat& image)
+{
+    ThinAndLog(__func__, image, ThinRows);
+    thinImage_ = image;
+    return SUCCESS;
+}
+
+int LineThinning::ExecDirectionYExt(cv::Mat& image)
+{
+    ThinAndLog(__func__, image, ThinColumns);
+    thinImage_ = image;
+    return SUCCESS;
+}

@@ -1,0 +1,75 @@
+#include "toolkit/MorphologicalFilter.h"
+
+#include "foundation/AlgorithmLog.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+LogScope Trace(const char* name, const cv::Mat& image)
+{
+    return LogScope(name, LogExit::Timed, "%s(rows:%d cols:%d depth:%d ch:%d)\n", name, image.rows, image.cols,
+                    image.depth(), image.channels());
+}
+
+LogScope Trace(const char* name, const cv::Mat& image, int erode1, int dilate1, int erode2)
+{
+    return LogScope(name, LogExit::Timed, "%s(rows:%d cols:%d depth:%d ch:%d #erode1:%d #dilate1:%d #erode2:%d)\n",
+                    name, image.rows, image.cols, image.depth(), image.channels(), erode1, dilate1, erode2);
+}
+
+int ErodeDilateErode(cv::Mat& image, const cv::Mat& kernel, int erode1, int dilate1, int erode2)
+{
+    // Without isolation, OpenCV would read the pixels around a view.
+    constexpr int kBorder = cv::BORDER_CONSTANT | cv::BORDER_ISOLATED;
+    const cv::Point centre(-1, -1);
+    cv::erode(image, image, kernel, centre, erode1, kBorder);
+    cv::dilate(image, image, kernel, centre, dilate1, kBorder);
+    cv::erode(image, image, kernel, centre, erode2, kBorder);
+    return SUCCESS;
+}
+
+} // namespace
+
+int MorphologicalFilter::ExecDirectionX(cv::Mat& image) const
+{
+    const LogScope trace = Trace(__func__, image);
+    return ErodeDilateErode(image, kernelX_, erodeCount_, dilateCount_, 0);
+}
+
+int MorphologicalFilter::ExecDirectionY(cv::Mat& image) const
+{
+    const LogScope trace = Trace(__func__, image);
+    return ErodeDilateErode(image, kernelY_, erodeCount_, dilateCount_, 0);
+}
+
+int MorphologicalFilter::ExecDirectionXY(cv::Mat& image)
+{
+    const LogScope trace = Trace(__func__, image);
+    ExecDirectionX(image);
+    ExecDirectionY(image);
+    resultImage_ = image;
+    return SUCCESS;
+}
+
+int MorphologicalFilter::ExecDirectionX(cv::Mat& image, int erode1, int dilate1, int erode2) const
+{
+    const LogScope trace = Trace(__func__, image, erode1, dilate1, erode2);
+    return ErodeDilateErode(image, kernelX_, erode1, dilate1, erode2);
+}
+
+int MorphologicalFilter::ExecDirectionY(cv::Mat& image, int erode1, int dilate1, int erode2) const
+{
+    const LogScope trace = Trace(__func__, image, erode1, dilate1, erode2);
+    return ErodeDilateErode(image, kernelY_, erode1, dilate1, erode2);
+}
+
+int MorphologicalFilter::ExecDirectionXY(cv::Mat& image, int erode1, int dilate1, int erode2) const
+{
+    const LogScope trace = Trace(__func__, image, erode1, dilate1, erode2);
+    cv::Mat alongX = image.clone();
+    ExecDirectionX(alongX, erode1, dilate1, erode2);
+    ExecDirectionY(image, erode1, dilate1, erode2);
+    cv::max(alongX, image, image);
+    return SUCCESS;
+}

@@ -1,0 +1,73 @@
+#include "toolkit/PatchEdgeBinarization.h"
+
+#include "foundation/Result.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+cv::Mat MarkStrongEdges(const cv::Mat& edges, int threshold, unsigned char value)
+{
+    cv::Mat marks(edges.size(), CV_8UC1);
+    const int width = edges.cols;
+    for (int y = 0; y < edges.rows; ++y) {
+        const short* in = edges.ptr<short>(y);
+        unsigned char* out = marks.ptr(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = std::abs(in[x]) >= threshold ? value : 0;
+    }
+    return marks;
+}
+
+/// Clears each pixel whose neighbours one step before and one step after it have opposite signs.
+void ClearSignFlips(const cv::Mat& edges, cv::Mat& result, cv::Point step)
+{
+    CV_Assert(edges.type() == CV_16SC1 && result.type() == CV_8UC1 && edges.size() == result.size());
+    const int end = edges.cols - step.x;
+    for (int y = step.y; y < edges.rows - step.y; ++y) {
+        const short* before = edges.ptr<short>(y - step.y);
+        const short* after = edges.ptr<short>(y + step.y);
+        unsigned char* out = result.ptr(y);
+        for (int x = step.x; x < end; ++x)
+            out[x] = before[x - step.x] * after[x + step.x] < 0 ? 0 : out[x];
+    }
+}
+
+} // namespace
+
+int PatchEdgeBinarization::Exec(cv::Mat edges, cv::Mat& result, tagTypeDirection direction, unsigned char value)
+{
+    CV_Assert(edges.type() == CV_16SC1);
+    result = MarkStrongEdges(edges, threshold_, value);
+    if (direction == kVertical)
+        PreProcessForVertical(edges, result);
+    else if (direction == kHorizontal)
+        PreProcessForHorizontal(edges, result);
+    else
+        return FAILURE;
+    binImage_ = result;
+    return SUCCESS;
+}
+
+void PreProcessForVertical(const cv::Mat& edges, cv::Mat& result)
+{
+    if (!edges.empty())
+        ClearSignFlips(edges, result, {0, 1});
+}
+
+void PreProcessForHorizontal(const cv::Mat& edges, cv::Mat& result)
+{
+    if (!edges.empty())
+        ClearSignFlips(edges, result, {1, 0});
+}
+
+int BinarizeImage(const cv::Mat& src, cv::Mat& result, unsigned char threshold, unsigned char value)
+{
+    if (src.type() != CV_8UC1)
+        return FAILURE;
+    cv::Mat binary;
+    if (!src.empty())
+        cv::threshold(src, binary, threshold, value, cv::THRESH_BINARY);
+    result = binary;
+    return SUCCESS;
+}
