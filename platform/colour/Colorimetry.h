@@ -1,6 +1,6 @@
-#pragma once
-
+/// \file
 /// The formulas of CIE 15 (Colorimetry). A `white` is the perfect diffuser under the colour's own light and observer.
+#pragma once
 
 #include <array>
 

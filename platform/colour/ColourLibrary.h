@@ -1,9 +1,9 @@
-#pragma once
-
+/// \file
 /// The colour library duvEDOzedu: seven calls that turn measured factors into spectra, colours, densities and indexes.
 ///
 /// <kq5/Colour.h> gives the wavelength ranges and the numberings. Every call may be made from any thread, returns a
 /// ColourResult (0 for success), and leaves its output untouched when it fails.
+#pragma once
 
 #include <array>
 #include <cstdint>

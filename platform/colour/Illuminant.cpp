@@ -36,9 +36,7 @@ Illuminant::Illuminant(const SpectralTable& power)
 
 bool Illuminant::IsVisible() const
 {
-    return std::ranges::all_of(tristimulus_, [](const auto& channels) {
-        return std::ranges::all_of(channels, [](const Weights& channel) { return channel.Total() > 0; });
-    });
+    return std::ranges::all_of(tristimulus_, [](const auto& xyz) { return xyz[1].Total() > 0; });
 }
 
 tKQ5_SpectrumData Illuminant::RadianceFactor(const tKQ5_PreRadianceFactor& factors) const

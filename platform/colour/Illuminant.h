@@ -16,7 +16,7 @@ public:
     Illuminant() = default;
     explicit Illuminant(const SpectralTable& power);
 
-    /// Whether both observers see the light in all three channels. No colour can be calculated otherwise.
+    /// Whether the light has any luminance, for both observers.
     bool IsVisible() const;
 
     /// A sample's reflection, plus the fluorescence that this light excites in it.

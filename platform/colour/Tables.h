@@ -1,6 +1,6 @@
-#pragma once
-
+/// \file
 /// The standard tables of colorimetry and densitometry.
+#pragma once
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
-#pragma once
-
+/// \file
 /// Measured values: the options that select them, and the records that carry them.
 ///
 /// The wavelength ranges, and the numbering of illuminants, observers, colour spaces and density statuses, are this
 /// library's own. They have not been checked against a physical instrument.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

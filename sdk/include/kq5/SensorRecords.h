@@ -1,6 +1,6 @@
-#pragma once
-
+/// \file
 /// Records exchanged with the sensor unit, the instrument's spectral measuring head.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
