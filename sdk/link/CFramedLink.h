@@ -1,0 +1,105 @@
+#pragma once
+
+#include "base/Timing.h"
+#include "link/Descriptor.h"
+#include "link/ICommunication.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+
+namespace kq5 {
+
+class CBuffer;
+class CReceiveThread;
+
+/// The instrument's port, for commands over TCP and for the search over UDP.
+inline constexpr std::uint16_t kInstrumentPort = 49152;
+
+/// All of a link but its transport: messages in chunks, one command at a time, and the receive thread.
+///
+/// A chunk is {direction, 1 when another follows, 16-bit length} and 1 to 8192 bytes of the message.
+/// Open and Close belong to the link's owner and must not overlap each other. A subclass calls Close in its destructor.
+class CFramedLink : public ICommunication {
+public:
+    /// What readBlock and writeBlock return when the block stayed incomplete.
+    static constexpr int kIncomplete = -1;
+    /// What readBlock returns when the transport reported an error.
+    static constexpr int kReadFailed = -2;
+
+    ~CFramedLink() override;
+
+    int Open() final;
+    int Close() final;
+    int Receive(unsigned char* buffer, unsigned capacity, unsigned* received) final;
+    int Send(const unsigned char* message, unsigned length) final;
+    int ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop = {}) final;
+    int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image) final;
+
+    /// Read and write exactly `size` bytes and return `size`, or one of the two values above.
+    virtual int readBlock(unsigned char* block, unsigned size) = 0;
+    virtual int writeBlock(const unsigned char* block, unsigned size) = 0;
+
+protected:
+    /// A transport's code for each failure.
+    struct Codes {
+        int headerRead, headerReadFailed, badContinuation, badDirection, badChunkLength;
+        int chunkRead, finalChunkRead, messageTooLong;
+        int badSendLength, chunkWrite, finalChunkWrite;
+        int replyTimeout, imageReplyTimeout;
+        int locked = 0, imageLocked = 0; ///< Unless 0, the first failed command locks the link, and these say so.
+    };
+
+    CFramedLink(const Codes& codes, CBuffer* store, const Timing& timing);
+
+    /// Opens the transport into `descriptor`; 0 or a link code.
+    virtual int Connect(Descriptor& descriptor) = 0;
+    /// Wakes a readBlock that does not watch IsClosing.
+    virtual void Interrupt() {}
+    /// Waits for the first byte of a message; false when none came.
+    virtual bool AwaitMessage() { return true; }
+
+    int GetDescriptor() const { return m_descriptor.Get(); }
+    const Timing& GetTiming() const { return m_timing; }
+    bool IsClosing() const { return m_closing.stop_requested(); }
+    /// Keeps the receive loop from spinning on a transport that fails at once.
+    void Pause() const;
+    /// Waits for poll `events` or a hang-up; false after `timeout`, or when the link is closing.
+    bool AwaitReady(short events, Timing::Duration timeout) const;
+    /// Repeats a non-blocking read or write, which is told how many bytes are done, until `size` are.
+    /// False, with errno set, when the transport stalls, ends or fails.
+    bool Transfer(short events, unsigned size, const std::function<ssize_t(unsigned done)>& step) const;
+
+private:
+    static constexpr unsigned kHeaderSize = 4;
+    static constexpr unsigned kMaxChunkSize = 8192;
+    static constexpr unsigned kMaxMessageSize = 65535;
+
+    struct ChunkHeader;
+
+    int ReadHeader(ChunkHeader& header);
+    int Exclusively(const char* name, int lockedCode, const std::function<int()>& exchange);
+    int SendCommand(IBaseCommand& command);
+    int AwaitReply(IBaseCommand& command, int timeoutCode, const std::stop_token& stop);
+    int UploadImage(unsigned request, const tKQ5_DisplayImage& image);
+
+    const Codes m_codes;
+    CBuffer* const m_store;
+    const Timing m_timing;
+
+    Descriptor m_descriptor;
+    std::stop_source m_closing;
+    std::unique_ptr<CReceiveThread> m_receiveThread;
+
+    /// Held for a whole exchange. Guards what follows, and the replacement of the descriptor and the stop source.
+    std::mutex m_mutex;
+    bool m_locked = false;
+    std::array<unsigned char, kMaxChunkSize> m_request;
+    std::array<unsigned char, kHeaderSize + kMaxChunkSize> m_chunk;
+    std::array<unsigned char, kMaxMessageSize> m_reply;
+};
+
+} // namespace kq5
