@@ -12,17 +12,14 @@ namespace sim {
 /// The bytes of one message, without chunk headers.
 using Message = std::vector<std::uint8_t>;
 
-inline void Append(Message& message, const Message& bytes)
-{
-    message.insert(message.end(), bytes.begin(), bytes.end());
-}
+void Append(Message& message, const Message& bytes);
 
 template <typename Field>
 void Append(Message& message, const Field& field)
 {
-    const std::size_t offset = message.size();
-    message.resize(offset + sizeof field);
-    std::memcpy(message.data() + offset, &field, sizeof field);
+    Message bytes(sizeof field);
+    std::memcpy(bytes.data(), &field, sizeof field);
+    Append(message, bytes);
 }
 
 /// Lays numbers, arrays and messages end to end.
@@ -45,21 +42,9 @@ Field FieldAt(std::span<const std::uint8_t> message, std::size_t offset)
 }
 
 /// `count` bytes from an offset, padded with zeros.
-inline Message BytesAt(std::span<const std::uint8_t> message, std::size_t offset, std::size_t count)
-{
-    const auto rest = message.subspan(std::min(offset, message.size()));
-    Message bytes(count);
-    std::copy_n(rest.begin(), std::min(count, rest.size()), bytes.begin());
-    return bytes;
-}
+Message BytesAt(std::span<const std::uint8_t> message, std::size_t offset, std::size_t count);
 
 /// Bytes 0, 1, 2 and so on, modulo 251: the content of every block whose meaning only a real instrument knows.
-inline Message Filler(std::size_t count)
-{
-    Message bytes(count);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i % 251);
-    return bytes;
-}
+Message Filler(std::size_t count);
 
 } // namespace sim
