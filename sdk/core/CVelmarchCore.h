@@ -1,0 +1,279 @@
+#pragma once
+
+#include "base/Timing.h"
+#include "core/OwnedChartCoordinate.h"
+#include "foundation/ChartPaper.h"
+#include "foundation/ConfidenceParameters.h"
+#include "foundation/PatchList.h"
+#include "store/CBuffer.h"
+
+#include <kq5/Colour.h>
+#include <kq5/FactoryRecords.h>
+#include <kq5/Records.h>
+#include <kq5/SensorRecords.h>
+
+#include <opencv2/core.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+class PatchPosExtractor;
+
+/// CVelmarchCore::SetPremeasurementError_ with the caller's place in the source: `core.SetPremeasurementError(...)`.
+#define SetPremeasurementError(...) SetPremeasurementError_(__FILE_NAME__, __LINE__, __VA_ARGS__)
+
+namespace kq5 {
+
+class CLifeThread;
+class ICommunication;
+
+inline constexpr tKQ5_Version kSdkVersion{1, 30, 8};
+
+/// The error number that stands for "whatever errno is now".
+inline constexpr int kCurrentErrno = -1;
+
+/// Destroys an extractor through ::DeletePatchPosExtractor.
+struct ExtractorDeleter {
+    void operator()(PatchPosExtractor* extractor) const;
+};
+using UniqueExtractor = std::unique_ptr<PatchPosExtractor, ExtractorDeleter>;
+
+/// Owns the link, the data store and the recognition state, and has one member for each device command and each
+/// recognition flow. It knows nothing of the SDK status. A member that returns int gives 0 or a detailed code.
+/// Each group of members below has a source file of its own.
+class CVelmarchCore {
+public:
+    using PatchKey = tZEZ_PatchPositionData::PatchKey;
+    using PatchPosition = tZEZ_PatchPositionData::PatchPosition;
+    using AreaData = tZEZ_PatchPositionData::AreaData;
+    using PatchLists = std::vector<ZR::PatchList>;
+
+    /// The alignment of a chart definition with the scan, kept so that the same definition is not aligned twice.
+    struct TemplateMatchingResult {
+        cv::Mat maskedImage; ///< The scan, masked outside the aligned patch areas.
+        ZR::tagChartPaper chartPaper;
+        std::optional<PatchLists> alignedPatchLists; ///< In scan pixels.
+        std::uint32_t checksum = 0;                  ///< calcCoordinateCheckSum of the definition.
+        std::uint32_t confidence = 0;
+        tKQ5_ChartCoordinate chartCoordinate{}; ///< The recognition result as it stood after the alignment.
+    };
+
+    /// Opens the SDK log, if there is a debug folder, for as long as the core lives.
+    explicit CVelmarchCore(const Timing& timing = {});
+    ~CVelmarchCore();
+    CVelmarchCore(const CVelmarchCore&) = delete;
+    CVelmarchCore& operator=(const CVelmarchCore&) = delete;
+
+    const Timing& GetTiming() const { return m_timing; }
+    CBuffer& GetBuffer() { return *m_pBuffer; }
+
+    /// \name Connection
+    /// \{
+
+    /// Opens a link of a KQ5_eLinkType, in place of any earlier one, and starts its keep-alive thread, which sends
+    /// only while `polling` is not 0. A link that failed to open stays attached until Disconnect.
+    int Connect(const int& linkType, const char* deviceName, const int& polling);
+    int Disconnect();
+    /// Ends every wait for the instrument, present and future, until the next Connect. Call it before joining a
+    /// thread that uses the core.
+    void InterruptWaits();
+    /// Fills in what the instrument answers and leaves the rest 0. The result is that of the sensor unit's part.
+    int GetSystemInfo(tKQ5_SystemInfo* info);
+    /// Starts a new SDK log file, headed by the system information.
+    void ReopenLog();
+    /// The thresholds of "ConfidenceParam.ini" as of the last Connect; null when there was no such file.
+    const EvaluateConfidenceParameters* GetConfidenceParamFromFile() const { return m_pConfidenceParamFromFile; }
+
+    /// Dates on the wire are four BCD bytes: century, year of the century, month, day.
+    static unsigned bcdToUint(unsigned char bcd);
+    static void BcdToDate(tKQ5_Date* date, const unsigned char* bcd);
+    static void DateToBcd(unsigned char* bcd, const tKQ5_Date* date);
+    /// \}
+
+    /// \name Errors of capture and recognition
+    /// \{
+
+    /// Records an error unless one is recorded already or `result` is SUCCESS. A recognition result that has an error
+    /// of its own overrides `defaultError`. A negative `errno_` means the current errno; `text` may be null.
+    void SetPremeasurementError_(const char* file, unsigned line, int result, KQ5_ePremeasurementError defaultError,
+                                 int errno_, const char* text);
+    /// Clears the record; the last argument is always null.
+    void SetPremeasurementError_(const char* file, unsigned line, const void*);
+    /// Logs the record and returns its code. Either output may be null; the text lasts until the record changes.
+    int GetPremeasurementError(int* pSysErrorNo, const char** pErrorString) const;
+    /// The record's code, without a log line.
+    KQ5_ePremeasurementError GetPremeasurementErrorCode() const { return m_premeasureErrorCode; }
+
+    /// Report an exception caught in the flow `where`; null stands for one of unknown type.
+    static void ExceptionHandler(const std::exception* exception, const char* where);
+    static void ExceptionHandler(const cv::Exception& exception, const char* where);
+    /// \}
+
+    /// \name Recognition state
+    /// The host may ask for results while a worker changes them. So every public member from here to the end of the
+    /// public section that touches this state holds LockRecognition() while it runs; private ones rely on that.
+    /// \{
+
+    /// Lets a caller make several calls on one state. Never wait for the framework thread while holding it.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> LockRecognition() const;
+    /// The confidence flags of the last recognition.
+    int GetConfidence() const;
+    std::uint32_t GetPreMeasureType() const { return m_preMeasureType; }
+    KQ5_eMeasurementMode GetMeasurementMode() const { return m_measurementMode; }
+    /// Makes the next result take its paper from the new extraction.
+    void ForgetPaperInfo();
+    void DeleteClippingData();
+    void DeleteTemplateMatchingResult();
+    void DeletePatchPosExtractor();
+    void DeleteChartCoordinate();
+    /// \}
+
+    /// \name Patch position record and result tables
+    /// \{
+
+    /// The stored entry of a patch, or null; `index` and `area` may be null.
+    PatchPosition* FindPatch(const PatchKey& key, unsigned short* index, const AreaData** area);
+    /// Empties the key table, here and in the data store.
+    int DeletePatchPosConvert();
+    /// Fills `record` from the kept alignment, if there is one.
+    void GetPrevTemplateResult(tZEZ_PatchPositionData* record);
+    /// Turns patch lists (by default the extractor's) into the layout, coordinate and key table that the host sees.
+    /// Every argument may be null.
+    void GetValidPatchRecogResult(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate, PatchPosConvert* keys,
+                                  const PatchLists* lists = nullptr, const ZR::tagChartPaper* paper = nullptr,
+                                  const PatchPosConvert* definitionKeys = nullptr,
+                                  const tKQ5_ChartCoordinate* definition = nullptr);
+    /// Makes the extractor's result the data store's layout, coordinate and key table.
+    void StoreRecognitionResult();
+    /// \}
+
+    /// \name Pre-measurement and QR symbols
+    /// \{
+
+    /// Stores the request of the next pre-measurement: type 0 finds any charts, type 1 grids of the given size.
+    void SetPreMeasurementParam(unsigned type, unsigned rows, unsigned cols);
+    /// Recognises a whole scan with a new extractor. `record` always receives the data store's record. A null
+    /// `qrImagePath` turns the QR search off; `qrResult` may be null.
+    int GetPatchPositionData(unsigned char* image, unsigned width, unsigned height, unsigned measurementMode,
+                             unsigned char resolutionMode, tZEZ_PatchPositionData*& record, const char* qrImagePath,
+                             unsigned qrModuleScale, int* qrResult);
+    /// The SDK has no QR decoder or encoder: both always fail, and touch neither record nor file.
+    int ReadBarcodeData(tKQ5_BarcodeData* content, const char* path);
+    int WriteBarcodeData(const char* path, const tKQ5_BarcodeData* content, const unsigned& errorLevel,
+                         const unsigned& magnification);
+    /// \}
+
+    /// \name Patch recognition, clipping and chart matching
+    /// \{
+
+    /// Recognises the stored scan, or `rawScan` (KQ5_SCAN_WIDTH wide) in its place. `rows` and `cols` serve
+    /// RECOG_MATRIX. Every pointer may be null.
+    int PatchRecognition(KQ5_eRecogMode mode, const tKQ5_Image* rawScan, const tKQ5_ChartCoordinate* definition,
+                         const tKQ5_PatchColors* colors, bool checkDensity, unsigned rows, unsigned cols);
+    /// Recognises the charts inside the quadrilaterals of a whole scan, and keeps that as the clipping result.
+    int ClippingChart(const tKQ5_ClipRects* rects, const unsigned char* pixels, unsigned width, unsigned height);
+    /// Matches a definition with the recognised sheet, and keeps the outcome for ApplyChartCoordinate.
+    int MatchingChart(tKQ5_ChartCoordinate* result, tKQ5_PatchMeasurePoint* points, const unsigned& count,
+                      const tKQ5_ChartCoordinate* definition, bool checkDensity);
+    /// \}
+
+    /// \name Images and points for the host
+    /// \{
+
+    /// Copies the paper's part of the scan. `size` is the buffer's capacity on entry and the image's size in bytes on
+    /// return; a null buffer asks for the size alone.
+    int GetChartPaperImage(unsigned char* pixels, unsigned& width, unsigned& height, unsigned& size);
+    /// The patch centres on the paper, in 0.01 mm; by default those of the current extraction.
+    int GetChartPaperMeasPoint(tKQ5_PatchMeasurePoint* points, unsigned length, const PatchLists* lists = nullptr,
+                               const ZR::tagChartPaper* paper = nullptr, const PatchPosConvert* keys = nullptr);
+    /// Both of the above, or the clipping result when one is kept. The image's width x height is its capacity.
+    int GetChartImageAndMeasPoint(tKQ5_Image* image, tKQ5_PatchMeasurePoint* points, const unsigned& count);
+    /// `*flag` says whether a clipping result is kept; if so, it is copied into whichever outputs are given.
+    void GetClippingData(unsigned* flag, tKQ5_Image* image, tKQ5_ClipRects* rects, tKQ5_PatchMeasurePoint* points,
+                         unsigned count);
+    /// Whether any recognised patch is marginal or invalid; false without an extractor.
+    void GetExistDisablePatchInRecogPatchList(bool& exists);
+    /// \}
+
+    /// \name Measurement
+    /// \{
+
+    /// Keeps the mode, gives its resolution to the extractor, and writes each list's sample grid into the record.
+    int SetMeasurementMode(KQ5_eMeasurementMode mode);
+    /// Makes the outcome of MatchingChart the measuring plan.
+    int ApplyChartCoordinate();
+    /// Corrects the patches of the strip of scan lines `start` to `end`; a null image prepares a run.
+    /// `sequence` always receives the data store's corrected sequence.
+    int GetCorrectionPatchPosition(unsigned char* image, unsigned width, unsigned start, unsigned end,
+                                   const std::vector<PatchPosition>*& sequence);
+    /// Chooses the next strip of scan lines and advances `sequenceIndex`; false when no patch is left.
+    bool DetermineNextLocalImageBottom(const tZEZ_PatchPositionData* record, unsigned maxPatches,
+                                       unsigned& sequenceIndex, int& start, int& end);
+    /// \}
+
+private:
+    /// What a clipping, or the matching of a reference image, leaves for the host.
+    struct ClippingResult {
+        bool kept = false;
+        tKQ5_ClipRects rects{};
+        cv::Mat image; ///< The paper's part of the scan, 8-bit grey.
+        std::vector<tKQ5_PatchMeasurePoint> points;
+        cv::Mat maskedScan; ///< Of the last reference-image match.
+    };
+
+    /// A program image on its way to the instrument, block by block.
+    struct ProgramTransfer {
+        std::uint8_t blockKind = 0;
+        std::uint32_t blockCount = 0;
+        std::uint32_t blockLength = 0;
+        std::uint32_t nextBlock = 0;
+    };
+
+    int openLink(int linkType, const char* deviceName, int polling);
+    void releaseLink();
+    void logSystemInfo();
+    void GetConfidenceParam();
+
+    const Timing m_timing;
+    std::unique_ptr<CBuffer> m_pBuffer;
+    std::unique_ptr<ICommunication> m_pCommunication; ///< Null while not connected.
+    std::unique_ptr<CLifeThread> m_pLifeThread;       ///< Null while no link is open.
+    std::stop_source m_waitStop;                      ///< Every wait for the instrument watches its token.
+    ProgramTransfer m_programTransfer;
+
+    EvaluateConfidenceParameters m_confidenceParam;
+    const EvaluateConfidenceParameters* m_pConfidenceParamFromFile = nullptr;
+
+    mutable std::mutex m_errorMutex;
+    std::atomic<KQ5_ePremeasurementError> m_premeasureErrorCode = PREMEASURE_OK;
+    int m_premeasureErrno = 0;
+    std::string m_premeasureErrorText;
+
+    mutable std::recursive_mutex m_recognitionMutex; ///< Guards everything below.
+    UniqueExtractor m_pPatchExtractor;
+    cv::Mat m_cisToPaperMatrix; ///< While it is not empty, it and the next two stand in for the extractor's.
+    cv::Mat m_paperToCisMatrix;
+    ZR::tagChartPaper m_chartPaper;
+    TemplateMatchingResult m_tMatchingResult;
+    ClippingResult m_clipping;
+    std::unique_ptr<OwnedChartCoordinate> m_pChartCoordinate; ///< The definition of the last MatchingChart.
+    std::unique_ptr<PatchLists> m_pMatchedPatchLists;         ///< In scan pixels.
+    std::vector<std::uint32_t> m_appendAreaIndexes;           ///< Matched lists made or extended from the definition.
+    std::vector<std::uint32_t> m_unmatchAreaIndexes;          ///< Matched lists that are not to be measured.
+    PatchPosConvert m_patchPosConvert;
+    std::uint32_t m_preMeasureType = 0;
+    std::uint32_t m_preMeasureRows = 0;
+    std::uint32_t m_preMeasureCols = 0;
+    KQ5_eMeasurementMode m_measurementMode = MEASUREMENT_NORMAL;
+    std::uint32_t m_confidence = 0;
+    std::uint32_t m_warn_confidence = 0; ///< The alignment's warnings, which join the next m_confidence.
+};
+
+} // namespace kq5
