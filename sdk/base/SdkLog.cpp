@@ -186,6 +186,18 @@ int SDKLOG_printf_(const char* format, ...)
     return length;
 }
 
+int SDKLOG_Result(const char* name, int result)
+{
+    SDKLOG_printf("%s -> %d\n", name, result);
+    return result;
+}
+
+int SDKLOG_Leave(const char* name, int result)
+{
+    SDKLOG_printf("} %s -> %d\n", name, result);
+    return result;
+}
+
 void SDKLOG_puts(const char* text, unsigned times, unsigned long maxLength)
 {
     if (!text)

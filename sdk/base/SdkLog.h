@@ -42,6 +42,10 @@ bool SDKLOG_isOpen();
 /// Writes formatted text, after a note if errno has changed, and returns its length. A null `%s` prints "(null)".
 int SDKLOG_printf_(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+/// Log an operation's result, as a line of its own or as the line that closes its "name {", and return it.
+int SDKLOG_Result(const char* name, int result);
+int SDKLOG_Leave(const char* name, int result);
+
 /// Writes `text` `times` times. A `maxLength` other than 0 bounds a fixed field that may lack its terminator.
 void SDKLOG_puts(const char* text, unsigned times = 1, unsigned long maxLength = 0);
 
