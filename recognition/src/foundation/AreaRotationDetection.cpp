@@ -1,0 +1,76 @@
+#include "foundation/AreaRotationDetection.h"
+
+#include "MarkedPixels.h"
+#include "foundation/AlgorithmLog.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr float kQuarterTurn = 90;
+
+/// The first and the last marked pixel of each row. They have the same convex hull as the whole area.
+std::vector<cv::Point> RowEnds(const cv::Mat& mask)
+{
+    std::vector<cv::Point> ends;
+    ZR::ForEachMaskRow(mask, [&](int y, auto row) {
+        const auto first = std::find(row.begin(), row.end(), ZR::kMarked);
+        if (first == row.end())
+            return;
+        const auto last = std::find(row.rbegin(), row.rend(), ZR::kMarked).base() - 1;
+        ends.emplace_back(static_cast<int>(first - row.begin()), y);
+        if (last != first)
+            ends.emplace_back(static_cast<int>(last - row.begin()), y);
+    });
+    return ends;
+}
+
+} // namespace
+
+cv::RotatedRect ZR::MinAreaRect(cv::InputArray points)
+{
+    cv::RotatedRect rect = cv::minAreaRect(points);
+    const auto turn = [&](float degrees) {
+        rect.angle += degrees;
+        std::swap(rect.size.width, rect.size.height);
+    };
+    while (rect.angle >= 0)
+        turn(-kQuarterTurn);
+    while (rect.angle < -kQuarterTurn)
+        turn(kQuarterTurn);
+    return rect;
+}
+
+int AreaRotationDetection::Exec(cv::Mat binaryImage, cv::RotatedRect& rect)
+{
+    LogScope trace(__func__);
+    const auto points = RowEnds(binaryImage);
+    if (points.empty())
+        return trace.Leave(FAILURE);
+
+    const double start = trace.Elapsed();
+    rect = ZR::MinAreaRect(points);
+    ZR_LOG("cv::minAreaRect (elapsed: %G(s))\n", trace.Elapsed() - start);
+    return trace.Leave(SUCCESS);
+}
+
+double ModifyOpenCVAngle(double angle)
+{
+    return angle < -kQuarterTurn / 2 ? angle + kQuarterTurn : angle;
+}
+
+bool CalcRotation(const cv::Mat& binaryImage, double& angle, ZR::PositionT<int>& center, cv::RotatedRect* rect)
+{
+    cv::RotatedRect found;
+    if (AreaRotationDetection().Exec(binaryImage, found) != SUCCESS)
+        return false;
+    angle = ModifyOpenCVAngle(found.angle);
+    center = ZR::Truncated({found.center.x, found.center.y});
+    if (rect)
+        *rect = found;
+    return true;
+}

@@ -1,0 +1,197 @@
+#include "foundation/ImageFuncs.h"
+
+#include "MarkedPixels.h"
+#include "foundation/AlgorithmLog.h"
+#include "foundation/Axis.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+using ZR::Axis;
+
+constexpr int kWhite = 255;
+constexpr std::size_t kBitsPerWord = std::numeric_limits<unsigned>::digits;
+
+template <unsigned Channels>
+void CreateEdgeImage(cv::Mat& edge, const unsigned char* pixels, unsigned width, unsigned height, std::size_t stepY,
+                     int threshold)
+{
+    Log_flush(true);
+    edge = cv::Mat::zeros(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
+    ZR_LOG("destStepY: %u\n", static_cast<unsigned>(edge.step));
+    if (stepY == 0)
+        stepY = std::size_t{Channels} * width;
+
+    for (unsigned y = 0; y < height; ++y) {
+        const unsigned char* row = pixels + y * stepY;
+        // The last row is compared with itself, which leaves the difference to the right.
+        const unsigned char* below = y + 1 < height ? row + stepY : row;
+        unsigned char* out = edge.ptr(static_cast<int>(y));
+        for (std::size_t x = 0; x + 1 < width; ++x) {
+            int strength = 0;
+            for (std::size_t i = x * Channels; i < (x + 1) * Channels; ++i)
+                strength += std::max(std::abs(row[i + Channels] - row[i]), std::abs(below[i] - row[i]));
+            out[x] = strength >= threshold ? cv::saturate_cast<unsigned char>(strength) : 0;
+        }
+    }
+}
+
+bool Grow(cv::Rect& r, Axis axis, int margin, const cv::Mat& img)
+{
+    const int start = Coord(r, axis) - margin;
+    const int extent = Extent(r, axis) + 2 * margin;
+    if (start < 0 || start + extent > Extent(img, axis))
+        return false;
+    Coord(r, axis) = start;
+    Extent(r, axis) = extent;
+    return true;
+}
+
+} // namespace
+
+double ImageAverage(const cv::Mat_<unsigned char>& img, const ZR::RectL* r)
+{
+    ZR::RectL part{0, 0, img.cols - 1, img.rows - 1};
+    if (!part.Intersect(r ? *r : part))
+        return 0;
+    const cv::Mat pixels = img(part.GetCvRect());
+    return cv::sum(pixels)[0] / static_cast<double>(pixels.total());
+}
+
+void DecrementGrayScale(cv::Mat& img)
+{
+    const auto trace = LogScope::ExitOnly(__func__);
+    if (!img.empty())
+        cv::min(img, kWhite - 1, img);
+}
+
+void TurnImageUpsideDown(cv::Mat& img)
+{
+    cv::Mat flipped;
+    cv::flip(img, flipped, 0);
+    img = flipped;
+}
+
+void CreateGrayscaleImageFromRGBImage(cv::Mat& gray, const cv::Mat& rgb)
+{
+    // A header of its own keeps the pixels alive when both arguments are one matrix.
+    const cv::Mat rgbImage = rgb;
+    CV_Assert(rgbImage.type() == CV_8UC3);
+    gray.create(rgbImage.size(), CV_8UC1);
+    for (int y = 0; y < rgbImage.rows; ++y) {
+        const auto* row = rgbImage.ptr<cv::Vec3b>(y);
+        std::transform(row, row + rgbImage.cols, gray.ptr(y),
+                       [](const cv::Vec3b& c) { return static_cast<unsigned char>((c[0] + c[1] + c[2] + 1) / 3); });
+    }
+}
+
+void CreateEdgeImageFromGrayImage(cv::Mat& edge, const unsigned char* gray, unsigned width, unsigned height,
+                                  unsigned stepY, unsigned char diffThreshold)
+{
+    const LogScope trace(__func__, LogExit::Plain, "%s(pGrayImage:%p width:%u height:%u stepY:%u diffThreshold:%u)\n",
+                         __func__, static_cast<const void*>(gray), width, height, stepY, diffThreshold);
+    CreateEdgeImage<1>(edge, gray, width, height, stepY, diffThreshold);
+}
+
+void CreateEdgeImageFromColorImage(cv::Mat& edge, const unsigned char* color, unsigned width, unsigned height,
+                                   unsigned stepY, unsigned char diffThreshold)
+{
+    const LogScope trace(__func__, LogExit::Plain, "%s(pColorImage:%p width:%u height:%u stepY:%u diffThreshold:%u)\n",
+                         __func__, static_cast<const void*>(color), width, height, stepY, diffThreshold);
+    CreateEdgeImage<3>(edge, color, width, height, stepY, diffThreshold);
+}
+
+std::vector<cv::Point> convert_to_points(const cv::Mat& img)
+{
+    const LogScope trace(__func__, LogExit::Timed, "%s(rows:%d cols:%d depth:%d #ch:%d type:%d) start\n", __func__,
+                         img.rows, img.cols, img.depth(), img.channels(), img.type());
+    ZR_LOG("mat16sc1: %u bytes\n", static_cast<unsigned>(img.total() * CV_ELEM_SIZE(img.type())));
+    std::vector<cv::Point> points;
+    ZR::ForEachMaskRow(img, [&](int y, auto row) {
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (row[x] == ZR::kMarked)
+                points.emplace_back(static_cast<int>(x), y);
+        }
+    });
+    return points;
+}
+
+cv::Rect calc_bounding_rect(cv::Mat& img)
+{
+    if (img.empty())
+        return {};
+    img.convertTo(img, CV_16S);
+    const cv::Rect pixels = cv::boundingRect(img != 0);
+    const cv::Rect box(pixels.x, pixels.y, pixels.width - 1, pixels.height - 1);
+    return box.empty() ? cv::Rect() : box;
+}
+
+void areacompare_cv16sc1(const cv::Rect& r, const cv::Mat& labels, int label, cv::Mat& out)
+{
+    if (!r.empty())
+        out(r).setTo(ZR::kMarked, labels(r) == label);
+}
+
+void BinaryImageToVector(std::vector<unsigned>& bits, const cv::Mat& img)
+{
+    const std::size_t nElements = (img.total() + kBitsPerWord - 1) / kBitsPerWord;
+    bits.clear();
+    bits.reserve(nElements);
+    std::size_t k = 0;
+    for (int y = 0; y < img.rows; ++y) {
+        const unsigned char* row = img.ptr(y);
+        for (int x = 0; x < img.cols; ++x, ++k) {
+            if (k % kBitsPerWord == 0)
+                bits.push_back(0);
+            bits.back() |= static_cast<unsigned>(row[x] != 0) << (k % kBitsPerWord);
+        }
+    }
+    ZR_ASSERT_AS(bits.size() == nElements, "bitvec.size() == nElements");
+}
+
+void BinaryImageFromVector(cv::Mat& img, const std::vector<unsigned>& bits)
+{
+    CV_Assert(img.total() <= bits.size() * kBitsPerWord);
+    std::size_t k = 0;
+    for (int y = 0; y < img.rows; ++y) {
+        unsigned char* row = img.ptr(y);
+        for (int x = 0; x < img.cols; ++x, ++k)
+            row[x] = ((bits[k / kBitsPerWord] >> (k % kBitsPerWord)) & 1U) != 0 ? ZR::kMarked : 0;
+    }
+}
+
+bool AddMarginVertical(const cv::Mat& img, int margin, cv::Rect& r)
+{
+    return Grow(r, Axis::Y, margin, img);
+}
+
+bool AddMarginHorizontal(const cv::Mat& img, int margin, cv::Rect& r)
+{
+    return Grow(r, Axis::X, margin, img);
+}
+
+bool AddMargin(const cv::Mat& img, cv::Point margin, cv::Rect& r)
+{
+    return AddMarginVertical(img, margin.y, r) && AddMarginHorizontal(img, margin.x, r);
+}
+
+void CMYK_to_RGB(float* rgb, const float* cmyk)
+{
+    const auto uncovered = [](float percent) { return 1 - percent / 100; };
+    const float brightness = uncovered(cmyk[3]) * kWhite;
+    std::transform(cmyk, cmyk + 3, rgb, [&](float ink) { return std::max(0.0F, uncovered(ink) * brightness); });
+}
+
+float CMYK_to_Grayscale(const float* cmyk)
+{
+    std::array<float, 3> rgb{};
+    CMYK_to_RGB(rgb.data(), cmyk);
+    return (rgb[0] + rgb[1] + rgb[2]) / 3;
+}

@@ -1,0 +1,176 @@
+#include "foundation/TempFile.h"
+
+#include "foundation/AlgorithmLog.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+enum class Access { Read, Write };
+
+bool IsOwnRegularFile(int descriptor)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return false;
+    if (S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == geteuid())
+        return true;
+    errno = EACCES;
+    return false;
+}
+
+/// Opens a file without changing its content; for writing, a missing one is created.
+File OpenOwnFile(const std::string& path, Access access)
+{
+    // Without O_NONBLOCK, a pipe planted under the name would block the call for good.
+    const int flags = (access == Access::Write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int descriptor = open(path.c_str(), flags, kOwnerOnly);
+    if (descriptor < 0)
+        return nullptr;
+    File file(IsOwnRegularFile(descriptor) ? fdopen(descriptor, access == Access::Write ? "wb" : "rb") : nullptr);
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
+bool Truncate(const File& file)
+{
+    return ftruncate(fileno(file.get()), 0) == 0;
+}
+
+bool CreateAt(const std::string& path, std::ios::openmode mode, std::ofstream* os)
+{
+    const File file = OpenOwnFile(path, Access::Write);
+    if (!file)
+        return false;
+    // The file may have been there before; a file system without permissions is no reason to fail.
+    const int descriptor = fileno(file.get());
+    fchmod(descriptor, kOwnerOnly);
+
+    if (!os) {
+        const bool keepsContent = (mode & (std::ios::app | std::ios::in)) != 0 && (mode & std::ios::trunc) == 0;
+        return keepsContent || Truncate(file);
+    }
+    // A stream cannot adopt a descriptor, and by now the path might lead to another file.
+    os->open("/proc/self/fd/" + std::to_string(descriptor), mode);
+    return os->is_open();
+}
+
+unsigned Size(const std::string& text)
+{
+    return static_cast<unsigned>(text.size());
+}
+
+unsigned Capacity(const std::string& text)
+{
+    return static_cast<unsigned>(text.capacity());
+}
+
+std::optional<std::vector<unsigned char>> Encode(const std::string& path, const cv::Mat& image)
+{
+    try {
+        if (std::vector<unsigned char> bytes; cv::imencode(std::filesystem::path(path).extension(), image, bytes))
+            return bytes;
+    } catch (const cv::Exception&) {
+        // An unknown format, or an image that the format cannot hold.
+    }
+    errno = EINVAL;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool CreateTempFile(const char* fileName, unsigned mode, std::ofstream* os, std::string* pPathname,
+                    std::string* pDirectory)
+{
+    const auto openMode = static_cast<std::ios::openmode>(mode) | std::ios::out;
+    if (os && os->is_open())
+        os->close();
+
+    const std::array<const char*, 7> candidates{
+        std::getenv("TMPDIR"), std::getenv("TEMP"), std::getenv("TMP"), "/var/tmp/", "/tmp/", "./",
+        std::getenv("HOME")};
+    std::string directory;
+    std::string path;
+    bool created = false;
+    for (const char* candidate : candidates) {
+        if (!candidate)
+            continue;
+        directory = candidate;
+        if (!directory.empty() && !directory.ends_with('/'))
+            directory += '/';
+        path = directory + fileName;
+        created = CreateAt(path, openMode, os);
+        if (created)
+            break;
+    }
+    if (created && pPathname)
+        *pPathname = path;
+    if (created && pDirectory)
+        *pDirectory = directory;
+
+    ZR_LOG("%s(\"%s\" mode:0x%X) -> %s\n", __func__, fileName, static_cast<unsigned>(openMode), created ? "OK" : "NG");
+    ZR_LOG("  path: \"%s\" [size:%u capacity:%u]\n", path.c_str(), Size(path), Capacity(path));
+    ZR_LOG("  directory: \"%s\" [size:%u capacity:%u]\n", directory.c_str(), Size(directory), Capacity(directory));
+    if (pPathname)
+        ZR_LOG("  pPathname[size:%u capacity:%u]\n", Size(*pPathname), Capacity(*pPathname));
+    if (pDirectory)
+        ZR_LOG("  pDirectory[size:%u capacity:%u]\n", Size(*pDirectory), Capacity(*pDirectory));
+    return created;
+}
+
+namespace ZR {
+
+bool WriteTempImage(const std::string& path, const cv::Mat& image)
+{
+    const auto bytes = Encode(path, image);
+    if (!bytes)
+        return false;
+    File file = OpenOwnFile(path, Access::Write);
+    return file && Truncate(file) && std::fwrite(bytes->data(), 1, bytes->size(), file.get()) == bytes->size() &&
+           std::fclose(file.release()) == 0;
+}
+
+cv::Mat ReadTempImage(const std::string& path)
+{
+    const auto bytes = ReadTempFile(path);
+    if (!bytes)
+        return {};
+    cv::Mat image = bytes->empty() ? cv::Mat() : cv::imdecode(*bytes, cv::IMREAD_GRAYSCALE);
+    if (image.empty())
+        errno = EINVAL;
+    return image;
+}
+
+std::optional<std::vector<unsigned char>> ReadTempFile(const std::string& path)
+{
+    const File file = OpenOwnFile(path, Access::Read);
+    struct stat status {};
+    if (!file || fstat(fileno(file.get()), &status) != 0)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
+    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace ZR
