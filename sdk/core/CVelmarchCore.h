@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Timing.h"
+#include "core/DeviceModes.h"
 #include "core/OwnedChartCoordinate.h"
 #include "foundation/ChartPaper.h"
 #include "foundation/ConfidenceParameters.h"
@@ -32,6 +33,7 @@ class PatchPosExtractor;
 namespace kq5 {
 
 class CLifeThread;
+class CommandChannel;
 class ICommunication;
 
 inline constexpr tKQ5_Version kSdkVersion{1, 30, 8};
@@ -95,6 +97,162 @@ public:
     static unsigned bcdToUint(unsigned char bcd);
     static void BcdToDate(tKQ5_Date* date, const unsigned char* bcd);
     static void DateToBcd(unsigned char* bcd, const tKQ5_Date* date);
+    /// \}
+
+    /// \name Device operations
+    /// Each sends one command on the caller's thread, and changes the caller's record only on success. Without a link
+    /// each fails with a code of its own. The modes are in DeviceModes.h.
+    /// \{
+
+    int GetInformation(tZEZ_InformationData* information);
+    int ControlFactoryCalibData(tZEZ_FactoryCalibrationData* data, unsigned mode);
+    /// Only a read is answered with a setting: after any other mode the record comes back zero-filled.
+    int ControlNetworkSetting(tZEZ_NetworkSetting* setting, unsigned mode);
+    /// The check word of a network setting: the complement of the sum of its bytes.
+    static void CalcCheckSum(unsigned* sum, const unsigned char* data, unsigned length);
+    /// Names the host. The identifier is cut at 20 characters, whatever `length` says; an unknown mode sends nothing.
+    int SetApplicationID(const char* id, unsigned length, unsigned mode);
+    /// Registers a job and writes its identifier back, or deletes the job whose identifier is given.
+    int SetJobList(tZEZ_JobData* job);
+    /// Uploads a 16-bit panel image. Request 0 sends the texts alone, which are empty when `image` is null.
+    int DisplayImage(unsigned request, const tKQ5_DisplayImage* image);
+    /// Starting clears the stored scan lines. `value` may be null.
+    int ControlSpeedRate(unsigned mode, unsigned* value);
+    int ControlLockDevice(unsigned mode);
+    /// Setting needs `date`, four BCD bytes.
+    int ControlFirstStartupDate(unsigned mode, const unsigned char* date);
+    int GetLogData(unsigned kind, tZEZ_LogData* log);
+    /// The record's kind decides between reading and writing: given a writing kind, ReadMemory writes zeros.
+    int ReadMemory(tZEZ_MemoryData* memory);
+    int WriteMemory(const tZEZ_MemoryData* memory);
+    int ControlIOPort(tKQ5_IOPortData* port);
+    /// `version` is four bytes.
+    int SetRepresentativeVersion(const unsigned char* version, unsigned number);
+    int InitializeFileSystem();
+    int InitializeMeasurementSheets();
+
+    /// Switches the keep-alive commands on or, with 0, off. Does nothing without a connection.
+    void SetLifePolling(int polling);
+    /// 1 while connected and no keep-alive has failed, else 0.
+    int GetLifeStatus() const;
+    /// The status that the instrument last announced.
+    int GetStatus(tZEZ_StatusData* status) const;
+    /// Waits until the mechanism has left (mode 0) or reached the ZEZ_eMechaStatus `value`. It fails after `seconds`,
+    /// when the link is lost, and on InterruptWaits.
+    int PollingStatus(unsigned value, unsigned mode, int seconds) const;
+    /// \}
+
+    /// \name Firmware update
+    /// Beginning one switches the keep-alive off, until SetLifePolling or the next Connect.
+    /// \{
+
+    /// Begins an update, or reboots the instrument.
+    int ControlUpdateProgram(unsigned mode, unsigned value);
+    /// Sends a whole program image, and stops at the first block that fails.
+    int NoticeProgramCode(const unsigned char* code, unsigned size);
+    /// Prepares to send an image with one NoticeProgramCodeExec for each block.
+    int NoticeProgramCodeInit(const unsigned char* code, unsigned size);
+    /// Sends the next block of the same image: 1 while blocks remain, 0 after the last. After any other result the
+    /// same block is still the next.
+    int NoticeProgramCodeExec(const unsigned char* code, unsigned size);
+    /// \}
+
+    /// \name Mechanism
+    /// These return once the instrument has accepted the command; PollingStatus waits for the movement to end.
+    /// \{
+
+    int GoHomeSensor();
+    int ControlSheet(unsigned kind);
+    int MovePositionPixel(const tZEZ_PixelCoordinateData* position);
+    int DrivePulse(const tZEZ_PulseCoordinateData* pulses);
+    int GetPostion(tZEZ_CoordinateData* position);
+    /// Learns from the factory data whether lines need mirroring, clears the stored lines and starts a capture.
+    int StartCapture(const tZEZ_CaptureControlData* capture);
+    /// Clears the stored lines and starts the scan for the head's position.
+    int StartPositionCalibration(const tZEZ_PositionCalibrationData* calibration);
+    int GetWhiteReference(tZEZ_WhiteReferenceData* reference);
+    int GetDirtData(tZEZ_DirtData* dirt);
+
+    /// Measures the points in their order, in one command for each run. A point less than 17 pixels in X from the one
+    /// before begins a new run; one within 1 pixel is also moved 1 pixel away, in the caller's array.
+    int StartLineMeasurement(const tKQ5_LineMeasurementData* request);
+    int StopLineMeasurement();
+    /// \}
+
+    /// \name Sensor unit
+    /// `resultByte` receives the sensor unit's own verdict whenever a usable reply came. Unless said otherwise, a
+    /// verdict other than 0 is no failure of the member: the caller judges it. An unknown mode sends nothing and gives
+    /// 0.
+    /// \{
+
+    int Sensor_GetStatus(unsigned char* resultByte, tKQ5_SensorStatus* status);
+    int Sensor_DoCalibration(unsigned char* resultByte, unsigned char kind);
+    /// Fails on a verdict other than 0.
+    int Sensor_StartMeasure(unsigned char* resultByte, unsigned char mode, unsigned short count);
+    /// Fails when a buffer is given that cannot hold all values, and when the unit refuses a later block of them.
+    int Sensor_PositionCalibration(unsigned char* resultByte, tKQ5_PositionCalib* calib);
+    int Sensor_GetMeasureData(unsigned char* resultByte, tKQ5_PreRadianceFactor* factors);
+    int Sensor_GetRawData(unsigned char* resultByte, const tKQ5_MeasureRawData* raw);
+    int Sensor_GetLogData(unsigned char* resultByte, const tKQ5_SensorLogData* log);
+    /// Sends a program image, and stops at the first block that fails or gets a verdict other than 0.
+    int Sensor_UpdateSoftware(unsigned char* resultByte, const unsigned char* image, unsigned size);
+    /// Reads or writes the record's kind 7, and no other.
+    int Sensor_ControlFactoryData(unsigned char* resultByte, tZEZ_SensorFactoryData* data, int mode);
+    /// Sets the day from four BCD bytes, or deletes it. Fails on a verdict other than 0.
+    int Sensor_ControlFirstMeasurementDay(unsigned char* resultByte, const unsigned char* date, int mode);
+    /// Reads, writes or deletes 4000 16-bit values. `data` need not be aligned, and may be null for deleting.
+    int Sensor_ControlSupportData(unsigned char* resultByte, void* data, int mode);
+    int Sensor_GetUniqueValue(unsigned char* resultByte, tKQ5_SensorUniqueData* unique);
+    /// \}
+
+    /// \name Stored lines, data and jobs
+    /// \{
+
+    /// The whole scan as one 8-bit image, and the number of its first line (`start` may be null). The first call after
+    /// the lines were cleared gives "DebugImage/$CisInput.png" instead, if that file exists.
+    int GetImageData2(cv::Mat& scan, unsigned* start = nullptr);
+    /// The same as bare pixels, which last only until the lines are cleared or read again. `size` may be null.
+    int GetImageData2(unsigned char*& image, unsigned* start, unsigned* width, unsigned* height, unsigned* size);
+    /// Copies all stored lines; a null buffer asks for their size alone. Any output may be null.
+    int GetImageData(unsigned char* buffer, unsigned* start, unsigned* width, unsigned* height, unsigned* size,
+                     unsigned bufSize) const;
+    /// Copies the lines `start` to `end`, inclusive. `width` and `size` may be null.
+    int GetImageDataSection(unsigned char* buffer, unsigned* width, unsigned* size, unsigned start, unsigned end,
+                            unsigned bufSize) const;
+    /// Captures the lines `start` to `end` and waits for them, unless `end` is stored already. While `first` is set it
+    /// always captures, from line `offset`, and then clears the flag. The first four arguments are not used.
+    int GetImageSectionStart(const tKQ5_LineMeasurementData*, unsigned char*, unsigned*, unsigned*, unsigned start,
+                             unsigned end, unsigned bufSize, bool& first, unsigned offset);
+    void ClearImageData();
+    void ClearDataBuffer();
+    /// The job list that the instrument last announced.
+    int GetJobList(tZEZ_JobListData* jobs) const;
+    /// Sets the patch key of a measurement record.
+    int WriteDataPosition(unsigned index, unsigned area, unsigned row, unsigned column);
+    /// \}
+
+    /// \name Measured values
+    /// A record's mask says which of its values are wanted. One that cannot be calculated keeps what it held and makes
+    /// the member fail; the others are still delivered.
+    /// \{
+
+    /// The factors and the recognised key of the `index`th patch that was measured.
+    int GetPreRadianceFactorByNumber(tKQ5_PreRadianceFactor* factors, PatchKey* key, unsigned index) const;
+    /// That index for a recognised key.
+    int GetIndexByPosition(unsigned* index, PatchKey key) const;
+    /// The spectrum under the condition's first illuminant.
+    static int GetSpectrum(tKQ5_SpectrumData* spectrum, const tKQ5_PreRadianceFactor* factors,
+                           const tKQ5_MeasureCondition* condition);
+    /// Colour values for the condition's second illuminant and observer.
+    static int GetColor(tKQ5_ColorData* colours, const tKQ5_SpectrumData* spectrum,
+                        const tKQ5_MeasureCondition* condition);
+    /// Densities, which depend on no condition.
+    static int GetDensity(tKQ5_DensityData* densities, const tKQ5_SpectrumData* spectrum, const tKQ5_MeasureCondition*);
+    /// Of several failures the last is returned. A patch without a whiteness is none: it gets FLT_MAX.
+    static int GetColorIndex(tKQ5_ColorIndexData* indexes, const tKQ5_PreRadianceFactor* factors,
+                             const tKQ5_MeasureCondition* condition);
+    /// CIEDE2000 of two L*a*b* triples. The result is the colour library's.
+    static int CalculateDeltaE2000(float* deltaE, const float* first, const float* second);
     /// \}
 
     /// \name Errors of capture and recognition
@@ -230,9 +388,7 @@ private:
 
     /// A program image on its way to the instrument, block by block.
     struct ProgramTransfer {
-        std::uint8_t blockKind = 0;
         std::uint32_t blockCount = 0;
-        std::uint32_t blockLength = 0;
         std::uint32_t nextBlock = 0;
     };
 
@@ -240,6 +396,8 @@ private:
     void releaseLink();
     void logSystemInfo();
     void GetConfidenceParam();
+    CommandChannel channel() const;
+    int measureInRuns(tKQ5_LineMeasurementData command);
 
     const Timing m_timing;
     std::unique_ptr<CBuffer> m_pBuffer;
@@ -247,6 +405,7 @@ private:
     std::unique_ptr<CLifeThread> m_pLifeThread;       ///< Null while no link is open.
     std::stop_source m_waitStop;                      ///< Every wait for the instrument watches its token.
     ProgramTransfer m_programTransfer;
+    tKQ5_LineMeasurementData::PatchData m_lastPoint{}; ///< Where the last line measurement ended, on any connection.
 
     EvaluateConfidenceParameters m_confidenceParam;
     const EvaluateConfidenceParameters* m_pConfidenceParamFromFile = nullptr;
