@@ -30,7 +30,6 @@ private:
     bool MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle,
                          ZR::PositionT<int>& center) const;
     void SaveLabels(const char* name, const char* qrName, const cv::RotatedRect* rect) const;
-    cv::Mat Pixels() const;
 
     ChartImageBase* image_ = nullptr;
     AreaLabeling* labeling_ = nullptr;

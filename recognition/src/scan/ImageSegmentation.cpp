@@ -1,0 +1,238 @@
+#include "scan/ImageSegmentation.h"
+
+#include "foundation/AlgorithmLog.h"
+#include "foundation/AreaRotationDetection.h"
+#include "foundation/ChartImageBase.h"
+#include "foundation/Numeric.h"
+#include "foundation/Parameters.h"
+#include "toolkit/BinaryImageProcessor.h"
+#include "toolkit/MorphologicalFilter.h"
+#include "toolkit/PaperWhiteBinarization.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int kPrint = 255;
+constexpr int kPaper = 0;
+
+/// Scales of the labelling: the result that is kept, and the first look that only finds the areas to clean.
+constexpr double kFinalReduceRatio = 0.5;
+constexpr double kPreliminaryReduceRatio = 0.4;
+
+double TopEdgeAngle(const ZR::ImageRect& paper)
+{
+    return std::atan2(paper.RT.y - paper.LT.y, paper.RT.x - paper.LT.x) * ZR::kDegreesPerRadian;
+}
+
+/// Print is never far askew on its paper, so a larger angle is that of something other than a chart.
+bool IsPlausible(double angle, double paperTopAngle)
+{
+    constexpr double kLargestSkew = 2.0;
+
+    if (std::abs(angle) > gl_nAnglePaper) {
+        ZR_LOG("Error: Angle(%G) too large (> %d(degree))\n", angle, gl_nAnglePaper);
+        return false;
+    }
+    if (std::abs(angle - paperTopAngle) > kLargestSkew) {
+        ZR_LOG("Error: | Angle(%G) - PaperTopAngle(%G) | > %G(degree))\n", angle, paperTopAngle, kLargestSkew);
+        return false;
+    }
+    return true;
+}
+
+/// At least the size of a patch, well filled, and not a strip.
+bool IsCompact(const tagLabelingArea& area, double leastDensity)
+{
+    const double width = area.rect.width;
+    const double height = area.rect.height;
+    return width >= gl_nPatchWidthMin && height >= gl_nPatchHeightMin && area.Density() >= leastDensity &&
+           height / width < gl_dStripRatio && width / height < gl_dStripRatio;
+}
+
+/// Within the area's box, clears all but its core and the other areas. The core is what survives an opening along each
+/// axis.
+void EraseSpikes(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabelingArea& area, int openingSize)
+{
+    const cv::Mat labels = labelImage(area.rect);
+    const cv::Mat own = labels == area.Label();
+    cv::Mat openedX = own.clone();
+    cv::Mat openedY = own.clone();
+    const MorphologicalFilter filter;
+    filter.ExecDirectionX(openedX, openingSize, openingSize, 0);
+    filter.ExecDirectionY(openedY, openingSize, openingSize, 0);
+
+    const cv::Mat spikes = own & ~(openedX & openedY);
+    binaryImage(area.rect).setTo(kPaper, spikes | (labels == 0));
+}
+
+/// What survives an opening by a tenth of the area's size along both axes.
+cv::Mat WithoutProtrusions(const cv::Mat& areaImage, cv::Size areaSize)
+{
+    constexpr int kSizePerOpening = 10;
+    constexpr int kLargestOpening = 118;
+
+    const auto open = [&](int extent, bool vertical) {
+        const int amount = std::min(extent / kSizePerOpening, kLargestOpening);
+        const std::array operations{-amount, amount, 0};
+        BinaryImageProcessor processor(&areaImage, kPaper, false);
+        processor.MorphFilter(operations.data(), vertical);
+        return processor;
+    };
+    const BinaryImageProcessor rows = open(areaSize.width, false);
+    const BinaryImageProcessor columns = open(areaSize.height, true);
+
+    cv::Mat body;
+    rows.DecodeBinaryImage(body, kPrint, kPaper, BinaryImageProcessor::kSourceDepth);
+    columns.DecodeBinaryImageAND(body, kPaper, BinaryImageProcessor::kSourceDepth);
+    return body;
+}
+
+} // namespace
+
+ImageSegmentation::ImageSegmentation(unsigned char noiseReduction) : noiseReduction_(noiseReduction != 0) {}
+
+void ImageSegmentation::SetImage(ChartImageBase* image, AreaLabeling* labeling)
+{
+    image_ = image;
+    labeling_ = labeling;
+}
+
+int ImageSegmentation::DoImageSegmentation(ZR::tagChartPaper& paper, bool qrMode)
+{
+    const LogScope trace(__func__, LogExit::None, "%s(QRmode:%d) {\n", __func__, qrMode);
+    qrMode_ = qrMode;
+    const int result = image_ && labeling_ ? Segment(paper) : INVALID_PARAMETER;
+    ZR_LOG("} %s -> %s (elapsed: %G(s))\n", __func__, ZR::ResultName(result), trace.Elapsed());
+    return result;
+}
+
+int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
+{
+    if (const int result = Binarization(); result != SUCCESS)
+        return result;
+    if (const int result = Morphology(); result != SUCCESS)
+        return result;
+
+    tagLabelingArea maxArea;
+    cv::Mat maxAreaImage;
+    bool found = false;
+    cvTimer timer;
+    timer.Start();
+    if (const int result = Labeling(maxArea, maxAreaImage, found); result != SUCCESS)
+        return result;
+    ZR_LOG("  GetMaxArea: %G(s)\n", timer.GetSec());
+
+    const double paperTopAngle = TopEdgeAngle(paper.PaperRect);
+    ZR_LOG("PaperTopAngle: %G(degree)\n", paperTopAngle);
+
+    double angle = 0.0;
+    ZR::PositionT<int> center{image_->image_.cols, image_->image_.rows}; // any centre serves, as long as all share it
+    if (found && !(MeasureRotation(maxArea, maxAreaImage, angle, center) && IsPlausible(angle, paperTopAngle))) {
+        ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
+        angle = paperTopAngle;
+    }
+
+    image_->rotationAngle_ = paper.Angle = angle;
+    image_->rotationCenter_ = paper.RotCenter = center;
+    ZR_LOG("rotAngle:%+G(degree) rotCenter:(%d %d)\n", angle, center.x, center.y);
+    return SUCCESS;
+}
+
+int ImageSegmentation::Binarization()
+{
+    LogScope trace(__func__);
+    const bool deleteBackground = image_->edited_ && !qrMode_;
+    PaperWhiteBinarization binarization(gl_dthres_White, PaperWhiteBinarization::kDefaultSetting, false,
+                                        deleteBackground);
+    return trace.Leave(binarization.Exec(image_->image_, kPrint,
+                                         qrMode_ ? PaperWhiteBinarization::kQRCode : PaperWhiteBinarization::kGeneral));
+}
+
+/// Drops text and other short runs of print, and bridges the gaps between patches.
+int ImageSegmentation::Morphology()
+{
+    LogScope trace(__func__);
+    return trace.Leave(
+        MorphologicalFilter().ExecDirectionXY(image_->image_, gl_nErodeNumX0a, gl_nDilateNumX0, gl_nErodeNumX0b));
+}
+
+int ImageSegmentation::Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage, bool& found)
+{
+    static const double spikeRange = gl_dNoiseReductionRange_mm;
+
+    LogScope trace(__func__);
+    found = false;
+    const int result = labeling_->Exec(image_->image_, noiseReduction_ ? kPreliminaryReduceRatio : kFinalReduceRatio);
+    if (result != SUCCESS)
+        return trace.Leave(result);
+
+    // The angle is measured on the largest area as it is before its spikes are erased.
+    maxArea = labeling_->areaList_.front();
+    maxAreaImage = labeling_->GetMaxArea(nullptr);
+    found = true;
+
+    if (!noiseReduction_) {
+        SaveLabels("Labeling-Normal", "Labeling(QR)-Normal", nullptr);
+        return trace.Leave(SUCCESS);
+    }
+    SaveLabels("Labeling-BeforeNR", "Labeling(QR)-BeforeNR", nullptr);
+    return trace.Leave(RelabelingAfterDeletingSpikeNoise(labeling_, &image_->image_, spikeRange, kFinalReduceRatio));
+}
+
+bool ImageSegmentation::MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle,
+                                        ZR::PositionT<int>& center) const
+{
+    cvTimer timer;
+    timer.Start();
+    cv::RotatedRect rect;
+    const int result = DetectRotAngle(area, areaImage, angle, center, rect);
+    ZR_LOG("  DetectRotAngle -> %s Angle:%G(degree) (elapsed: %G(s))\n", ZR::ResultName(result), angle, timer.GetSec());
+    if (result == SUCCESS)
+        SaveLabels("Labeling-AfterNR", "Labeling(QR)-AfterNR", &rect);
+    return result == SUCCESS;
+}
+
+void ImageSegmentation::SaveLabels(const char* name, const char* qrName, const cv::RotatedRect* rect) const
+{
+    if (ZR::IsLogOpen())
+        labeling_->SaveColoredImage(qrMode_ ? qrName : name, true, rect);
+}
+
+int RelabelingAfterDeletingSpikeNoise(AreaLabeling* labeling, cv::Mat* binaryImage, double deleteArea,
+                                      double reduceRatio)
+{
+    static const int openingSize = ZR::TruncateToInt(deleteArea * ZR::kPixelsPerMm);
+    static const double leastDensity = gl_dThresDensityToDeleteSpikeNoise;
+
+    LogScope trace(__func__, LogExit::Timed, "%s(deleteArea:%G reduceRatio:%G) start\n", __func__, deleteArea,
+                   reduceRatio);
+    if (!labeling || !binaryImage)
+        return trace.Leave(INVALID_PARAMETER);
+
+    bool cleanedAny = false;
+    for (const tagLabelingArea& area : labeling->areaList_) {
+        if (IsCompact(area, leastDensity)) {
+            EraseSpikes(*binaryImage, labeling->LabelingImage(), area, openingSize);
+            cleanedAny = true;
+        }
+    }
+    cv::dilate(*binaryImage, *binaryImage, cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED);
+    return trace.Leave(cleanedAny ? labeling->Exec(*binaryImage, reduceRatio) : SUCCESS);
+}
+
+int DetectRotAngle(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle, ZR::PositionT<int>& center,
+                   cv::RotatedRect& rect)
+{
+    constexpr double kSparseDensity = 0.6; // an opening would leave too little of an area as sparse as this
+
+    LogScope trace(__func__, LogExit::Timed, "%s(rotImage:%dx%d angle:%G(deg) center:(%d %d)) start\n", __func__,
+                   areaImage.cols, areaImage.rows, angle, center.x, center.y);
+    const cv::Mat outline =
+        area.Density() > kSparseDensity ? WithoutProtrusions(areaImage, area.rect.size()) : areaImage;
+    return trace.Leave(CalcRotation(outline, angle, center, &rect) ? SUCCESS : DETECT_ANGLE_FAILED);
+}

@@ -1,0 +1,177 @@
+#include "toolkit/AreaLabeling.h"
+
+#include "foundation/AlgorithmLog.h"
+#include "foundation/ImageFuncs.h"
+#include "foundation/ImageTransformation.h"
+#include "foundation/Parameters.h"
+#include "toolkit/Labeling.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+/// Adds every run of equal labels in row `y` to the box and the pixel count of its area.
+void MeasureRow(std::span<const short> row, int y, std::vector<tagLabelingArea>& areas)
+{
+    for (auto run = row.begin(); run != row.end();) {
+        const short label = *run;
+        const auto runEnd = std::find_if(run, row.end(), [label](short other) { return other != label; });
+        if (label > 0 && label <= std::ssize(areas)) {
+            const cv::Rect box(static_cast<int>(run - row.begin()), y, static_cast<int>(runEnd - run), 1);
+            areas[label - 1].rect |= box;
+            areas[label - 1].pixelCount += box.width;
+        }
+        run = runEnd;
+    }
+}
+
+void MarkDeleted(tagLabelingArea& area)
+{
+    area.pixelCount = 0;
+    area.rect = {};
+}
+
+} // namespace
+
+void tagLabelingArea::Dump(const char* prefix, const char* suffix) const
+{
+    Log_puts(prefix);
+    ZR_LOG("[Idx:%d L:%d T:%d R:%d B:%d W:%d H:%d #Px:%u]", index, rect.x, rect.y, rect.br().x - 1, rect.br().y - 1,
+           rect.width, rect.height, pixelCount);
+    Log_puts(suffix);
+}
+
+AreaLabeling::AreaLabeling() : minSegmentLength_(gl_nMinLabelingSeg) {}
+
+void AreaLabeling::Release()
+{
+    labelMat_.release();
+    areaMask_.release();
+    labelAreasNum_ = 0;
+    areaList_ = std::vector<tagLabelingArea>();
+}
+
+int AreaLabeling::Exec(const cv::Mat& image, double reduceRatio)
+{
+    const LogScope trace(__func__, LogExit::None, "%s(reduceRatio:%G) start\n", __func__, reduceRatio);
+    CV_Assert(image.type() == CV_8UC1);
+
+    cv::Mat reduced;
+    cv::resize(image, reduced, cv::Size(), reduceRatio, reduceRatio, cv::INTER_NEAREST);
+    cv::Mat reducedLabels(reduced.size(), CV_16SC1);
+    Labeling<unsigned char, short> engine;
+    engine.Exec(reduced.ptr(), reducedLabels.ptr<short>(), reduced.cols, reduced.rows, true, 0);
+
+    labelMat_.release(); // whoever still holds the previous label image must not see it change
+    cv::resize(reducedLabels, labelMat_, image.size(), 0.0, 0.0, cv::INTER_NEAREST);
+    labelAreasNum_ = static_cast<short>(engine.LabeledRegionCount());
+
+    const int result = CalcAreaRect();
+    ZR_LOG("%s(reduceRatio:%G) -> %s (elapsed: %G(s))\n", __func__, reduceRatio, ZR::ResultName(result),
+           trace.Elapsed());
+    return result;
+}
+
+int AreaLabeling::CalcAreaRect()
+{
+    areaList_.assign(labelAreasNum_, {});
+    for (int index = 0; tagLabelingArea & area : areaList_)
+        area.index = index++;
+    CalcBoundingRectAndElementNumberOfAreaAndMask();
+    return areaList_.empty() ? DETECT_NO_DATA : SUCCESS;
+}
+
+void AreaLabeling::CalcBoundingRectAndElementNumberOfAreaAndMask()
+{
+    std::ranges::for_each(areaList_, MarkDeleted);
+    for (int y = 0; y < labelMat_.rows; ++y)
+        MeasureRow(std::span(labelMat_.ptr<short>(y), labelMat_.cols), y, areaList_);
+
+    areaMask_ = cv::Mat(labelMat_.size(), CV_8UC1, cv::Scalar(0));
+    for (const tagLabelingArea& area : areaList_) {
+        if (!area.IsDeleted())
+            areaMask_(area.rect).setTo(255);
+    }
+}
+
+cv::Mat AreaLabeling::GetMaxArea(unsigned* pixelCount) const
+{
+    if (pixelCount && !areaList_.empty())
+        *pixelCount = areaList_.front().pixelCount;
+    return GetArea(0, nullptr);
+}
+
+cv::Mat AreaLabeling::GetArea(short index, unsigned* pixelCount) const
+{
+    cv::Mat mask = cv::Mat::zeros(labelMat_.size(), CV_16SC1);
+    if (index < 0 || index >= std::ssize(areaList_) || areaList_[index].IsDeleted())
+        return mask;
+    if (pixelCount)
+        *pixelCount = areaList_[index].pixelCount;
+    areacompare_cv16sc1(areaList_[index].rect, labelMat_, index + 1, mask);
+    return mask;
+}
+
+std::vector<short> AreaLabeling::DeleteLabel(const std::vector<short>& indexes)
+{
+    const LogScope trace(__func__, LogExit::Timed, "%s(#Labels:%u) start\n", __func__,
+                         static_cast<unsigned>(indexes.size()));
+    ZR_LOG("labelMat_[rows:%d cols:%d step:%u]\n", labelMat_.rows, labelMat_.cols,
+           static_cast<unsigned>(labelMat_.step1()));
+
+    std::vector<short> positions;
+    for (const short index : indexes) {
+        const auto area = std::ranges::find(areaList_, index, &tagLabelingArea::index);
+        if (area != areaList_.end() && !area->IsDeleted())
+            positions.push_back(static_cast<short>(area - areaList_.begin()));
+    }
+
+    ZR_LOG("Deleting labeling areas:\n");
+    for (const short position : positions) {
+        tagLabelingArea& area = areaList_[position];
+        ZR_LOG("areaList_[%u]: ", static_cast<unsigned>(position));
+        area.Dump(nullptr, "\n");
+        if (area.IsDeleted()) // it was asked for twice
+            continue;
+        cv::Mat labels = labelMat_(area.rect);
+        labels.setTo(0, labels == area.Label());
+        MarkDeleted(area);
+    }
+    return positions;
+}
+
+unsigned short AreaLabeling::NumValidAreas() const
+{
+    return static_cast<unsigned short>(std::ssize(areaList_) -
+                                       std::ranges::count_if(areaList_, &tagLabelingArea::IsDeleted));
+}
+
+void AreaLabeling::DumpAreas(const char* title) const
+{
+    if (!ZR::IsLogOpen())
+        return;
+    Log_printf("\nLabeling Areas");
+    if (title)
+        Log_printf(" (%s)", title);
+    Log_printf(":\n");
+    for (unsigned position = 0; position < areaList_.size(); ++position) {
+        Log_printf("[%u] ", position);
+        areaList_[position].Dump(nullptr, "\n");
+    }
+    Log_printf("#ValidAreas: %u\n", NumValidAreas());
+}
+
+int RotateLabelingImage(AreaLabeling* labeling, double angle, ZR::PositionT<int> center)
+{
+    if (!labeling)
+        return INVALID_PARAMETER;
+    for (cv::Mat* image : {&labeling->labelMat_, &labeling->areaMask_}) {
+        if (const int result = ImageTransformation(image).RotateImage(angle, center, cv::INTER_NEAREST);
+            result != SUCCESS)
+            return result;
+    }
+    return SUCCESS;
+}
