@@ -1,0 +1,146 @@
+#include "toolkit/EdgeFilterExt.h"
+
+#include "foundation/ChartImageBase.h"
+#include "foundation/Parameters.h"
+#include "support/OpenLog.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr int kPatch = 60;
+constexpr int kBorder = 10;
+
+/// A grid of patches in two greys on paper, with a border of paper around it and a little noise.
+ChartImageBase Chart(cv::Size patches, cv::Size gap, int blankBelow = 0)
+{
+    const cv::Size pitch = gap + cv::Size(kPatch, kPatch);
+    cv::Mat1b image(patches.height * pitch.height - gap.height + 2 * kBorder + blankBelow,
+                    patches.width * pitch.width - gap.width + 2 * kBorder, 220);
+    for (int row = 0; row < patches.height; ++row) {
+        for (int column = 0; column < patches.width; ++column)
+            image(cv::Rect(kBorder + column * pitch.width, kBorder + row * pitch.height, kPatch, kPatch)) =
+                (row + column) % 2 ? 40 : 150;
+    }
+    cv::Mat1b noise(image.size());
+    cv::RNG(1).fill(noise, cv::RNG::UNIFORM, 0, 3);
+
+    ChartImageBase chart;
+    chart.id_ = 2;
+    chart.SetImage(image + noise, 0U, 0U);
+    chart.SetClipRange({{300, 400}, image.size()});
+    return chart;
+}
+
+/// The positions of the line pixels in one row or column.
+std::vector<int> Crossings(const cv::Mat1b& line)
+{
+    std::vector<int> positions;
+    for (int i = 0; i < static_cast<int>(line.total()); ++i) {
+        if (line(i) != 0)
+            positions.push_back(i);
+    }
+    return positions;
+}
+
+class EdgeFilter : public testing::Test {
+protected:
+    EdgeFilter() { ZR::ResetWorkingMaxima(); }
+};
+
+TEST_F(EdgeFilter, PutsALineOnTheFirstPixelAfterEachStep)
+{
+    cv::Mat1b bar(60, 30, 255);
+    bar.rowRange(20, 40) = 0;
+    cv::Mat1b expected = cv::Mat1b::zeros(bar.size());
+    expected.row(20) = 255;
+    expected.row(40) = 255;
+
+    cv::Mat lines;
+    ExecEdgeFilterHorizontal(bar, lines, 3, 6, -1);
+    EXPECT_EQ(cv::norm(lines, expected), 0);
+    ExecEdgeFilterVertical(bar.t(), lines, 3, 6, -1);
+    EXPECT_EQ(cv::norm(lines, expected.t()), 0);
+    ExecEdgeFilterVertical(bar, lines, 3, 6, -1);
+    EXPECT_EQ(cv::countNonZero(lines), 0);
+}
+
+TEST_F(EdgeFilter, DropsEdgesThatAreTooShortOrTooFaint)
+{
+    struct Case {
+        int length;
+        int contrast;
+        int linePixels;
+    };
+    for (const Case c : {Case{12, 100, 0}, Case{13, 100, 1}, Case{30, 3, 18}, Case{30, 2, 0}}) {
+        cv::Mat1b image(40, 50, 200);
+        image(cv::Rect(10, 20, c.length, 20)) = 200 - c.contrast;
+        cv::Mat lines;
+        ExecEdgeFilterHorizontal(image, lines, 3, 6, -1);
+        EXPECT_EQ(cv::countNonZero(lines), c.linePixels) << c.length << " long, contrast " << c.contrast;
+    }
+}
+
+TEST_F(EdgeFilter, ChoosesItsSettingsByTheGapsOnEachAxis)
+{
+    struct Case {
+        const char* what;
+        ChartImageBase chart;
+        std::array<int, 3> levelsAndErosions;
+    };
+    Case cases[] = {
+        {"no gaps", Chart({8, 8}, {0, 0}), {3, 3, 6}},
+        {"between columns", Chart({8, 8}, {8, 0}), {10, 3, 18}},
+        {"between rows", Chart({8, 8}, {0, 8}), {3, 10, 6}},
+        {"both", Chart({8, 8}, {8, 8}), {10, 10, 18}},
+        {"too wide to be gaps", Chart({8, 8}, {20, 20}), {3, 3, 6}},
+        {"rows fill only half the height", Chart({8, 4}, {8, 8}, 280), {10, 3, 18}},
+    };
+    for (Case& c : cases) {
+        EdgeFilterExt filter;
+        EXPECT_EQ(filter.DoEdgeFilterExt(&c.chart), SUCCESS);
+        EXPECT_EQ((std::array{filter.levelV_, filter.levelH_, filter.erodeCountH_}), c.levelsAndErosions) << c.what;
+    }
+}
+
+TEST_F(EdgeFilter, LooksForGapsInTheMostPrintedBand)
+{
+    ChartImageBase chart = Chart({8, 1}, {8, 0}, 300);
+    cv::flip(chart.image_, chart.image_, 0);
+    EdgeFilterExt filter;
+    filter.chartImage_ = &chart;
+    EXPECT_TRUE(filter.GapCheckForVerticalProcess());
+}
+
+TEST_F(EdgeFilter, FindsNoGapsWhereItCannotLook)
+{
+    ChartImageBase chart = Chart({8, 1}, {8, 0});
+    EdgeFilterExt filter;
+    filter.chartImage_ = &chart;
+
+    gl_nPatchWidthMax = gl_nPatchWidthHistMax = 0;
+    EXPECT_FALSE(filter.GapCheckForVerticalProcess());
+    ZR::ResetWorkingMaxima();
+
+    chart.SetClipRange({0, 0, chart.image_.cols, 63});
+    EXPECT_FALSE(filter.GapCheckForVerticalProcess());
+    chart.SetClipRange({0, 0, chart.image_.cols, 64});
+    EXPECT_TRUE(filter.GapCheckForVerticalProcess());
+    chart.SetClipRange({0, 0, chart.image_.cols + 6, 64});
+    EXPECT_THROW(filter.DoEdgeFilterExt(&chart), cv::Exception);
+}
+
+TEST_F(EdgeFilter, OutlinesEveryPatchAndSavesItsImages)
+{
+    ChartImageBase chart = Chart({3, 2}, {0, 0});
+    const test::OpenLog log;
+    EdgeFilterExt filter;
+    filter.DoEdgeFilterExt(&chart);
+    EXPECT_THAT(Crossings(filter.edgeImageV_.row(40)), ElementsAre(10, 70, 130, 190));
+    EXPECT_THAT(Crossings(filter.edgeImageH_.col(40)), ElementsAre(10, 70, 130));
+    EXPECT_THAT(log.Files(), ElementsAre("Area2-ChartImage_0.png", "Area2-ThinningH_1.png", "Area2-ThinningV_2.png"));
+}
+
+} // namespace
