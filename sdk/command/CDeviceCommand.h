@@ -62,7 +62,7 @@ protected:
     /// Makes CreateData fail, for parameters that no request can carry.
     void Refuse() { m_request.clear(); }
 
-    /// Decides how many bytes of a reply with the right code count; a nonzero result refuses it.
+    /// For replies of variable length: raises `size` to the bytes that this one must have, or refuses it with a code.
     virtual int MeasureReply(std::span<const unsigned char> reply, std::size_t& size) const;
 
     int Failure(std::uint32_t number) const { return CommandResult(m_rules.code, number); }

@@ -125,8 +125,11 @@ public:
 class CBaseCommand_0x0009 : public CDeviceCommand {
 public:
     explicit CBaseCommand_0x0009(const char* applicationId);
-    /// The refusal 201 is written into the record too.
+    /// A refusal is written into the record too.
     int GetResult(ResultData* record) const;
+
+private:
+    static constexpr std::uint32_t kRefused = 201;
 };
 
 /// Reads one of the base unit's logs.

@@ -16,9 +16,6 @@ namespace kq5 {
 class CBuffer;
 class CReceiveThread;
 
-/// The instrument's port, for commands over TCP and for the search over UDP.
-inline constexpr std::uint16_t kInstrumentPort = 49152;
-
 /// All of a link but its transport: messages in chunks, one command at a time, and the receive thread.
 ///
 /// A chunk is {direction, 1 when another follows, 16-bit length} and 1 to 8192 bytes of the message.
@@ -57,8 +54,8 @@ protected:
 
     /// Opens the transport into `descriptor`; 0 or a link code.
     virtual int Connect(Descriptor& descriptor) = 0;
-    /// Wakes a readBlock that does not watch IsClosing.
-    virtual void Interrupt() {}
+    /// Ends what would keep Close waiting, without releasing the descriptor.
+    virtual void Interrupt() = 0;
     /// Waits for the first byte of a message; false when none came.
     virtual bool AwaitMessage() { return true; }
 
@@ -81,6 +78,7 @@ private:
     struct ChunkHeader;
 
     int ReadHeader(ChunkHeader& header);
+    void DiscardMessage(ChunkHeader header);
     int Exclusively(const char* name, int lockedCode, const std::function<int()>& exchange);
     int SendCommand(IBaseCommand& command);
     int AwaitReply(IBaseCommand& command, int timeoutCode, const std::stop_token& stop);

@@ -106,6 +106,9 @@ public:
 
     /// Copies `words` 16-bit values, at most kDataSize bytes; those that the reply lacks are zero.
     void GetSupportRecordData(void* data, unsigned words) const;
+
+private:
+    static std::optional<Bytes> Request(std::uint8_t direction, const void* data);
 };
 
 /// Raw measurement data.

@@ -1,0 +1,251 @@
+#include "link/CFramedLink.h"
+
+#include "base/Bytes.h"
+#include "base/ErrorCodes.h"
+#include "base/SdkLog.h"
+#include "command/SystemCommands.h"
+#include "link/CReceiveThread.h"
+#include "store/CBuffer.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace kq5 {
+
+namespace {
+
+constexpr std::uint8_t kToInstrument = 0;
+constexpr std::uint8_t kToHost = 1;
+constexpr Timing::Duration kShortestStep{1};
+
+} // namespace
+
+struct CFramedLink::ChunkHeader {
+    std::uint8_t direction;
+    std::uint8_t continuation;
+    std::uint16_t length;
+};
+
+CFramedLink::CFramedLink(const Codes& codes, CBuffer* store, const Timing& timing)
+    : m_codes(codes), m_store(store), m_timing(timing)
+{
+    static_assert(sizeof(ChunkHeader) == kHeaderSize && kMaxMessageSize == CBuffer::kMaxMessageSize);
+}
+
+CFramedLink::~CFramedLink() = default;
+
+int CFramedLink::Open()
+{
+    Close();
+    Descriptor descriptor;
+    if (const int result = Connect(descriptor))
+        return result;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_descriptor = std::move(descriptor);
+        m_closing = {};
+    }
+    m_receiveThread = std::make_unique<CReceiveThread>(this, m_store);
+    m_receiveThread->Run();
+    return 0;
+}
+
+int CFramedLink::Close()
+{
+    m_closing.request_stop();
+    if (m_descriptor)
+        Interrupt();
+    m_receiveThread.reset();
+
+    // Only now that nobody uses the descriptor may the system give its number to another file.
+    const std::lock_guard lock(m_mutex);
+    m_descriptor = {};
+    return 0;
+}
+
+void CFramedLink::Pause() const
+{
+    SleepFor(m_timing.receivePause, m_closing.get_token());
+}
+
+bool CFramedLink::AwaitReady(short events, Timing::Duration timeout) const
+{
+    const auto step = std::max(m_timing.receivePause, kShortestStep);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    pollfd watched{.fd = GetDescriptor(), .events = events, .revents = 0};
+    do {
+        if (::poll(&watched, 1, static_cast<int>(step.count())) > 0)
+            return true;
+    } while (!IsClosing() && std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+bool CFramedLink::Transfer(short events, unsigned size, const std::function<ssize_t(unsigned)>& step) const
+{
+    const auto fail = [](int error) {
+        errno = error;
+        return false;
+    };
+    for (unsigned done = 0; done < size;) {
+        if (IsClosing())
+            return fail(ECANCELED);
+        const ssize_t count = step(done);
+        if (count > 0)
+            done += static_cast<unsigned>(count);
+        else if (count == 0)
+            return fail(EPIPE);
+        else if (errno != EAGAIN && errno != EINTR)
+            return false;
+        else if (!AwaitReady(events, m_timing.transferTimeout))
+            return fail(ETIMEDOUT);
+    }
+    return true;
+}
+
+int CFramedLink::ReadHeader(ChunkHeader& header)
+{
+    std::array<unsigned char, kHeaderSize> bytes;
+    if (const int result = readBlock(bytes.data(), kHeaderSize); result < 0)
+        return result == kReadFailed ? m_codes.headerReadFailed : m_codes.headerRead;
+    ByteReader(bytes).ReadInto(header);
+
+    if (header.continuation > 1)
+        return m_codes.badContinuation;
+    if (header.direction != kToHost)
+        return m_codes.badDirection;
+    if (header.length == 0 || header.length > kMaxChunkSize)
+        return m_codes.badChunkLength;
+    return 0;
+}
+
+int CFramedLink::Receive(unsigned char* buffer, unsigned capacity, unsigned* received)
+{
+    *received = 0;
+    if (!AwaitMessage())
+        return m_codes.headerRead;
+
+    ChunkHeader header;
+    do {
+        if (const int result = ReadHeader(header))
+            return result;
+        if (header.length > capacity - *received) {
+            DiscardMessage(header);
+            return m_codes.messageTooLong;
+        }
+        if (readBlock(buffer + *received, header.length) < 0)
+            return header.continuation ? m_codes.chunkRead : m_codes.finalChunkRead;
+        *received += header.length;
+    } while (header.continuation);
+    return 0;
+}
+
+/// Reads to the end of the message, so that its bytes are not taken for the next header.
+void CFramedLink::DiscardMessage(ChunkHeader header)
+{
+    std::array<unsigned char, kMaxChunkSize> body;
+    while (readBlock(body.data(), header.length) >= 0) {
+        if (!header.continuation || ReadHeader(header) != 0)
+            return;
+    }
+}
+
+int CFramedLink::Send(const unsigned char* message, unsigned length)
+{
+    if (length == 0 || length > kMaxMessageSize)
+        return m_codes.badSendLength;
+
+    for (ByteReader rest({message, length}); rest.Remaining() > 0;) {
+        const auto body = rest.Take(kMaxChunkSize);
+        const bool more = rest.Remaining() > 0;
+        ByteWriter chunk(m_chunk);
+        chunk.Write(ChunkHeader{kToInstrument, more, static_cast<std::uint16_t>(body.size())})
+            .WriteBytes(std::as_bytes(body));
+        if (writeBlock(m_chunk.data(), static_cast<unsigned>(chunk.Size())) < 0)
+            return more ? m_codes.chunkWrite : m_codes.finalChunkWrite;
+    }
+    return 0;
+}
+
+int CFramedLink::Exclusively(const char* name, int lockedCode, const std::function<int()>& exchange)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_locked) {
+        SDKLOG_printf("%s: is locked\n", name);
+        return lockedCode;
+    }
+    // A reply that came too late for its own command must not answer this one.
+    m_store->ClearSyncReceiveBuffer();
+    const int result = exchange();
+    m_locked = result != 0 && lockedCode != 0;
+    return result;
+}
+
+int CFramedLink::SendCommand(IBaseCommand& command)
+{
+    unsigned length = 0;
+    if (const int result = command.CreateData(m_request.data(), &length, kMaxChunkSize))
+        return result;
+    return Send(m_request.data(), length);
+}
+
+int CFramedLink::AwaitReply(IBaseCommand& command, int timeoutCode, const std::stop_token& stop)
+{
+    // The slot is polled, not signalled: callers rely on the pause to see a status that follows the reply.
+    const auto step = std::max(m_timing.replyStep, kShortestStep);
+    for (Timing::Duration waited{}; waited < m_timing.replyTimeout; waited += step) {
+        unsigned length = 0;
+        m_store->ReadSyncReceiveBuffer(m_reply.data(), &length);
+        if (length != 0)
+            return command.ParseData(m_reply.data(), length);
+        const bool isOverdue = waited >= m_timing.statusStep;
+        if ((isOverdue && stop.stop_requested()) || !SleepFor(step, m_closing.get_token()))
+            break;
+    }
+    return timeoutCode;
+}
+
+int CFramedLink::ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop)
+{
+    return Exclusively(__func__, m_codes.locked, [&] {
+        const int result = SendCommand(*command);
+        return result != 0 || noWait ? result : AwaitReply(*command, m_codes.replyTimeout, stop);
+    });
+}
+
+int CFramedLink::ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image)
+{
+    if (!image || !image->data)
+        return err::kDisplayImageArgument;
+    return Exclusively(__func__, m_codes.imageLocked, [&] { return UploadImage(request, *image); });
+}
+
+int CFramedLink::UploadImage(unsigned request, const tKQ5_DisplayImage& image)
+{
+    using Command = CBaseCommand_0x0005;
+    constexpr std::size_t kImageSize = sizeof(std::uint16_t) * KQ5_PANEL_WIDTH * KQ5_PANEL_HEIGHT;
+    static_assert(kImageSize == Command::kLastChunk * Command::kChunkSize + Command::kLastChunkSize);
+
+    Command::CommandData data{};
+    data.request = request;
+    std::ranges::copy(image.msg1, data.msg1);
+    std::ranges::copy(image.msg2, data.msg2);
+
+    ByteReader pixels({image.data, kImageSize});
+    std::optional<Command> command;
+    for (; data.chunk <= Command::kLastChunk; ++data.chunk) {
+        pixels.ReadInto(data.data);
+        if (const int result = SendCommand(command.emplace(data)))
+            return result;
+    }
+
+    // The instrument answers only the last chunk.
+    if (const int result = AwaitReply(*command, m_codes.imageReplyTimeout, {}))
+        return result;
+    Command::ResultData verdict;
+    return command->GetResult(&verdict);
+}
+
+} // namespace kq5
