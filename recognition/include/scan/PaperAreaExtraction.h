@@ -111,12 +111,15 @@ private:
     /// The counters of nEdgePoints_; the side edges' points follow the others in the two lists.
     enum EdgePointKind { kCandidatesTB, kEdgePointsTB, kCandidatesLR, kEdgePointsLR };
 
-    bool SearchEdgeTB(int searchHeight, bool bottom);
-    bool SearchEdgeLR(bool right);
+    void Prepare(cv::Mat& image, bool correctNoise);
+    bool SearchEdgeTB(int searchHeight, bool bottom, const char* name);
+    bool SearchEdgeLR(bool right, const char* name);
     void ReplaceMissingEdgeTB(bool bottom, double slope);
     void SquareEdgeEnds(bool right);
     void NoteForDebugImage(EdgePointKind kind, const char* edgeName, const LineFitter& points);
     void FillExterior(cv::Mat& image, int value) const;
+    /// The row of the image that lies just inside the top or bottom edge at a column.
+    int FirstRowInside(bool bottom, double x) const;
 
     cv::Mat image_;
     ZR::RectL cisRect_{};

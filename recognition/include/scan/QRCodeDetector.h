@@ -75,8 +75,8 @@ public:
         float start = 0;
         float end = 0;
 
-        /// The position of a border between modules; halves give their middles.
-        float PositionOf(float cell) const { return start + cell * cellSize; }
+        /// The position of a module's middle.
+        float CentreOf(int cell) const { return start + (static_cast<float>(cell) + 0.5F) * cellSize; }
         void Dump(const char* prefix, const char* suffix) const;
     };
 
@@ -139,6 +139,8 @@ private:
     void LogCorners() const;
     /// Fills the tables of one direction from a range of the pixels of every line.
     void CollectEdges(bool vertical, cv::Range pixels);
+    /// Appends the edges of the analyser's sequence, which begins at pixel `offset` of its line.
+    void AppendEdges(std::vector<Edge>& edges, int offset);
     void DrawEdges(bool vertical, cv::Mat& image, const cv::Scalar& color) const;
 
     const std::vector<EdgeList>& Lists(bool vertical) const { return vertical ? edgeListsV_ : edgeListsH_; }
@@ -160,6 +162,4 @@ private:
     SymbolDimension oppositeColumn_;
     SequenceAnalyzer<unsigned char, unsigned short> analyzer_;
     Parameters parameters_;
-    int areaId_ = -1;
-    unsigned char imageIndex_ = 0;
 };
