@@ -71,25 +71,29 @@ void EraseSpikes(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabel
 }
 
 /// What survives an opening by a tenth of the area's size along both axes.
-cv::Mat WithoutProtrusions(const cv::Mat& areaImage, cv::Size areaSize)
+cv::Mat WithoutProtrusions(const cv::Mat& areaImage, const cv::Rect& box)
 {
     constexpr int kSizePerOpening = 10;
     constexpr int kLargestOpening = 118;
 
+    // An opening adds nothing, so the box will do, with a rim of paper from which the erosion can eat in.
+    const cv::Rect window = (box - cv::Point(1, 1) + cv::Size(2, 2)) & cv::Rect({}, areaImage.size());
+    const cv::Mat source = areaImage(window);
     const auto open = [&](int extent, bool vertical) {
         const int amount = std::min(extent / kSizePerOpening, kLargestOpening);
         const std::array operations{-amount, amount, 0};
-        BinaryImageProcessor processor(&areaImage, kPaper, false);
+        BinaryImageProcessor processor(&source, kPaper, false);
         processor.MorphFilter(operations.data(), vertical);
         return processor;
     };
-    const BinaryImageProcessor rows = open(areaSize.width, false);
-    const BinaryImageProcessor columns = open(areaSize.height, true);
+    const BinaryImageProcessor rows = open(box.width, false);
+    const BinaryImageProcessor columns = open(box.height, true);
 
-    cv::Mat body;
+    cv::Mat result = cv::Mat::zeros(areaImage.size(), areaImage.type());
+    cv::Mat body = result(window);
     rows.DecodeBinaryImage(body, kPrint, kPaper, BinaryImageProcessor::kSourceDepth);
     columns.DecodeBinaryImageAND(body, kPaper, BinaryImageProcessor::kSourceDepth);
-    return body;
+    return result;
 }
 
 } // namespace
@@ -232,7 +236,6 @@ int DetectRotAngle(const tagLabelingArea& area, const cv::Mat& areaImage, double
 
     LogScope trace(__func__, LogExit::Timed, "%s(rotImage:%dx%d angle:%G(deg) center:(%d %d)) start\n", __func__,
                    areaImage.cols, areaImage.rows, angle, center.x, center.y);
-    const cv::Mat outline =
-        area.Density() > kSparseDensity ? WithoutProtrusions(areaImage, area.rect.size()) : areaImage;
+    const cv::Mat outline = area.Density() > kSparseDensity ? WithoutProtrusions(areaImage, area.rect) : areaImage;
     return trace.Leave(CalcRotation(outline, angle, center, &rect) ? SUCCESS : DETECT_ANGLE_FAILED);
 }

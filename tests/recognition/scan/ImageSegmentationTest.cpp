@@ -1,0 +1,155 @@
+#include "scan/ImageSegmentation.h"
+
+#include "foundation/ChartImageBase.h"
+#include "foundation/Result.h"
+#include "sheet/Sheet.h"
+#include "support/OpenLog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace {
+
+using sim::Chart;
+using sim::Sheet;
+
+/// A sheet as the segmentation receives it, with everything but the paper painted white, and what it makes of it.
+struct Segmented {
+    explicit Segmented(const Sheet& sheet, bool noiseReduction = false, bool qrMode = false)
+    {
+        const sim::ScannedSheet scan = sheet.Scan();
+        const std::vector<cv::Point> outline{scan.corners[0], scan.corners[1], scan.corners[3], scan.corners[2]};
+        cv::Mat outside(scan.image.size(), CV_8UC1, cv::Scalar(255));
+        cv::fillConvexPoly(outside, outline, 0);
+        cv::polylines(outside, outline, true, 255, 8);
+        image.image_ = scan.image | outside;
+
+        const auto corner = [&](int i) { return ZR::PositionT<int>{outline[i].x, outline[i].y}; };
+        paper.PaperRect = {.LT = corner(0), .RT = corner(1), .LB = corner(3), .RB = corner(2)};
+
+        ImageSegmentation segmentation(noiseReduction);
+        segmentation.SetImage(&image, &labeling);
+        result = segmentation.DoImageSegmentation(paper, qrMode);
+    }
+
+    ChartImageBase image;
+    AreaLabeling labeling;
+    ZR::tagChartPaper paper;
+    int result;
+};
+
+AreaLabeling Labelled(const cv::Mat& image)
+{
+    AreaLabeling labeling;
+    labeling.Exec(image, 1.0);
+    return labeling;
+}
+
+TEST(ImageSegmentation, MeasuresTheAngleOfThePrintUnlessItIsImplausible)
+{
+    const struct {
+        double tilt, skew;
+        bool noiseReduction;
+        double angle;
+    } cases[] = {
+        {0, 0, false, 0},       {0, 1, true, 1},  {0, -1, false, -1},
+        {-5, -1.5, true, -6.5}, {2, 3, false, 2}, // too far from the paper's edge
+        {9.5, 1, false, 9.5},                     // too large
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << ", skew " << c.skew);
+        const Sheet sheet = Sheet::Small().With(Chart(6, 7)).WithMarginText().PrintedAskew(c.skew).Tilted(c.tilt);
+        const Segmented found(sheet, c.noiseReduction);
+
+        ASSERT_EQ(found.result, SUCCESS);
+        EXPECT_NEAR(found.paper.Angle, c.angle, 0.1);
+        const cv::Point2d centre = sheet.ToScan(sim::CentreOf(sheet.Areas()[0].box));
+        EXPECT_NEAR(found.paper.RotCenter.x, centre.x, 3);
+        EXPECT_NEAR(found.paper.RotCenter.y, centre.y, 3);
+        EXPECT_EQ(found.image.rotationAngle_, found.paper.Angle);
+        EXPECT_EQ(found.image.rotationCenter_, found.paper.RotCenter);
+    }
+}
+
+TEST(ImageSegmentation, BridgesNarrowGapsAndLeavesOnlySliversOfText)
+{
+    // Small letters blur into each other, and where that makes a long run it survives.
+    constexpr int kThickestSliver = 6;
+
+    for (const auto& [gap, areaCount] : {std::pair{12, 1}, {30, 20}}) {
+        const Segmented found(Sheet::Small().WithMarginText().With(Chart(4, 5).Gaps(gap)));
+        const auto isThick = [](const tagLabelingArea& area) { return area.rect.height > kThickestSliver; };
+        EXPECT_EQ(std::ranges::count_if(found.labeling.areaList_, isThick), areaCount) << gap;
+    }
+}
+
+TEST(ImageSegmentation, LeavesTheRotationAloneOnABlankSheet)
+{
+    const Segmented found(Sheet::Small().Tilted(2));
+    EXPECT_EQ(found.result, DETECT_NO_DATA);
+    EXPECT_EQ(found.paper.Angle, 0.0);
+    EXPECT_EQ(found.image.rotationCenter_, ZR::kUnsetPosition<int>);
+
+    ZR::tagChartPaper paper;
+    EXPECT_EQ(ImageSegmentation(0).DoImageSegmentation(paper, false), INVALID_PARAMETER);
+}
+
+TEST(ImageSegmentation, InQRModeSeesOnlyDarkPrintAndNamesItsDebugImagesSo)
+{
+    const Sheet sheet =
+        Sheet::Small().WithMark({200, 200, 300, 300}).WithMark({600, 600, 400, 400}, sim::Rgb::Grey(200));
+    EXPECT_EQ(Segmented(sheet).labeling.NumValidAreas(), 2);
+
+    const test::OpenLog log;
+    EXPECT_EQ(Segmented(sheet, true, true).labeling.NumValidAreas(), 1);
+    EXPECT_THAT(log.Files(), testing::ElementsAre("Labeling(QR)-AfterNR_1.png", "Labeling(QR)-BeforeNR_0.png"));
+}
+
+TEST(SpikeNoise, IsErasedFromCompactAreasOnly)
+{
+    const struct {
+        const char* name;
+        cv::Size body;
+        int spikeWidth;
+        cv::Rect box; // relabelled areas are one pixel larger all round
+    } cases[] = {
+        {"a thin spike", {100, 100}, 8, {19, 19, 102, 102}},
+        {"a thick one", {100, 100}, 9, {19, 19, 102, 122}},
+        {"a strip", {360, 100}, 8, {20, 20, 360, 120}},
+        {"less than a patch", {53, 100}, 8, {20, 20, 53, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat image = cv::Mat::zeros(200, 400, CV_8UC1);
+        image({{20, 20}, c.body}) = 255;
+        image(cv::Rect(40, 120, c.spikeWidth, 20)) = 255;
+        AreaLabeling labeling = Labelled(image);
+
+        ASSERT_EQ(RelabelingAfterDeletingSpikeNoise(&labeling, &image, 0.4, 1.0), SUCCESS);
+        EXPECT_EQ(labeling.areaList_.at(0).rect, c.box);
+        EXPECT_EQ(cv::boundingRect(image).tl(), cv::Point(19, 19));
+    }
+}
+
+TEST(DetectRotAngle, IgnoresProtrusionsOfDenseAreasOnly)
+{
+    for (const auto& [armLength, width] : {std::pair{100, 400}, {500, 900}}) {
+        cv::Mat image = cv::Mat::zeros(400, 1000, CV_8UC1);
+        image(cv::Rect(50, 50, 400, 300)) = 255;
+        image(cv::Rect(450, 50, armLength, 40)) = 255;
+        const AreaLabeling labeling = Labelled(image);
+
+        double angle = 9;
+        ZR::PositionT<int> centre{};
+        cv::RotatedRect rect;
+        ASSERT_EQ(DetectRotAngle(labeling.areaList_[0], labeling.GetMaxArea(nullptr), angle, centre, rect), SUCCESS);
+        EXPECT_NEAR(angle, 0, 1e-3);
+        EXPECT_NEAR(centre.x, 50 + width / 2, 1);
+        EXPECT_EQ(DetectRotAngle({}, cv::Mat::zeros(9, 9, CV_16SC1), angle, centre, rect), DETECT_ANGLE_FAILED);
+    }
+}
+
+} // namespace
