@@ -1,0 +1,176 @@
+#include "charts/IsolationChartExtractor.h"
+
+#include "ChartCutting.h"
+#include "OrientedBox.h"
+#include "charts/ChartImages.h"
+#include "charts/RectRelations.h"
+#include "foundation/Parameters.h"
+#include "foundation/Result.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsIsolation(const ChartImageBase* chart)
+{
+    return chart && chart->type_ == ZR::ChartType::kIsolation;
+}
+
+/// The box of an isolation chart while it gathers its neighbours.
+class GrowingBox {
+public:
+    GrowingBox(const ZR::ImageRect& start, cv::Point reach) : box_(ZR::BoxOf(start)), reach_(reach) {}
+
+    /// Grows over the rectangle if it is within reach, and tells whether it did.
+    bool Join(const ZR::ImageRect& rect)
+    {
+        const ZR::RectL other = ZR::BoxOf(rect);
+        if (other.left == 0 || other.top == 0 || other.right == 0 || other.bottom == 0)
+            return false;
+        if (!IsBeside(other, ZR::Axis::X) && !IsBeside(other, ZR::Axis::Y))
+            return false;
+        box_ = ZR::Enclosing(box_, other);
+        return true;
+    }
+
+    /// One pixel short on the right and at the bottom, even if nothing has joined; the cut-out's margin covers that.
+    ZR::ImageRect ClipRange() const
+    {
+        return ZR::RectL{box_.left, box_.top, box_.right - 1, box_.bottom - 1}.Corners();
+    }
+
+private:
+    bool IsBeside(const ZR::RectL& rect, ZR::Axis axis) const
+    {
+        const auto own = ZR::OrientedBox::Of(box_, axis);
+        const auto other = ZR::OrientedBox::Of(rect, axis);
+        const int distance = std::max(own.along.first - other.along.last, other.along.first - own.along.last);
+        return 0 < distance && distance < ZR::Coord(reach_, axis) &&
+               other.across.LiesStrictlyIn(own.across.Widened(ZR::Coord(reach_, ZR::Other(axis))));
+    }
+
+    ZR::RectL box_;
+    cv::Point reach_;
+};
+
+} // namespace
+
+int IsolationChartExtractor::ExtractChart(ChartImageList* list)
+{
+    if (const int result = ChartExtractorBase::ExtractChart(list); result != SUCCESS)
+        return result;
+    return ProcessForIsolationChart();
+}
+
+int IsolationChartExtractor::ProcessForIsolationChart()
+{
+    if (!pExtractedChartList_ || !pPaperImage_)
+        return INVALID_PARAMETER;
+
+    ChartImageList& charts = *pExtractedChartList_;
+    DerivateIsolationChartFromStdChart(&charts);
+    // The list begins with the chart of the largest area.
+    if (!charts.empty() && !IsIsolation(charts[0]))
+        return THERE_IS_NOT_VARO_BUT_MAXAREA_IS_NOT_ISOLATION;
+    UnificationOfIsolationChart(pPaperImage_, &charts, hookLabelList_, gl_nIsolateExtendXmax, gl_nIsolateExtendYmax);
+    return SUCCESS;
+}
+
+bool IsIsolationChart(ZR::ImageRect rect)
+{
+    const auto [width, height] = rect.RectSize();
+    return !ZR::StripDirection(rect) && (ZR::Span{gl_nPatchWidthMin, gl_nPatchWidthMax}.Contains(width) ||
+                                         ZR::Span{gl_nPatchHeightMin, gl_nPatchHeightMax}.Contains(height));
+}
+
+void DerivateIsolationChartFromStdChart(ChartImageList* list)
+{
+    for (unsigned i = 0; i < list->size(); ++i) {
+        ChartImageBase* chart = (*list)[i];
+        if (chart->type_ == ZR::ChartType::kStandard && IsIsolationChart(chart->clipRange_))
+            list->Replace(i, CreateChartImage(ZR::ChartType::kIsolation, chart));
+    }
+}
+
+bool UnificationOfIsolationChart(ChartImageBase* paperImage, ChartImageList* list, std::vector<tagHookArea>& hooks,
+                                 int extendX, int extendY)
+{
+    ChartImageBase* seed = nullptr;
+    for (const auto& chart : *list) {
+        if (IsIsolation(chart.get()))
+            seed = chart.get();
+    }
+    if (!seed)
+        return false;
+
+    UnificationOfEachIsolationChart(seed, list, extendX, extendY);
+    UnificationOfIsolationChartAndHookArea(seed, list, hooks, extendX, extendY);
+    ReExtractIsolationChart(paperImage, seed);
+    PreparationOfDeletion(seed, list);
+    DeleteConnectedIsolationChart(list);
+    return true;
+}
+
+void UnificationOfEachIsolationChart(ChartImageBase* chart, ChartImageList* list, int extendX, int extendY)
+{
+    GrowingBox box(chart->clipRange_, {extendX, extendY});
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& other : *list) {
+            if (other.get() != chart && IsIsolation(other.get()) && box.Join(other->clipRange_)) {
+                other->type_ = ZR::ChartType::kNone;
+                grew = true;
+            }
+        }
+    }
+    chart->clipRange_ = box.ClipRange();
+}
+
+int UnificationOfIsolationChartAndHookArea(ChartImageBase* chart, ChartImageList* /*list*/,
+                                           std::vector<tagHookArea>& hooks, int extendX, int extendY)
+{
+    GrowingBox box(chart->clipRange_, {extendX, extendY});
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (tagHookArea& hook : hooks) {
+            if (box.Join(hook.rect)) {
+                hook.rect = {};
+                grew = true;
+            }
+        }
+    }
+    chart->clipRange_ = box.ClipRange();
+    return static_cast<int>(std::erase_if(hooks, [](const tagHookArea& hook) { return ZR::IsCleared(hook.rect); }));
+}
+
+int ReExtractIsolationChart(ChartImageBase* paperImage, ChartImageBase* chart)
+{
+    if (!IsIsolation(chart))
+        return FAILURE;
+    ZR::CutUnderClipRange(paperImage->image_, *chart);
+    return SUCCESS;
+}
+
+unsigned PreparationOfDeletion(ChartImageBase* chart, ChartImageList* list)
+{
+    if (!IsIsolation(chart))
+        return 0;
+
+    ZR::RectL box = ZR::BoxOf(chart->clipRange_);
+    unsigned absorbed = 0;
+    for (const auto& other : *list) {
+        if (other->id_ == chart->id_ || IsInside(chart->clipRange_, other->clipRange_) == ZR::kNoCornerInside)
+            continue;
+        box = ZR::Enclosing(box, ZR::BoxOf(other->clipRange_));
+        other->clipRange_ = {};
+        other->type_ = ZR::ChartType::kNone;
+        ++absorbed;
+    }
+    chart->clipRange_ = box.Corners();
+    return absorbed;
+}
+
+int DeleteConnectedIsolationChart(ChartImageList* list)
+{
+    return ZR::DeleteClearedCharts(*list);
+}
