@@ -1,0 +1,157 @@
+#include "foundation/ImageFuncs.h"
+
+#include "foundation/PaperFuncs.h"
+#include "support/Printers.h"
+
+#include <gmock/gmock.h>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+using testing::ElementsAre;
+using ZR::ImageRect;
+using ZR::RectL;
+using Grey = cv::Mat_<uchar>;
+
+std::vector<int> Pixels(const cv::Mat& image)
+{
+    const cv::Mat_<int> values = image;
+    return {values.begin(), values.end()};
+}
+
+TEST(ImageFuncs, AveragesThePartInsideTheImage)
+{
+    const Grey image({2, 3}, {10, 20, 30, 40, 50, 61});
+    const RectL overlapping{1, -5, 9, 9};
+    const RectL outside{3, 0, 9, 9};
+    EXPECT_DOUBLE_EQ(ImageAverage(image, nullptr), 211 / 6.0);
+    EXPECT_EQ(ImageAverage(image, &overlapping), 40.25);
+    EXPECT_EQ(ImageAverage(image, &outside), 0);
+    EXPECT_EQ(ImageAverage({}, nullptr), 0);
+}
+
+TEST(ImageFuncs, DecrementsInPlaceButFlipsIntoANewBuffer)
+{
+    cv::Mat image = Grey({3, 1}, {255, 254, 0});
+    const cv::Mat sharer = image;
+    DecrementGrayScale(image);
+    TurnImageUpsideDown(image);
+    EXPECT_THAT(Pixels(image), ElementsAre(0, 254, 254));
+    EXPECT_THAT(Pixels(sharer), ElementsAre(254, 254, 0));
+}
+
+TEST(ImageFuncs, MakesGreyFromColour)
+{
+    cv::Mat grey;
+    CreateGrayscaleImageFromRGBImage(grey, Grey({1, 6}, {255, 255, 254, 0, 1, 0}).reshape(3));
+    EXPECT_THAT(Pixels(grey), ElementsAre(255, 0));
+    EXPECT_THROW(CreateGrayscaleImageFromRGBImage(grey, Grey(2, 2)), cv::Exception);
+
+    const std::array<float, 4> ink{0, 150, 50, 50};
+    std::array<float, 3> rgb{};
+    CMYK_to_RGB(rgb.data(), ink.data());
+    EXPECT_THAT(rgb, ElementsAre(127.5, 0, 63.75));
+    EXPECT_EQ(CMYK_to_Grayscale(ink.data()), 63.75);
+}
+
+TEST(ImageFuncs, EdgesAreDifferencesToTheRightAndBelow)
+{
+    cv::Mat edge(2, 3, CV_8UC1, cv::Scalar(77));
+    const std::vector<uchar> paddedGrey{10, 14, 19, 0, 30, 14, 10};
+    CreateEdgeImageFromGrayImage(edge, paddedGrey.data(), 3, 2, 4, 5);
+    EXPECT_THAT(Pixels(edge), ElementsAre(20, 5, 0, 16, 0, 0));
+
+    const std::vector<uchar> colour{0, 0, 0, 1, 5, 0, 4, 2, 3, 200, 200, 0};
+    CreateEdgeImageFromColorImage(edge, colour.data(), 2, 2, 0, 12);
+    EXPECT_THAT(Pixels(edge), ElementsAre(12, 0, 255, 0));
+}
+
+TEST(ImageFuncs, FindsMarkedPixels)
+{
+    cv::Mat labels = cv::Mat::zeros(12, 12, CV_16SC1);
+    labels.at<short>(4, 3) = labels.at<short>(9, 7) = labels.at<short>(11, 11) = 300;
+    labels.at<short>(5, 5) = 255;
+    cv::Mat mask = cv::Mat::zeros(12, 12, CV_16SC1);
+    EXPECT_EQ(calc_bounding_rect(mask), cv::Rect());
+
+    areacompare_cv16sc1({3, 4, 5, 6}, labels, 300, mask);
+    EXPECT_THAT(convert_to_points(mask), ElementsAre(cv::Point(3, 4), cv::Point(7, 9)));
+    EXPECT_EQ(calc_bounding_rect(mask), cv::Rect(3, 4, 4, 5));
+    mask.at<short>(4, 3) = 0;
+    EXPECT_EQ(calc_bounding_rect(mask), cv::Rect());
+}
+
+TEST(ImageFuncs, PacksBitsAcrossRows)
+{
+    Grey image = Grey::zeros(3, 11);
+    image(0, 0) = image(1, 0) = image(2, 10) = 1;
+    std::vector<unsigned> bits{9};
+    BinaryImageToVector(bits, image);
+    EXPECT_THAT(bits, ElementsAre(0x801, 1));
+
+    Grey unpacked(3, 11, 5);
+    BinaryImageFromVector(unpacked, bits);
+    EXPECT_EQ(Pixels(unpacked), Pixels(image * 255));
+    EXPECT_THROW(BinaryImageFromVector(unpacked, {0}), cv::Exception);
+}
+
+TEST(ImageFuncs, GrowsRectanglesOnlyInsideTheImage)
+{
+    struct Case {
+        cv::Point margin;
+        bool fits;
+        cv::Rect expected;
+    };
+    for (const auto& [margin, fits, expected] : {Case{{10, 10}, true, {0, 70, 40, 30}},
+                                                 {{2, 11}, false, {10, 80, 20, 10}},
+                                                 {{11, 6}, false, {10, 74, 20, 22}}}) {
+        cv::Rect r(10, 80, 20, 10);
+        EXPECT_EQ(AddMargin(Grey(100, 50), margin, r), fits);
+        EXPECT_EQ(r, expected);
+    }
+}
+
+TEST(PaperFuncs, MeasurableAreaFollowsThePaperEdges)
+{
+    ImageRect inner;
+    CalcPaperMargin(inner, RectL{100, 100, 2099, 2999}.Corners());
+    EXPECT_EQ(inner, (RectL{147, 100, 2052, 2609}.Corners()));
+
+    // The edges run along (0.8, 0.6) and (-0.6, 0.8).
+    inner = {{1000, 0}, {1800, 600}, {400, 800}, {1200, 1400}};
+    CalcPaperMargin(inner, inner);
+    EXPECT_EQ(inner, (ImageRect{{1038, 28}, {1762, 572}, {672, 516}, {1396, 1060}}));
+}
+
+TEST(PaperFuncs, PaintsEverythingOutsideThePaper)
+{
+    ZR::tagChartPaper paper;
+    paper.PaperRect = RectL{10, 5, 80, 50}.Corners();
+    Grey image = Grey::ones(60, 100);
+    PaintToShading(image, 3, 2, paper, 0);
+    EXPECT_EQ(cv::boundingRect(image), cv::Rect(13, 7, 65, 42));
+    EXPECT_EQ(cv::countNonZero(image), 65 * 42);
+
+    paper.PaperRect = {{14, 4}, {84, 11}, {10, 44}, {80, 51}};
+    const std::vector<cv::Point> outline{{14, 4}, {84, 11}, {80, 51}, {10, 44}};
+    image = 1;
+    PaintToShading(image, 0, 0, paper, 0);
+    image.forEach([&](uchar kept, const int* at) {
+        const double depth = cv::pointPolygonTest(outline, cv::Point(at[1], at[0]), true);
+        EXPECT_TRUE(kept ? depth > -0.8 : depth < 0) << at[1] << ", " << at[0];
+    });
+
+    EXPECT_NO_THROW(PaintToShading(image, 0, 0, ZR::tagChartPaper{}, 0));
+}
+
+TEST(PaperFuncs, SetsTheRatioOfTwoDifferentSizes)
+{
+    const double before = B5_TO_A3;
+    EXPECT_FALSE(SetPaperScaleRatio(A4, A4, 1));
+    EXPECT_FALSE(SetPaperScaleRatio(static_cast<tagPaperSize>(-1), A4, 1));
+    EXPECT_FALSE(SetPaperScaleRatio(A4, static_cast<tagPaperSize>(5), 1));
+    EXPECT_TRUE(SetPaperScaleRatio(B5, A3, 9));
+    EXPECT_EQ(std::exchange(B5_TO_A3, before), 9);
+}
+
+} // namespace
