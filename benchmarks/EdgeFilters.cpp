@@ -2,7 +2,6 @@
 #include "foundation/ChartImageBase.h"
 #include "foundation/Parameters.h"
 #include "toolkit/EdgeFilterExt.h"
-#include "toolkit/MorphologicalFilter.h"
 
 namespace {
 
@@ -32,16 +31,5 @@ void EdgeLinesOfAFullPageChart(benchmark::State& state)
     bench::MeasureInUnits(state, [&] { EdgeFilterExt().DoEdgeFilterExt(&chart); });
 }
 BENCHMARK(EdgeLinesOfAFullPageChart)->Unit(benchmark::kMillisecond);
-
-void MorphologyOfAPaddedScan(benchmark::State& state)
-{
-    const cv::Mat print = PatchGrid({5092, 5000}) < 210;
-    cv::Mat image;
-    bench::MeasureInUnits(state, [&] {
-        print.copyTo(image);
-        MorphologicalFilter().ExecDirectionXY(image, gl_nErodeNumX0a, gl_nDilateNumX0, gl_nErodeNumX0b);
-    });
-}
-BENCHMARK(MorphologyOfAPaddedScan)->Unit(benchmark::kMillisecond);
 
 } // namespace

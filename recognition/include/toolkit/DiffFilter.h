@@ -17,7 +17,5 @@ public:
     cv::Mat GetCuttingPlaneX(cv::Mat image, short row) const;
 
 private:
-    cv::Mat RowKernel() const;
-
-    unsigned short zeroTaps_;
+    int distance_;
 };

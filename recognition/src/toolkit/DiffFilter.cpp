@@ -1,34 +1,55 @@
 #include "toolkit/DiffFilter.h"
 
+#include "foundation/Axis.h"
 #include "foundation/Result.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
+using ZR::Axis;
+
 namespace {
 
-cv::Mat Correlate(const cv::Mat& src, const cv::Mat& kernel)
+cv::Mat Difference(const cv::Mat& src, Axis axis, int distance)
 {
-    cv::Mat values;
-    src.convertTo(values, CV_32F);
-    cv::filter2D(values, values, CV_32F, kernel, {-1, -1}, 0.0, cv::BORDER_REPLICATE);
-    cv::Mat rounded;
-    values.convertTo(rounded, CV_16S);
-    return rounded;
+    CV_Assert(!src.empty());
+    cv::Mat values = src;
+    if (src.depth() != CV_32F)
+        src.convertTo(values, CV_32F);
+    cv::Mat result(src.size(), CV_16SC(src.channels()));
+
+    const int length = Extent(src, axis);
+    const int back = (distance + 1) / 2;
+    const int ahead = distance - back;
+    const auto slice = [&](const cv::Mat& image, int start, int count) {
+        const cv::Range range = cv::Range(0, count) + std::clamp(start, 0, length - 1);
+        return axis == Axis::X ? image.colRange(range) : image.rowRange(range);
+    };
+
+    // Positions that reach past the border go one at a time; all those between go at once.
+    for (int position = 0; position < length;) {
+        const int count = position < back ? 1 : std::max(length - ahead - position, 1);
+        cv::subtract(slice(values, position - back, count), slice(values, position + ahead, count),
+                     slice(result, position, count), cv::noArray(), CV_16S);
+        position += count;
+    }
+    return result;
 }
 
 } // namespace
 
-DiffFilter::DiffFilter(unsigned short distance) : zeroTaps_(distance > 0 ? distance - 1 : 0) {}
+DiffFilter::DiffFilter(unsigned short distance) : distance_(std::max<int>(distance, 1)) {}
 
 int DiffFilter::ExecDirectionX(cv::Mat src, cv::Mat& dst) const
 {
-    dst = Correlate(src, RowKernel());
+    dst = Difference(src, Axis::X, distance_);
     return SUCCESS;
 }
 
 int DiffFilter::ExecDirectionY(cv::Mat src, cv::Mat& dst) const
 {
-    dst = Correlate(src, RowKernel().t());
+    dst = Difference(src, Axis::Y, distance_);
     return SUCCESS;
 }
 
@@ -45,12 +66,4 @@ cv::Mat DiffFilter::GetCuttingPlaneX(cv::Mat image, short row) const
         cv::line(plot, {x, kBaseline}, {x, kBaseline - image.at<short>(row, x)}, black);
     plot.row(kBaseline) = white;
     return plot;
-}
-
-cv::Mat DiffFilter::RowKernel() const
-{
-    cv::Mat1f kernel(1, zeroTaps_ + 2, 0.0F);
-    kernel(0) = 1.0F;
-    kernel(zeroTaps_ + 1) = -1.0F;
-    return kernel;
 }

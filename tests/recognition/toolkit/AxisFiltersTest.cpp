@@ -9,6 +9,7 @@
 #include "toolkit/PatchEdgeBinarization.h"
 
 #include <gmock/gmock.h>
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -74,6 +75,29 @@ TEST(DiffFilter, SubtractsTheLaterPixelFromTheEarlier)
         EXPECT_EQ(Values<short>(difference), expected);
         DiffFilter(distance).ExecDirectionY(step.t(), difference);
         EXPECT_EQ(Values<short>(difference), expected);
+    }
+}
+
+TEST(DiffFilter, AgreesWithACorrelationAtEveryImageSize)
+{
+    cv::RNG random(5);
+    for (const int width : {1, 2, 5, 6, 7, 8, 40}) {
+        for (const unsigned short distance : {1, 3, 6}) {
+            cv::Mat1f source(4, width);
+            random.fill(source, cv::RNG::UNIFORM, -30000, 30000);
+            cv::Mat1f kernel(1, distance + 1, 0.0F);
+            kernel(0) = 1;
+            kernel(distance) = -1;
+            cv::Mat expected;
+            cv::filter2D(source, expected, CV_32F, kernel, {-1, -1}, 0, cv::BORDER_REPLICATE);
+            expected.convertTo(expected, CV_16S);
+
+            cv::Mat alongX;
+            cv::Mat alongY;
+            DiffFilter(distance).ExecDirectionX(source, alongX);
+            DiffFilter(distance).ExecDirectionY(source.t(), alongY);
+            EXPECT_EQ(cv::norm(alongX, expected) + cv::norm(alongY.t(), expected), 0) << width << ' ' << distance;
+        }
     }
 }
 
