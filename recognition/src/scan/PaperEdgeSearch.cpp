@@ -268,8 +268,10 @@ bool PaperAreaExtraction::SearchEdgeTB(int searchHeight, bool bottom, const char
         return false;
 
     (bottom ? bottomEdge_ : topEdge_) = {edge->Intercept(), edge->Slope()};
-    (bottom ? bottomEdgeLeft_ : topEdgeLeft_) = {left.u, left.v};
-    (bottom ? bottomEdgeRight_ : topEdgeRight_) = {right.u, right.v};
+    // The ends go on the fitted line. An outermost point may really lie on a side of the sheet, a little way down,
+    // and the perpendiculars that guide the search for the sides would then miss the corners.
+    (bottom ? bottomEdgeLeft_ : topEdgeLeft_) = {left.u, edge->ValueAt(left.u)};
+    (bottom ? bottomEdgeRight_ : topEdgeRight_) = {right.u, edge->ValueAt(right.u)};
     NoteForDebugImage(kEdgePointsTB, name, *edge);
     return true;
 }

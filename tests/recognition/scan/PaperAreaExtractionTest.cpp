@@ -50,6 +50,13 @@ TEST(PaperAreaExtraction, LooksPastDirtOnTheBacking)
     ExpectCornersNear(FindCorners(scan.image), scan.corners);
 }
 
+TEST(PaperAreaExtraction, IsNotMisledByAnEndPointThatLiesOffTheEdge)
+{
+    // The column that is probed just left of the top corner meets the sheet's side some 20 rows further down.
+    const sim::ScannedSheet scan = sim::Sheet::A4().On(sim::Scanner::ShadowLine()).Tilted(4).Seeded(28).Scan();
+    ExpectCornersNear(FindCorners(scan.image), scan.corners);
+}
+
 TEST(PaperAreaExtraction, ReplacesAMissingEdgeByAParallelThatTouchesTheBorder)
 {
     for (const bool bottomMissing : {false, true}) {
