@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/PatchMetrics.h"
+#include "patches/HoughLineDetection.h"
+
+#include <opencv2/core/mat.hpp>
+
+#include <vector>
+
+/// Makes the centre lines of an edited or a vAro chart: one between any two edges a patch apart, and more at their
+/// common interval wherever one is missing, out to the ends of the chart's image.
+class DetectPatchCenterLines {
+public:
+    /// The centre lines of the rows, added to `centerBins`; `edgeBins` are sorted by rho. `threshold` is the number of
+    /// rho bins by which a pair of edges may miss the patch size. `meanInterval`, unless null, receives pixels.
+    /// Returns SUCCESS, or DETECT_NO_DATA with nothing written.
+    int DetectRailLines(const HoughLineDetection& hough, const std::vector<HoughBin>& edgeBins,
+                        const PatchMetrics& metrics, std::vector<HoughBin>& centerBins, const cv::Mat& edgeImage,
+                        int threshold, double* meanInterval = nullptr) const;
+
+    /// The same for the columns, but the pairing follows gl_nThres_Width whatever `threshold` says.
+    int DetectMeasLines(const HoughLineDetection& hough, const std::vector<HoughBin>& edgeBins,
+                        const PatchMetrics& metrics, std::vector<HoughBin>& centerBins, const cv::Mat& edgeImage,
+                        int threshold) const;
+};
+
+/// While the algorithm log is open, appends a table and a histogram of the intervals between the bins to a file.
+/// `meanInterval` is in rho bins, or 0 for the bins' own; `title` may be null. False when nothing could be written.
+bool WriteHoughLinesToCSV(const std::vector<HoughBin>& bins, const HoughLineDetection& hough, const char* path,
+                          double meanInterval, const char* title);

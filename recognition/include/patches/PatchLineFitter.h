@@ -1,0 +1,107 @@
+#pragma once
+
+#include "foundation/ChartImageBase.h"
+#include "foundation/LineEquation.h"
+#include "foundation/PatchMetrics.h"
+#include "patches/PatchLineStatus.h"
+
+#include <opencv2/core/mat.hpp>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+/// Turns a chart's edge lines of one direction into centre lines: it groups the edges that lie within one gap, chains
+/// the groups that lie whole patches apart, and continues the chain to both ends of the chart's image.
+/// Call SetLines(), FitPatchLine() and, if that succeeds, GetCenterLines(). Intercepts count from the image's centre.
+class PatchLineFitter {
+public:
+    /// The neighbouring lines at one boundary between patches.
+    struct LineGroup {
+        static constexpr std::uint8_t GROUP_EDGE_LOW = 0x01;
+        static constexpr std::uint8_t GROUP_EDGE_HIGH = 0x02;
+        static constexpr std::uint8_t GROUP_FITTED = 0x04; ///< A member of the chain.
+        static constexpr std::uint8_t GROUP_NOISE = 0x10;
+
+        LineEquation* first = nullptr;
+        LineEquation* last = nullptr;
+        std::uint16_t id = 0;
+        std::uint16_t nLines = 0;
+        std::uint16_t nPatches = 0; ///< Between this group and the next one of the chain.
+        std::uint8_t flags = 0;
+
+        std::span<LineEquation> Lines() const { return {first, nLines}; }
+        bool IsFitted() const { return (flags & GROUP_FITTED) != 0; }
+        bool IsNoise() const { return (flags & GROUP_NOISE) != 0; }
+    };
+
+    PatchLineFitter() = default;
+    PatchLineFitter(const PatchLineFitter&) = delete;
+    PatchLineFitter& operator=(const PatchLineFitter&) = delete;
+
+    /// The lines are sorted by intercept. The fitter writes their ids and flags; they and the chart must outlive it.
+    void SetLines(std::vector<LineEquation>& lines, bool vertical, ChartImageBase* chart);
+
+    /// Whether the lines hold a chain of patches of the metrics' size.
+    bool FitPatchLine(const PatchMetrics& metrics);
+
+    /// Replaces `centers` by the centre lines in ascending order, and gives the chart the metrics. False without any.
+    bool GetCenterLines(std::vector<LineEquation>& centers);
+
+    void GetPatchMetrics(PatchMetrics& metrics) const { metrics = metrics_; }
+
+    /// The figures of the last successful fit.
+    const PatchLineStatus& FittingResult() const { return fittingResult_; }
+
+    /// The patches of a size and interval that fit into a distance; four fifths of a patch count as one.
+    unsigned CalcCenterLineCount(double distance, double size, double interval) const;
+
+    /// Marks the extent of each group in a colour image of the chart's size.
+    void DrawGroups(cv::Mat& image) const;
+
+    /// Write the groups, under a title that may be null, or a row of line flags to the algorithm log.
+    void DumpGroups(const char* title) const;
+    void DumpLineFlagList(const std::vector<LineEquation>& lines) const;
+    void DumpLineFlagList(const std::vector<std::uint8_t>& flags) const;
+
+private:
+    /// What the metrics lead to expect along the fitted axis, in pixels.
+    struct Expectation {
+        double meanPatchSize = 0;
+        double minPatchSize = 0;
+        double maxPatchInterval = 0;
+        double maxGapSize = 0;
+        double meanPatchInterval = 0;
+        double meanGapSize = 0;
+    };
+
+    bool SetPatchMetrics(const PatchMetrics& metrics);
+    bool FitForPatchSize();
+    void CreateLineGroups();
+
+    unsigned FindLongestContiguousPatches(LineGroup*& first, LineGroup*& end);
+    unsigned DetectContiguousPatches(LineGroup* first, LineGroup*& end, bool setFlags);
+    bool IsSinglePatchInterval(const LineGroup* low, const LineGroup* high) const;
+    unsigned CountPatchesBetween(const LineGroup* low, const LineGroup* high) const;
+    bool CheckGroupInterval(LineGroup* pLowGroup, LineGroup* pHighGroup) const;
+    void CheckGroupIntervalForward(LineGroup* start);
+    void CheckGroupIntervalBackward(LineGroup* start);
+    void AggregateResult(LineGroup* end);
+
+    void ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers) const;
+    const LineGroup& FollowChain(const LineGroup& start, std::vector<LineEquation>& centers) const;
+    void ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers) const;
+    LineEquation CenterLine(double slope, double intercept, std::uint8_t origin) const;
+
+    const char* Direction() const { return vertical_ ? "Vertical" : "Horizontal"; }
+
+    ChartImageBase* chart_ = nullptr;
+    std::span<LineEquation> lines_;
+    bool vertical_ = false;
+    std::vector<LineGroup> lineGroups_;
+    LineGroup* pGroupEnd_ = nullptr;
+    PatchLineStatus status_;
+    PatchLineStatus fittingResult_;
+    Expectation expected_;
+    PatchMetrics metrics_;
+};

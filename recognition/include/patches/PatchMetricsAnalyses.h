@@ -1,0 +1,24 @@
+#pragma once
+
+#include "foundation/PatchMetrics.h"
+#include "patches/HoughLineDetection.h"
+
+#include <cstdint>
+#include <vector>
+
+/// Derives a chart's typical patch and gap from the distances between its neighbouring edges.
+class PatchMetricsAnalyses {
+public:
+    /// Both sets of edges are sorted by rho. What cannot be found stays 0.
+    PatchMetricsAnalyses(const std::vector<HoughBin>& verticalBins, const std::vector<HoughBin>& horizontalBins);
+
+    PatchMetrics GetPatchMetrics() const { return metrics_; }
+
+    /// Of the distances from `low` to `high` millimetres, counts and averages those near the most frequent one.
+    void CalcMeanLengthAndNumInRange(const std::vector<HoughBin>& bins, double low, double high, std::uint16_t& count,
+                                     double& mean) const;
+
+private:
+    PatchMetrics metrics_;
+    std::uint16_t resolutionRho; ///< Bins per pixel.
+};
