@@ -1,0 +1,285 @@
+#pragma once
+
+#include "foundation/AlgorithmLog.h"
+#include "foundation/ChartImageBase.h"
+#include "foundation/ChartImageList.h"
+#include "foundation/CommonClass.h"
+#include "scan/QRCodeDetector.h"
+#include "toolkit/AreaLabeling.h"
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+struct MeasurementSequencerOptions;
+struct tKQ5_ChartCoordinate;
+
+namespace ZR {
+struct ExtractionContext;
+}
+
+/// What the caller knows of the one vAro chart that it expects. Only the first two values are read.
+struct ChartParamter {
+    static constexpr double kUnset = -99999999.0;
+    static constexpr std::size_t kColumns = 0;
+    static constexpr std::size_t kRows = 1;
+
+    std::array<double, 5> values{kUnset, kUnset, kUnset, kUnset, kUnset};
+
+    double& operator[](std::size_t index) { return values[index]; }
+    double operator[](std::size_t index) const { return values[index]; }
+};
+
+/// Recognises one whole scan: hand it the scan, look for a QR symbol if one is wanted, then detect the patches or give
+/// them. It plans the measuring sequence, and corrects it from the strips that are scanned during the measurement.
+/// Results are recognition result codes. One thread at a time may use it.
+///
+/// Positions are pixels in one of three frames:
+/// - scan (or CIS): x is the sensor's column, y the scan line;
+/// - whole image: the scan with a white margin of a fifth of its size on every side, turned upright by pre-processing;
+/// - paper: from the left-top corner of the paper's frame, along the paper's edges.
+class PatchPosExtractor {
+public:
+    /// The bit of the mode word that has thin spikes cut off the printed areas, unless the paper is given.
+    static constexpr std::uint32_t kNoiseReductionMode = 0x80000000;
+
+    /// With `useNoiseFilter`, conditioning includes a 3 x 3 median filter.
+    PatchPosExtractor(std::uint32_t mode, bool useNoiseFilter);
+    ~PatchPosExtractor();
+    PatchPosExtractor(const PatchPosExtractor&) = delete;
+    PatchPosExtractor& operator=(const PatchPosExtractor&) = delete;
+
+    // The scan.
+
+    /// Takes an 8-bit scan whose rows are `step` bytes apart (0 if they are packed), saves it to a temporary file,
+    /// conditions it unless `edit` says that the caller has, and finds the paper unless one is given or known.
+    /// Without `copyImage` the caller's pixels are conditioned in place; if the file cannot be written they stay as
+    /// they are, and must outlive the extractor. `noPreProcess` only takes the scan and the whole paper record.
+    /// Returns SUCCESS (also when no paper is found), CIS_IMAGE_NOT_SET, INVALID_INPUT_IMAGE or an exception's code.
+    int SetCisWholeImage(const std::uint8_t* image, std::uint32_t width, std::uint32_t height, std::int32_t step,
+                         const ZR::tagChartPaper* chartPaper, bool edit, bool copyImage, bool noPreProcess);
+
+    /// The same for a CV_8UC1 image, to whose pixels the extractor holds a reference for as long as it needs them.
+    int SetCisWholeImage(const cv::Mat& image, const ZR::tagChartPaper* chartPaper, bool edit, bool copyImage,
+                         bool noPreProcess);
+
+    /// The same for an image file.
+    int SetCisWholeImage(const std::string& fileName, const ZR::tagChartPaper* chartPaper, bool edit,
+                         bool noPreProcess);
+
+    /// The part that all three share, once the raw scan has been taken.
+    int SetCisWholeImageCommon(const ZR::tagChartPaper* chartPaper, bool isEdited, bool noPreProcess);
+
+    /// Finds the paper in a conditioned scan, repairs its dirt lines and keeps a copy of it; then paints `image` white
+    /// outside the paper. Returns the paper finder's result.
+    int EliminateShading(cv::Mat& image);
+
+    /// Whether a scan has been handed over.
+    bool HasScan() const { return rawCols_ != 0; }
+
+    /// The scan as it was handed over, reloaded if it has been released. Throws cv::Exception when that fails.
+    cv::Mat& GetRawImage() const;
+
+    /// Writes the raw scan to its temporary file, unless that exists. False also when the scan has been released.
+    bool SaveRawImage();
+
+    /// Drops the raw scan from memory if it can be saved.
+    bool SaveAndReleaseRawImage();
+
+    // The paper and the whole image.
+
+    /// Labels the printed areas, takes the tilt from them, turns everything upright and computes the matrices.
+    /// A success is final, except in `qrMode`, which leaves the paper record to be turned by a later call.
+    /// A blank sheet gives DETECT_NO_DATA, with the matrices of an untilted paper.
+    int PreProcess(bool qrMode);
+
+    /// Computes the four matrices from the paper record.
+    void CalcWholeCisTransforms();
+
+    /// Makes a padded copy of `image` the whole image, whose rotation record stays.
+    void SetWholeImage(cv::Mat& image, bool edited);
+
+    /// Rebuilds the whole image from the conditioned scan and turns it upright.
+    void ResetWholeImage();
+
+    /// The paper record, whose rectangles pre-processing has turned upright about the scan's rotation centre.
+    const ZR::tagChartPaper& GetChartPaper() const;
+
+    /// The paper record with its rectangles in scan coordinates. Returns SUCCESS.
+    int GetPaperRect(ZR::tagChartPaper& paper) const;
+
+    /// The size of the upright paper's image at a scale in (0, 1], and its box in the whole image. Pre-processes if
+    /// need be. The pointers may be null.
+    int GetChartPaperImageSize(std::uint32_t& bytes, double scale, std::uint32_t* width, std::uint32_t* height,
+                               ZR::RectL* box);
+
+    /// Writes that image as packed rows. `bytes` is the buffer's size on entry and the image's on return, also with
+    /// BUFFER_TOO_SMALL.
+    int GetChartPaperImage(std::uint8_t* buffer, std::uint32_t& width, std::uint32_t& height, std::uint32_t& bytes,
+                           double scale);
+
+    /// The labelled areas of the upright whole image. Throws cv::Exception while there are none.
+    const AreaLabeling& GetAreaLabeling() const;
+
+    // The QR symbol.
+
+    /// Finds the next reading of a QR symbol: each call goes on from the area and the pair of `parameterSet` at which
+    /// the last one stopped. The set must outlive the search. `found`, which may be null, receives the pair.
+    /// Search before detecting patches or pre-processing, since both turn the whole image for good.
+    /// Returns SUCCESS, QRCODE_NOT_FOUND, INVALID_PARAMETER without a set, or the failure of the pre-processing.
+    int DetectQRCode(const QRCodeDetector::ParameterSet* parameterSet, QRCodeDetector::Parameters* found);
+
+    /// Writes the symbol just found, with modules of `magnification` pixels (0 counts as 1), and drops it.
+    /// Returns SUCCESS, the last search's failure, THERE_IS_NO_DATA, INVALID_PARAMETER or FILE_WRITE_ERROR.
+    int SaveQRImage(const char* path, unsigned int magnification);
+
+    // The patch lists.
+
+    /// Finds the patch lists of the best `maxAreas` charts (0 for all) and plans the sequence. Lists below
+    /// `minConfidence` are dropped if another reaches it. `imageType` ZR::ChartType::kVAro asks for vAro charts only,
+    /// of the size in `chartParameter`. Both pointers may be null. One list makes a SUCCESS.
+    int DetectPatchForWholeImage(std::uint32_t maxAreas, int minConfidence, const MeasurementSequencerOptions* options,
+                                 std::int16_t imageType, const ChartParamter* chartParameter);
+
+    /// Makes lists that were found elsewhere the result, and plans the sequence. Returns SUCCESS, THERE_IS_NO_DATA for
+    /// no lists, or TM_MISMATCH when one cannot be arranged or leaves the image; the sequence is then empty.
+    int SetWholePatchLists(const std::vector<ZR::PatchList>& lists, bool inPaperCoordinates,
+                           const MeasurementSequencerOptions* options);
+
+    /// Replaces the lists and nothing else, but for emptying the sequence, which points into them.
+    void ReplacePatchLists(std::vector<ZR::PatchList> lists);
+
+    /// Copies the lists, which are in scan coordinates. DETECT_NO_DATA when there are none.
+    int GetWholePatchListAsCISCoord(std::vector<ZR::PatchList>& lists) const;
+
+    /// The same into a new vector, to be freed with DeletePatchListVector().
+    int GetWholePatchListAsCISCoord(std::vector<ZR::PatchList>*& lists) const;
+
+    /// Collects the lists of the recognised charts, in processing order and in scan coordinates.
+    void MakePatchLists();
+
+    /// Flags the lists whose charts overlap; true when none do.
+    bool CheckPatchAreaOverlap();
+
+    /// Invalidates the patches that the head cannot reach, or that lie within `margin` pixels of that limit.
+    /// Returns how many of them were valid.
+    std::uint32_t CheckPatchListForMargins(ZR::PatchList& list, std::uint8_t margin) const;
+
+    /// Plans the sequence again, with the last options if `options` is null. Null when there is nothing to measure.
+    std::vector<ZR::Patch*>* OptimizePatchSequence(const MeasurementSequencerOptions* options);
+
+    /// Gives every list the mode's grid of samples. A value that is no mode counts as the normal one.
+    void SetResolutionMode(ResolutionMode mode);
+    ResolutionMode GetResolutionMode() const { return resolutionMode_; }
+
+    /// The chart type asked of the last detection; -1 before the first.
+    std::int16_t GetImageType() const { return imageType_; }
+
+    /// Judges the spread of each list's intervals, and sets `flags` to the flags of all lists together.
+    /// `thresholds` may be null for the defaults, and `observed` too. THERE_IS_NO_DATA without lists.
+    int EvaluateConfidence(ConfidenceFlags& flags, const EvaluateConfidenceParameters* thresholds,
+                           EvaluateConfidenceParameters* observed);
+
+    /// Also compares the number of areas, and their patch counts, sizes and intervals, with the host's definition.
+    /// A mismatch shows in `flags` only: the result is still SUCCESS.
+    int EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_ChartCoordinate& definition,
+                           const EvaluateConfidenceParameters* thresholds, EvaluateConfidenceParameters* observed);
+
+    /// Outlines the charts and the areas of their lists on a colour image of the scan.
+    void DrawChartRects(cv::Mat& image, int thickness) const;
+
+    // The record of the last exception.
+
+    void ClearError();
+
+    /// Report an exception as the free functions of this name do, and record it.
+    int ExceptionHandler(const std::exception* e, const char* where);
+    int ExceptionHandler(const cv::Exception& e, const char* where);
+
+private:
+    /// Runs the body of an entry point and returns its result code, or ExceptionHandler()'s if it throws.
+    template <typename Body>
+    int CatchExceptions(const char* where, Body&& body)
+    {
+        try {
+            return body();
+        } catch (const cv::Exception& e) {
+            return ExceptionHandler(e, where);
+        } catch (const std::exception& e) {
+            return ExceptionHandler(&e, where);
+        } catch (...) {
+            return ExceptionHandler(nullptr, where);
+        }
+    }
+
+    ZR::LogHolder logHolder_; ///< First, since the other members write to the log as they are destroyed.
+
+public:
+    // The results, which the sequencer, the strip measurement and the core work on.
+    std::vector<ZR::PatchList> cisPatchLists_; ///< In scan coordinates. Add or remove only by ReplacePatchLists().
+    ChartImageBase cisWholeImage_;
+    ChartImageList wholeChartList_; ///< In the whole image, whose pixels they share.
+    ZR::tagChartPaper chartPaper_{.RotCenter = ZR::kUnsetPosition<int>}; ///< Its centre is in the whole image.
+
+    // Matrices of doubles, empty until they are computed. They are replaced, never written to, so copies may share.
+    cv::Mat wholeToCisMatrix_; ///< 2 x 3
+    cv::Mat cisToWholeMatrix_; ///< 2 x 3
+    cv::Mat paperToCisMatrix_; ///< 2 x 3
+    cv::Mat cisToPaperMatrix_; ///< 3 x 3
+
+    std::string lastErrorType_;
+    std::string lastErrorMessage_;
+    int lastErrorCode_ = 0; ///< OpenCV's; 0 for other exceptions.
+
+private:
+    mutable cv::Mat rawImage_; ///< Empty while it is in its file only.
+    std::uint32_t rawCols_ = 0;
+    std::uint32_t rawRows_ = 0;
+    std::string rawImageFile_;
+    cv::Mat wholeImage_; ///< The conditioned scan, neither padded nor turned.
+    AreaLabeling labelingImage_;
+
+    std::uint32_t processingMode_;
+    bool bUseNoiseFilter_;
+    std::uint8_t instanceId_;
+    bool chartPaperGiven_ = false;
+    bool preProcessDone_ = false;
+    int cachedPreProcessResult_ = FAILURE;
+
+    std::vector<ZR::RectL> qrCandidateAreas_; ///< In the upright whole image; the last is being searched.
+    bool qrCandidatesBuilt_ = false;
+    QRCodeDetector::ParameterIterator qrParameterIterator_;
+    cv::Mat qrModuleImage_;
+    int lastQRResult_ = FAILURE;
+
+    ResolutionMode resolutionMode_ = ResolutionMode::Normal;
+    std::int8_t minConfidence_ = 0;
+    std::uint32_t maxAreas_ = 0;
+    std::int16_t imageType_ = -1;
+    const ChartParamter* chartParameter_ = nullptr; ///< Not owned.
+};
+
+/// The extractor made last; null once any has been destroyed. Nothing is reached through it.
+extern PatchPosExtractor* gPatchPosExtractor;
+
+/// A new extractor without the noise filter, to be destroyed by DeletePatchPosExtractor().
+PatchPosExtractor* CreatePatchPosExtractor(std::uint32_t mode);
+
+/// Destroys the extractor, if any, and clears the pointer.
+void DeletePatchPosExtractor(PatchPosExtractor*& extractor);
+
+/// Makes `image` a colour copy of the raw scan, faded by `ratio`, with the charts, the paper and the patches on it.
+void CreateOverlayImage(cv::Mat& image, const PatchPosExtractor& extractor, float ratio);
+
+/// Saves that overlay as a numbered debug image while the algorithm log is open.
+void DBG_EXPORT_RESULT(const PatchPosExtractor* extractor, const char* name, float ratio);
+
+/// Outlines the paper, and in `colour` its frame and the frame's measurable part, on an image of the scan or, with
+/// `inWholeImage`, of the whole image.
+void DrawPaperRect(cv::Mat& image, bool inWholeImage, const PatchPosExtractor& extractor, cv::Scalar colour,
+                   int thickness);
