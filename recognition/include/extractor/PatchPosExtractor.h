@@ -223,8 +223,8 @@ public:
     // The results, which the sequencer, the strip measurement and the core work on.
     std::vector<ZR::PatchList> cisPatchLists_; ///< In scan coordinates. Add or remove only by ReplacePatchLists().
     ChartImageBase cisWholeImage_;
-    ChartImageList wholeChartList_; ///< In the whole image, whose pixels they share.
-    ZR::tagChartPaper chartPaper_{.RotCenter = ZR::kUnsetPosition<int>}; ///< Its centre is in the whole image.
+    ChartImageList wholeChartList_;                                 ///< In the whole image, whose pixels they share.
+    ZR::tagChartPaper chartPaper_{{}, {}, ZR::kUnsetPosition<int>}; ///< Its centre is in the whole image.
 
     // Matrices of doubles, empty until they are computed. They are replaced, never written to, so copies may share.
     cv::Mat wholeToCisMatrix_; ///< 2 x 3
