@@ -1,0 +1,209 @@
+#pragma once
+
+#include "extractor/MeasurementSequencer.h"
+#include "foundation/PatchList.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+class ChartImageBase;
+class PatchPosExtractor;
+
+/// Follows the sheet while it is measured. On its second pass the sheet lies a little shifted or turned, so each strip
+/// of fresh lines (a local image) is compared with the extractor's raw scan, and the patches that it covers are moved
+/// to where they now lie and handed out as measurement points.
+///
+/// Each estimate is the prediction for the next strip, and each patch is handed out once: one object serves one pass.
+/// Positions are scan pixels.
+class LocalImageProcessing {
+public:
+    /// A flag of MeasureMisalignment(): predict nothing and move no patch, but measure and hand out as ever.
+    static constexpr std::uint8_t kMeasureOnly = 0x01;
+
+    /// A rectangle whose displacement is measured.
+    struct CompareArea {
+        cv::Mat concordance; ///< Of doubles, for each shift tried: 1 where strip and scan are equal.
+        double concordanceMin = 1;
+        double concordanceMax = 0;
+        ZR::PositionT<int> baseDelta = ZR::kUnsetPosition<int>; ///< As predicted; the centre of the search.
+        ZR::PositionT<int> delta = ZR::kUnsetPosition<int>;     ///< What is at p in the scan is at p + delta now.
+        ZR::RectL rect{};
+        std::uint8_t ix = 0; ///< Its place in the grid over the patch area.
+        std::uint8_t iy = 0;
+    };
+
+    /// The part of a chart that the strip covers.
+    struct PatchArea {
+        const ChartImageBase* chart = nullptr;
+        ZR::PatchList* list = nullptr;
+        std::vector<CompareArea> compareAreas;
+        std::vector<ZR::Patch*> patches;            ///< The valid ones whose centre lies in the strip, row by row.
+        std::vector<ZR::PositionT<double>> centers; ///< Of those that no earlier strip has corrected.
+        ZR::RectL chartBox{};                       ///< Round the whole chart.
+        std::uint16_t rowFirst = 0;
+        std::uint16_t rowLast = 0;
+        std::uint16_t colFirst = 0;
+        std::uint16_t colLast = 0;
+        std::uint16_t correctedCount = 0;
+    };
+
+    /// One patch row of a rail, and how far its samples have been handed out.
+    struct MultisamplePatchRow {
+        ZR::PatchList* list = nullptr;
+        std::uint32_t first = 0; ///< Into the rail's patches.
+        std::uint32_t last = 0;
+        std::uint8_t NX = 0; ///< The size of the sample grid.
+        std::uint8_t NY = 0;
+        std::uint8_t maxSampleId = 0;
+        std::uint8_t nextSampleId = 0; ///< From 1; 0 when a patch has only its centre.
+        std::uint8_t nextIndexX = 0;
+        std::uint8_t nextIndexY = 0;
+        std::uint8_t stepX = 0; ///< Sample columns between two samples of a patch in one pass; 0 for one sample a pass.
+        bool done = false;
+    };
+
+    /// What is logged of a strip.
+    struct LocalImageResult {
+        std::time_t dateTime;
+        std::uint16_t no;
+        std::uint16_t startY, endY;
+        float angle; ///< Degrees.
+        double centerOffsetX, centerOffsetY;
+        int startPosX, startPosY, endPosX, endPosY;
+        double elapsedTime; ///< Seconds.
+    };
+
+    /// What is logged of a compare area.
+    struct CompareAreaResult {
+        std::uint16_t localImageNo;
+        std::uint16_t areaNo;
+        std::uint8_t ix, iy;
+        bool valid;
+        int baseDeltaX, baseDeltaY, deltaX, deltaY;
+        float concordanceMin, concordanceMax;
+        std::uint32_t bestPoints;
+    };
+
+    explicit LocalImageProcessing(PatchPosExtractor& owner);
+    LocalImageProcessing(const LocalImageProcessing&) = delete;
+    LocalImageProcessing& operator=(const LocalImageProcessing&) = delete;
+
+    /// Calls SaveMisalignmentData(), and leaves the owner alone.
+    ~LocalImageProcessing();
+
+    /// Forgets the estimate, the head's path and the results.
+    void Clear();
+
+    /// Measures the strip of unpadded raw lines from startY to endY, corrects the patches that it covers and makes
+    /// `points` their measurement points. A strip read upwards (endY < startY) is turned in the caller's buffer.
+    /// Returns SUCCESS, or THERE_IS_NO_DATA without a buffer or a scan.
+    int MeasureMisalignment(const unsigned char* data, unsigned width, int startY, int endY,
+                            std::vector<ZR::Patch>& points, unsigned char flags);
+
+    /// How far the last strip's centre has moved; kept up only while the algorithm log is open.
+    ZR::PositionT<double> CenterOffset() const { return centerOffset_; }
+
+    /// How far the sheet has turned, clockwise.
+    double AngleInDegrees() const { return angle_ * ZR::kDegreesPerRadian; }
+
+    // The steps of MeasureMisalignment(), which work on the current strip.
+
+    /// Runs MeasureAreaMisalignment() on every chart.
+    void MeasurePerAreaMisalignment();
+
+    /// Lays compare areas over the chart's part of the strip and measures them; true when any is valid.
+    bool MeasureAreaMisalignment(const ChartImageBase* chart, ZR::PatchList& list);
+
+    /// Notes the chart's patch area and gives the bounds of its patches; false when the strip covers none.
+    bool CalcPatchAreaRange(ZR::RectL& range, const ChartImageBase* chart, ZR::PatchList& list);
+
+    /// Searches for the area's displacement. False, and the prediction stands, when every shift fits equally well.
+    bool CalcConcordanceMatrix(CompareArea& area, const PatchArea& patchArea);
+
+    /// How well scan and strip agree, from 0 to 1, with the strip moved back by the prediction and on by `shift`.
+    /// False when the strip then misses the area.
+    bool CalcConcordance(double& concordance, const CompareArea& area, ZR::PositionT<int> shift) const;
+
+    /// Fits a rotation and a translation to the displacements of all compare areas.
+    void EstimateMisalignmentParameters();
+
+    /// Moves the rows that the strip covers by the estimate. Returns the number of patches corrected.
+    unsigned CorrectPatchPositions();
+
+    /// Appends the patches corrected since the last call, in measuring order; at low resolution, their samples.
+    void OutputMeasurementPoints(std::vector<ZR::Patch>& points);
+
+    /// Appends the samples of each rail in passes to and fro, which keep consecutive samples far enough apart.
+    void OutputMultisamplePoints(std::vector<ZR::Patch>& points);
+
+    /// Advances `it` over the next rail of the sequence that has patches to hand out, and collects those from left to
+    /// right. False when there is no such rail.
+    bool ExtractRailLine(std::vector<MultisamplePatchRow>& rows, std::vector<ZR::Patch*>& patches,
+                         ZR::Patch* const*& it, ZR::Patch* const* end);
+
+    // Debug output, made only while the algorithm log is open.
+
+    /// Starts the debug picture: the scan, the strip from line `top` on, the paper and the charts.
+    void CreateDebugImage(int top);
+    void DrawChartBBoxList();
+    void DrawCompareRects();
+
+    /// Saves the area's concordances as an image, and again with the chosen shift marked.
+    void SaveConcordanceImage(const CompareArea& area, const PatchArea& patchArea) const;
+
+    /// Writes the results of all strips, and of all compare areas, to two CSV files in the debug folder.
+    void SaveMisalignmentData();
+
+private:
+    struct SearchRange {
+        int xMin, xMax, yMin, yMax;
+    };
+
+    void TakeStrip(const unsigned char* data, unsigned width, int startY, int endY);
+    ZR::RectL ChartBox(const ChartImageBase& chart) const;
+    ZR::PositionT<int> PredictDelta(const ZR::RectL& rect) const;
+    void FillConcordanceMatrix(CompareArea& area) const;
+    void EstimateRotation(double dot, double cross);
+    bool CoversRow(const ZR::Patch& first, const ZR::Patch& last) const;
+    void CorrectPatch(ZR::Patch& patch) const;
+    void PrepareRow(MultisamplePatchRow& row, const ZR::Patch& patch) const;
+    void LogStrip(std::time_t started, double elapsed);
+    void LogPoints(const std::vector<ZR::Patch>& points, unsigned correctedCount);
+
+    PatchPosExtractor& owner;
+    std::vector<ZR::PatchList>* patchLists_ = nullptr; ///< The owner's.
+    cv::Mat cisTransform_;                             ///< From the whole image to the scan.
+    std::vector<PatchArea> patchAreas_;
+    cv::Mat rawScan_;
+    cv::Mat debugImage_;
+    ZR::RectL wholeRect_{};
+    cv::Mat localImage_; ///< Over the caller's buffer.
+    ZR::RectL localRect_{};
+    SearchRange searchRange_;
+
+    // The estimate.
+    ZR::PositionT<double> translation_{};
+    ZR::PositionT<double> rotation_{}; ///< Cosine and sine.
+    cv::Mat affine_;                   ///< From a position in the scan to where it lies now.
+    ZR::PositionT<double> centerOffset_{};
+    double angle_ = 0; ///< Radians.
+
+    // The head.
+    ZR::PositionT<int> startPos_{};   ///< Before the points of the current strip.
+    ZR::PositionT<int> currentPos_{}; ///< After them.
+    unsigned lastDrawnFlags_ = 0;
+    double maxCalibPathLength = kMeasurementSequencerOptions.maxCalibPathLength;
+    std::uint32_t maxCalibLeftwardRailCount = kMeasurementSequencerOptions.maxCalibLeftwardRailCount;
+    double pathLength_ = 0; ///< Since the last calibration, as is the count.
+    std::uint16_t leftwardRailCount_ = 0;
+
+    std::uint16_t localImageCount_ = 0;
+    bool lowResolutionMode_ = false; ///< The current strip's points are samples.
+    std::uint8_t flags_ = 0;
+    ZR::RectL deltaRange_{}; ///< Round all displacements measured.
+    std::vector<LocalImageResult> localImageResults_;
+    std::vector<CompareAreaResult> compareAreaResults_;
+};
