@@ -1,0 +1,67 @@
+#pragma once
+
+// Refines the alignment of a colour reference: points on the reference's edges are carried into the scan, the matching
+// edge is sought near each, and homographies are fitted to the pairs. Images are 8-bit edge images with 0 for no edge,
+// which is also what lies outside them. Matrices are 3 x 3 of doubles, and act on columns (x, y, 1).
+
+#include "foundation/Rectangles.h"
+
+#include <opencv2/core.hpp>
+
+#include <utility>
+#include <vector>
+
+inline constexpr int SEARCH_P_STRIDE = 10;       ///< Pixels between the diagonals on which origins are sought.
+inline constexpr unsigned HALF_SEARCH_LEN1 = 40; ///< How far the X and Y steps look to each side, in pixels.
+inline constexpr unsigned HALF_SEARCH_LEN2 = 20; ///< How far the XY step looks.
+inline constexpr int RANSAC_THRES = 5;           ///< The largest error of an inlier, in pixels.
+inline constexpr int REPEAT_NUM = 1;             ///< The number of XY steps.
+
+/// A point on an edge of the reference.
+struct SearchOrigin {
+    SearchOrigin(cv::Point point, std::vector<int> edgeOffsets) : pt(point), offsets(std::move(edgeOffsets)) {}
+
+    cv::Point_<float> pt;
+    std::vector<int> offsets; ///< Signed distances to at most two more edge pixels across the edge, such as a gap's.
+};
+
+/// The direction in which the scan is searched: across the edge.
+enum LINE_TYPE : int { HOR_LINE = 0, VER_LINE = 1 };
+
+class HomographyTrans {
+public:
+    /// Finds H such that H x H0 maps the reference paper onto the scan; `areas` are the patch areas on that paper.
+    /// Throws as the steps below do, and H then stays.
+    static void ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
+};
+
+/// Append the origins on horizontal edges to `yList`, and those on vertical edges to `xList`.
+void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,
+                            std::vector<SearchOrigin>& xList);
+void _FindSearchOriginsOnGapInOneArea(cv::Mat img, ZR::ImageRect area, std::vector<SearchOrigin>& yList,
+                                      std::vector<SearchOrigin>& xList);
+
+/// One step: maps the origins by H, keeps those whose edge is found within `halfLen`, and fits `Hout` to the pairs.
+/// Returns a column with 1 for each inlier and 0 for each outlier, the pairs of `xList` first.
+/// Throws cv::Error::StsAssert, and `Hout` stays, when the pairs are fewer than four or give no homography.
+cv::Mat SingleTrans_DirectionX(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& xList, cv::Mat& Hout,
+                               unsigned halfLen);
+cv::Mat SingleTrans_DirectionY(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& yList, cv::Mat& Hout,
+                               unsigned halfLen);
+cv::Mat SingleTrans_DirectionXY(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& yList,
+                                std::vector<SearchOrigin>& xList, cv::Mat& Hout, unsigned halfLen);
+
+/// Maps the origins and rounds them, halves to even. One that is sent beyond the range of int is dropped.
+void TransPoints(cv::Mat H, std::vector<SearchOrigin>& origins);
+
+/// Appends to `found` where each origin's pattern of edges lies within `halfLen` of it. Drops the origins for which
+/// there is no such place, and those nearer than `halfLen` to a border.
+void SearchNeighborsAndFilterInvalidPoints(LINE_TYPE type, unsigned halfLen, cv::Mat img,
+                                           std::vector<SearchOrigin>& origins, std::vector<cv::Point2f>& found);
+
+/// The middle of the first run of the brightest pixels within `halfLen` of (x, y); (-1, -1) when they are below 10.
+cv::Point2f findMaxPositionOnHorLine(const cv::Mat& img, int x, int y, int halfLen);
+cv::Point2f findMaxPositionOnVerLine(const cv::Mat& img, int x, int y, int halfLen);
+
+/// The positions of the first list, then those of the second.
+std::vector<cv::Point2f> CombineAndMakePointVector(std::vector<SearchOrigin> first, std::vector<SearchOrigin> second);
