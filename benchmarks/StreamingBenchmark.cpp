@@ -10,6 +10,8 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -46,7 +48,8 @@ Seconds ReceiveBare(test::RawPeer& peer, const test::Bytes& stream)
 {
     const kq5::Descriptor socket(::socket(AF_INET, SOCK_STREAM, 0));
     const sockaddr_in address = kq5::SocketAddress(inet_addr(peer.Name().c_str()), kq5::kInstrumentPort);
-    ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        throw std::system_error(errno, std::generic_category(), "connect");
     return Stream(peer, stream, [&] {
         test::Bytes block(65536);
         for (ssize_t left = std::ssize(stream), count = 1; left > 0 && count > 0; left -= count)

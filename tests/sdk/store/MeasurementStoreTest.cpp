@@ -1,11 +1,15 @@
 #include "store/CBuffer.h"
 
+#include "base/SdkLog.h"
 #include "store/PatchDumps.h"
 #include "support/Wire.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace kq5 {
@@ -180,6 +184,27 @@ TEST_F(MeasurementStore, DumpsTablesAndSkipsIndicesOutsideThem)
                         "\nMeasurment-Finished PatchCount: 5\n" + header + "   1" + patch + "\n" +
                         "\nMeasurment-Requested Patches: 4294967295\n\n No. area row col #SID\n---- ---- --- --- ----\n"
                         "   0    0   0   0    1\n\n");
+}
+
+TEST_F(MeasurementStore, LogsTheRecordWhenDataMeetsAGridWithHoles)
+{
+    AddArea(0, 2, 2, 1, {{0, 0, 0}});
+    Request({0, 0, 1});
+    std::filesystem::create_directory("DebugSDK");
+    ASSERT_TRUE(SDKLOG_open_(__FILE__, __LINE__));
+    Measure(1);
+    IndexOf({0, 5, 0});
+    SDKLOG_close_(__FILE__, __LINE__);
+
+    std::stringstream log;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("DebugSDK")) {
+        if (entry.is_regular_file())
+            log << std::ifstream(entry.path()).rdbuf();
+    }
+    for (const char* text : {"pPatch[area:0 row:1 col0] != key[area:0 row:0 col:1]\n\nZEZ_PatchPositionData\n",
+                             "AddDataBuffer -> 0 [m_patchSequence.size:1 m_MeasuredPatchIndices.size:1 ",
+                             "FindPatch Error: key.row(5) >= area[0].rowCount(2)\n"})
+        EXPECT_THAT(log.str(), testing::HasSubstr(text));
 }
 
 TEST(DataStore, MapsKeysBothWaysByTheFirstPair)
