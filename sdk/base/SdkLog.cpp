@@ -263,6 +263,19 @@ void ReportCurrentException(const char* where) noexcept
     }
 }
 
+bool IsCurrentExceptionOutOfMemory() noexcept
+{
+    try {
+        throw;
+    } catch (const cv::Exception& exception) {
+        return exception.code == cv::Error::StsNoMem;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::string ErrorText(int errorNumber)
 {
     return std::generic_category().message(errorNumber);

@@ -73,6 +73,9 @@ void ReportException(const cv::Exception& exception, const char* where);
 /// Reports the exception being handled in the form that fits its type. Call it only inside a catch block.
 void ReportCurrentException(const char* where) noexcept;
 
+/// Whether the exception being handled is an allocation failure, of the standard library or of OpenCV.
+bool IsCurrentExceptionOutOfMemory() noexcept;
+
 /// The system's message for an errno value.
 std::string ErrorText(int errorNumber);
 

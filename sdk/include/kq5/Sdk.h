@@ -1,0 +1,323 @@
+/// \file
+/// The user interface of the KQ-5 SDK. This header is its reference manual.
+///
+/// **A job.** Register an event handler, connect, and answer the events:
+///
+///     SDK_WAIT_FEED_COMPLETION        KQ5_StartPreMeasurement         or  KQ5_StartCapture
+///     SDK_WAIT_CAPTURE_COMPLETION     (passes by itself)                  KQ5_StartPatchRecognition
+///     SDK_WAIT_PATCHRECOG_COMPLETION  KQ5_StartMeasurement, after KQ5_MatchingChart if there is a definition
+///     SDK_WAIT_MEASURE_COMPLETION     KQ5_GetData for each patch, then KQ5_ExitMeasurement
+///     a cancel or an error            KQ5_ExitMeasurement
+///
+/// **Results.** Unless said otherwise a function returns a KQ5_eResult, and leaves a detailed code for
+/// KQ5_GetLastError; such codes stand in brackets below. Every function may also give KQ5_ERROR_ARGUMENT for a null
+/// pointer that is not called optional or a value out of range, KQ5_ERROR_MEMORY and KQ5_ERROR_OTHER. "Status" lists
+/// the KQ5_eSDKStatus values in which a request is accepted, then its codes for KQ5_ERROR_NOT_CONNECTED and
+/// KQ5_ERROR_STATUS. No function throws.
+///
+/// **Threads.** The handler runs on a thread of the SDK, and may call any function but KQ5_Disconnect. No other thread
+/// of the host may be inside the SDK during a connect or a disconnect.
+///
+/// **Logs.** If the working directory holds a folder "DebugImage" or "DebugSDK" when the library is loaded, the SDK
+/// writes logs and debug images into it.
+#pragma once
+
+#include <kq5/Colour.h>
+#include <kq5/Enumerations.h>
+#include <kq5/Export.h>
+#include <kq5/Records.h>
+
+/// The groups into which the detailed codes fall.
+enum KQ5_eResult : int {
+    KQ5_OK = 0,
+
+    KQ5_ERROR_ARGUMENT = 1001,
+    KQ5_ERROR_SEARCH = 1002,          ///< The search for instruments failed.
+    KQ5_ERROR_OPEN = 1003,            ///< The link could not be opened.
+    KQ5_ERROR_NO_CONNECTION = 1004,   ///< There is nothing to disconnect.
+    KQ5_ERROR_BUFFER_SIZE = 1005,     ///< The host's buffer is too small.
+    KQ5_ERROR_RESERVED = 1006,        ///< Not returned by this version.
+    KQ5_ERROR_COMMUNICATION = 1007,   ///< A transfer failed, or the instrument did not answer in time.
+    KQ5_ERROR_RECOGNITION = 1008,     ///< No paper or no patch was found.
+    KQ5_ERROR_BARCODE_CONTENT = 1009, ///< A tKQ5_BarcodeData breaks its limits.
+    KQ5_ERROR_MEMORY = 1010,
+
+    KQ5_ERROR_SETTING_REFUSED = 1101, ///< The instrument answered a network setting with 201.
+    KQ5_ERROR_NOT_CONNECTED = 1102,
+    KQ5_ERROR_CONNECTED = 1103,      ///< Allowed only before connecting.
+    KQ5_ERROR_STATUS = 1104,         ///< Not allowed in the current SDK status.
+    KQ5_ERROR_DEVICE_REFUSED = 1105, ///< The instrument answered a network setting with 301, or a reset with 302.
+    KQ5_ERROR_JOB_REFUSED_1 = 1106,  ///< The instrument answered a change of its job list with 201.
+    KQ5_ERROR_JOB_REFUSED_2 = 1107,  ///< The instrument answered a change of its job list with 202.
+    KQ5_ERROR_SETTING_FAILED = 1108, ///< The instrument answered a network setting with 302.
+    KQ5_ERROR_NOT_MATCHED = 1109,    ///< KQ5_MatchingChart has to come first.
+    KQ5_ERROR_ILLUMINANT = 1110,     ///< The index is not defined for the second illuminant.
+    KQ5_ERROR_NO_VALUE = 1111,       ///< The patch has not been measured, or its index cannot be calculated.
+    KQ5_ERROR_NEEDS_USB = 1112,      ///< Not allowed over the network.
+    KQ5_ERROR_PATCH_DISABLED = 1113, ///< A recognised patch cannot be measured.
+
+    KQ5_MATCH_UNKNOWN_PAPER = 1201, ///< The sheet has no standard size.
+    KQ5_MATCH_AMBIGUOUS = 1202,     ///< Both orientations fit; the first was taken.
+    KQ5_MATCH_PARTIAL = 1203,       ///< An area was recognised with other rows or columns.
+    KQ5_MATCH_SEVERAL_AREAS = 1204, ///< A defined area meets several recognised ones.
+    KQ5_MATCH_NO_AREA = 1205,       ///< A defined area meets no recognised one.
+    KQ5_MATCH_AREA_COUNT = 1206,    ///< The numbers of areas differ.
+    KQ5_MATCH_OTHER = 1209,         ///< Not returned by this version.
+
+    KQ5_WARNING_CALIBRATION_DUE = 1901, ///< The sensor unit was first used more than 11 months ago.
+    KQ5_WARNING_PATCH_DISABLED = 1902,  ///< A recognised patch cannot be measured.
+
+    KQ5_ERROR_OTHER = 1999, ///< See KQ5_GetLastError.
+};
+
+/// What a pre-measurement looks for.
+enum KQ5_ePreMeasureType : std::uint32_t {
+    KQ5_PREMEASURE_AUTO = 0,   ///< Charts of any layout.
+    KQ5_PREMEASURE_MATRIX = 1, ///< A vAro chart of given rows and columns.
+};
+
+/// Which patches a measurement visits.
+enum KQ5_eMeasureType : std::uint32_t {
+    KQ5_MEASURE_MATCHED = 0,    ///< Those of the definition given to KQ5_MatchingChart.
+    KQ5_MEASURE_RECOGNISED = 1, ///< Those that were recognised.
+};
+
+/// Called at every change of the SDK status that the SDK makes by itself, and with SDK_NOTYFY_PATCHCOUNT for progress.
+/// `page` counts the job's sheets from 1. The job stands still until the handler returns.
+using KQ5_DeviceEventHandler = void (*)(KQ5_eSDKStatus status, unsigned jobID, unsigned page, unsigned measuredCount);
+
+/// \name Errors
+/// \{
+
+/// The detailed code of the last function that returned a KQ5_eResult, on whichever thread.
+KQ5_API int KQ5_GetLastError();
+
+/// Why the last capture, pre-measurement or recognition failed, as a KQ5_ePremeasurementError. It leaves the last
+/// error alone.
+/// \param pSysErrorNo   Optional: the errno value that went with it.
+/// \param pErrorString  Optional: a text such as a file's name, valid until the next start request.
+KQ5_API int KQ5_GetPremeasurementError(int* pSysErrorNo, const char** pErrorString);
+
+/// \}
+/// \name Connection
+/// \{
+
+/// Finds instruments on USB, and by a broadcast on the local networks, which takes some seconds for each interface.
+/// \param capacity  The entries in `pList`, 1 to 100.
+/// \return KQ5_ERROR_SEARCH only when nothing was found before the search failed.
+KQ5_API int KQ5_GetDeviceList(tKQ5_DeviceData* pList, unsigned* pFound, const unsigned& capacity);
+
+/// Sets the event handler; null removes it. Only before connecting, else KQ5_ERROR_CONNECTED (8055).
+KQ5_API int KQ5_RegisterDeviceEventHandler(KQ5_DeviceEventHandler handler);
+
+/// Connects, and gives the instrument the host's name, of which 20 characters count. A sensor unit that has never been
+/// used gets today as its first measurement date. While connected it does nothing, and returns KQ5_OK.
+/// \return KQ5_ERROR_OPEN, KQ5_ERROR_COMMUNICATION; KQ5_WARNING_CALIBRATION_DUE (8011) with the connection up. The
+///         connection also stays up when only the sensor unit fails; KQ5_GetStatus tells.
+KQ5_API int KQ5_Connect(const tKQ5_DeviceData* pDevice, const char* applicationID);
+
+/// As KQ5_Connect, but asks the instrument for priority over other hosts.
+KQ5_API int KQ5_TAConnect(const tKQ5_DeviceData* pDevice, const char* applicationID);
+
+/// Ends the connection, and forgets the images of registered jobs. After an error, exit the measurement first.
+/// Status 0 or 1, and never from the event handler (8064).
+/// \return KQ5_ERROR_NO_CONNECTION (8054) when not connected.
+KQ5_API int KQ5_Disconnect();
+
+/// The versions, identity and dates of the instrument. When not connected it leaves the record alone, and returns
+/// KQ5_OK.
+KQ5_API int KQ5_GetSystemInfo(tKQ5_SystemInfo* pInfo);
+
+/// The SDK status, and the instrument's as last announced. Any status (8077).
+KQ5_API int KQ5_GetStatus(tKQ5_Status* pStatus);
+
+/// Reads the instrument's network setting. Any status (8069).
+KQ5_API int KQ5_GetNetworkSetting(tKQ5_NetworkData* pSetting);
+
+/// Writes the network setting. Status 0 or 1 (8067, 8068).
+/// \return KQ5_ERROR_NEEDS_USB (8083); KQ5_ERROR_ARGUMENT (8019) for a character that no address has.
+KQ5_API int KQ5_SetNetworkSetting(const tKQ5_NetworkData* pSetting);
+
+/// \}
+/// \name Panel images and jobs
+/// The SDK copies every image. It has either width, height and depth 0, or the panel's size and depth 0, 16 or 24.
+/// \{
+
+/// Sets the images that ask for a sheet, ask to confirm it, and show during the measurement. Null selects the built-in
+/// image; depth 0 with the panel's size changes the texts only. They are taken in the order insert, measuring, OK, and
+/// those before a bad one (8048) stay changed. Only before connecting, else KQ5_ERROR_CONNECTED (8039).
+KQ5_API int KQ5_RegisterDisplayImage(const tKQ5_DisplayImage* pInsertPaper, const tKQ5_DisplayImage* pInsertOK,
+                                     const tKQ5_DisplayImage* pMeasuring);
+
+/// Adds a job to the instrument's list, from which the user starts it. Status 0 or 1 (8071, 8072).
+/// \param pJobID      Receives the identifier that the instrument assigns.
+/// \param name        16 characters count.
+/// \param sheetCount  1 to 100.
+/// \param pImages     Optional: for each sheet the image that asks for it (8059 for a bad one). One without pixels
+///                    shows its texts with the usual picture.
+KQ5_API int KQ5_RegisterJob(unsigned* pJobID, const char* name, const unsigned& sheetCount,
+                            const tKQ5_DisplayImage* pImages);
+
+/// Removes the job `jobID`, 1 to JOB_MAX. Status 0 or 1 (8073, 8074).
+KQ5_API int KQ5_DeleteJob(const unsigned& jobID);
+
+/// The instrument's jobs. Status 0 or 1 (8075, 8076).
+/// \return KQ5_ERROR_OTHER (8010), with the list filled in, when a job is in an unknown state.
+KQ5_API int KQ5_GetJobList(tKQ5_JobList* pList);
+
+/// \}
+/// \name Capture and recognition
+/// A start request returns at once, and an event tells the outcome. While one is being worked on, the next is refused
+/// as if the status were wrong.
+/// \{
+
+/// Scans the sheet and recognises its patches. The status passes through 4, 5 and 6 to 7. Status 3 (8045, 8044).
+/// \param type       A KQ5_ePreMeasureType.
+/// \param rows,cols  For KQ5_PREMEASURE_MATRIX, where at least one must not be 0.
+KQ5_API int KQ5_StartPreMeasurement(const unsigned& type, const unsigned& rows, const unsigned& cols);
+
+/// Scans the sheet. The status passes through 4 to 5. Status 3 (8013, 8014).
+KQ5_API int KQ5_StartCapture();
+
+/// The paper's part of the scan, 8-bit grey at 300 dpi. Call it twice: without an image for the size, then with a
+/// buffer of that size. Status 5 (8015, 8016).
+/// \param pBarcodeFound  Always BARCODE_NOTFOUND, since this version decodes no QR code.
+/// \param pImageSize     Bytes: with an image, its buffer's capacity on entry; the picture's size on return.
+/// \param pImage         Optional.
+/// \return KQ5_ERROR_OTHER (2093) when there is no picture, or it does not fit.
+KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_BarcodeData* pBarcodeData,
+                                 unsigned* pImageSize, tKQ5_Image* pImage);
+
+/// Recognises the patches of the scan, for the first time or anew. The status passes through 6 to 7. The SDK copies
+/// all that it is given. Status 5 or 7 (8023, 8024).
+/// \param pChartCoord   The chart's definition: needed for RECOG_DEFINITION and RECOG_COORDINATE, else optional. For
+///                      each area, left + columns x intervalX and top + rows x intervalY must lie on the sheet.
+/// \param pPatchColors  Needed when RECOG_AUTO or RECOG_DEFINITION gets a definition without a reference image.
+/// \param rows,cols     For RECOG_MATRIX: 1 to ROW_MAX and 1 to COLUMN_MAX.
+/// \note Too many areas, patches, rows or columns are also recorded for KQ5_GetPremeasurementError. That record stays
+///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
+KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
+                                      const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
+
+/// The recognised areas; both records are optional. Status 7 (8084, 8085).
+/// \param pReliability  Flags of the checks that gave a warning or an error; 0 for none.
+KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
+                                           tKQ5_ChartCoordinate* pChartCoordinate);
+
+/// The recognised areas, and the clipping result if there is one. Status 7 and above (8078, 8079).
+/// \param pBarcodeDetected  Always 0, since this version decodes no QR code.
+/// \param pChartLayout      Optional.
+/// \param pChartCoordinate  Zero it first, or point its `image.data` at room for the whole paper image: the SDK
+///                          follows that pointer, and cannot know the buffer's size.
+/// \return KQ5_WARNING_PATCH_DISABLED (8088), with everything filled in.
+KQ5_API int KQ5_GetPatchRecogResult(unsigned* pBarcodeDetected, tKQ5_BarcodeData* pBarcodeData,
+                                    tKQ5_ChartLayout* pChartLayout, tKQ5_ChartCoordinate* pChartCoordinate);
+
+/// Matches the host's definition with the recognised areas, so that KQ5_MEASURE_MATCHED measures by the definition's
+/// areas, rows and columns. Status 7 (8080, 8053).
+/// \param pResult        Zero it first, or prepare its `image.data` as for KQ5_GetPatchRecogResult.
+/// \param pMeasurePoint  Receives the centre of each patch; it has `outMeasurePointlength` entries.
+/// \param pDefinition    At most AREA_MAX areas.
+/// \return A KQ5_MATCH_ value, with the best result filled in; KQ5_ERROR_BUFFER_SIZE (2055).
+KQ5_API int KQ5_MatchingChart(tKQ5_ChartCoordinate* pResult, tKQ5_PatchMeasurePoint* pMeasurePoint,
+                              const unsigned& outMeasurePointlength, const tKQ5_ChartCoordinate* pDefinition);
+
+/// Recognises only what lies inside 1 to CLIP_MAX quadrilaterals. Status 7 (8008, 8007).
+/// \return KQ5_ERROR_RECOGNITION when no patch is found there.
+KQ5_API int KQ5_ClippingChart(const tKQ5_ClipRects* pClipRects);
+
+/// The paper's part of the scan, 8-bit grey at 300 dpi, and the patch centres. Status 0, or 7 and above (8081, 8052).
+/// \param pImage         On entry, width x height is the capacity of its buffer and depth is 8.
+/// \param pMeasurePoint  Optional; it has `length` entries.
+/// \return KQ5_ERROR_BUFFER_SIZE (2133 for the image, 2055 for the points); KQ5_ERROR_OTHER (2093) before any scan.
+KQ5_API int KQ5_GetChartImage(tKQ5_Image* pImage, tKQ5_PatchMeasurePoint* pMeasurePoint, const unsigned& length);
+
+/// The centre of each recognised patch, into `length` entries (not 0). Status 7 (8082, 8062).
+/// \return KQ5_ERROR_BUFFER_SIZE (2055).
+KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const unsigned& length);
+
+/// \}
+/// \name Measurement
+/// \{
+
+/// Measures the patches. The status passes through 8 to 9. Status 7 (8047, 8046).
+/// \param type    A KQ5_eMeasureType.
+/// \param mode    A KQ5_eMeasurementMode.
+/// \param notice  A progress event follows each time so many more patches are measured; 0 for none.
+/// \return KQ5_ERROR_NOT_MATCHED (2097), or KQ5_ERROR_OTHER (2095) for a patch outside the margins, with
+///         KQ5_MEASURE_MATCHED; KQ5_ERROR_PATCH_DISABLED (8089) with KQ5_MEASURE_RECOGNISED.
+KQ5_API int KQ5_StartMeasurement(const unsigned& type, const unsigned& mode, const unsigned& notice);
+
+/// Measures the recognised patches even if some are disabled, and does not check the mode. Status 7 (8017, 8018).
+KQ5_API int KQ5_StartMeasurement2(const unsigned& mode, const unsigned& notice);
+
+/// Cancels the sheet, which is ejected; status 10 follows. Status 1 to 8 (8065, 8066).
+/// \param bNextFeed  Whether the feeder is to draw the next sheet in without asking the user.
+KQ5_API int KQ5_StopMeasurement(const bool& bNextFeed);
+
+/// Ends the sheet and forgets its measured values. The status becomes 1, without an event. Status 9, 10 or an error
+/// (8009, 8050). In SDK_WAIT_ERROR_COMMUNICATION it does so even when it returns an error.
+/// \param viewResult  1 shows `pResultImage` on the panel (a bad one as the built-in picture); 0 needs no image.
+KQ5_API int KQ5_ExitMeasurement(const unsigned& viewResult, const tKQ5_DisplayImage* pResultImage);
+
+/// \}
+/// \name Measured values
+/// These need no connection.
+/// \{
+
+/// Sets a KQ5_eOption.
+KQ5_API int KQ5_SetOption(const unsigned& option, const unsigned& value);
+
+/// Reads a KQ5_eOption.
+KQ5_API int KQ5_GetOption(const unsigned& option, unsigned* pValue);
+
+/// Sets what KQ5_ILLUMINANT_USER stands for.
+/// \return KQ5_ERROR_ARGUMENT (8038) for a spectrum that is no light.
+KQ5_API int KQ5_RegisterUserIlluminant(const tKQ5_UserIlluminant* pIlluminant);
+
+/// The values of one measured patch, of the type that KQ5_OPTION_DATA_TYPE selects. They can be read from the patch's
+/// measurement until KQ5_ExitMeasurement. Success leaves the last error alone.
+/// \param outPatchPos  Receives the patch's position; of use when it was asked for by index.
+/// \param len          The floats in `pData`.
+/// \param inPatchPos   Its area, or index, is 0 to PATCH_MAX - 1.
+/// \return KQ5_ERROR_NO_VALUE, KQ5_ERROR_BUFFER_SIZE, KQ5_ERROR_ILLUMINANT.
+KQ5_API int KQ5_GetData(tKQ5_PatchPosition* outPatchPos, float* pData, const unsigned& len,
+                        const tKQ5_PatchPosition& inPatchPos);
+
+/// The same values from data that the host has kept.
+/// \param inLength  KQ5_FACTOR_COUNT for pre-radiance factors, or KQ5_SPECTRUM_COUNT for a spectrum.
+/// \return KQ5_ERROR_ARGUMENT (8021) for a type that a spectrum cannot give; KQ5_ERROR_BUFFER_SIZE (8022);
+///         KQ5_ERROR_ILLUMINANT; KQ5_ERROR_OTHER (2056) when the values cannot be calculated.
+KQ5_API int KQ5_CalculateData(float* pOut, const unsigned& outLength, const float* pIn, const unsigned& inLength);
+
+/// \}
+/// \name Pictures of charts
+/// These need no connection.
+/// \{
+
+/// Draws a chart at 300 dpi, rows from the top without padding. Free it with KQ5_DeleteChartImage.
+/// \param pChart            At most AREA_MAX areas.
+/// \param patchColorArrays  For each area its patches' colours, row by row.
+/// \param isRGB             Not 0: an entry is R, G and B from 0 to 255. 0: C, M, Y and K in per cent.
+/// \param isColor           Not 0: three bytes a pixel, blue first. 0: 8-bit grey.
+/// \param stride            Bytes from one entry to the next; 0 when they are packed.
+KQ5_API int KQ5_CreateChartImage(unsigned char** ppImage, unsigned* pImageWidth, unsigned* pImageHeight,
+                                 const tKQ5_ChartCoordinate* pChart, const float* const* patchColorArrays,
+                                 unsigned isRGB, unsigned isColor, unsigned stride);
+
+/// Frees an image of KQ5_CreateChartImage; null is allowed.
+KQ5_API void KQ5_DeleteChartImage(unsigned char* pImage);
+
+/// Writes such an image to a file. It leaves the last error alone.
+/// \return 0, an errno value, or -1 for a failure without one.
+KQ5_API int KQ5_WriteBmpFile(const char* path, const unsigned char* pPixels, unsigned width, unsigned height,
+                             unsigned isColor);
+
+/// Checks the content of a QR code. This version encodes none, and writes no file.
+/// \param errorLv        0 to 3.
+/// \param magnification  7 to 10.
+/// \return KQ5_ERROR_BARCODE_CONTENT; for good content KQ5_ERROR_OTHER (2054).
+KQ5_API int KQ5_CreateBarcodeImage(const char* pOutputName, const tKQ5_BarcodeData* pBarcodeData,
+                                   const unsigned& errorLv, const unsigned& magnification);
+
+/// \}
