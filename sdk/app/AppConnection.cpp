@@ -42,8 +42,7 @@ CVelmarchApp::CVelmarchApp(CVelmarchCore* core) : m_pCore(core)
 
 CVelmarchApp::~CVelmarchApp()
 {
-    if (IsConnected())
-        shutDown();
+    Close();
 }
 
 int CVelmarchApp::Connect(const tKQ5_DeviceData* device, const char* applicationID)
@@ -132,12 +131,14 @@ int CVelmarchApp::Disconnect()
         return refusal;
     if (m_pFrameworkThread->IsCurrentThread())
         return err::kDisconnectWrongStatus;
-    shutDown();
+    Close();
     return 0;
 }
 
-void CVelmarchApp::shutDown()
+void CVelmarchApp::Close()
 {
+    if (!IsConnected())
+        return;
     m_pCore->InterruptWaits();
     m_pFrameworkThread->Stop();
     {

@@ -30,7 +30,6 @@ class CVelmarchApp {
 public:
     /// The core must outlive the app, which keeps to the core's Timing.
     explicit CVelmarchApp(CVelmarchCore* core);
-    /// Ends a running job and disconnects.
     ~CVelmarchApp();
     CVelmarchApp(const CVelmarchApp&) = delete;
     CVelmarchApp& operator=(const CVelmarchApp&) = delete;
@@ -45,6 +44,8 @@ public:
     int Connect(const tKQ5_DeviceData* device, const char* applicationID);
     int PriorityConnect(const tKQ5_DeviceData* device, const char* applicationID);
     int Disconnect();
+    /// Disconnects whatever the status, and so ends a running job. Does nothing when not connected.
+    void Close();
     bool IsConnected() const { return m_linkKind != LinkKind::None; }
     /// The one writer of the SDK status. It raises no event.
     int ChangeSDKStatus(const KQ5_eSDKStatus& status);
@@ -131,7 +132,6 @@ private:
 
     int connect(const tKQ5_DeviceData& device, const char* applicationID, unsigned identifierMode);
     int checkFirstMeasurementDate();
-    void shutDown();
     static bool isOver(const tKQ5_Date* first);
     static bool isWritten(const tKQ5_Date* date);
     static void getCurrentDate(tKQ5_Date* date);
