@@ -10,7 +10,7 @@
 #include "colour/Tables.h"
 #include "colour/Weights.h"
 
-namespace kq5 {
+namespace kq5::inline duvEDOzedu {
 namespace {
 
 using namespace colour;
@@ -191,4 +191,4 @@ int _CalcDeltaE(tDIFFCOLOR* difference, const tLAB* first, const tLAB* second, e
                    difference->deltaE);
 }
 
-} // namespace kq5
+} // namespace kq5::inline duvEDOzedu

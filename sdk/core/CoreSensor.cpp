@@ -188,9 +188,13 @@ int CVelmarchCore::Sensor_ControlFactoryData(unsigned char* resultByte, tZEZ_Sen
 
 int CVelmarchCore::Sensor_ControlFirstMeasurementDay(unsigned char* resultByte, const unsigned char* date, int mode)
 {
+    if (!m_pCommunication)
+        return err::kSensorFirstDayNoLink;
     const bool setting = mode == mode::kSetDate;
     if (!setting && mode != mode::kDeleteDate)
-        return m_pCommunication ? 0 : err::kSensorFirstDayNoLink;
+        return 0;
+    if (setting && !date)
+        return err::kSensorFirstDayWriteRequest;
 
     CSensorCommand0x12 command(static_cast<std::uint8_t>(mode), setting ? date : nullptr);
     const int notBuilt = setting ? err::kSensorFirstDayWriteRequest : err::kSensorFirstDayDeleteRequest;
