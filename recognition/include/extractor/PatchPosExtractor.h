@@ -19,10 +19,6 @@
 struct MeasurementSequencerOptions;
 struct tKQ5_ChartCoordinate;
 
-namespace ZR {
-struct ExtractionContext;
-}
-
 /// What the caller knows of the one vAro chart that it expects. Only the first two values are read.
 struct ChartParamter {
     static constexpr double kUnset = -99999999.0;
@@ -217,6 +213,37 @@ private:
         }
     }
 
+    void RecordError(const std::exception* e, int code);
+
+    int TakeScan(const cv::Mat& image, const ZR::tagChartPaper* chartPaper, bool edit, bool copyImage,
+                 bool noPreProcess);
+    int PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bool isEdited);
+    bool WriteRawImageFile();
+    void RemoveRawImageFile();
+
+    class LapTimes;
+    int SegmentAndTurnUpright(bool qrMode, LapTimes& laps);
+    int TurnLabelsUpright(bool qrMode, LapTimes& laps);
+    void AssumeUntiltedPaper();
+    int FindPaperBox(ZR::RectL& box);
+    ZR::tagChartPaper PaperInScan() const;
+    ZR::PositionT<int> RotationCenterInScan() const;
+
+    /// The whole image's margins round a scan of this size.
+    static ZR::PositionT<int> Margins(std::uint32_t cols, std::uint32_t rows);
+    static constexpr double kMarginRatio = 0.2;
+
+    int BuildQRCandidates(const QRCodeDetector::ParameterSet* parameterSet);
+    int SearchQRCandidates(QRCodeDetector::Parameters* found);
+    const cv::Mat& QRUprightImage();
+
+    int DetectPatches(const MeasurementSequencerOptions* options);
+    int ExtractCharts();
+    std::vector<ZR::PatchList> SelectPatchLists();
+    void KeepOnPaper(ZR::PatchList& list);
+    int PlaceGivenLists(bool inPaperCoordinates);
+    int AppendChartImage(const ZR::PatchList& list);
+
     ZR::LogHolder logHolder_; ///< First, since the other members write to the log as they are destroyed.
 
 public:
@@ -254,6 +281,7 @@ private:
     std::vector<ZR::RectL> qrCandidateAreas_; ///< In the upright whole image; the last is being searched.
     bool qrCandidatesBuilt_ = false;
     QRCodeDetector::ParameterIterator qrParameterIterator_;
+    cv::Mat qrUprightImage_; ///< Held only while the search goes on.
     cv::Mat qrModuleImage_;
     int lastQRResult_ = FAILURE;
 
