@@ -163,19 +163,18 @@ private:
     };
 
     void TakeStrip(const unsigned char* data, unsigned width, int startY, int endY);
-    ZR::RectL ChartBox(const ChartImageBase& chart) const;
+    ZR::ImageRect ChartCorners(const ChartImageBase& chart) const;
     ZR::PositionT<int> PredictDelta(const ZR::RectL& rect) const;
     void FillConcordanceMatrix(CompareArea& area) const;
     void EstimateRotation(double dot, double cross);
-    bool CoversRow(const ZR::Patch& first, const ZR::Patch& last) const;
-    void CorrectPatch(ZR::Patch& patch) const;
-    void PrepareRow(MultisamplePatchRow& row, const ZR::Patch& patch) const;
+    void CorrectRow(PatchArea& area, unsigned row, unsigned& count);
+    bool IsMostlyBelowStrip(const ZR::Patch& first, const ZR::Patch& last) const;
     void LogStrip(std::time_t started, double elapsed);
     void LogPoints(const std::vector<ZR::Patch>& points, unsigned correctedCount);
 
     PatchPosExtractor& owner;
-    std::vector<ZR::PatchList>* patchLists_ = nullptr; ///< The owner's.
-    cv::Mat cisTransform_;                             ///< From the whole image to the scan.
+    std::vector<ZR::PatchList>* patchLists_; ///< The owner's.
+    cv::Mat cisTransform_;                   ///< From the whole image to the scan.
     std::vector<PatchArea> patchAreas_;
     cv::Mat rawScan_;
     cv::Mat debugImage_;

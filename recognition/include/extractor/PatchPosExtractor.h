@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extractor/LocalImageProcessing.h"
+#include "extractor/MeasurementSequencer.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/ChartImageBase.h"
 #include "foundation/ChartImageList.h"
@@ -16,7 +18,6 @@
 #include <string>
 #include <vector>
 
-struct MeasurementSequencerOptions;
 struct tKQ5_ChartCoordinate;
 
 /// What the caller knows of the one vAro chart that it expects. Only the first two values are read.
@@ -189,6 +190,32 @@ public:
     /// Outlines the charts and the areas of their lists on a colour image of the scan.
     void DrawChartRects(cv::Mat& image, int thickness) const;
 
+    // The strips that are scanned during the measurement.
+
+    /// Compares the unpadded raw lines from startY to endY with the scan, moves the patches that they cover to where
+    /// those now lie, and makes `points` what the head is to measure of them, in order. No patch is given twice.
+    /// A strip read upwards (endY < startY) is turned in the caller's buffer. `flags` may hold
+    /// LocalImageProcessing::kMeasureOnly. Returns SUCCESS, THERE_IS_NO_DATA without a buffer or a scan, or an
+    /// exception's code.
+    int MeasureLocalImageMisalignment(const unsigned char* data, unsigned width, int startY, int endY,
+                                      std::vector<ZR::Patch>& points, unsigned flags);
+
+    /// The same for those lines of an image file; with a negative endY the whole file is the strip from startY on.
+    /// FAILURE when the file cannot be read, INVALID_PARAMETER when it lacks the lines.
+    int MeasureLocalImageMisalignment(const char* path, int startY, int endY, std::vector<ZR::Patch>& points,
+                                      unsigned flags);
+
+    /// The same two into a new vector, to be freed with DeletePatchVector().
+    int MeasureLocalImageMisalignment(const unsigned char* data, unsigned width, int startY, int endY,
+                                      std::vector<ZR::Patch>*& points, unsigned flags);
+    int MeasureLocalImageMisalignment(const char* path, int startY, int endY, std::vector<ZR::Patch>*& points,
+                                      unsigned flags);
+
+    /// Replays lines of a stored scan (to its end if endY <= startY) as strips of `height` lines that overlap by 70,
+    /// and appends the results to LocalImage.csv in the working directory. Returns the last strip's result, FAILURE
+    /// when the file cannot be read, or INVALID_PARAMETER when it lacks the lines or the strips are too low to get on.
+    int MeasureLocalImageMisalignmentRepeat(const char* path, unsigned height, int startY, int endY, unsigned flags);
+
     // The record of the last exception.
 
     void ClearError();
@@ -198,6 +225,8 @@ public:
     int ExceptionHandler(const cv::Exception& e, const char* where);
 
 private:
+    int ReplayStrips(const cv::Mat& scan, unsigned height, int startY, int endY, unsigned flags);
+
     /// Runs the body of an entry point and returns its result code, or ExceptionHandler()'s if it throws.
     template <typename Body>
     int CatchExceptions(const char* where, Body&& body)
@@ -258,6 +287,10 @@ public:
     cv::Mat cisToWholeMatrix_; ///< 2 x 3
     cv::Mat paperToCisMatrix_; ///< 2 x 3
     cv::Mat cisToPaperMatrix_; ///< 3 x 3
+
+    LocalImageProcessing localImageProcessing_{*this};
+    MeasurementSequencer sequencer_{this};
+    MeasurementSequencerOptions sequencerOptions_;
 
     std::string lastErrorType_;
     std::string lastErrorMessage_;
