@@ -1,6 +1,7 @@
 #include "foundation/LineEquation.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/IntervalHistogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,9 @@ void WriteSummary(std::ostream& csv, const std::vector<double>& intervals, doubl
         << ",(Max - Min)/2," << (max - min) * 0.5 << '\n';
 }
 
-void WriteHistogram(std::ostream& csv, const std::vector<double>& intervals, double mean)
+} // namespace
+
+void ZR::WriteIntervalHistogram(std::ostream& csv, const std::vector<double>& intervals, double mean)
 {
     csv << "\nHistogram of Interval Deviations\n"
         << "No.,Min,Sup,Frequency\n";
@@ -61,8 +64,6 @@ void WriteHistogram(std::ostream& csv, const std::vector<double>& intervals, dou
             << static_cast<double>(bin + 1) * kHistogramBin_mm << ',' << std::ranges::count(bins, bin) << '\n';
     }
 }
-
-} // namespace
 
 bool WriteLineIntervalToCSV(const std::vector<LineEquation>& lines, const char* fileName,
                             const ZR::PositionT<double>* origin, const char* title)
@@ -83,6 +84,6 @@ bool WriteLineIntervalToCSV(const std::vector<LineEquation>& lines, const char* 
     const double mean = span / static_cast<double>(lines.size() - 1) * kMmPerPixel;
     const auto intervals = WriteLineTable(csv, lines, origin, mean);
     WriteSummary(csv, intervals, mean);
-    WriteHistogram(csv, intervals, mean);
+    ZR::WriteIntervalHistogram(csv, intervals, mean);
     return csv.flush().good();
 }

@@ -1,0 +1,194 @@
+// From a chart's pixels to the centre lines of its rows and columns.
+
+#include "patches/ChartProcessorBase.h"
+
+#include "charts/vAroChartImage.h"
+#include "debug/DebugImage.h"
+#include "debug/Drawing.h"
+#include "foundation/AlgorithmLog.h"
+#include "foundation/Parameters.h"
+#include "patches/DetectPatchCenterLines.h"
+#include "patches/PatchLineFitter.h"
+#include "patches/PatchMetricsAnalyses.h"
+#include "toolkit/EdgeFilterExt.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ZR::Axis;
+using ZR::Select;
+using Lines = std::vector<LineEquation>;
+using Point = ZR::PositionT<double>;
+
+/// The pixel of a chart's image from which its lines count until they are taken to the whole image.
+Point CentreOf(const ChartImageBase& chart)
+{
+    return ZR::PositionT<int>{chart.image_.cols / 2, chart.image_.rows / 2}.As<double>();
+}
+
+Lines ToLines(const ChartProcessorBase& processor, Axis axis, const std::vector<HoughBin>& bins)
+{
+    const Point centre = CentreOf(*processor.pChartImage_);
+    Lines lines;
+    if (axis == Axis::X)
+        processor.houghV_.MakeVerticalLineEquations(bins, lines, &centre);
+    else
+        processor.houghH_.MakeHorizontalLineEquations(bins, lines, &centre);
+    return lines;
+}
+
+/// Writes the lines of one direction as tables, and draws them over the edge-line image and over the chart.
+/// `fitter` is null when it did not make the centre lines.
+void SaveDebugLines(const ChartProcessorBase& processor, Axis axis, const Lines& edges, const Lines& centers,
+                    const PatchLineFitter* fitter)
+{
+    const ChartImageBase& chart = *processor.pChartImage_;
+    const Point centre = CentreOf(chart);
+    const auto nameOf = [&](const char* vertical, const char* horizontal) {
+        std::array<char, 64> name{};
+        std::snprintf(name.data(), name.size(), Select(axis, vertical, horizontal), chart.ImageId());
+        return std::string(name.data());
+    };
+
+    WriteLineIntervalToCSV(edges, nameOf("Area%d-EdgeLinesV.csv", "Area%d-EdgeLinesH.csv").c_str());
+    cv::Mat thin = Select(axis, processor.edgeImageV_, processor.edgeImageH_);
+    if (axis == Axis::X)
+        processor.houghV_._DrawVerticalLines(processor.houghBinsV_, thin);
+    else
+        processor.houghH_._DrawHorizontalLines(processor.houghBinsH_, thin);
+    cv::Mat grey;
+    CreateWhitenedColorImage(grey, chart.image_, 1.0F);
+    DBG_DRAW_LINES(grey, LineEquationList(edges), &centre);
+
+    if (!centers.empty()) {
+        WriteLineIntervalToCSV(centers, nameOf("Area%d-CenterLinesV.csv", "Area%d-CenterLinesH.csv").c_str());
+        for (cv::Mat* picture : {&thin, &grey}) {
+            if (fitter)
+                fitter->DrawGroups(*picture);
+            DBG_DRAW_LINES(*picture, LineEquationList(centers), &centre);
+        }
+    }
+    DBG_SAVE_IMAGE_(thin, nameOf("Area%d-HoughThinV", "Area%d-HoughThinH"));
+    DBG_SAVE_IMAGE_(grey, nameOf("Area%d-HoughGrayV", "Area%d-HoughGrayH"));
+}
+
+} // namespace
+
+ChartProcessorBase::~ChartProcessorBase() = default;
+
+int ChartProcessorBase::DoChartRecProcess()
+{
+    const int result = PatchRecognition();
+    if (result == DETECT_NO_DATA)
+        pChartImage_->type_ = ZR::ChartType::kNone;
+    return result;
+}
+
+int ChartProcessorBase::PatchRecognition()
+{
+    if (const int result = PreProcess(); result != SUCCESS)
+        return result;
+    if (const int result = LineRecognition(); result != SUCCESS)
+        return result;
+    return PostProcess();
+}
+
+int ChartProcessorBase::PreProcess()
+{
+    EdgeFilterExt filter;
+    if (const int result = filter.DoEdgeFilterExt(pChartImage_); result != SUCCESS)
+        return result;
+    edgeImageV_ = filter.edgeImageV_;
+    edgeImageH_ = filter.edgeImageH_;
+
+    projectionV_.SetImage(edgeImageV_);
+    projectionV_.ProjectToAxisX();
+    columnProfile_ = projectionV_.projectionX_;
+    projectionH_.SetImage(edgeImageH_);
+    projectionH_.ProjectToAxisY();
+    rowProfile_ = projectionH_.projectionY_;
+    return SUCCESS;
+}
+
+int ChartProcessorBase::LineRecognition()
+{
+    constexpr double kUpright = 0.0;
+    houghH_.DetectHorizontalLines(edgeImageH_, kUpright, houghBinsH_);
+    houghV_.DetectVerticalLines(edgeImageV_, kUpright, houghBinsV_);
+    patchMetrics_ = PatchMetricsAnalyses(houghBinsV_, houghBinsH_).GetPatchMetrics();
+
+    const int result = VerticalLineRecognition();
+    return result == SUCCESS ? HorizontalLineRecognition() : result;
+}
+
+int ChartProcessorBase::VerticalLineRecognition()
+{
+    ZR_LOG("%s start\n", __func__);
+    const int result = houghBinsV_.empty() ? DETECT_NO_DATA : RecognizeLines(Axis::X);
+    ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));
+    return result;
+}
+
+int ChartProcessorBase::HorizontalLineRecognition()
+{
+    ZR_LOG("%s start\n", __func__);
+    const int result = houghBinsH_.empty() ? DETECT_NO_DATA : RecognizeLines(Axis::Y);
+    ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));
+    return result;
+}
+
+int ChartProcessorBase::SetPatchInfoToChartImage()
+{
+    pChartImage_->patchList_ = patchList_;
+    pChartImage_->measLineEqList_ = measLineEqList_;
+    pChartImage_->railLineEqList_ = railLineEqList_;
+    return SUCCESS;
+}
+
+int ChartProcessorBase::RecognizeLines(Axis axis)
+{
+    Lines edges = ToLines(*this, axis, axis == Axis::X ? houghBinsV_ : houghBinsH_);
+    Lines centers;
+    PatchLineFitter fitter;
+    const bool byPairs = pChartImage_->edited_ || pChartImage_->type_ == ZR::ChartType::kVAro;
+
+    int result = DETECT_NO_DATA;
+    if (byPairs) {
+        result = PairEdges(axis, centers);
+    } else {
+        fitter.SetLines(edges, axis == Axis::X, pChartImage_);
+        // A fit without measuring lines passes here, and ends the chart in PostProcess().
+        if (fitter.FitPatchLine(patchMetrics_) && (fitter.GetCenterLines(centers) || axis == Axis::X))
+            result = SUCCESS;
+    }
+
+    if (ZR::IsLogOpen())
+        SaveDebugLines(*this, axis, edges, centers, byPairs ? nullptr : &fitter);
+    if (!centers.empty()) {
+        const Point origin = CentreOf(*pChartImage_) + pChartImage_->clipRange_.LT.As<double>();
+        (axis == Axis::X ? measLineEqList_ : railLineEqList_).Lines() =
+            ConvertLinesToWorld(centers, origin.x, origin.y);
+    }
+    return result;
+}
+
+int ChartProcessorBase::PairEdges(Axis axis, std::vector<LineEquation>& centers) const
+{
+    const DetectPatchCenterLines detector;
+    std::vector<HoughBin> bins;
+    double railInterval = 0.0;
+    const int result = axis == Axis::X ? detector.DetectMeasLines(houghV_, houghBinsV_, patchMetrics_, bins,
+                                                                  edgeImageV_, gl_nThres_Width)
+                                       : detector.DetectRailLines(houghH_, houghBinsH_, patchMetrics_, bins,
+                                                                  edgeImageH_, gl_nThres_Height, &railInterval);
+    if (result != SUCCESS)
+        return result;
+
+    centers = ToLines(*this, axis, bins);
+    if (auto* vAro = dynamic_cast<vAroChartImage*>(pChartImage_); vAro && axis == Axis::Y)
+        AdjustVaroHorizontalLineCount(vAro, centers, railInterval);
+    return SUCCESS;
+}

@@ -1,0 +1,283 @@
+// What the greys inside a chart's patches say about them.
+
+#include "patches/ChartProcessorBase.h"
+
+#include "PatchLog.h"
+#include "patches/RearrangePatchList.h"
+#include "toolkit/HistogramFuncs.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using ZR::Axis;
+using ZR::RectL;
+using ZR::Select;
+using ZR::PatchLog::Count;
+using ZR::PatchLog::TOrF;
+using GreyHistogram = std::array<unsigned, 256>;
+
+/// The rim of a patch, in pixels, that its neighbours may blur into.
+constexpr int kPatchInsideMargin = 12;
+/// The greys that are summed before peaks are sought.
+constexpr unsigned kSmoothingWindow = 5;
+
+/// Greys that differ by more than this are not the same paper.
+constexpr int kSameColorDiff = 25;
+constexpr int kLargestColorDiff = 255;
+
+/// A character is much darker than a ground that is not itself black, and neither of them is a mere speck.
+constexpr unsigned kMinGroundGrey = 20;
+constexpr double kMaxInkToGround = 0.2;
+constexpr double kMinPeakRatio = 0.1;
+constexpr double kMaxPeakRatio = 10.0;
+
+/// Counts the greys of the rectangle less its margin; false when none of that lies in the image.
+bool CalcRectAreaHistogram(GreyHistogram& histogram, const cv::Mat& image, RectL rect, int margin)
+{
+    ZR_LOG("%s(", __func__);
+    rect.Dump(nullptr, nullptr);
+    ZR_LOG(" margin:%d) start\n", margin);
+    if (margin > 0)
+        rect = {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
+    const bool counted =
+        rect.left <= rect.right && rect.top <= rect.bottom && rect.Intersect({0, 0, image.cols - 1, image.rows - 1});
+    if (counted) {
+        rect.Dump("rect", "\n");
+        CalcRectAreaAverageAndHistogram(image, &rect, nullptr, histogram.data());
+    }
+    ZR_LOG("%s -> %s\n", __func__, TOrF(counted));
+    return counted;
+}
+
+struct Peak {
+    unsigned position;
+    unsigned count = 0;
+};
+
+/// Whether the highest peaks on the two sides of the histogram's threshold look like a character and its ground.
+bool LooksLikeCharacter(const GreyHistogram& histogram)
+{
+    constexpr unsigned kNone = std::numeric_limits<unsigned>::max();
+
+    std::vector<unsigned> peaks;
+    std::vector<unsigned> smoothed;
+    Histogram_FindPeaks(histogram.data(), Count(histogram), nullptr, &peaks, kSmoothingWindow, &smoothed);
+    const unsigned histSize2 = Count(smoothed);
+    ZR_LOG("histSize2: %u\n", histSize2);
+    const unsigned threshold = Histogram_OtsuThreshold(smoothed.data(), histSize2);
+
+    Peak lower{kNone};
+    Peak higher{0};
+    for (const unsigned peakPos : peaks) {
+        ZR_ASSERT(peakPos < histSize2);
+        Peak& best = peakPos < threshold ? lower : higher;
+        if (peakPos < histSize2 && smoothed[peakPos] > best.count)
+            best = {peakPos, smoothed[peakPos]};
+    }
+    ZR_LOG("LowerPeak[pos:%u max:%u] HighPeak[pos:%u max:%u]\n", lower.position, lower.count, higher.position,
+           higher.count);
+    if (lower.position == kNone || higher.position == 0)
+        return false;
+
+    const double posRatio = static_cast<double>(lower.position) / higher.position;
+    const double maxRatio = static_cast<double>(lower.count) / higher.count;
+    ZR_LOG("posRatio = lowerPeakPos(%u) / higherPeakPos(%u) = %G\n", lower.position, higher.position, posRatio);
+    ZR_LOG("maxRatio = lowerPeakMax(%u) / higherPeakMax(%u) = %G\n", lower.count, higher.count, maxRatio);
+    return higher.position >= kMinGroundGrey && posRatio <= kMaxInkToGround && kMinPeakRatio <= maxRatio &&
+           maxRatio <= kMaxPeakRatio;
+}
+
+/// The pixels `first` to `last` of an axis.
+struct Band {
+    int first;
+    int last;
+};
+
+/// The box, moved along the axis into the band.
+RectL MovedInto(const RectL& box, Band band, Axis axis)
+{
+    return axis == Axis::X ? RectL{band.first, box.top, band.last, box.bottom}
+                           : RectL{box.left, band.first, box.right, band.last};
+}
+
+/// Where a column (X) or row (Y) lies, or would lie if the list had one more; nothing when that is off the image.
+std::optional<Band> FindBand(const ZR::PatchList& list, Axis axis, int index, const cv::Mat& image)
+{
+    const int count = static_cast<int>(Select(axis, list.cols_, list.rows_));
+    const int nearest = std::max(std::min(index, count - 1), 0);
+    const ZR::Patch* patch = list.GetPatch(Select(axis, 0, nearest), Select(axis, nearest, 0), false);
+    if (!patch)
+        return std::nullopt;
+
+    const RectL box = patch->rect.BoundingBox();
+    const int outwards = std::clamp(index - nearest, -1, 1);
+    const int shift = outwards * ZR::RoundToInt(ZR::Coord(list.meanInterval_, axis));
+    const Band band{Select(axis, box.left, box.top) + shift, Select(axis, box.right, box.bottom) + shift};
+    if (outwards < 0 && band.first < 0) {
+        ZR_LOG(axis == Axis::X ? "bbox2 runs off the left edge of pCisImage_. (bbox2.left:%d)\n"
+                               : "bbox2 runs off the top edge of pCisImage_. (bbox2.top:%d)\n",
+               band.first);
+        return std::nullopt;
+    }
+    if (outwards > 0 && band.last >= ZR::Extent(image, axis)) {
+        ZR_LOG(axis == Axis::X ? "bbox2 runs off the right edge of pCisImage_. (bbox2.right:%d)\n"
+                               : "bbox2 runs off the bottom edge of pCisImage_. (bbox2.bottom:%d)\n",
+               band.last);
+        return std::nullopt;
+    }
+    return band;
+}
+
+/// Whether the band stays clear of the white margins around the scan.
+bool IsScanned(Band band, Axis axis, const ZRImageBase& whole)
+{
+    const auto margin = static_cast<int>(Select(axis, whole.colMargin_, whole.rowMargin_));
+    const auto extent = static_cast<int>(Select(axis, whole.cols_, whole.rows_));
+    return band.first >= margin && band.last < margin + extent;
+}
+
+} // namespace
+
+/// Works inwards from each side, for as long as the lines were only extrapolated and their patches look like paper.
+int ChartProcessorBase::DeleteOuterPaperPatches()
+{
+    for (const Axis axis : {Axis::Y, Axis::X}) {
+        const LineEquationList& lines = axis == Axis::X ? measLineEqList_ : railLineEqList_;
+        const auto compareAndDelete = Select(axis, &ChartProcessorBase::ComparePatchColumnColorAndDelete,
+                                             &ChartProcessorBase::ComparePatchRowColorAndDelete);
+        const auto count = static_cast<int>(lines.size());
+        for (const bool fromStart : {true, false}) {
+            for (int depth = 0; depth < count; ++depth) {
+                const int index = fromStart ? depth : count - 1 - depth;
+                const unsigned flags = lines[index].flag;
+                ZR_LOG(axis == Axis::X ? "col:%d LineEq flags:0x%X\n" : "row:%d LineEq flags:0x%X\n", index, flags);
+                if (!(flags & LINE_F_EXTRAPOLATED) || !(this->*compareAndDelete)(patchList_, index, fromStart))
+                    break;
+            }
+        }
+    }
+
+    const auto isDeleted = [](const ZR::Patch& patch) { return patch.HasFlag(ZR::PatchFlag::kDeleted); };
+    if (std::erase_if(patchList_.patches_, isDeleted) == 0) {
+        patchList_.CalcGeometry();
+        return SUCCESS;
+    }
+    if (!RearrangePatchList(patchList_))
+        return ANGLE_OUT_OF_RANGE;
+    pChartImage_->clipRange_ = patchList_.rect_;
+    return SUCCESS;
+}
+
+bool ChartProcessorBase::ComparePatchRowColorAndDelete(ZR::PatchList& list, int row, bool fromTop)
+{
+    const int row2 = fromTop ? row - 1 : row + 1;
+    const LogScope trace(__func__, LogExit::None, "%s(row:%d row2:%d) start\n", __func__, row, row2);
+    const bool deleted = CompareColorAndDelete(list, Axis::Y, row, row2);
+    ZR_LOG("%s(row:%d row2:%d) -> %s (elapsed: %G(s))\n", __func__, row, row2, TOrF(deleted), trace.Elapsed());
+    return deleted;
+}
+
+bool ChartProcessorBase::ComparePatchColumnColorAndDelete(ZR::PatchList& list, int col, bool fromLeft)
+{
+    const int col2 = fromLeft ? col - 1 : col + 1;
+    ZR_LOG("%s(col:%d col2:%d) start\n", __func__, col, col2);
+    const bool deleted = CompareColorAndDelete(list, Axis::X, col, col2);
+    ZR_LOG("%s(col:%d col2:%d) -> %s\n", __func__, col, col2, TOrF(deleted));
+    return deleted;
+}
+
+bool ChartProcessorBase::CompareColorAndDelete(ZR::PatchList& list, Axis axis, int index, int neighbour)
+{
+    const auto band = FindBand(list, axis, neighbour, pCisImage_->image_);
+    if (!band)
+        return false;
+    std::vector<ZR::Patch*> patches;
+    for (ZR::Patch& patch : list.patches_) {
+        if (Select(axis, patch.column, patch.row) == index)
+            patches.push_back(&patch);
+    }
+
+    const auto differs = [&](const ZR::Patch* patch) {
+        if (axis == Axis::X)
+            ZR_LOG("\nPatchColorDiff(row:%d col:%d col2:%d)\n", patch->row, index, neighbour);
+        else
+            ZR_LOG("\nPatchColorDiff(row1:%d row2:%d col:%d)\n", index, neighbour, patch->column);
+        const RectL box = patch->rect.BoundingBox();
+        return std::abs(PatchColorDiff(box, MovedInto(box, *band, axis))) > kSameColorDiff;
+    };
+    // Beside the scan's edge there is nothing to compare with, and no room for a patch that could be measured.
+    if (IsScanned(*band, axis, *pCisImage_) && std::ranges::any_of(patches, differs))
+        return false;
+
+    for (ZR::Patch* patch : patches)
+        patch->flags |= ZR::PatchFlag::kDeleted;
+    list.confidenceFlags_ |= ZR::ConfidenceFlag::kOuterWhiteDeletedWarning;
+    ZR_LOG(axis == Axis::X ? "Col %d marked as DELETED.\n" : "Row %d marked as DELETED.\n", index);
+    return true;
+}
+
+int ChartProcessorBase::PatchColorDiff(const ZR::RectL& bbox1, const ZR::RectL& bbox2)
+{
+    ZR_LOG("%s start\n", __func__);
+    const auto dominantGrey = [this](const RectL& box) -> std::optional<unsigned> {
+        GreyHistogram histogram{};
+        if (!CalcRectAreaHistogram(histogram, pCisImage_->image_, box, kPatchInsideMargin))
+            return std::nullopt;
+        unsigned position = 0; // Deep black makes no peak.
+        Histogram_FindPeaks(histogram.data(), Count(histogram), &position, nullptr, kSmoothingWindow, nullptr);
+        return position;
+    };
+
+    int diff = kLargestColorDiff;
+    if (const auto first = dominantGrey(bbox1), second = first ? dominantGrey(bbox2) : std::nullopt; second) {
+        diff = static_cast<int>(*first) - static_cast<int>(*second);
+        ZR_LOG("histMaxPos[0]:%u histMaxPos[1]:%u diff:%d\n", *first, *second, diff);
+    }
+    ZR_LOG("%s -> diff:%d\n", __func__, diff);
+    return diff;
+}
+
+bool ChartProcessorBase::EvaluateRectConfidence(const ZR::RectL& rect, int margin, const ZR::Patch* patch)
+{
+    ZR_LOG("%s(margin:%d) {\n", __func__, margin);
+    if (patch)
+        ZR_LOG("Patch[area:%d row:%u col:%u]\n", patch->area, patch->row, patch->column);
+    rect.Dump(nullptr, "\n");
+    GreyHistogram histogram{};
+    const bool doubtful =
+        CalcRectAreaHistogram(histogram, pCisImage_->image_, rect, margin) && LooksLikeCharacter(histogram);
+    ZR_LOG("} %s -> doubt:%d\n", __func__, doubtful);
+    return doubtful;
+}
+
+void ChartProcessorBase::EvaluatePatchConfidence(ZR::Patch& patch)
+{
+    ZR_LOG("%s(row:%u col:%u) start\n", __func__, patch.row, patch.column);
+    const bool doubtful = EvaluateRectConfidence(patch.rect.BoundingBox(), kPatchInsideMargin, &patch);
+    if (doubtful)
+        patch.flags |= ZR::PatchFlag::kDoubtful;
+    ZR_LOG("%s end (doubt:%d)\n", __func__, doubtful);
+}
+
+bool ChartProcessorBase::EvaluateOutmostPatchConfidence()
+{
+    ZR_LOG("%s start\n", __func__);
+    ZR_LOG("kPatchInsideMargin: %d\n", kPatchInsideMargin);
+    ZR::PatchList& list = pChartImage_->patchList_;
+    bool doubtful = false;
+    for (ZR::Patch& patch : list.patches_) {
+        EvaluatePatchConfidence(patch);
+        if (patch.HasFlag(ZR::PatchFlag::kDoubtful)) {
+            ZR_LOG("Patch[%u %u]: Character?\n", patch.row, patch.column);
+            doubtful = true;
+        }
+    }
+    if (doubtful)
+        list.confidenceFlags_ |= ZR::ConfidenceFlag::kNotSolidColorWarning;
+    ZR_LOG("%s -> doubt:%d\n", __func__, doubtful);
+    return doubtful;
+}

@@ -1,0 +1,266 @@
+#include "patches/DetectPatchCenterLines.h"
+
+#include "PatchLog.h"
+#include "foundation/IntervalHistogram.h"
+#include "foundation/Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <locale>
+#include <numeric>
+#include <optional>
+
+// Lengths in this file are rho bins unless their names say otherwise.
+
+namespace {
+
+using ZR::PatchLog::Count;
+using Bins = std::vector<HoughBin>;
+
+constexpr int kPairingPasses = 3;
+
+/// The band around the expected interval outside which the measured one is not believed.
+constexpr double kMinPlausibleRatio = 0.8;
+constexpr double kMaxPlausibleRatio = 1.5;
+
+/// The share of an interval by which an extrapolated patch may stick out of the image.
+constexpr double kOverhang = 0.3;
+
+constexpr std::uint8_t kInterpolated = LINE_F_CENTER | LINE_F_INTERPOLATED;
+constexpr std::uint8_t kExtrapolated = LINE_F_CENTER | LINE_F_EXTRAPOLATED;
+
+/// What the search for the centre lines of one direction goes by.
+struct Search {
+    double patchSize;
+    int threshold;
+    int binRange;
+    std::optional<double> expectedInterval;
+    int origin;    ///< The rho of the image's centre.
+    int extent_px; ///< Of the image, less its margins.
+};
+
+double MmToRho(double millimetres)
+{
+    return millimetres * ZR::kPixelsPerMm / gl_ddRho;
+}
+
+std::uint16_t ToIndex(double value)
+{
+    return static_cast<std::uint16_t>(ZR::TruncateToInt(value));
+}
+
+HoughBin Midway(const HoughBin& a, const HoughBin& b)
+{
+    const auto mean = [](int x, int y) { return static_cast<std::uint16_t>((x + y) / 2); };
+    return {mean(a.theta, b.theta), mean(a.rho, b.rho), mean(a.vote, b.vote), LINE_F_CENTER};
+}
+
+/// Appends a centre between any two neighbouring edges a patch apart, relaxing the threshold until there is one.
+unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, double patchSize)
+{
+    ZR_LOG("%s start (#EdgeLines:%u dMeanSize:%G defThresh:%d)\n", __func__, Count(edges), patchSize, threshold);
+    const int size = ZR::TruncateToInt(patchSize);
+    const int minWidth = ZR::TruncateToInt(std::min(gl_nPatchWidthMin, gl_nPatchHeightMin) / gl_ddRho);
+    const int maxWidth = ZR::TruncateToInt(std::min(gl_nPatchWidthMax, gl_nPatchHeightMax) / gl_ddRho);
+
+    for (int pass = 0; pass < kPairingPasses && edges.size() >= 2; ++pass) {
+        const int tolerance = (pass + 1) * threshold;
+        ZR_LOG("dMeanSize:%d thresh:%d\n", size, tolerance);
+        for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+            const int width = edges[i + 1].rho - edges[i].rho;
+            const bool matches = std::abs(width - size) <= tolerance;
+            ZR_LOG("i:%d Rho(%d %d) delta:%d %s\n", static_cast<int>(i), edges[i].rho, edges[i + 1].rho, width - size,
+                   matches ? "O" : "X");
+            if (matches && minWidth <= width && width <= maxWidth)
+                centers.push_back(Midway(edges[i], edges[i + 1]));
+        }
+        ZR_LOG("iteration:%u thresh:%d #CenterLines:%u\n", static_cast<unsigned>(pass), tolerance, Count(centers));
+        if (!centers.empty())
+            break;
+    }
+    ZR_LOG("%s(#EdgeLines:%u) -> #CenterLines:%u\n", __func__, Count(edges), Count(centers));
+    return Count(centers);
+}
+
+/// The mean of the distances between neighbours that fall into the fullest window of `binRange`, or next to it.
+int DetectCenterLineInterval(const Bins& centers, int binRange, double& interval)
+{
+    ZR_LOG("%s start (#CenterLines:%u)\n", __func__, Count(centers));
+    const int window = std::max(binRange, 1);
+    std::vector<int> distances;
+    for (std::size_t k = 1; k < centers.size(); ++k) {
+        if (centers[k].rho >= centers[k - 1].rho)
+            distances.push_back(centers[k].rho - centers[k - 1].rho);
+    }
+
+    int result = DETECT_NO_DATA;
+    interval = -1.0;
+    if (!distances.empty()) {
+        std::vector<int> counts(std::ranges::max(distances) / window + 1);
+        for (const int distance : distances)
+            ++counts[distance / window];
+        const auto fullest = std::ranges::max_element(counts) - counts.begin();
+        std::erase_if(distances, [&](int distance) { return std::abs(distance / window - fullest) > 1; });
+        interval = std::accumulate(distances.begin(), distances.end(), 0.0) / Count(distances);
+        result = SUCCESS;
+    }
+    ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));
+    return result;
+}
+
+/// Divides every distance of several intervals evenly, and then measures the interval over all the lines.
+void InterpolateCenterLine(const Bins& source, Bins& result, double& interval)
+{
+    ZR_LOG("%s(#srcCenterLines:%u meanInterval:%G)\n", __func__, Count(source), interval);
+    const auto keep = [&result](const HoughBin& bin) {
+        result.push_back({bin.theta, bin.rho, bin.vote, LINE_F_CENTER});
+    };
+    result.clear();
+    keep(source.front());
+    for (int i = 0; i + 1 < std::ssize(source); ++i) {
+        const HoughBin& from = source[i];
+        const double deltaRho = source[i + 1].rho - from.rho;
+        const double deltaTheta = source[i + 1].theta - from.theta;
+        const int intervals = interval > 0 ? ZR::RoundToInt(deltaRho / interval) : 0;
+        ZR_LOG("[%u] i:%d Rho:%u deltaRho:%G intervalRatio:%G(->%d) Theta:%u deltaTheta:%G\n", Count(result) - 1, i,
+               from.rho, deltaRho, deltaRho / interval, intervals, from.theta, deltaTheta);
+        double rho = from.rho;
+        double theta = from.theta;
+        for (int j = 1; j < intervals; ++j) {
+            rho += deltaRho / intervals;
+            theta += deltaTheta / intervals;
+            ZR_LOG("[%u] i:%d j:%d Rho:%G Theta:%G\n", Count(result), i, j, rho, theta);
+            result.push_back({ToIndex(theta), ToIndex(rho), from.vote, kInterpolated});
+        }
+        keep(source[i + 1]);
+    }
+
+    if (result.size() >= 2) {
+        const double revised = static_cast<double>(source.back().rho - source.front().rho) / (Count(result) - 1);
+        ZR_LOG("meanInterval revised: %G -> %G\n", interval, revised);
+        interval = revised;
+    }
+    ZR_LOG("%s -> #Interpolated:%u\n", __func__, Count(result) - Count(source));
+}
+
+/// Continues the lines at both ends for as long as their patches lie mostly within the limits.
+void ExtrapolateCenterLine(const Bins& source, Bins& result, std::uint16_t lower, std::uint16_t upper, double interval)
+{
+    result = source;
+    if (source.empty() || interval <= 0)
+        return;
+    const auto linesIn = [interval](int room) {
+        return ZR::TruncateToInt((room + kOverhang * interval - 0.5 * interval) / interval);
+    };
+
+    const HoughBin& first = source.front();
+    for (int j = 1; j <= linesIn(first.rho - lower); ++j) {
+        const HoughBin bin{first.theta, ToIndex(first.rho - j * interval), 0, kExtrapolated};
+        if (bin.rho < result.front().rho)
+            result.insert(result.begin(), bin);
+    }
+    const HoughBin& last = source.back();
+    for (int j = 1; j <= linesIn(upper - last.rho); ++j) {
+        const HoughBin bin{last.theta, ToIndex(j * interval + last.rho), 0, kExtrapolated};
+        if (bin.rho > result.back().rho)
+            result.push_back(bin);
+    }
+}
+
+int FindCenterLines(const Search& search, const Bins& edges, Bins& centerBins, double* meanInterval_px)
+{
+    Bins paired = centerBins;
+    if (edges.empty() || DetectCenterLines(paired, edges, search.threshold, search.patchSize) == 0)
+        return DETECT_NO_DATA;
+
+    double interval = search.patchSize;
+    if (paired.size() > 1 && DetectCenterLineInterval(paired, search.binRange, interval) != SUCCESS)
+        return DETECT_NO_DATA;
+    const auto& expected = search.expectedInterval;
+    if (expected && (interval > kMaxPlausibleRatio * *expected || interval < kMinPlausibleRatio * *expected))
+        interval = *expected;
+
+    Bins filled;
+    InterpolateCenterLine(paired, filled, interval);
+    if (meanInterval_px) {
+        *meanInterval_px = interval * gl_ddRho;
+        ZR_LOG("meanRailInterval: %G(rho) %G(px)\n", interval, *meanInterval_px);
+    }
+
+    const int halfExtent_px = search.extent_px / 2;
+    const int halfRange = ZR::TruncateToInt(halfExtent_px / gl_ddRho);
+    ExtrapolateCenterLine(filled, centerBins, ToIndex(search.origin - halfRange), ToIndex(search.origin + halfRange),
+                          interval);
+    return SUCCESS;
+}
+
+} // namespace
+
+// Both directions read some values that are named for the other axis; whoever changes a parameter relies on that.
+
+int DetectPatchCenterLines::DetectRailLines(const HoughLineDetection& hough, const std::vector<HoughBin>& edgeBins,
+                                            const PatchMetrics& metrics, std::vector<HoughBin>& centerBins,
+                                            const cv::Mat& edgeImage, int threshold, double* meanInterval) const
+{
+    Search search{.patchSize = MmToRho(metrics.patchHeight),
+                  .threshold = threshold,
+                  .binRange = gl_nbinRangePatchWidth,
+                  .expectedInterval = std::nullopt,
+                  .origin = hough.originIndexRho,
+                  .extent_px = edgeImage.rows - 2 * gl_nClipMarginX};
+    if (metrics.numRows != 0)
+        search.expectedInterval = search.patchSize + (metrics.gapHeight > 0 ? MmToRho(metrics.gapHeight) : 0.0);
+    return FindCenterLines(search, edgeBins, centerBins, meanInterval);
+}
+
+int DetectPatchCenterLines::DetectMeasLines(const HoughLineDetection& hough, const std::vector<HoughBin>& edgeBins,
+                                            const PatchMetrics& metrics, std::vector<HoughBin>& centerBins,
+                                            const cv::Mat& edgeImage, int /*threshold*/) const
+{
+    Search search{.patchSize = MmToRho(metrics.patchWidth),
+                  .threshold = gl_nThres_Width,
+                  .binRange = gl_nbinRangePatchHeight,
+                  .expectedInterval = std::nullopt,
+                  .origin = hough.originIndexRho,
+                  .extent_px = edgeImage.cols - 2 * gl_nClipMarginY};
+    if (metrics.gapWidth > 0)
+        search.expectedInterval = search.patchSize + (metrics.numVGaps != 0 ? MmToRho(metrics.gapWidth) : 0.0);
+    return FindCenterLines(search, edgeBins, centerBins, nullptr);
+}
+
+bool WriteHoughLinesToCSV(const std::vector<HoughBin>& bins, const HoughLineDetection& hough, const char* path,
+                          double meanInterval, const char* title)
+{
+    if (!ZR::IsLogOpen() || bins.size() < 2 || !path)
+        return false;
+    std::ofstream csv(path, std::ios::app);
+    csv.imbue(std::locale::classic());
+    const auto toMm = [](double rho) { return rho * gl_ddRho * gl_dDpiScale * ZR::kMmPerPixel; };
+    const double ownInterval = static_cast<double>(bins.back().rho - bins.front().rho) / (Count(bins) - 1);
+    const double mean = toMm(meanInterval > 0 ? meanInterval : ownInterval);
+
+    if (title)
+        csv << title << '\n';
+    csv << "\nNo.,IdxTheta,Theta,IdxRho,Rho(mm),Rho Interval(mm),Rho Interval Deviation(mm)\n";
+    std::vector<double> intervals;
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        const int theta = bins[i].theta - hough.originIndexTheta;
+        const int rho = bins[i].rho - hough.originIndexRho;
+        csv << i << ',' << theta << ',' << theta * gl_ddTheta << ',' << rho << ',' << toMm(rho) << ',';
+        if (i == 0) {
+            csv << "-,-" << '\n';
+        } else {
+            intervals.push_back(toMm(bins[i].rho - bins[i - 1].rho));
+            csv << intervals.back() << ',' << intervals.back() - mean << '\n';
+        }
+    }
+
+    const auto [min, max] = std::ranges::minmax(intervals);
+    csv << ",Average Interval(mm)," << mean << '\n'
+        << ",Max Interval(mm)," << max << '\n'
+        << ",Min Interval(mm)," << min << '\n'
+        << ",(Max - Min)/2," << (max - min) / 2 << '\n';
+    ZR::WriteIntervalHistogram(csv, intervals, mean);
+    return csv.flush().good();
+}

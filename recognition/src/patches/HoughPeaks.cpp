@@ -1,0 +1,217 @@
+#include "patches/HoughLineDetection.h"
+
+#include "foundation/AlgorithmLog.h"
+#include "foundation/Parameters.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <utility>
+
+namespace {
+
+using Histogram = cv::Mat_<std::uint16_t>;
+
+constexpr int kPeaksPerLine = 10;
+constexpr std::uint16_t kMinVote = 5;
+/// All but the first few peaks need more than that.
+constexpr std::size_t kPrivilegedPeaks = 3;
+constexpr std::uint16_t kMinLaterVote = 10;
+
+/// How far the sand glass reaches from its peak in rho, and the weak stretch that it bridges, in pixels.
+constexpr int kSandGlassReach = 18;
+constexpr int kSandGlassBridge = 3;
+
+/// Fractions of a peak's votes: below the first its line has ended, above the second the next one has begun.
+constexpr double kGapRatio = 0.05;
+constexpr double kNeighbourRatio = 0.1;
+/// The share of the way to the next line that a peak suppresses.
+constexpr double kSuppressedShare = 0.8;
+
+constexpr int kUp = -1;
+constexpr int kDown = 1;
+
+/// The rows `top` to `bottom`, both included, of one theta column.
+struct ColumnSpan {
+    int theta;
+    int top;
+    int bottom;
+};
+
+/// The cells over which the votes of the peak's line have spread.
+std::vector<ColumnSpan> FindSandGlass(const HoughLineDetection& hough, const Histogram& votes, const HoughBin& peak)
+{
+    const int resolution = hough.resolutionRho;
+    const int waist = peak.rho / resolution * resolution;
+    if (waist >= votes.rows)
+        return {};
+    const double strong = peak.vote * hough.sandGlassRatio;
+    const auto reach = [&](int theta, int direction) {
+        int end = waist;
+        int weakCells = 0;
+        for (int step = 1; step <= kSandGlassReach * resolution; ++step) {
+            const int row = waist + direction * step;
+            if (row < 0 || row >= votes.rows)
+                break;
+            if (votes(row, theta) >= strong) {
+                end = row;
+                weakCells = 0;
+            } else if (weakCells++ >= kSandGlassBridge * resolution) {
+                break;
+            }
+        }
+        return end;
+    };
+
+    const int halfWidth = ZR::TruncateToInt(hough.resolutionTheta * hough.sandGlassWidth);
+    const int first = std::clamp(peak.theta - halfWidth, 0, votes.cols - 1);
+    const int last = std::clamp(peak.theta + halfWidth, 0, votes.cols - 1);
+    std::vector<ColumnSpan> spans;
+    for (int theta = first; theta <= last; ++theta)
+        spans.push_back({theta, reach(theta, kUp), reach(theta, kDown)});
+    return spans;
+}
+
+/// The row most of the way from the peak to the next line in its column; 0 when there is no such line.
+int FindBandEnd(const Histogram& votes, const HoughBin& peak, int resolution, int direction)
+{
+    const auto inReach = [&](int row) { return row < votes.rows && (direction == kDown || row > resolution); };
+    const int step = direction * resolution;
+
+    int gap = peak.rho;
+    while (inReach(gap) && votes(gap, peak.theta) >= kGapRatio * peak.vote)
+        gap += step;
+    if (!inReach(gap))
+        return 0;
+    for (int offset = step; inReach(gap + offset); offset += step) {
+        if (votes(gap + offset, peak.theta) > kNeighbourRatio * peak.vote)
+            return static_cast<int>(gap + kSuppressedShare * offset);
+    }
+    return 0;
+}
+
+/// The rows between the peak and its neighbouring lines. Without a line above, the band reaches up to row 1; without
+/// one below, it ends at the peak. Which weak peaks survive depends on that.
+cv::Range FindBand(const Histogram& votes, const HoughBin& peak, int resolution)
+{
+    const int above = FindBandEnd(votes, peak, resolution, kUp);
+    const int below = FindBandEnd(votes, peak, resolution, kDown);
+    if (peak.rho == 0)
+        return {0, below};
+    return {std::min(above + 1, votes.rows), std::min(std::max(peak.rho + 1, below), votes.rows)};
+}
+
+/// A copy of a histogram from which peaks are taken one by one. It keeps the maximum of each row, so that taking a peak
+/// costs only the rows that it touches.
+class RemainingVotes {
+public:
+    explicit RemainingVotes(const cv::Mat& houghHist) : votes_(houghHist.clone()), rowMaxima_(houghHist.rows)
+    {
+        UpdateMaxima({0, votes_.rows});
+    }
+
+    const Histogram& Votes() const { return votes_; }
+
+    /// The highest cell; of several, the first in row-major order.
+    HoughBin _FindMaxBin() const
+    {
+        if (votes_.empty())
+            return {};
+        const auto best = std::ranges::max_element(rowMaxima_);
+        const auto rho = static_cast<std::uint16_t>(best - rowMaxima_.begin());
+        const auto row = Row(rho);
+        return {static_cast<std::uint16_t>(std::ranges::find(row, *best) - row.begin()), rho, *best};
+    }
+
+    /// Clears the cells and returns the centroid of their votes, if they had any.
+    std::optional<cv::Point> TakeOut(const std::vector<ColumnSpan>& spans)
+    {
+        std::int64_t total = 0;
+        cv::Point2l moment;
+        cv::Range touched(votes_.rows, 0);
+        for (const ColumnSpan& span : spans) {
+            for (int row = span.top; row <= span.bottom; ++row) {
+                const std::int64_t vote = std::exchange(votes_(row, span.theta), 0);
+                total += vote;
+                moment += cv::Point2l(vote * span.theta, vote * row);
+            }
+            touched = {std::min(touched.start, span.top), std::max(touched.end, span.bottom + 1)};
+        }
+        if (total == 0)
+            return std::nullopt;
+        UpdateMaxima(touched);
+        return cv::Point(static_cast<int>(moment.x / total), static_cast<int>(moment.y / total));
+    }
+
+    void ClearRows(cv::Range rows)
+    {
+        for (int row = rows.start; row < rows.end; ++row) {
+            if (std::exchange(rowMaxima_[row], 0) != 0)
+                std::fill_n(votes_[row], votes_.cols, 0);
+        }
+    }
+
+private:
+    std::span<const std::uint16_t> Row(int row) const { return {votes_[row], static_cast<std::size_t>(votes_.cols)}; }
+
+    void UpdateMaxima(cv::Range rows)
+    {
+        for (int row = rows.start; row < rows.end; ++row) {
+            std::uint16_t maximum = 0;
+            for (const std::uint16_t vote : Row(row))
+                maximum = std::max(maximum, vote);
+            rowMaxima_[row] = maximum;
+        }
+    }
+
+    Histogram votes_;
+    std::vector<std::uint16_t> rowMaxima_;
+};
+
+cv::Mat KeepAll(const cv::Mat& houghHist)
+{
+    return {houghHist.size(), CV_8UC1, cv::Scalar(255)};
+}
+
+} // namespace
+
+void HoughLineDetection::PickOutPeakBins(const cv::Mat& houghHist, std::vector<HoughBin>& bins) const
+{
+    const LogScope trace(__func__, LogExit::None);
+    RemainingVotes remaining(houghHist);
+    const int minVote = std::max<int>(ZR::TruncateToInt(remaining._FindMaxBin().vote * thresElection), kMinVote);
+
+    int iteration = 0;
+    for (; iteration < gl_nMaxLineNum * kPeaksPerLine; ++iteration) {
+        const HoughBin peak = remaining._FindMaxBin();
+        if (peak.vote < minVote)
+            break;
+        if (const auto centroid = remaining.TakeOut(FindSandGlass(*this, remaining.Votes(), peak)))
+            bins.push_back(
+                {static_cast<std::uint16_t>(centroid->x), static_cast<std::uint16_t>(centroid->y), peak.vote});
+        remaining.ClearRows(FindBand(remaining.Votes(), peak, resolutionRho));
+    }
+
+    if (bins.size() > kPrivilegedPeaks) {
+        const auto isWeak = [](const HoughBin& bin) { return bin.vote < kMinLaterVote; };
+        bins.erase(std::remove_if(bins.begin() + kPrivilegedPeaks, bins.end(), isWeak), bins.end());
+    }
+    ZR_LOG("%s end (iteration:%u elapsed: %G(s))\n", __func__, static_cast<unsigned>(iteration), trace.Elapsed());
+    Log_flush(true);
+}
+
+cv::Mat HoughLineDetection::GetSandGlassMask(const cv::Mat& houghHist, const HoughBin& bin) const
+{
+    cv::Mat mask = KeepAll(houghHist);
+    for (const ColumnSpan& span : FindSandGlass(*this, houghHist, bin))
+        mask.col(span.theta).rowRange(span.top, span.bottom + 1).setTo(0);
+    return mask;
+}
+
+cv::Mat HoughLineDetection::GetRectMask(const cv::Mat& houghHist, const HoughBin& bin) const
+{
+    cv::Mat mask = KeepAll(houghHist);
+    if (const cv::Range band = FindBand(houghHist, bin, resolutionRho); !band.empty())
+        mask.rowRange(band).setTo(0);
+    return mask;
+}

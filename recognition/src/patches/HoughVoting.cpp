@@ -1,0 +1,131 @@
+#include "patches/HoughLineDetection.h"
+
+#include "Radians.h"
+#include "foundation/AlgorithmLog.h"
+#include "foundation/Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::uint16_t ToWord(double value)
+{
+    return static_cast<std::uint16_t>(ZR::TruncateToInt(value));
+}
+
+/// The normal of the lines of one theta column.
+struct Direction {
+    double cos;
+    double sin;
+};
+
+/// `count` directions from `start` on, each turned from the one before by `step` degrees.
+std::vector<Direction> MakeDirections(double start, double step, int count)
+{
+    const Direction turn{std::cos(ZR::Radians(step)), std::sin(ZR::Radians(step))};
+    std::vector<Direction> directions(count);
+    Direction next{std::cos(ZR::Radians(start)), std::sin(ZR::Radians(start))};
+    for (Direction& direction : directions) {
+        direction = next;
+        next = {turn.cos * direction.cos - turn.sin * direction.sin,
+                turn.cos * direction.sin + turn.sin * direction.cos};
+    }
+    return directions;
+}
+
+/// Casts the votes of edge pixels into a histogram of the detector's geometry.
+class Ballot {
+public:
+    Ballot(const HoughLineDetection& hough, std::vector<Direction> directions, cv::Mat& houghHist)
+        : hough_(hough), directions_(std::move(directions)), houghHist_(houghHist)
+    {
+    }
+
+    void Cast(cv::Point pixel)
+    {
+        const double dx = pixel.x - hough_.originX;
+        const double dy = pixel.y - hough_.originY;
+        const double resolution = hough_.resolutionRho;
+        const double origin = hough_.originIndexRho;
+        const double rows = houghHist_.rows;
+        const std::size_t columns = directions_.size();
+        auto* const votes = houghHist_.ptr<std::uint16_t>();
+
+        for (std::size_t theta = 0; theta < columns; ++theta) {
+            const double rho = dy * directions_[theta].sin + dx * directions_[theta].cos;
+            const double place = resolution * rho + origin;
+            // Well inside the histogram a cast rounds just as well, and is much cheaper.
+            const bool inside = place >= 0 && place + 0.5 < rows;
+            const int row = inside ? static_cast<int>(place + 0.5) : NearestRow(place, rho, theta, pixel);
+            ++votes[static_cast<std::size_t>(row) * columns + theta];
+        }
+    }
+
+private:
+    [[gnu::cold]] int NearestRow(double place, double rho, std::size_t theta, cv::Point pixel) const
+    {
+        const int row = ZR::RoundToInt(place);
+        if (row >= 0 && row < houghHist_.rows)
+            return row;
+        const Direction& direction = directions_[theta];
+        ZR_ASSERT_AS(false, "(unsigned)index_rho < (unsigned)houghHist.rows");
+        ZR_LOG("houghHist[rows:%d cols:%d] index_rho:%d index_theta:%u\n", houghHist_.rows, houghHist_.cols, row,
+               static_cast<unsigned>(theta));
+        ZR_LOG("direction[angle:%G(degree) cos:%G sin:%G]\n",
+               std::atan2(direction.sin, direction.cos) * ZR::kDegreesPerRadian, direction.cos, direction.sin);
+        ZR_LOG("rho:%G col:%d row:%d OX_:%d OY_:%d\n", rho, pixel.x, pixel.y, hough_.originX, hough_.originY);
+        Log_flush(true);
+        return std::clamp(row, 0, houghHist_.rows - 1);
+    }
+
+    const HoughLineDetection& hough_;
+    std::vector<Direction> directions_;
+    cv::Mat& houghHist_;
+};
+
+} // namespace
+
+HoughLineDetection::HoughLineDetection(LINE_ORIENTATION lineOrientation)
+    : orientation(lineOrientation), resolutionTheta(ToWord(1.0 / gl_ddTheta)), resolutionRho(ToWord(1.0 / gl_ddRho)),
+      thetaRange(ToWord(gl_dThetaRangeHor)), thresElection(gl_dThres_Election1),
+      thresSameEdgeWidth(resolutionRho * gl_dThres_SameEdgeWidth), thresP0Num(gl_dThres_p0Num),
+      thresIndexTheta(resolutionTheta * gl_dThetaLevel2)
+{
+}
+
+void HoughLineDetection::TransformToHoughHist(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
+                                              LINE_ORIENTATION lineOrientation)
+{
+    const bool horizontal = lineOrientation == kHorizontal;
+    const LogScope trace(__func__, LogExit::None, "%s(%c) start\n", __func__, horizontal ? 'H' : 'V');
+    ZR_ASSERT_AS(linesImg.type() == CV_8UC1, "linesImg.type() == CV_8UC1");
+    if (linesImg.type() != CV_8UC1)
+        ZR_LOG("linesImg.type() == %d\n", linesImg.type());
+
+    const int across = horizontal ? linesImg.rows : linesImg.cols;
+    const int along = horizontal ? linesImg.cols : linesImg.rows;
+    originX = static_cast<std::uint16_t>(linesImg.cols / 2);
+    originY = static_cast<std::uint16_t>(linesImg.rows / 2);
+    numRho = ToWord(resolutionRho * (across + along * std::tan(ZR::Radians(thetaRange))));
+    numTheta = static_cast<std::uint16_t>(2 * thetaRange * resolutionTheta + 1);
+    originIndexTheta = numTheta / 2;
+    originIndexRho = numRho / 2;
+    baseAngle = angle;
+    houghHist = cv::Mat(numRho, numTheta, CV_16UC1, cv::Scalar(0));
+
+    const double start = angle + (horizontal ? 90.0 : 0.0) - static_cast<double>(originIndexTheta) / resolutionTheta;
+    const double step = 1.0 / resolutionTheta;
+    ZR_LOG("OX:%u OY:%u OIR:%u OIT:%u ResRho:%G 1/ResTheta:%G\n", originX, originY, originIndexRho, originIndexTheta,
+           static_cast<double>(resolutionRho), step);
+
+    Ballot ballot(*this, MakeDirections(start, step, numTheta), houghHist);
+    for (int y = 0; y < linesImg.rows && numRho > 0; y += stepY) {
+        const auto* pixels = linesImg.ptr<std::uint8_t>(y);
+        for (int x = 0; x < linesImg.cols; x += stepX) {
+            if (pixels[x] != 0)
+                ballot.Cast({x, y});
+        }
+    }
+    ZR_LOG("%s end (elapsed:%G(s))\n", __func__, trace.Elapsed());
+}

@@ -1,0 +1,219 @@
+// From the chain of line groups to statistics and centre lines.
+
+#include "patches/PatchLineFitter.h"
+
+#include "PatchLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using ZR::PatchLog::Count;
+using LineGroup = PatchLineFitter::LineGroup;
+
+/// The share of a patch that must lie in the image for it to get a centre line.
+constexpr double kMinVisibleShare = 0.8;
+
+constexpr std::uint8_t kDetected = 0;
+
+/// The lines at which the patch above a group starts, and at which the patch below it ends.
+struct Edges {
+    const LineEquation* pEdgeLow = nullptr;
+    const LineEquation* pEdgeHigh = nullptr;
+
+    bool IsShared() const { return pEdgeLow && pEdgeLow == pEdgeHigh; }
+};
+
+/// A single line ends one patch and starts the next; of several, the outer two do.
+void AssignEdges(LineGroup& group)
+{
+    group.flags |= LineGroup::GROUP_EDGE_LOW | LineGroup::GROUP_EDGE_HIGH;
+    group.first->flag |= LINE_F_EDGE_HIGH;
+    group.last->flag |= LINE_F_EDGE_LOW;
+    if (group.nLines == 1)
+        group.first->flag |= LINE_F_EDGE_SINGLE;
+}
+
+Edges FindEdges(const LineGroup& group)
+{
+    Edges edges;
+    for (const LineEquation& line : group.Lines()) {
+        if (line.flag & LINE_F_EDGE_LOW) {
+            ZR_ASSERT_AS(!edges.pEdgeLow, "pEdgeLow == NULL");
+            if (edges.pEdgeLow) {
+                ZR_LOG("pEdgeLow:%p pLine:%p\n", static_cast<const void*>(edges.pEdgeLow),
+                       static_cast<const void*>(&line));
+            }
+            edges.pEdgeLow = &line;
+        }
+        if (line.flag & LINE_F_EDGE_HIGH) {
+            ZR_ASSERT_AS(!edges.pEdgeHigh, "pEdgeHigh == NULL");
+            edges.pEdgeHigh = &line;
+        }
+    }
+    return edges;
+}
+
+void MeasureGap(const Edges& edges, PatchLineStatus& status)
+{
+    if (!edges.pEdgeLow || !edges.pEdgeHigh || edges.IsShared())
+        return;
+    if (const double gap = edges.pEdgeLow->intercept - edges.pEdgeHigh->intercept; gap >= 0)
+        status.gapSizeStat.AddValue(gap);
+}
+
+/// Measures the one patch between two groups.
+void MeasurePatch(const Edges& before, const Edges& after, PatchLineStatus& status)
+{
+    const auto add = [](Statistics<double, double>& statistics, const LineEquation* from, const LineEquation* to) {
+        if (from && to)
+            statistics.AddValue(to->intercept - from->intercept);
+    };
+    add(status.patchSizeStat, before.pEdgeLow, after.pEdgeHigh);
+    add(status.patchIntervalStat, before.pEdgeLow, after.pEdgeLow);
+    if (!before.IsShared() || !after.IsShared())
+        add(status.patchIntervalStat, before.pEdgeHigh, after.pEdgeHigh);
+}
+
+} // namespace
+
+void PatchLineFitter::AggregateResult(LineGroup* end)
+{
+    DumpGroups("before AggregateResult");
+    status_ = {};
+    Edges patchStart; // Of the group before, if exactly one patch follows it.
+    for (LineGroup& group : std::span(lineGroups_.data(), end)) {
+        if (group.IsNoise()) {
+            ZR_ASSERT_AS(group.flags == LineGroup::GROUP_NOISE, "flags == GROUP_NOISE");
+            continue;
+        }
+        status_.nPatches += group.nPatches;
+        if (group.nPatches > 1)
+            status_.nMissingLines += group.nPatches - 1;
+        if (group.IsFitted())
+            AssignEdges(group);
+        const Edges edges = FindEdges(group);
+        MeasureGap(edges, status_);
+        MeasurePatch(patchStart, edges, status_);
+        patchStart = group.nPatches == 1 ? edges : Edges{};
+    }
+
+    ZR_ASSERT(status_.nFittedLines == 0);
+    ZR_ASSERT(status_.nNoiseLines == 0);
+    for (const LineEquation& line : lines_) {
+        const std::uint8_t flags = line.flag;
+        if (flags & LINE_F_EDGE_ANY) {
+            ZR_ASSERT((flags & LINE_F_NOISE) == 0);
+            ++status_.nFittedLines;
+        } else if (flags & LINE_F_NOISE) {
+            ++status_.nNoiseLines;
+        }
+    }
+    status_.Dump("after AggregateResult", "\n");
+    DumpGroups("after AggregateResult");
+}
+
+bool PatchLineFitter::GetCenterLines(std::vector<LineEquation>& centers)
+{
+    ZR_LOG("%s start (ChartID:%d %s)\n", __func__, chart_->ImageId(), Direction());
+    centers.clear();
+    ZR_LOG("meanGapSize:%G meanPatchSize:%G meanPatchInterval:%G\n", expected_.meanGapSize, expected_.meanPatchSize,
+           expected_.meanPatchInterval);
+    const int extent = vertical_ ? chart_->image_.cols : chart_->image_.rows;
+    ZR_LOG(vertical_ ? "cols: %d\n" : "rows: %d\n", extent);
+    const int lowest = -(extent / 2);
+
+    if (const auto start = std::ranges::find_if_not(lineGroups_, &LineGroup::IsNoise); start != lineGroups_.end()) {
+        ExtrapolateBelow(*start, lowest, centers);
+        const LineGroup& end = FollowChain(*start, centers);
+        ExtrapolateAbove(end, lowest + extent - 1, centers);
+    } else {
+        ZR_LOG("Valid patch edge line not found.\n");
+    }
+    fittingResult_.nPatches = static_cast<std::uint16_t>(centers.size());
+    chart_->patchMetrics_ = metrics_;
+
+    const auto countOf = [&centers](std::uint8_t origin) {
+        return static_cast<unsigned>(std::ranges::count(centers, LINE_F_CENTER | origin, &LineEquation::flag));
+    };
+    ZR_LOG("#CenterLines[Detected:%u Interpolated:%u Extrapolated:%u Total:%u]\n", countOf(kDetected),
+           countOf(LINE_F_INTERPOLATED), countOf(LINE_F_EXTRAPOLATED), Count(centers));
+    for (const LineEquation& line : centers) {
+        ZR_LOG("CenterLine[ID:%u T:%02XH F:%02XH Intercept:%G Slope:%G]\n", line.lineId_, line.orientation, line.flag,
+               line.intercept, line.slope);
+    }
+    ZR_LOG("%s(ChartID:%d %s) end (#CenterLines:%u)\n", __func__, chart_->ImageId(), Direction(), Count(centers));
+    return !centers.empty();
+}
+
+unsigned PatchLineFitter::CalcCenterLineCount(double distance, double size, double interval) const
+{
+    const double leastPatch = kMinVisibleShare * size;
+    if (distance < leastPatch || interval <= 0)
+        return 0;
+    const double whole = std::floor(distance / interval);
+    return ZR::TruncateToInt(distance - whole * interval >= leastPatch ? whole + 1 : whole);
+}
+
+void PatchLineFitter::ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers) const
+{
+    const LineEquation& patchStart = *group.last;
+    const double distance = patchStart.intercept - lowest;
+    const double interval = expected_.meanPatchInterval;
+    const unsigned count = CalcCenterLineCount(distance, expected_.meanPatchSize, interval);
+    ZR_LOG("lowest:%G pLine(ID:%u):%G distance:%G #ExtrapolatedPatches:%u\n", lowest, patchStart.lineId_,
+           patchStart.intercept, distance, count);
+    const double outermost = patchStart.intercept + 0.5 * expected_.meanPatchSize - count * interval;
+    for (unsigned k = 0; k < count; ++k)
+        centers.push_back(CenterLine(patchStart.slope, outermost + k * interval, LINE_F_EXTRAPOLATED));
+}
+
+/// Appends a centre line for every patch of the chain, and returns its last group.
+const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vector<LineEquation>& centers) const
+{
+    const LineGroup* group = &start;
+    while (group->nPatches > 0) {
+        const LineGroup* const groupsEnd = pGroupEnd_;
+        const LineGroup* pNextValidGroup = std::ranges::find_if(group + 1, groupsEnd, &LineGroup::IsFitted);
+        ZR_ASSERT(pNextValidGroup < pGroupEnd_);
+        if (pNextValidGroup == groupsEnd)
+            break;
+
+        if (group->nPatches == 1) {
+            const LineEquation& low = *group->last;
+            const LineEquation& high = *pNextValidGroup->first;
+            centers.push_back(
+                CenterLine((low.slope + high.slope) * 0.5, (low.intercept + high.intercept) * 0.5, kDetected));
+        } else {
+            const LineEquation& low = *group->first;
+            const LineEquation& high = *pNextValidGroup->last;
+            const double slopeStep = (high.slope - low.slope) / group->nPatches;
+            const double step = (high.intercept - low.intercept) / group->nPatches;
+            for (unsigned k = 0; k < group->nPatches; ++k) {
+                centers.push_back(CenterLine(low.slope + (k + 0.5) * slopeStep, low.intercept + (k + 0.5) * step,
+                                             LINE_F_INTERPOLATED));
+            }
+        }
+        group = pNextValidGroup;
+    }
+    return *group;
+}
+
+void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers) const
+{
+    const LineEquation& patchEnd = *group.first;
+    const double distance = highest - patchEnd.intercept;
+    const double interval = expected_.meanPatchInterval;
+    const unsigned count = CalcCenterLineCount(distance, expected_.meanPatchSize, interval);
+    ZR_LOG("highest:%G pLine(ID:%u):%G distance:%G #ExtrapolatedPatches:%u\n", highest, patchEnd.lineId_,
+           patchEnd.intercept, distance, count);
+    const double innermost = patchEnd.intercept + expected_.meanGapSize + 0.5 * expected_.meanPatchSize;
+    for (unsigned k = 0; k < count; ++k)
+        centers.push_back(CenterLine(patchEnd.slope, innermost + k * interval, LINE_F_EXTRAPOLATED));
+}
+
+LineEquation PatchLineFitter::CenterLine(double slope, double intercept, std::uint8_t origin) const
+{
+    return {slope, intercept, lines_.front().orientation, static_cast<std::uint8_t>(LINE_F_CENTER | origin)};
+}

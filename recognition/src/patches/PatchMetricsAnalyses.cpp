@@ -1,0 +1,86 @@
+#include "patches/PatchMetricsAnalyses.h"
+
+#include "foundation/AlgorithmLog.h"
+#include "foundation/Parameters.h"
+#include "toolkit/Histogram1D.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBinCount = 80;
+constexpr float kBinWidth_mm = 0.5F;
+/// The bins on each side of the fullest one's lower edge whose distances are averaged.
+constexpr int kWindowReach = 2;
+
+/// The votes of the edges whose distances fall into a bin.
+std::uint16_t _GetHoughVotesInBin(const std::vector<float>& distances, const std::vector<std::uint16_t>& votes,
+                                  float binWidth, int index)
+{
+    const float start = static_cast<float>(index) * binWidth;
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        if (start <= distances[i] && distances[i] < start + binWidth)
+            sum = static_cast<std::uint16_t>(sum + votes[i]);
+    }
+    return sum;
+}
+
+/// The bin of the most frequent distance; of two equally full bins, the one with the stronger edges.
+int FindModeBin(const std::vector<float>& distances, const std::vector<std::uint16_t>& votes)
+{
+    const Histogram1D histogram(cv::Mat(distances), kBinCount, 0.0F, kBinCount * kBinWidth_mm, false);
+    const int fullest = histogram.GetPeakIndex(0);
+    if (histogram.GetPeakVote(1) != histogram.GetPeakVote(0))
+        return fullest;
+    const int rival = histogram.GetPeakIndex(1);
+    const auto support = [&](int bin) { return _GetHoughVotesInBin(distances, votes, kBinWidth_mm, bin); };
+    return support(fullest) > support(rival) ? fullest : rival;
+}
+
+} // namespace
+
+PatchMetricsAnalyses::PatchMetricsAnalyses(const std::vector<HoughBin>& verticalBins,
+                                           const std::vector<HoughBin>& horizontalBins)
+    : resolutionRho(static_cast<std::uint16_t>(ZR::TruncateToInt(1.0 / gl_ddRho)))
+{
+    PatchMetrics& m = metrics_;
+    CalcMeanLengthAndNumInRange(verticalBins, gl_dPatchWidthMin_mm, gl_dPatchWidthMax_mm, m.numCols, m.patchWidth);
+    CalcMeanLengthAndNumInRange(horizontalBins, gl_dPatchHeightMin_mm, gl_dPatchHeightMax_mm, m.numRows, m.patchHeight);
+    CalcMeanLengthAndNumInRange(verticalBins, ZR::kMmPerPixel, m.patchWidth * gl_dMaxGapRatio, m.numHGaps, m.gapWidth);
+    CalcMeanLengthAndNumInRange(horizontalBins, ZR::kMmPerPixel, m.patchHeight * gl_dMaxGapRatio, m.numVGaps,
+                                m.gapHeight);
+    ZR_LOG("%s:\n", __func__);
+    m.DumpValues();
+}
+
+void PatchMetricsAnalyses::CalcMeanLengthAndNumInRange(const std::vector<HoughBin>& bins, double low, double high,
+                                                       std::uint16_t& count, double& mean) const
+{
+    count = 0;
+    mean = 0.0;
+    std::vector<float> distances;
+    std::vector<std::uint16_t> votes;
+    for (std::size_t k = 1; k < bins.size(); ++k) {
+        const double distance = static_cast<double>(bins[k].rho - bins[k - 1].rho) / resolutionRho * ZR::kMmPerPixel;
+        if (low <= distance && distance <= high) {
+            distances.push_back(static_cast<float>(distance));
+            votes.push_back(static_cast<std::uint16_t>(bins[k - 1].vote + bins[k].vote));
+        }
+    }
+    if (distances.empty())
+        return;
+
+    const int mode = FindModeBin(distances, votes);
+    const float from = kBinWidth_mm * static_cast<float>(std::max(mode - kWindowReach, 0));
+    const float to = kBinWidth_mm * static_cast<float>(std::min(mode + kWindowReach, kBinCount));
+    double sum = 0.0;
+    for (const float distance : distances) {
+        if (from < distance && distance < to) {
+            sum += distance;
+            ++count;
+        }
+    }
+    if (count > 0)
+        mean = sum / count;
+}

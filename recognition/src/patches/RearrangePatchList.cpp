@@ -1,0 +1,226 @@
+#include "patches/RearrangePatchList.h"
+
+#include "PatchLog.h"
+#include "foundation/Axis.h"
+#include "foundation/Parameters.h"
+
+#include <algorithm>
+#include <span>
+#include <tuple>
+
+// An axis stands for what is numbered along it: X for columns, Y for rows. A lane is one column or one row.
+
+namespace {
+
+using ZR::Axis;
+using ZR::Coord;
+using ZR::Patch;
+using ZR::PatchLog::Count;
+using ZR::PatchLog::OkOrNg;
+
+std::uint16_t& NumberOf(Patch& patch, Axis axis)
+{
+    return axis == Axis::X ? patch.column : patch.row;
+}
+
+/// The stretch of the axis that one side of a patch covers.
+struct Side {
+    int from;
+    int to;
+
+    bool Faces(const Patch& patch, Axis axis) const
+    {
+        return from < Coord(patch.center, axis) && Coord(patch.center, axis) < to;
+    }
+};
+
+/// The side towards the patch before this one in its lane: the top in a column, the left in a row.
+Side NearSide(const Patch& patch, Axis axis)
+{
+    const ZR::ImageRect& r = patch.rect;
+    return axis == Axis::X ? Side{r.LT.x, r.RT.x} : Side{r.LT.y, r.LB.y};
+}
+
+Side FarSide(const Patch& patch, Axis axis)
+{
+    const ZR::ImageRect& r = patch.rect;
+    return axis == Axis::X ? Side{r.LB.x, r.RB.x} : Side{r.RT.y, r.RB.y};
+}
+
+bool ComparePatchX(const Patch* a, const Patch* b)
+{
+    return a->center.x < b->center.x;
+}
+
+std::vector<Patch*> SortAlong(std::vector<Patch>& patches, Axis axis)
+{
+    std::vector<Patch*> sorted;
+    for (Patch& patch : patches)
+        sorted.push_back(&patch);
+    std::ranges::stable_sort(sorted, [axis](const Patch* a, const Patch* b) {
+        return axis == Axis::X ? std::tie(a->center.x, a->center.y) < std::tie(b->center.x, b->center.y)
+                               : Patch::CompareRasterOrder(*a, *b);
+    });
+    return sorted;
+}
+
+/// The unnumbered patches, from the first one on, whose centres lie within the reach of those before them.
+std::vector<Patch*> FindCandidates(std::span<Patch* const> sorted, Axis axis)
+{
+    const auto reachOf = [axis](const Patch* p) { return std::max(NearSide(*p, axis).to, FarSide(*p, axis).to); };
+    std::vector<Patch*> candidates;
+    int limit = reachOf(sorted.front());
+    for (Patch* patch : sorted) {
+        if (NumberOf(*patch, axis) != Patch::kUnassigned)
+            continue;
+        if (Coord(patch->center, axis) > limit)
+            break;
+        candidates.push_back(patch);
+        limit = std::max(limit, reachOf(patch));
+    }
+    ZR_LOG(axis == Axis::X ? "colCandidates.size: %u\n" : "rowCandidates.size: %u\n", Count(candidates));
+    return candidates;
+}
+
+/// The seed, and each candidate that faces its neighbour on the seed's side, whether or not that is a member itself.
+/// Only a row's candidates are put in order along the lane; a column's start with the seed.
+std::vector<Patch*> FindMembers(std::vector<Patch*> candidates, Patch* seed, Axis axis)
+{
+    if (axis == Axis::Y)
+        std::ranges::stable_sort(candidates, ComparePatchX);
+    const auto seedPlace = std::ranges::find(candidates, seed);
+    std::vector<Patch*> members{seed};
+    for (auto next = seedPlace + 1; next != candidates.end(); ++next) {
+        if (FarSide(*next[-1], axis).Faces(**next, axis))
+            members.push_back(*next);
+    }
+    for (auto next = candidates.begin(); next != seedPlace; ++next) {
+        if (NearSide(*next[1], axis).Faces(**next, axis))
+            members.push_back(*next);
+    }
+    return members;
+}
+
+/// By how much the number advances from one seed to the next: their distance in patch sizes, and at least 1.
+int CountLanesBetween(const Patch& seed, const Patch& next, Axis axis)
+{
+    const auto lengthOf = [](Side side) { return static_cast<double>(side.to) - side.from; };
+    const double distance = Coord(next.center, axis) - Coord(seed.center, axis);
+    const double size = (lengthOf(NearSide(seed, axis)) + lengthOf(NearSide(next, axis))) / 2;
+    const double minSize = ZR::AddHalfAndTruncate(axis == Axis::X ? gl_dPatchWidthMin_mm * gl_dResolutionX
+                                                                  : gl_dPatchHeightMin_mm * gl_dResolutionY);
+    if (size < minSize) {
+        ZR_ASSERT_AS(false, axis == Axis::X ? "patchWidth >= minPatchWidth" : "patchHeight >= minPatchHeight");
+        ZR_LOG(axis == Axis::X ? "Error: patchWidth(=%G) < minPatchWidth(=%G) -> Clamped to minPatchWidth\n"
+                               : "Error: patchHeight(=%G) < minPatchHeight(=%G) -> Clamped to minPatchHeight\n",
+               size, minSize);
+        ZR_LOG(axis == Axis::X ? "dx: %G\n" : "dy: %G\n", distance);
+    }
+    return std::max(ZR::RoundToInt(distance / std::max(size, minSize)), 1);
+}
+
+/// Numbers the lanes of an upright list, whose patches keep their order.
+bool NumberLanes(ZR::PatchList& list, Axis axis)
+{
+    const std::vector<Patch*> sorted = SortAlong(list.patches_, axis);
+    auto seed = sorted.begin();
+    for (unsigned number = 0; number < Patch::kUnassigned;) {
+        const std::vector<Patch*> candidates = FindCandidates({seed, sorted.end()}, axis);
+        if (candidates.empty())
+            return false;
+        const std::vector<Patch*> members = FindMembers(candidates, *seed, axis);
+        ZR_LOG(axis == Axis::X ? "Col:%u #Patches:%u\n" : "Row:%u #Patches:%u\n", number, Count(members));
+        for (Patch* member : members)
+            NumberOf(*member, axis) = static_cast<std::uint16_t>(number);
+
+        const auto next =
+            std::find_if(seed, sorted.end(), [axis](Patch* p) { return NumberOf(*p, axis) == Patch::kUnassigned; });
+        if (next == sorted.end()) {
+            (axis == Axis::X ? list.cols_ : list.rows_) = number + 1;
+            ZR_LOG(axis == Axis::X ? "Cols: %u\n" : "Rows:%u\n", number + 1);
+            return true;
+        }
+        number += CountLanesBetween(**seed, **next, axis);
+        seed = next;
+    }
+    return false;
+}
+
+bool ReassignPatchListCols(ZR::PatchList& list)
+{
+    ZR_LOG("%s start\n", __func__);
+    const bool numbered = NumberLanes(list, Axis::X);
+    ZR_LOG("%s -> %s\n", __func__, OkOrNg(numbered));
+    return numbered;
+}
+
+bool ReassignPatchListRows(ZR::PatchList& list)
+{
+    ZR_LOG("%s start\n", __func__);
+    ZR_LOG("patches.size: %u\n", Count(list.patches_));
+    const bool numbered = NumberLanes(list, Axis::Y);
+    ZR_LOG("%s -> %s\n", __func__, OkOrNg(numbered));
+    return numbered;
+}
+
+void ForgetNumbers(ZR::PatchList& list)
+{
+    list.rows_ = list.cols_ = 0;
+    for (Patch& patch : list.patches_) {
+        patch.flags &= ZR::PatchFlag::kInvalid;
+        patch.row = patch.column = Patch::kUnassigned;
+    }
+}
+
+/// A copy of the list, turned so that its rows run along x.
+ZR::PatchList Upright(const ZR::PatchList& list)
+{
+    const auto [c, s] = list.direction_.As<double>();
+    ZR::PatchList upright = list;
+    upright.CoordTransform(cv::Mat(cv::Matx23d(c, s, 0, -s, c, 0)));
+    return upright;
+}
+
+bool HasDuplicate(const ZR::PatchList& list)
+{
+    const auto duplicate = std::ranges::adjacent_find(
+        list.patches_, [](const Patch& a, const Patch& b) { return a.row == b.row && a.column == b.column; });
+    if (duplicate == list.patches_.end())
+        return false;
+    ZR_LOG("Duplicate (row, col): (%d %d)\n", duplicate->row, duplicate->column);
+    return true;
+}
+
+bool Rearrange(ZR::PatchList& list)
+{
+    ForgetNumbers(list);
+    list.CalcAngle();
+    ZR::PatchList upright = Upright(list);
+    const auto takeNumbers = [&](Axis axis) {
+        for (std::size_t i = 0; i < list.patches_.size(); ++i)
+            NumberOf(list.patches_[i], axis) = NumberOf(upright.patches_[i], axis);
+    };
+
+    if (!ReassignPatchListCols(upright))
+        return false;
+    takeNumbers(Axis::X);
+    list.cols_ = upright.cols_;
+
+    if (!ReassignPatchListRows(upright))
+        return false;
+    takeNumbers(Axis::Y);
+    list.rows_ = upright.rows_;
+
+    std::ranges::stable_sort(list.patches_, Patch::CompareRowCol);
+    return !HasDuplicate(list) && list.CalcGeometry();
+}
+
+} // namespace
+
+bool RearrangePatchList(ZR::PatchList& list)
+{
+    const LogScope trace(__func__, LogExit::None, "%s(#Patches:%u) start\n", __func__, Count(list.patches_));
+    const bool arranged = !list.patches_.empty() && Rearrange(list);
+    ZR_LOG("%s -> %s (elapsed: %G(s))\n", __func__, OkOrNg(arranged), trace.Elapsed());
+    return arranged;
+}
