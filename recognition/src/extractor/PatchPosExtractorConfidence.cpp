@@ -1,0 +1,244 @@
+// Judges the patch lists: each by itself, and against the host's definition of the sheet.
+
+#include "extractor/PatchPosExtractor.h"
+#include "foundation/Axis.h"
+
+#include <kq5/Records.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+using namespace ZR::ConfidenceFlag;
+using ZR::Axis;
+using Levels = EvaluateConfidenceParameters;
+using Level = Levels::Level;
+
+/// A definition's lengths are in 0.01 mm.
+constexpr double kPixelsPerUnit = 0.11811023622047244;
+constexpr double kUnitsPerMm = 100.0;
+
+/// An observed range that holds nothing yet.
+constexpr Level kEmptyRange{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+
+// For X, then Y.
+constexpr std::array patchSizeMismatchFlagW{kPatchWidthMismatchWarning, kPatchHeightMismatchWarning};
+constexpr std::array patchSizeMismatchFlagE{kPatchWidthMismatchError, kPatchHeightMismatchError};
+constexpr std::array kPatchSizeMismatchLevel{&Levels::patchWidthMismatchLevel, &Levels::patchHeightMismatchLevel};
+
+Levels AllLevels(Level level)
+{
+    Levels levels;
+    levels.Clear(level.first, level.second);
+    return levels;
+}
+
+void Widen(Level& range, float value)
+{
+    range = {std::min(range.first, value), std::max(range.second, value)};
+}
+
+/// The error or the warning, if an error in per cent reaches its level.
+ConfidenceFlags Grade(double error, Level level, ConfidenceFlags warningFlag, ConfidenceFlags errorFlag)
+{
+    if (std::abs(error) >= level.second)
+        return errorFlag;
+    return std::abs(error) >= level.first ? warningFlag : 0;
+}
+
+/// An area by its grid. Sorting both the defined and the recognised areas by it pairs them.
+struct pSortList {
+    std::uint32_t index;
+    std::uint32_t rows;
+    std::uint32_t columns;
+
+    bool operator<(const pSortList& other) const
+    {
+        return std::tie(rows, columns) < std::tie(other.rows, other.columns);
+    }
+};
+
+/// Compares one recognised list with its definition.
+class AreaComparison {
+public:
+    AreaComparison(const pSortList& defined, const tKQ5_AreaPosition& position, std::uint32_t listIndex,
+                   ZR::PatchList& list, const Levels& thresholds)
+        : defined_(defined), position_(position), listIndex_(listIndex), list_(list), thresholds_(thresholds)
+    {
+    }
+
+    /// Returns the area's flags, those of the list among them, and widens `observed`.
+    ConfidenceFlags Run(Levels& observed)
+    {
+        flags_ = list_.EvaluateConfidence(observed_, thresholds_);
+        for (const Axis axis : ZR::kAxes) {
+            ZR_LOG("AreaDef:%u AreaMeas:%u Dim:%u:\n", defined_.index, listIndex_, static_cast<unsigned>(axis));
+            const std::uint32_t count = ZR::Select(axis, defined_.columns, defined_.rows);
+            const std::uint32_t interval = ZR::Select(axis, position_.intervalX, position_.intervalY);
+            const std::uint32_t patchSize = ZR::Select(axis, position_.patchWidth, position_.patchHeight);
+            CompareCount(count, ZR::Select(axis, list_.cols_, list_.rows_));
+            CompareSize((count - 1) * interval + patchSize, ZR::Extent(list_.areaSize_, axis));
+            CompareInterval(interval, axis);
+        }
+        LogFlags();
+        LogLevels();
+        observed.Merge(observed_);
+
+        if (largestSizeError_) {
+            flags_ |= Grade(*largestSizeError_, thresholds_.areaSizeMismatchLevel, kAreaSizeMismatchWarning,
+                            kAreaSizeMismatchError);
+        }
+        DropWarningsOfErrors();
+        LogFlags();
+        DumpConfidenceFlags(flags_, false);
+        return flags_;
+    }
+
+private:
+    void CompareCount(std::uint32_t defined, std::uint32_t detected)
+    {
+        ZR_LOG("  PatchCount[Def:%u Detected:%u]\n", defined, detected);
+        if (defined != detected)
+            flags_ |= kPatchCountMismatchError;
+    }
+
+    void CompareSize(std::uint32_t defined, double detected)
+    {
+        const double pixels = defined * kPixelsPerUnit;
+        ZR_LOG("  AreaSize[Def:%Gpx(%Gmm) Detected:%Gpx]\n", pixels, defined / kUnitsPerMm, detected);
+        if (defined == 0) {
+            flags_ |= kAreaSizeMismatchError;
+            return;
+        }
+        const double error = (detected / pixels - 1) * 100;
+        ZR_LOG("  AreaSizeError:%+G%%\n", error);
+        Widen(observed_.areaSizeMismatchLevel, static_cast<float>(error));
+        largestSizeError_ = std::max(largestSizeError_.value_or(0), std::abs(error));
+    }
+
+    /// The defined interval is not 0.
+    void CompareInterval(std::uint32_t defined, Axis axis)
+    {
+        const double pixels = defined * kPixelsPerUnit;
+        const double detected = ZR::Coord(list_.meanInterval_, axis);
+        ZR_LOG("  PatchInterval[Def:%Gpx(%Gmm) Detected:%Gpx]\n", pixels, defined / kUnitsPerMm, detected);
+        const auto error = static_cast<float>((detected / pixels - 1) * 100);
+        ZR_LOG("  PatchIntervalError: %+G%%\n", error);
+
+        const auto dimension = static_cast<std::size_t>(axis);
+        const auto level = kPatchSizeMismatchLevel[dimension];
+        Widen(observed_.*level, error);
+        flags_ |=
+            Grade(error, thresholds_.*level, patchSizeMismatchFlagW[dimension], patchSizeMismatchFlagE[dimension]);
+    }
+
+    void DropWarningsOfErrors()
+    {
+        constexpr int kWarningToError = 16;
+        constexpr ConfidenceFlags kErrors =
+            kPatchWidthMismatchError | kPatchHeightMismatchError | kAreaSizeMismatchError;
+        flags_ &= ~((flags_ & kErrors) >> kWarningToError);
+    }
+
+    void LogFlags() const { ZR_LOG("AreaDef:%u AreaMeas:%u areaConfFlags:0x%X\n", defined_.index, listIndex_, flags_); }
+
+    void LogLevels() const
+    {
+        const Level& size = observed_.areaSizeMismatchLevel;
+        const Level& width = observed_.patchWidthMismatchLevel;
+        const Level& height = observed_.patchHeightMismatchLevel;
+        ZR_LOG("  AreaSizeMismatchLevel: %+G%% %+G%%\n", size.first, size.second);
+        ZR_LOG("  PatchWidthMismatchLevel: %+G%% %+G%%\n", width.first, width.second);
+        ZR_LOG("  PatchHeightMismatchLevel: %+G%% %+G%%\n", height.first, height.second);
+    }
+
+    const pSortList& defined_;
+    const tKQ5_AreaPosition& position_;
+    std::uint32_t listIndex_;
+    ZR::PatchList& list_;
+    const Levels& thresholds_;
+    ConfidenceFlags flags_ = 0;
+    Levels observed_ = AllLevels(kEmptyRange);
+    std::optional<double> largestSizeError_;
+};
+
+/// There are as many defined areas as lists.
+ConfidenceFlags CompareAreas(const tKQ5_ChartCoordinate& definition, std::vector<ZR::PatchList>& lists,
+                             const Levels& thresholds, Levels& observed)
+{
+    std::vector<pSortList> defined;
+    std::vector<pSortList> recognised;
+    for (std::uint32_t i = 0; i < lists.size(); ++i) {
+        defined.push_back({i, definition.layouts[i].rows, definition.layouts[i].columns});
+        recognised.push_back({i, lists[i].rows_, lists[i].cols_});
+    }
+    std::stable_sort(defined.begin(), defined.end());
+    std::stable_sort(recognised.begin(), recognised.end());
+
+    observed = AllLevels(kEmptyRange);
+    observed.patchDensityCorrelationLevel = {0, 0};
+    ConfidenceFlags flags = 0;
+    for (std::size_t k = 0; k < defined.size(); ++k) {
+        const tKQ5_AreaPosition& position = definition.positions[defined[k].index];
+        if (position.intervalX == 0 || position.intervalY == 0)
+            break; // a definition without geometry has nothing more to compare
+        const std::uint32_t index = recognised[k].index;
+        flags |= AreaComparison(defined[k], position, index, lists[index], thresholds).Run(observed);
+    }
+    return flags;
+}
+
+} // namespace
+
+int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const EvaluateConfidenceParameters* thresholds,
+                                          EvaluateConfidenceParameters* observed)
+{
+    ZR_LOG("%s(flags:0x%X) start\n", __func__, flags);
+    const Levels levels(thresholds);
+    Levels seen = AllLevels({0, 0});
+    flags = 0;
+
+    const int result = cisPatchLists_.empty() ? THERE_IS_NO_DATA : SUCCESS;
+    if (result == SUCCESS) {
+        seen.patchWidthDeviationLevel = seen.patchHeightDeviationLevel = kEmptyRange;
+        for (unsigned i = 0; i < cisPatchLists_.size(); ++i) {
+            ZR_LOG("Calculating Area#%u confidence...\n", i);
+            flags |= cisPatchLists_[i].EvaluateConfidence(seen, levels);
+        }
+        levels.Dump(false);
+        seen.Dump(true);
+        DumpConfidenceFlags(flags, true);
+    }
+    if (observed)
+        *observed = seen;
+    ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));
+    return result;
+}
+
+int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_ChartCoordinate& definition,
+                                          const EvaluateConfidenceParameters* thresholds,
+                                          EvaluateConfidenceParameters* observed)
+{
+    ZR_LOG("%s start\n", __func__);
+    flags = 0;
+
+    const int result = cisPatchLists_.empty() ? THERE_IS_NO_DATA : SUCCESS;
+    if (result == SUCCESS) {
+        const auto count = static_cast<std::uint32_t>(cisPatchLists_.size());
+        ZR_LOG("  AreaCount[Def:%u Detected:%u]\n", definition.allAreaCount, count);
+        Levels seen = AllLevels({0, 0});
+        const bool countsAgree = definition.allAreaCount == count && count <= std::size(definition.layouts);
+        flags =
+            countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
+        if (observed)
+            *observed = seen;
+        seen.Dump(true);
+        DumpConfidenceFlags(flags, true);
+    }
+    ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));
+    return result;
+}
