@@ -1,5 +1,7 @@
 #include "foundation/AlgorithmLog.h"
 
+#include "foundation/LocalTime.h"
+
 #include <pthread.h>
 
 #include <cerrno>
@@ -86,14 +88,6 @@ union ImmortalLog {
 [[gnu::init_priority(101)]] ImmortalLog immortalLog;
 constinit LogState& state = immortalLog.state;
 
-std::string FormatLocalTime(std::time_t time, const char* format)
-{
-    std::tm local{};
-    localtime_r(&time, &local);
-    std::array<char, 64> text{};
-    return {text.data(), std::strftime(text.data(), text.size(), format, &local)};
-}
-
 std::string ThreadText()
 {
     std::ostringstream text;
@@ -171,7 +165,7 @@ bool Log_open_(const char* file, unsigned line)
     }
     if (state.debugPath.empty())
         return true;
-    if (!state.file.Open(state.debugPath + FormatLocalTime(std::time(nullptr), "$Log_%Y%m%d_%H%M%S.txt")))
+    if (!state.file.Open(state.debugPath + ZR::FormatLocalTime(std::time(nullptr), "$Log_%Y%m%d_%H%M%S.txt")))
         return false;
 
     LogRule();
@@ -261,7 +255,7 @@ void Log_PrintTime()
 void WriteTime(const std::time_t* time, std::ostream& os)
 {
     const std::time_t stamp = time ? *time : std::time(nullptr);
-    const std::string text = FormatLocalTime(stamp, "%Y/%m/%d %H:%M:%S");
+    const std::string text = ZR::FormatLocalTime(stamp, "%Y/%m/%d %H:%M:%S");
     if (&os != &gl_Log) {
         os << text;
         return;

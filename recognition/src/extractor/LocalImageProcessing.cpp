@@ -1,0 +1,233 @@
+// LocalImageProcessing: the way of a strip, the estimate and the correction of the patches.
+
+#include "extractor/LocalImageProcessing.h"
+
+#include "Bounds.h"
+#include "PatchRows.h"
+#include "extractor/PatchPosExtractor.h"
+#include "foundation/Geometry.h"
+#include "foundation/Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Vector = ZR::PositionT<double>;
+
+constexpr double kMaxAngleDegrees = 3.0;
+
+constexpr double Cross(Vector a, Vector b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+cv::Mat RigidMotion(Vector rotation, Vector translation)
+{
+    const auto [cos, sin] = rotation;
+    return cv::Mat(cv::Matx23d(cos, -sin, translation.x, sin, cos, translation.y));
+}
+
+/// What a least-squares fit needs to know of points that have moved.
+struct MotionSums {
+    unsigned count = 0;
+    Vector from{};
+    Vector to{};
+    double dot = 0;
+    double cross = 0;
+
+    void Add(Vector p, Vector q)
+    {
+        ++count;
+        from += p;
+        to += q;
+        dot += Dot(p, q);
+        cross += Cross(p, q);
+    }
+
+    double CentredDot() const { return dot - Dot(from, to) / count; }
+    double CentredCross() const { return cross - Cross(from, to) / count; }
+
+    /// The translation that best follows a rotation about the origin.
+    Vector TranslationAfter(Vector rotation) const
+    {
+        const auto [cos, sin] = rotation;
+        return {(to.x - cos * from.x + sin * from.y) / count, (to.y - sin * from.x - cos * from.y) / count};
+    }
+};
+
+} // namespace
+
+LocalImageProcessing::LocalImageProcessing(PatchPosExtractor& owner)
+    : owner(owner),
+      patchLists_(&owner.cisPatchLists_), searchRange_{-gl_nSearchNum, gl_nSearchNum, -gl_nSearchNum, gl_nSearchNum}
+{
+    ZR_LOG("gl_nSearchNum: %dpx (%Gmm)\n", gl_nSearchNum, gl_nSearchNum * ZR::kMmPerPixel);
+    Clear();
+}
+
+LocalImageProcessing::~LocalImageProcessing()
+{
+    ZR::CatchExceptions(__func__, [this] {
+        SaveMisalignmentData();
+        return SUCCESS;
+    });
+}
+
+void LocalImageProcessing::Clear()
+{
+    translation_ = centerOffset_ = {};
+    rotation_ = {1, 0};
+    angle_ = 0;
+    affine_ = RigidMotion(rotation_, translation_);
+    startPos_ = currentPos_ = {};
+    pathLength_ = 0;
+    leftwardRailCount_ = localImageCount_ = 0;
+    deltaRange_ = {};
+    localImageResults_.clear();
+    compareAreaResults_.clear();
+}
+
+int LocalImageProcessing::MeasureMisalignment(const unsigned char* data, unsigned width, int startY, int endY,
+                                              std::vector<ZR::Patch>& points, unsigned char flags)
+{
+    LogScope trace(__func__, LogExit::None, "%s(LocalImage#%02u Y:%d-%d flags:0x%02X) start", __func__,
+                   localImageCount_ + 1U, startY, endY, flags);
+    const std::time_t started = std::time(nullptr);
+    points.clear();
+    rawScan_ = owner.HasScan() ? owner.GetRawImage() : cv::Mat();
+    flags_ = flags;
+    if (!data || rawScan_.empty())
+        return THERE_IS_NO_DATA;
+
+    TakeStrip(data, width, startY, endY);
+    LogStrip(started, trace.Elapsed());
+    MeasurePerAreaMisalignment();
+    EstimateMisalignmentParameters();
+    const unsigned correctedCount = CorrectPatchPositions();
+    OutputMeasurementPoints(points);
+
+    localImageResults_.push_back({.dateTime = started,
+                                  .no = localImageCount_,
+                                  .startY = static_cast<std::uint16_t>(localRect_.top),
+                                  .endY = static_cast<std::uint16_t>(localRect_.bottom),
+                                  .angle = static_cast<float>(AngleInDegrees()),
+                                  .centerOffsetX = centerOffset_.x,
+                                  .centerOffsetY = centerOffset_.y,
+                                  .startPosX = startPos_.x,
+                                  .startPosY = startPos_.y,
+                                  .endPosX = currentPos_.x,
+                                  .endPosY = currentPos_.y,
+                                  .elapsedTime = trace.Elapsed()});
+    LogPoints(points, correctedCount);
+    return trace.Leave(SUCCESS);
+}
+
+void LocalImageProcessing::TakeStrip(const unsigned char* data, unsigned width, int startY, int endY)
+{
+    maxCalibPathLength = owner.sequencerOptions_.maxCalibPathLength;
+    maxCalibLeftwardRailCount = owner.sequencerOptions_.maxCalibLeftwardRailCount;
+    cisTransform_ = owner.wholeToCisMatrix_;
+    startPos_ = currentPos_;
+    ++localImageCount_;
+    wholeRect_ = {0, 0, rawScan_.cols - 1, rawScan_.rows - 1};
+    localRect_ = {0, std::min(startY, endY), static_cast<int>(width - 1), std::max(startY, endY)};
+
+    // Only a strip that was read upwards is written to, as the caller has been told.
+    localImage_ = cv::Mat(localRect_.Height(), localRect_.Width(), CV_8UC1, const_cast<unsigned char*>(data));
+    if (endY < startY)
+        cv::flip(localImage_, localImage_, 0);
+}
+
+void LocalImageProcessing::EstimateMisalignmentParameters()
+{
+    const LogScope trace(__func__, LogExit::None);
+    MotionSums sums;
+    for (const PatchArea& patchArea : patchAreas_) {
+        // An invalid area takes part with its prediction, and so holds the estimate where it was.
+        for (const CompareArea& area : patchArea.compareAreas) {
+            const Vector centre = ZR::CentreOf(area.rect);
+            sums.Add(centre, centre + area.delta.As<double>());
+        }
+    }
+    ZR_LOG("#CompareAreas:%u", sums.count);
+
+    if (sums.count > 0) {
+        ZR_LOG(" u:%G v:%G", sums.CentredDot(), sums.CentredCross());
+        if (sums.count >= 2)
+            EstimateRotation(sums.CentredDot(), sums.CentredCross());
+        translation_ = sums.TranslationAfter(rotation_);
+        affine_ = RigidMotion(rotation_, translation_);
+        if (ZR::IsLogOpen()) {
+            const Vector centre = ZR::CentreOf(localRect_);
+            centerOffset_ = ZR::Transformed(centre, affine_) - centre;
+            Log_printf("LocalImageCenter: (dx:%G dy:%G)\n", centerOffset_.x, centerOffset_.y);
+        }
+    }
+    ZR_LOG("\n%s end\n", __func__);
+}
+
+/// Takes the angle that the centred sums give, if they give one that a sheet can have turned by.
+void LocalImageProcessing::EstimateRotation(double dot, double cross)
+{
+    Vector rotation{dot, cross};
+    if (!rotation.Normalize())
+        return;
+    const double angle = std::atan2(rotation.y, rotation.x);
+    ZR_LOG(" degree:%G", angle * ZR::kDegreesPerRadian);
+    ZR_LOG(" cos:%G sin:%G\n", rotation.x, rotation.y);
+    if (std::abs(angle * ZR::kDegreesPerRadian) > kMaxAngleDegrees) {
+        Log_puts("##### Warning: Angle is out of range.  Ignored.\n");
+        return;
+    }
+    rotation_ = rotation;
+    angle_ = angle;
+}
+
+unsigned LocalImageProcessing::CorrectPatchPositions()
+{
+    lowResolutionMode_ = false;
+    unsigned count = 0;
+    for (PatchArea& area : patchAreas_) {
+        const ZR::Patch* previous = nullptr;
+        for (const ZR::Patch* patch : area.patches) {
+            if (!previous || !InSameRow(*previous, *patch))
+                CorrectRow(area, patch->row, count);
+            previous = patch;
+        }
+        if (area.correctedCount != 0 && ResolutionMode{area.list->resolutionMode_} != ResolutionMode::Normal)
+            lowResolutionMode_ = true;
+    }
+    return count;
+}
+
+/// Corrects what is left of a row, even outside the strip, so that the head need not travel the row twice.
+void LocalImageProcessing::CorrectRow(PatchArea& area, unsigned row, unsigned& count)
+{
+    const auto patches = ZR::ValidPatchesOfRow(*area.list, row);
+    if (patches.empty() || (patches.size() > 1 && IsMostlyBelowStrip(*patches.front(), *patches.back())))
+        return;
+
+    for (ZR::Patch* patch : patches) {
+        if (patch->HasFlag(ZR::PatchFlag::kCorrected))
+            continue;
+        const Vector scanned = patch->center;
+        ZR_LOG("[%u] Patch(area:%u row:%u col:%u) corrected -> (X:%G Y:%G)\n", count, patch->area, patch->row,
+               patch->column, scanned.x, scanned.y);
+        if (!(flags_ & kMeasureOnly))
+            patch->CoordTransform(affine_);
+        patch->flags |= ZR::PatchFlag::kCorrected;
+        patch->correction = patch->center - scanned;
+        ++area.correctedCount;
+        ++count;
+    }
+    Log_flush(false);
+}
+
+/// Whether the row between these ends is better left to the next strip.
+bool LocalImageProcessing::IsMostlyBelowStrip(const ZR::Patch& first, const ZR::Patch& last) const
+{
+    const double y1 = first.center.y;
+    const double y2 = last.center.y;
+    return y1 >= localRect_.top && y2 >= localRect_.top && (y1 + y2) / 2 > localRect_.bottom;
+}

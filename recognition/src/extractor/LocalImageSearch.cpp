@@ -1,0 +1,278 @@
+// LocalImageProcessing: where a strip is compared with the scan, and the search for the displacement there.
+
+#include "extractor/LocalImageProcessing.h"
+
+#include "Bounds.h"
+#include "PatchRows.h"
+#include "SparseImage.h"
+#include "extractor/PatchPosExtractor.h"
+#include "foundation/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+using CompareArea = LocalImageProcessing::CompareArea;
+using PatchArea = LocalImageProcessing::PatchArea;
+using Shift = ZR::PositionT<int>;
+
+constexpr double kMaxCompareSide = 709.0; // 60 mm
+
+/// Pixels from first to last inclusive.
+struct Span {
+    int first;
+    int last;
+};
+
+/// Cuts a span into the fewest equal parts that are short enough for a compare area.
+std::vector<Span> CutEvenly(Span whole)
+{
+    const double length = whole.last + 1 - whole.first;
+    const int count = ZR::TruncateToInt(std::ceil(length / kMaxCompareSide));
+    std::vector<Span> parts;
+    double first = whole.first;
+    for (int i = 0; i < count; ++i) {
+        const double last = i == count - 1 ? whole.last : first + length / count - 1;
+        parts.push_back({ZR::RoundToInt(first), ZR::RoundToInt(last)});
+        first = last + 1;
+    }
+    return parts;
+}
+
+std::vector<CompareArea> LayOutCompareAreas(const ZR::RectL& range)
+{
+    const auto rows = CutEvenly({range.top, range.bottom});
+    const auto columns = CutEvenly({range.left, range.right});
+    std::vector<CompareArea> areas;
+    for (std::size_t iy = 0; iy < rows.size(); ++iy) {
+        for (std::size_t ix = 0; ix < columns.size(); ++ix) {
+            CompareArea& area = areas.emplace_back();
+            area.rect = {columns[ix].first, rows[iy].first, columns[ix].last, rows[iy].last};
+            area.ix = static_cast<std::uint8_t>(ix);
+            area.iy = static_cast<std::uint8_t>(iy);
+        }
+    }
+    return areas;
+}
+
+/// Notes the rows and columns that the area's patches span, and returns the bounds of the outermost ones.
+ZR::RectL SurveyPatches(PatchArea& area)
+{
+    ZR::RectL range = ZR::kEmptyBounds;
+    int colFirst = static_cast<int>(area.list->cols_);
+    int colLast = -1;
+    int currentRow = area.patches.front()->row;
+    int rowBefore = 0;
+    for (const ZR::Patch* patch : area.patches) {
+        if (patch->row != currentRow)
+            rowBefore = std::exchange(currentRow, patch->row);
+        const ZR::RectL box = patch->rect.BoundingBox();
+        if (patch->column < colFirst) {
+            colFirst = patch->column;
+            range.left = std::min(range.left, box.left);
+        }
+        if (patch->column > colLast) {
+            colLast = patch->column;
+            range.right = std::max(range.right, box.right);
+        }
+        if (rowBefore == 0)
+            range.top = std::min(range.top, box.top);
+        range.bottom = std::max(range.bottom, box.bottom);
+    }
+    area.rowFirst = area.patches.front()->row;
+    area.rowLast = area.patches.back()->row;
+    area.colFirst = static_cast<std::uint16_t>(colFirst);
+    area.colLast = static_cast<std::uint16_t>(colLast);
+    return range;
+}
+
+/// Widens the patches' bounds so that their outer edges, and the chart's where they lie on it, are compared too.
+ZR::RectL WithSurroundings(const ZR::RectL& patches, const PatchArea& area)
+{
+    const ZR::PatchList& list = *area.list;
+    const Shift half = ZR::Truncated(0.5 * list.meanInterval_.As<double>());
+    ZR::RectL range = ZR::Grown(patches, half.x, half.y);
+    if (area.colFirst == 0)
+        range.left = std::min(range.left, area.chartBox.left);
+    if (area.colLast == list.cols_ - 1)
+        range.right = std::max(range.right, area.chartBox.right);
+    if (area.rowFirst == 0)
+        range.top = std::min(range.top, area.chartBox.top);
+    if (area.rowLast == list.rows_ - 1)
+        range.bottom = std::max(range.bottom, area.chartBox.bottom);
+    return range;
+}
+
+struct BestShift {
+    Shift shift{};
+    unsigned ties = 0; ///< Shifts of the highest concordance, this one included.
+};
+
+/// Of the shifts of the highest concordance, the first that is nearest to the prediction.
+BestShift FindBestShift(const CompareArea& area)
+{
+    const cv::Mat& concordance = area.concordance;
+    BestShift best;
+    for (int row = 0; row < concordance.rows; ++row) {
+        for (int column = 0; column < concordance.cols; ++column) {
+            if (concordance.at<double>(row, column) < area.concordanceMax)
+                continue;
+            const Shift shift{column - concordance.cols / 2, row - concordance.rows / 2};
+            if (best.ties++ == 0 || Dot(shift, shift) < Dot(best.shift, best.shift))
+                best.shift = shift;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void LocalImageProcessing::MeasurePerAreaMisalignment()
+{
+    patchAreas_.clear();
+    const std::size_t count = std::min(patchLists_->size(), owner.wholeChartList_.size());
+    for (std::size_t areaId = 0; areaId < count; ++areaId) {
+        ZR::PatchList& list = (*patchLists_)[areaId];
+        if (list.patches_.empty())
+            continue;
+        const ChartImageBase* chart = owner.wholeChartList_[areaId];
+        ZR_ASSERT_AS(std::cmp_equal(chart->ImageId(), areaId), "pChart->ImageId() == areaId");
+        MeasureAreaMisalignment(chart, list);
+    }
+}
+
+bool LocalImageProcessing::MeasureAreaMisalignment(const ChartImageBase* chart, ZR::PatchList& list)
+{
+    ZR::RectL range{};
+    if (!CalcPatchAreaRange(range, chart, list))
+        return false;
+    PatchArea& area = patchAreas_.back();
+    ZR_LOG("%s(area:%d type:%d) start\n", __func__, chart->ImageId(), chart->type_);
+    ZR_LOG("Rows:%u-%u Cols:%u-%u #Patches:%u\n", area.rowFirst, area.rowLast, area.colFirst, area.colLast,
+           static_cast<unsigned>(area.patches.size()));
+
+    range = WithSurroundings(range, area);
+    if (range.Intersect(wholeRect_))
+        area.compareAreas = LayOutCompareAreas(range);
+    bool anyValid = false;
+    for (CompareArea& compareArea : area.compareAreas)
+        anyValid |= CalcConcordanceMatrix(compareArea, area);
+    ZR_LOG("%s -> %s\n", __func__, anyValid ? "T" : "F");
+    return anyValid;
+}
+
+bool LocalImageProcessing::CalcPatchAreaRange(ZR::RectL& range, const ChartImageBase* chart, ZR::PatchList& list)
+{
+    if (CheckImageType(chart->type_) != ZR::ChartType::kBase)
+        return false;
+    PatchArea area;
+    area.chart = chart;
+    area.list = &list;
+    area.chartBox = ChartCorners(*chart).BoundingBox();
+    if (ZR::RectL overlap{}; !overlap.Intersection(area.chartBox, localRect_))
+        return false;
+
+    range = ZR::kEmptyBounds;
+    for (unsigned row = 0; row < list.rows_; ++row) {
+        for (ZR::Patch* patch : ZR::ValidPatchesOfRow(list, row)) {
+            if (!localRect_.Contains(patch->center.x, patch->center.y))
+                continue;
+            area.patches.push_back(patch);
+            if (!patch->HasFlag(ZR::PatchFlag::kCorrected))
+                area.centers.push_back(patch->center);
+        }
+    }
+    if (area.patches.empty())
+        return false;
+    range = SurveyPatches(area);
+    patchAreas_.push_back(std::move(area));
+    return true;
+}
+
+/// Where a chart lies in the scan.
+ZR::ImageRect LocalImageProcessing::ChartCorners(const ChartImageBase& chart) const
+{
+    ZR::ImageRect corners;
+    chart.clipRange_.CoordTransform(corners, cisTransform_);
+    return corners;
+}
+
+bool LocalImageProcessing::CalcConcordanceMatrix(CompareArea& area, const PatchArea& patchArea)
+{
+    const auto chartId = static_cast<std::uint16_t>(patchArea.chart->ImageId());
+    const LogScope trace(__func__, LogExit::None, "%s(Chart:%u CompareArea:R%uC%u)\n", __func__, chartId, area.iy,
+                         area.ix);
+    area.delta = area.baseDelta = PredictDelta(area.rect);
+    FillConcordanceMatrix(area);
+    const double spread = area.concordanceMax - area.concordanceMin;
+    const bool valid = spread > 0;
+    ZR_LOG("Concordance[min:%G max:%G max-min:%G]\n", area.concordanceMin, area.concordanceMax, spread);
+    ZR_LOG("%s -> isValid:%d (elapsed:%G(s))\n", __func__, valid, trace.Elapsed());
+
+    const BestShift best = valid ? FindBestShift(area) : BestShift{};
+    if (valid) {
+        area.delta -= best.shift;
+        ZR::Widen(deltaRange_, area.delta);
+        ZR_LOG("CompareArea[R%uC%u] Concordance(min:%G max:%G max-min:%G #BestPoints:%u) (dx:%d dy:%d)\n", area.iy,
+               area.ix, area.concordanceMin, area.concordanceMax, spread, best.ties, area.delta.x, area.delta.y);
+        deltaRange_.Dump("DeltaRange", "\n");
+    }
+    compareAreaResults_.push_back({.localImageNo = localImageCount_,
+                                   .areaNo = chartId,
+                                   .ix = area.ix,
+                                   .iy = area.iy,
+                                   .valid = valid,
+                                   .baseDeltaX = area.baseDelta.x,
+                                   .baseDeltaY = area.baseDelta.y,
+                                   .deltaX = area.delta.x,
+                                   .deltaY = area.delta.y,
+                                   .concordanceMin = valid ? static_cast<float>(area.concordanceMin) : 0,
+                                   .concordanceMax = valid ? static_cast<float>(area.concordanceMax) : 0,
+                                   .bestPoints = best.ties});
+    return valid;
+}
+
+/// The displacement that the last estimate gives the rectangle's centre.
+Shift LocalImageProcessing::PredictDelta(const ZR::RectL& rect) const
+{
+    if (flags_ & kMeasureOnly)
+        return {};
+    const auto centre = ZR::CentreOf(rect);
+    return ZR::Rounded(ZR::Transformed(centre, affine_) - centre);
+}
+
+/// CalcConcordance() for every shift, with the images prepared only once.
+void LocalImageProcessing::FillConcordanceMatrix(CompareArea& area) const
+{
+    const auto [xMin, xMax, yMin, yMax] = searchRange_;
+    const ZR::RectL predicted = ZR::Moved(area.rect, area.baseDelta);
+    const ZR::RectL reach{predicted.left - xMax, predicted.top - yMax, predicted.right - xMin, predicted.bottom - yMin};
+    const ZR::SparseImage scan(rawScan_, {}, area.rect);
+    const ZR::SparseImage strip(localImage_, {localRect_.left, localRect_.top}, reach);
+
+    area.concordance = cv::Mat::zeros(yMax - yMin + 1, xMax - xMin + 1, CV_64FC1);
+    area.concordanceMin = 1;
+    area.concordanceMax = 0;
+    for (int y = yMin; y <= yMax; ++y) {
+        for (int x = xMin; x <= xMax; ++x) {
+            const auto value = scan.Concordance(strip, Shift{x, y} - area.baseDelta);
+            if (!value)
+                continue;
+            area.concordance.at<double>(y - yMin, x - xMin) = *value;
+            area.concordanceMin = std::min(area.concordanceMin, *value);
+            area.concordanceMax = std::max(area.concordanceMax, *value);
+        }
+    }
+}
+
+bool LocalImageProcessing::CalcConcordance(double& concordance, const CompareArea& area, Shift shift) const
+{
+    const Shift offset = shift - area.baseDelta;
+    const ZR::SparseImage scan(rawScan_, {}, area.rect);
+    const ZR::SparseImage strip(localImage_, {localRect_.left, localRect_.top}, ZR::Moved(area.rect, -offset));
+    const auto value = scan.Concordance(strip, offset);
+    concordance = value.value_or(0.0);
+    return value.has_value();
+}
