@@ -2,6 +2,8 @@
 
 #include "extractor/PatchPosExtractor.h"
 
+#include "EntryStamps.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
@@ -36,8 +38,7 @@ cv::Range ReplayStrip(int y, unsigned height, int endY)
 int PatchPosExtractor::MeasureLocalImageMisalignment(const unsigned char* data, unsigned width, int startY, int endY,
                                                      std::vector<ZR::Patch>& points, unsigned flags)
 {
-    Log_putc('\n');
-    Log_PrintTime();
+    ZR::StampEntry();
     LogScope trace(__func__, LogExit::None, "%s(width:%u Y:%d-%d flgs:0x%X) start\n", __func__, width, startY, endY,
                    flags);
     ClearError();
@@ -45,9 +46,7 @@ int PatchPosExtractor::MeasureLocalImageMisalignment(const unsigned char* data, 
         return localImageProcessing_.MeasureMisalignment(data, width, startY, endY, points,
                                                          flags & LocalImageProcessing::kMeasureOnly);
     }));
-    Log_PrintTime();
-    Log_putc('\n');
-    Log_flush(true);
+    ZR::StampExit();
     return result;
 }
 
