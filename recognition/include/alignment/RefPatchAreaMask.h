@@ -4,7 +4,6 @@
 
 #include <opencv2/core.hpp>
 
-#include <optional>
 #include <vector>
 
 /// A turn about a pixel, in degrees; a positive one is counter-clockwise on the image.
@@ -161,4 +160,9 @@ public:
     cv::Mat homoMatrix_ = cv::Mat::eye(3, 3, CV_64FC1); ///< Acts in the scan, after all the other corrections.
 
 private:
+    /// Replaces the scan by its edges, less those of positioning bars and of the paper's outline.
+    void MakeCisEdgeImage();
+    int RefineByMatching(const ZR::ImageRect& rect, double angle);
+    int RefineByHomography();
+    void TurnReference(int degrees);
 };

@@ -114,6 +114,14 @@ public:
     int densityThresholdAve_; ///< and by more than this from the mean difference.
 
 private:
+    /// What all forms of `Initialize` do. Either of `lists` and `rects` may be null.
+    bool TakeInput(const cv::Mat& scan, const std::vector<ZR::PatchList>* lists,
+                   const std::vector<ZR::ImageRect>* rects, const ZR::tagChartPaper& paper, double scale);
+    void MakeGrayEdgeImage();
+    int Align(bool bPaperDirectionCheck);
+    void SaveOverlay() const;
+    int CheckDensityOfPatchPos(const std::vector<ZR::PatchList>& aligned) const;
+
     ZR::LogHolder log_;
 };
 
