@@ -1,0 +1,345 @@
+#include "extractor/LocalImageProcessing.h"
+
+#include "support/OpenLog.h"
+#include "support/Printers.h"
+#include "support/TrueLists.h"
+
+#include <gmock/gmock.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <functional>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using Points = std::vector<ZR::Patch>;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::StartsWith;
+
+/// Patches of 120 pixels from line 300 to line 779, wide enough for two compare areas.
+const sim::Sheet kSheet = sim::Sheet::Small().With(sim::Chart(4, 8));
+
+/// Two rows of two patches, from line 300 to line 539.
+const sim::Sheet kTinySheet = sim::Sheet::Small().With(sim::Chart(2, 2));
+
+Points Measure(PatchPosExtractor& extractor, const sim::Sheet& sheet, int top, int bottom, unsigned flags = 0)
+{
+    const cv::Mat strip = sheet.ScanLines(top, bottom - top + 1);
+    Points points;
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, top, bottom, points, flags), SUCCESS);
+    return points;
+}
+
+/// How far the worst point lies from where its patch is on the sheet.
+double WorstError(const Points& points, const sim::Sheet& sheet)
+{
+    auto lists = test::TrueLists(sheet);
+    double worst = 0;
+    for (const ZR::Patch& p : points)
+        worst = std::max(worst, (p.center - lists.at(p.area).GetPatch(p.row, p.column, true)->center).Length());
+    return worst;
+}
+
+auto Places(const Points& points)
+{
+    std::vector<std::tuple<int, int, int>> places;
+    for (const ZR::Patch& p : points)
+        places.emplace_back(p.area, p.row, p.column);
+    return places;
+}
+
+/// Measures as the SDK does: for each rail not handed out yet, a strip from one pitch above it to one and a half below.
+Points MeasureRailByRail(PatchPosExtractor& extractor, const std::function<sim::Sheet(int line)>& sheetAt)
+{
+    const auto& sequence = extractor.sequencer_.Sequence();
+    Points all;
+    for (auto first = sequence.begin(); first != sequence.end();) {
+        const auto last = std::find_if(first, sequence.end(), [](auto* p) { return p->HasFlag(ZR::PatchFlag::kLast); });
+        const auto [top, bottom] = std::minmax((*first)->center.y, (*last)->center.y);
+        const double pitch = extractor.cisPatchLists_[(*first)->area].meanInterval_.y;
+        if (!(*last)->HasFlag(ZR::PatchFlag::kDone)) {
+            const sim::Sheet sheet = sheetAt(cvRound(top));
+            const Points points = Measure(extractor, sheet, cvRound(top - pitch), cvRound(bottom + 1.5 * pitch));
+            EXPECT_LE(WorstError(points, sheet), 1.5) << "at line " << top;
+            all.insert(all.end(), points.begin(), points.end());
+        }
+        first = last + 1;
+    }
+    return all;
+}
+
+TEST(LocalImage, MovesEveryPatchOnceToWhereTheSheetHasSlipped)
+{
+    const auto target = sim::Sheet::A4().With(sim::Chart(6, 30).Patches(sim::Mm(6)).Coloured(sim::Palette::Target));
+    const auto twoCharts =
+        sim::Sheet::Small().With(sim::Chart(3, 3).At(100, 200)).With(sim::Chart::Isolation(3, 3).At(600, 220));
+    // A compare area is matched by a shift alone, which its strongest edges decide. The two areas of a small chart
+    // therefore hold the tolerance up to about 0.3 degrees, and the four of a wide chart beyond that.
+    const struct {
+        const char* name;
+        sim::Sheet sheet;
+        double right, down, degrees;
+    } cases[] = {
+        {"in place", kSheet, 0, 0, 0},
+        {"at the end of the search", kSheet, -23.6, 23.4, 0},
+        {"turned clockwise", kSheet, 7.3, -4.6, 0.3},
+        {"tilted, turned back", kSheet.Tilted(1.5).On(sim::Scanner::ShadowLine()), -5, 9, -0.3},
+        {"two charts", twoCharts, 11, 6.5, -0.3},
+        {"a real target", target.Tilted(-1), -8.4, 12.2, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, c.sheet), SUCCESS);
+        Points planned;
+        for (const ZR::Patch* patch : extractor.sequencer_.Sequence())
+            planned.push_back(*patch);
+        ASSERT_THAT(planned, SizeIs(c.sheet.Patches().size()));
+
+        const Points points =
+            MeasureRailByRail(extractor, [&](int) { return c.sheet.Slipped(c.right, c.down, c.degrees); });
+        ASSERT_EQ(Places(points), Places(planned));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].flags, planned[i].flags | ZR::PatchFlag::kCorrected);
+            EXPECT_EQ(points[i].correction, points[i].center - planned[i].center);
+        }
+    }
+}
+
+TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
+{
+    const auto sheet = sim::Sheet::Small().With(sim::Chart(7, 4).At(300, 100));
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+
+    const Points points =
+        MeasureRailByRail(extractor, [&](int line) { return sheet.Slipped(line / 16.0, line / -25.0); });
+    ASSERT_THAT(points, SizeIs(28));
+    EXPECT_GT(points.back().correction.x, 48);
+}
+
+TEST(LocalImage, TakesARowWhenItsMiddleIsInTheStripAndNeverAgain)
+{
+    // Tilted, the first row's centres run from line 354 on the left to line 398 on the right.
+    const auto sheet = kSheet.Tilted(3);
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+    const auto& patches = extractor.cisPatchLists_[0].patches_;
+    const int middle = cvRound((patches[0].center.y + patches[7].center.y) / 2);
+
+    EXPECT_THAT(Measure(extractor, sheet, 100, 200), IsEmpty());
+    EXPECT_THAT(Measure(extractor, sheet, 280, middle - 2), IsEmpty());
+    EXPECT_THAT(Measure(extractor, sheet, 280, middle + 2), SizeIs(8));
+    EXPECT_THAT(Measure(extractor, sheet, 280, middle + 40), IsEmpty());
+}
+
+TEST(LocalImage, MeasuringOnlyMovesNothingAndAnUpwardStripIsTurned)
+{
+    const auto slipped = kTinySheet.Slipped(6, -9);
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet), SUCCESS);
+
+    const Points unmoved = Measure(extractor, slipped, 240, 450, LocalImageProcessing::kMeasureOnly);
+    EXPECT_THAT(unmoved, SizeIs(2));
+    EXPECT_EQ(WorstError(unmoved, kTinySheet), 0);
+
+    cv::Mat upward;
+    cv::flip(slipped.ScanLines(400, 200), upward, 0);
+    Points moved;
+    ASSERT_EQ(extractor.MeasureLocalImageMisalignment(upward.data, upward.cols, 599, 400, moved, 0), SUCCESS);
+    EXPECT_THAT(moved, SizeIs(2));
+    EXPECT_LE(WorstError(moved, slipped), 1.5);
+}
+
+TEST(LocalImage, ConcordanceIsThatOfAPlainComparison)
+{
+    constexpr int kTop = 301;
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet), SUCCESS);
+    const cv::Mat1b scan = kTinySheet.Scan().image;
+    const cv::Mat1b strip = kTinySheet.Slipped(3, 2).ScanLines(kTop, 41).colRange(0, 1845).clone();
+    Points points;
+    ASSERT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, kTop, kTop + 40, points, 0), SUCCESS);
+
+    // The area reaches beyond the strip's right and lower edges, and some shifts miss it altogether.
+    LocalImageProcessing::CompareArea area;
+    area.rect = {1751, 330, 1850, 390};
+    LocalImageProcessing::PatchArea patchArea;
+    patchArea.chart = extractor.wholeChartList_[0];
+    ASSERT_TRUE(extractor.localImageProcessing_.CalcConcordanceMatrix(area, patchArea));
+    ASSERT_EQ(area.concordance.size(), cv::Size(49, 49));
+
+    for (int dy = -24; dy <= 24; ++dy) {
+        for (int dx = -24; dx <= 24; ++dx) {
+            const cv::Rect window = area.rect.GetCvRect() & cv::Rect(dx, kTop + dy, strip.cols, strip.rows);
+            double sum = 0;
+            double count = 0;
+            for (int y = window.y; y < window.br().y; y += 2) {
+                for (int x = window.x; x < window.br().x; x += 2, ++count)
+                    sum += std::pow(scan(y, x) - strip(y - kTop - dy, x - dx), 2);
+            }
+            const double expected = count > 0 ? 1 - std::sqrt(sum / (count * 65025)) : 0;
+            double single = -1;
+            ASSERT_EQ(extractor.localImageProcessing_.CalcConcordance(single, area, {dx, dy}), count > 0);
+            ASSERT_EQ(single, expected) << dx << ' ' << dy;
+            ASSERT_EQ(area.concordance.at<double>(dy + 24, dx + 24), expected) << dx << ' ' << dy;
+        }
+    }
+}
+
+/// Gives the first list a grid of n by n samples at a pitch.
+void SetSampleGrid(PatchPosExtractor& extractor, int n, double pitch)
+{
+    ZR::PatchList& list = extractor.cisPatchLists_[0];
+    list.SetResolutionMode(ResolutionMode{n});
+    for (int i = 0; i < n * n; ++i)
+        list.sampleOffsets_.at(i) = {(i % n - (n - 1) / 2.0) * pitch, (i / n - (n - 1) / 2.0) * pitch};
+}
+
+TEST(LocalImage, HandsOutSamplesInPassesToAndFro)
+{
+    const struct {
+        int n;
+        double pitch;
+        const char* passes; ///< Of the first row: the column as a letter, then the sample.
+    } cases[] = {
+        {2, 20, "a1a2b1b2|b4b3a4a3|"},
+        {3, 10, "a1a3b1b3|b2a2|a4a6b4b6|b5a5|a7a9b7b9|b8a8|"},
+        {3, 8, "a1b1|b2a2|a3b3|b4a4|a5b5|b6a6|a7b7|b8a8|a9b9|"},
+    };
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet), SUCCESS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        ASSERT_EQ(extractor.SetWholePatchLists(test::TrueLists(kTinySheet), false, nullptr), SUCCESS);
+        extractor.localImageProcessing_.Clear();
+        SetSampleGrid(extractor, c.n, c.pitch);
+
+        const ZR::PatchList& list = extractor.cisPatchLists_[0];
+        std::string passes;
+        for (const ZR::Patch& p : Measure(extractor, kTinySheet, 280, 400)) {
+            passes += cv::format("%c%d%s", 'a' + p.column, p.sampleId, p.HasFlag(ZR::PatchFlag::kLast) ? "|" : "");
+            EXPECT_EQ(p.center, list.patches_.at(p.column).center + list.sampleOffsets_.at(p.sampleId - 1));
+        }
+        EXPECT_EQ(passes, c.passes);
+    }
+}
+
+TEST(LocalImage, CountsPassesTowardsACalibrationFromStripToStrip)
+{
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet), SUCCESS);
+    SetSampleGrid(extractor, 2, 20);
+    extractor.sequencerOptions_ = {0, 2};
+    const auto flagsOf = [&](int top) {
+        std::vector<int> flags;
+        for (const ZR::Patch& p : Measure(extractor, kTinySheet, top, top + 120))
+            flags.push_back(p.flags);
+        return flags;
+    };
+    EXPECT_THAT(flagsOf(280), ElementsAre(0x2019, 0x2001, 0x2001, 0x2025, 0x2016, 0x2002, 0x2002, 0x202A));
+    // The second row is planned leftwards, but the head now stands at its left end.
+    EXPECT_THAT(flagsOf(400), ElementsAre(0x2019, 0x2001, 0x2001, 0x2025, 0x2016, 0x2002, 0x2002, 0x206A));
+}
+
+TEST(LocalImage, GivesEachChartOfARailItsOwnNumberOfSamples)
+{
+    const auto sheet =
+        sim::Sheet::Small().With(sim::Chart(2, 2).At(100, 200)).With(sim::Chart(2, 2).Patches(56, 120).At(600, 200));
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, sheet, ResolutionMode::Auto), SUCCESS);
+    const auto& lists = extractor.cisPatchLists_;
+    ASSERT_GT(lists[0].nx_, lists[1].nx_);
+
+    std::map<std::tuple<int, int, int>, int> samples;
+    for (const auto& place : Places(Measure(extractor, sheet.Slipped(4, 4), 240, 600)))
+        ++samples[place];
+    EXPECT_THAT(samples, SizeIs(8));
+    for (const auto& [place, count] : samples)
+        EXPECT_EQ(count, lists[std::get<0>(place)].nx_ * lists[std::get<0>(place)].ny_);
+    EXPECT_THAT(Measure(extractor, sheet.Slipped(4, 4), 240, 400), IsEmpty());
+}
+
+TEST(LocalImage, RefusesAStripWithoutABufferOrAScan)
+{
+    PatchPosExtractor extractor(0, false);
+    const cv::Mat strip = kTinySheet.ScanLines(300, 10);
+    Points points(1);
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, 300, 309, points, 0), THERE_IS_NO_DATA);
+    EXPECT_THAT(points, IsEmpty());
+    ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet), SUCCESS);
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignment(nullptr, strip.cols, 300, 309, points, 0), THERE_IS_NO_DATA);
+}
+
+TEST(LocalImage, ReadsStripsFromFiles)
+{
+    const auto slipped = kTinySheet.Slipped(-7, 5);
+    ASSERT_TRUE(cv::imwrite("top.bmp", slipped.ScanLines(0, 450)));
+    ASSERT_TRUE(cv::imwrite("rest.bmp", slipped.ScanLines(400, 200)));
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet), SUCCESS);
+
+    Points points;
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignment("missing.bmp", 0, 9, points, 0), FAILURE);
+    for (const auto& [top, bottom] : {std::pair(-1, 9), {240, 450}, {9, 8}})
+        EXPECT_EQ(extractor.MeasureLocalImageMisalignment("top.bmp", top, bottom, points, 0), INVALID_PARAMETER);
+
+    for (const auto& [file, top, bottom] : {std::tuple("top.bmp", 240, 449), {"rest.bmp", 400, -1}}) {
+        Points* made = nullptr;
+        EXPECT_EQ(extractor.MeasureLocalImageMisalignment(file, top, bottom, made, 0), SUCCESS);
+        EXPECT_THAT(*made, SizeIs(2));
+        EXPECT_LE(WorstError(*made, slipped), 1.5);
+        DeletePatchVector(made);
+    }
+}
+
+TEST(LocalImage, ReplaysAStoredScanAsOverlappingStrips)
+{
+    ASSERT_TRUE(cv::imwrite("scan.bmp", kTinySheet.Slipped(-7, 5).ScanLines(0, 600)));
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet), SUCCESS);
+    std::filesystem::remove("LocalImage.csv");
+
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignmentRepeat("missing.bmp", 300, 0, 0, 0), FAILURE);
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignmentRepeat("scan.bmp", 300, 0, 600, 0), INVALID_PARAMETER);
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignmentRepeat("scan.bmp", 70, 0, 70, 0), INVALID_PARAMETER);
+    EXPECT_FALSE(std::filesystem::exists("LocalImage.csv"));
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignmentRepeat("scan.bmp", 70, 0, 69, 0), SUCCESS);
+
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignmentRepeat("scan.bmp", 300, 0, 0, 0), SUCCESS);
+    EXPECT_THAT(test::ReadFile("LocalImage.csv"),
+                testing::ContainsRegex(
+                    "3638 x 600\n\nStartY[^\n]*\n0,299,300,1,[^\n]*\n230,529,300,1,[^\n]*\n460,599,140,1,[^\n]*\n$"));
+    for (const ZR::Patch& patch : extractor.cisPatchLists_[0].patches_)
+        EXPECT_THAT(patch.correction, test::IsNear(-7, 5, 1));
+}
+
+TEST(LocalImage, LeavesItsPicturesAndLogsInTheDebugFolder)
+{
+    const test::OpenLog log;
+    {
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet, ResolutionMode::Grid2x2), SUCCESS);
+        Measure(extractor, kTinySheet.Slipped(6, -9), 240, 600);
+    }
+    const auto files = log.Files();
+    for (const char* name : {"WholeSequence_0_", "CisRawLocalImage_01_240-600_", "WholeSequence01_",
+                             "PartialSequence01_", "LocalImage01_"})
+        EXPECT_THAT(files, Contains(StartsWith(name)));
+    const auto read = [&](const char* prefix) {
+        const auto file =
+            std::ranges::find_if(files, [&](const std::string& name) { return name.starts_with(prefix); });
+        return file == files.end() ? "" : test::ReadFile("debug/" + *file);
+    };
+    EXPECT_THAT(read("$LocalImages_"), testing::ContainsRegex(",1,240,600,361,0,0,[0-9]+,[0-9]+,6,-9,0,"));
+    EXPECT_THAT(read("$CompareAreas_"), HasSubstr("\n1,0,0,0,1,0,0,6,-9,"));
+    EXPECT_THAT(log.Text(), HasSubstr("CenterOffset(6 -9) Angle:0 #CorrectedPatches:4 #Samples:16\n"));
+    EXPECT_EQ(gl_LogAssertFailCount, 0U);
+}
+
+} // namespace
