@@ -1,8 +1,6 @@
 // Flows that the library links against but that have no body yet. Each refuses its work.
 
 #include "base/ErrorCodes.h"
-#include "chart/CBmpFile.h"
-#include "chart/CTemplateImage.h"
 #include "core/CVelmarchCore.h"
 
 namespace kq5 {
@@ -101,19 +99,6 @@ int CVelmarchCore::GetCorrectionPatchPosition(unsigned char*, unsigned, unsigned
 bool CVelmarchCore::DetermineNextLocalImageBottom(const tZEZ_PatchPositionData*, unsigned, unsigned&, int&, int&)
 {
     return false;
-}
-
-int CreateChartImage(unsigned char**, unsigned*, unsigned*, const tKQ5_ChartCoordinate*, const float* const*, bool,
-                     bool, int)
-{
-    return err::kInvalidArgument;
-}
-
-void CTemplateImage::DeleteImage(unsigned char*) {}
-
-int WriteBmpFile(const char*, const unsigned char*, unsigned, unsigned, bool)
-{
-    return -1;
 }
 
 } // namespace kq5

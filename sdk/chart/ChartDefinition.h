@@ -1,0 +1,23 @@
+#pragma once
+
+#include <kq5/Records.h>
+
+#include <cstdint>
+
+namespace kq5 {
+
+/// Whether a host's definition is safe to walk, draw and copy: at most AREA_MAX areas that make at most PATCH_MAX
+/// patches, and no grid, sheet or reference image of an impossible size. It says nothing of where the areas lie.
+/// Whatever takes a definition from outside asks this first, and refuses with err::kInvalidArgument.
+bool IsWellFormed(const tKQ5_ChartCoordinate& chart);
+
+/// The patches that an area really has: they fill its grid row by row until the count or the grid is used up.
+std::uint32_t PatchesMade(const tKQ5_AreaLayout& layout);
+
+/// The pixels at 300 dpi that a side of a sheet, in 0.01 mm, takes.
+std::uint32_t SheetPixels(std::uint32_t length);
+
+/// Pixels in 0.01 mm, at 300 dpi.
+inline constexpr double kPixelsPerUnit = 0.11811023622047244;
+
+} // namespace kq5
