@@ -1,0 +1,232 @@
+#include "alignment/HomographyTrans.h"
+
+#include "ProjectPoint.h"
+#include "foundation/AlgorithmLog.h"
+#include "foundation/Axis.h"
+
+#include <opencv2/calib3d.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+
+using ZR::Axis;
+
+namespace {
+
+constexpr int kLargestOffset = 25;
+constexpr std::size_t kOffsetsPerOrigin = 2;
+constexpr int kEdgeLevel = 10;
+constexpr std::size_t kLeastPairs = 4;
+const cv::Point2f kNotFound(-1, -1);
+
+int PixelAt(const cv::Mat& img, cv::Point p)
+{
+    return p.x >= 0 && p.x < img.cols && p.y >= 0 && p.y < img.rows ? img.at<unsigned char>(p) : 0;
+}
+
+cv::Point Step(Axis axis, int distance)
+{
+    return ZR::PointOn(axis, distance, 0);
+}
+
+/// The origin at an edge pixel, with the nearest other edge pixels along the axis.
+SearchOrigin OriginAt(const cv::Mat& img, cv::Point at, Axis axis)
+{
+    std::vector<int> offsets;
+    for (int distance = 1; distance <= kLargestOffset; ++distance) {
+        for (const int offset : {distance, -distance}) {
+            if (offsets.size() < kOffsetsPerOrigin && PixelAt(img, at + Step(axis, offset)) != 0)
+                offsets.push_back(offset);
+        }
+    }
+    return {at, std::move(offsets)};
+}
+
+cv::Point2f MiddleOfBrightestRun(const cv::Mat& img, cv::Point centre, Axis axis, int halfLen)
+{
+    const auto pixel = [&](int i) { return PixelAt(img, centre + Step(axis, i)); };
+    int first = -halfLen;
+    for (int i = first + 1; i <= halfLen; ++i) {
+        if (pixel(i) > pixel(first))
+            first = i;
+    }
+    if (pixel(first) < kEdgeLevel)
+        return kNotFound;
+    int last = first;
+    while (last < halfLen && pixel(last + 1) == pixel(first))
+        ++last;
+    return cv::Point2f(centre) + cv::Point2f(Step(axis, first + last)) * 0.5F;
+}
+
+/// The first place on the line at which a comb, with one tooth there and one at each offset, collects the most.
+cv::Point BestCombPosition(const cv::Mat& img, cv::Point centre, Axis axis, int halfLen,
+                           const std::vector<int>& offsets)
+{
+    cv::Point best;
+    int bestScore = -1;
+    for (int i = -halfLen; i <= halfLen; ++i) {
+        const cv::Point at = centre + Step(axis, i);
+        int score = PixelAt(img, at);
+        for (const int offset : offsets)
+            score += PixelAt(img, at + Step(axis, offset));
+        if (score > bestScore) {
+            best = at;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+std::optional<cv::Point> FindEdge(const cv::Mat& img, const SearchOrigin& origin, Axis axis, unsigned halfLen)
+{
+    const cv::Point centre(ZR::TruncateToInt(origin.pt.x), ZR::TruncateToInt(origin.pt.y));
+    const auto fits = [reach = std::int64_t{halfLen}](int at, int size) { return at >= reach && at + reach < size; };
+    if (!fits(centre.x, img.cols) || !fits(centre.y, img.rows) || origin.offsets.size() > kOffsetsPerOrigin)
+        return std::nullopt;
+
+    const int reach = static_cast<int>(halfLen);
+    if (origin.offsets.empty()) {
+        const cv::Point2f middle = MiddleOfBrightestRun(img, centre, axis, reach);
+        return middle == kNotFound ? std::nullopt : std::optional(cv::Point(cvRound(middle.x), cvRound(middle.y)));
+    }
+    const cv::Point best = BestCombPosition(img, centre, axis, reach, origin.offsets);
+    return PixelAt(img, best) < kEdgeLevel ? std::nullopt : std::optional(best);
+}
+
+/// One step on both lists, either of which may be empty.
+cv::Mat EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H, std::vector<SearchOrigin>& yList,
+                     std::vector<SearchOrigin>& xList, cv::Mat& Hout, unsigned halfLen)
+{
+    const LogScope trace(name, LogExit::Plain);
+    TransPoints(H, yList);
+    TransPoints(H, xList);
+    std::vector<cv::Point2f> found;
+    SearchNeighborsAndFilterInvalidPoints(HOR_LINE, halfLen, scan, xList, found);
+    SearchNeighborsAndFilterInvalidPoints(VER_LINE, halfLen, scan, yList, found);
+    const std::vector<cv::Point2f> predicted = CombineAndMakePointVector(xList, yList);
+    ZR_LOG("cv::findHomography(#src_templ:%u #dst_cis:%u)\n", static_cast<unsigned>(predicted.size()),
+           static_cast<unsigned>(found.size()));
+
+    // Left to itself, OpenCV reports too few pairs as a bad argument, and pairs on one line not at all.
+    // Both mean that the chart was not found, which the callers tell by a failed assertion.
+    CV_Assert(predicted.size() >= kLeastPairs);
+    cv::Mat inliers;
+    const cv::Mat homography = cv::findHomography(predicted, found, cv::RANSAC, RANSAC_THRES, inliers);
+    CV_Assert(!homography.empty() && cv::checkRange(homography));
+    Hout = homography;
+    return inliers;
+}
+
+} // namespace
+
+void HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H)
+{
+    std::vector<SearchOrigin> xList;
+    std::vector<SearchOrigin> yList;
+    FindSearchOriginsOnGap(templ, std::move(areas), yList, xList);
+
+    cv::Mat Hx;
+    cv::Mat Hy;
+    cv::Mat Hxy;
+    SingleTrans_DirectionX(scan, H0, xList, Hx, HALF_SEARCH_LEN1);
+    SingleTrans_DirectionY(scan, H0, yList, Hy, HALF_SEARCH_LEN1);
+    SingleTrans_DirectionXY(scan, Hy * Hx, yList, xList, Hxy, HALF_SEARCH_LEN2);
+    H = cv::Mat(Hxy * Hy * Hx);
+}
+
+void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,
+                            std::vector<SearchOrigin>& xList)
+{
+    for (const ZR::ImageRect& area : areas)
+        _FindSearchOriginsOnGapInOneArea(img, area, yList, xList);
+}
+
+void _FindSearchOriginsOnGapInOneArea(cv::Mat img, ZR::ImageRect area, std::vector<SearchOrigin>& yList,
+                                      std::vector<SearchOrigin>& xList)
+{
+    const cv::Point first(area.LT.x - 1, area.LT.y - 1);
+    const cv::Point last(std::min(area.RB.x, img.cols - 1), std::min(area.RB.y, img.rows - 1));
+    const auto walkDiagonal = [&](cv::Point at) {
+        for (; at.x <= last.x && at.y <= last.y; at += cv::Point(1, 1)) {
+            if (PixelAt(img, at) == 0)
+                continue;
+            const bool above = PixelAt(img, {at.x, at.y - 1}) != 0;
+            const bool right = PixelAt(img, {at.x + 1, at.y}) != 0;
+            if (right && !above)
+                yList.push_back(OriginAt(img, at, Axis::Y));
+            else if (above && !right)
+                xList.push_back(OriginAt(img, at, Axis::X));
+        }
+    };
+    for (int x = first.x; x <= last.x; x += SEARCH_P_STRIDE)
+        walkDiagonal({x, first.y});
+    for (int y = first.y + SEARCH_P_STRIDE; y <= last.y; y += SEARCH_P_STRIDE)
+        walkDiagonal({first.x, y});
+}
+
+cv::Mat SingleTrans_DirectionX(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& xList, cv::Mat& Hout,
+                               unsigned halfLen)
+{
+    std::vector<SearchOrigin> none;
+    return EstimateStep(__func__, scan, H, none, xList, Hout, halfLen);
+}
+
+cv::Mat SingleTrans_DirectionY(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& yList, cv::Mat& Hout,
+                               unsigned halfLen)
+{
+    std::vector<SearchOrigin> none;
+    return EstimateStep(__func__, scan, H, yList, none, Hout, halfLen);
+}
+
+cv::Mat SingleTrans_DirectionXY(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& yList,
+                                std::vector<SearchOrigin>& xList, cv::Mat& Hout, unsigned halfLen)
+{
+    return EstimateStep(__func__, scan, H, yList, xList, Hout, halfLen);
+}
+
+void TransPoints(cv::Mat H, std::vector<SearchOrigin>& origins)
+{
+    const auto isInt = [](float v) { return std::abs(v) < 0x1p31F; };
+    const cv::Matx33d homography = H;
+    std::vector<SearchOrigin> mapped;
+    for (SearchOrigin& origin : origins) {
+        const cv::Point2f p = ZR::ProjectPoint(homography, origin.pt);
+        if (isInt(p.x) && isInt(p.y))
+            mapped.emplace_back(cv::Point(cvRound(p.x), cvRound(p.y)), std::move(origin.offsets));
+    }
+    origins = std::move(mapped);
+}
+
+void SearchNeighborsAndFilterInvalidPoints(LINE_TYPE type, unsigned halfLen, cv::Mat img,
+                                           std::vector<SearchOrigin>& origins, std::vector<cv::Point2f>& found)
+{
+    std::vector<SearchOrigin> kept;
+    for (SearchOrigin& origin : origins) {
+        if (const auto edge = FindEdge(img, origin, type == HOR_LINE ? Axis::X : Axis::Y, halfLen)) {
+            found.emplace_back(*edge);
+            kept.emplace_back(cv::Point(cvRound(origin.pt.x), cvRound(origin.pt.y)), std::move(origin.offsets));
+        }
+    }
+    origins = std::move(kept);
+}
+
+cv::Point2f findMaxPositionOnHorLine(const cv::Mat& img, int x, int y, int halfLen)
+{
+    return MiddleOfBrightestRun(img, {x, y}, Axis::X, halfLen);
+}
+
+cv::Point2f findMaxPositionOnVerLine(const cv::Mat& img, int x, int y, int halfLen)
+{
+    return MiddleOfBrightestRun(img, {x, y}, Axis::Y, halfLen);
+}
+
+std::vector<cv::Point2f> CombineAndMakePointVector(std::vector<SearchOrigin> first, std::vector<SearchOrigin> second)
+{
+    std::vector<cv::Point2f> points;
+    for (const auto* list : {&first, &second})
+        std::ranges::transform(*list, std::back_inserter(points), &SearchOrigin::pt);
+    return points;
+}
