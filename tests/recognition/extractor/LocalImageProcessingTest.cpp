@@ -123,6 +123,28 @@ TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
     EXPECT_GT(points.back().correction.x, 48);
 }
 
+TEST(LocalImage, IgnoresAnAngleBeyondThreeDegreesAndAnAreaThatTellsNothing)
+{
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kSheet), SUCCESS);
+
+    // The two compare areas, 540 pixels apart, disagree by 32 lines: 3.4 degrees.
+    cv::Mat torn = kSheet.Slipped(5, 16).ScanLines(240, 200);
+    const cv::Range right(torn.cols / 2, torn.cols);
+    kSheet.Slipped(5, -16).ScanLines(240, 200).colRange(right).copyTo(torn.colRange(right));
+    Points points;
+    ASSERT_EQ(extractor.MeasureLocalImageMisalignment(torn.data, torn.cols, 240, 439, points, 0), SUCCESS);
+    EXPECT_THAT(points, SizeIs(8));
+    EXPECT_LE(WorstError(points, kSheet.Slipped(5, 0)), 1);
+
+    LocalImageProcessing::CompareArea beyondTheStrip;
+    beyondTheStrip.rect = {1500, 600, 1599, 699};
+    LocalImageProcessing::PatchArea patchArea;
+    patchArea.chart = extractor.wholeChartList_[0];
+    EXPECT_FALSE(extractor.localImageProcessing_.CalcConcordanceMatrix(beyondTheStrip, patchArea));
+    EXPECT_THAT(beyondTheStrip.delta, test::IsNear(5, 0, 1));
+}
+
 TEST(LocalImage, TakesARowWhenItsMiddleIsInTheStripAndNeverAgain)
 {
     // Tilted, the first row's centres run from line 354 on the left to line 398 on the right.
