@@ -5,6 +5,7 @@
 #include "command/MechanismCommands.h"
 #include "link/CLifeThread.h"
 #include "store/CBuffer.h"
+#include "support/Eventually.h"
 #include "support/RawPeer.h"
 #include "support/Sandbox.h"
 
@@ -24,15 +25,7 @@ using test::Sized;
 using test::Transport;
 using test::Wire;
 
-template <class Condition>
-bool Eventually(Condition condition)
-{
-    for (const auto limit = Clock::now() + 10s; Clock::now() < limit; std::this_thread::sleep_for(1ms)) {
-        if (condition())
-            return true;
-    }
-    return false;
-}
+using test::Eventually;
 
 template <class Work>
 auto InBackground(Work work)

@@ -1,0 +1,15 @@
+# Checks that the library exports, under their plain names, exactly the functions that the host's headers declare.
+
+execute_process(COMMAND ${NM} --dynamic --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL " (KQ5|ZEZ)_[A-Za-z0-9_]+" exported "${symbols}")
+
+file(READ ${HEADERS}/Sdk.h user)
+file(READ ${HEADERS}/Factory.h factory)
+string(REGEX MATCHALL "KQ5_API [^(]+" declared "${user}${factory}")
+list(TRANSFORM declared REPLACE "^.*[ \n]" " ")
+
+list(SORT exported)
+list(SORT declared)
+if(NOT declared OR NOT exported STREQUAL declared)
+    message(FATAL_ERROR "Declared:${declared}\nExported:${exported}")
+endif()
