@@ -1,0 +1,156 @@
+#include "alignment/EdgeExtractionForTemplateMatch.h"
+#include "alignment/HomographyTools.h"
+#include "foundation/ImageFuncs.h"
+#include "sheet/Sheet.h"
+#include "support/OpenLog.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Origins = std::vector<SearchOrigin>;
+using testing::ElementsAre;
+
+const cv::Mat kIdentity = cv::Mat::eye(3, 3, CV_64FC1);
+
+cv::Mat Shift(double x, double y)
+{
+    return cv::Mat(cv::Matx33d(1, 0, x, 0, 1, y, 0, 0, 1));
+}
+
+TEST(HomographyTrans, CarriesPatchCentresOntoATiltedAndStretchedScan)
+{
+    for (const double gap : {0, 12}) {
+        SCOPED_TRACE(gap);
+        const auto upright = sim::Sheet::Small().With(sim::Chart(7, 8).Patches(110).Gaps(gap));
+        const auto scan = upright.Tilted(1).Stretched(1.01).Scan();
+        const cv::Mat page = upright.ColourPage();
+        cv::Mat reference;
+        CreateEdgeImageFromColorImage(reference, page.data, page.cols, page.rows, 0, 13);
+        cv::Mat edges;
+        EdgeExtractionForTemplateMatch().MakeEdgeImgOfCIS(scan.image, edges);
+
+        const cv::Point2d roughly = upright.ToScan({0, 0}) + cv::Point2d(9, -4);
+        const cv::Mat start = Shift(roughly.x, roughly.y);
+        cv::Mat correction;
+        HomographyTrans::ExecTrans(reference, edges, {ZR::ImageRect::FromCvRect(scan.areas[0].box)}, start, correction);
+
+        const cv::Matx33d whole = cv::Mat(correction * start);
+        const cv::Point2d origin = upright.ToScan({0, 0});
+        const auto printed = upright.Patches();
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            const cv::Point3d p = whole * (printed[i].centre - origin);
+            EXPECT_LT(cv::norm(cv::Point2d(p.x, p.y) / p.z - scan.patches[i].centre), 2.0) << i;
+        }
+    }
+}
+
+TEST(HomographyTrans, FailsByAssertionWithoutEdgesOrWithAllOnOneLine)
+{
+    for (const int lineLength : {0, 25, 200}) {
+        cv::Mat1b edges = cv::Mat1b::zeros(300, 300);
+        cv::Mat(edges.col(150)).rowRange(50, 50 + lineLength).setTo(255);
+        cv::Mat correction;
+        try {
+            HomographyTrans::ExecTrans(edges, edges, {ZR::RectL{0, 0, 299, 299}.Corners()}, kIdentity, correction);
+            ADD_FAILURE() << lineLength;
+        } catch (const cv::Exception& e) {
+            EXPECT_EQ(e.code, cv::Error::StsAssert) << lineLength;
+        }
+        EXPECT_TRUE(correction.empty());
+    }
+}
+
+TEST(SearchOrigins, LieOnTheDiagonalsEvenAtTheImageBorder)
+{
+    cv::Mat1b edges = cv::Mat1b::zeros(20, 30);
+    edges.colRange(3, 5) = 255;
+    edges.col(29) = 255;
+    Origins yList;
+    Origins xList;
+    FindSearchOriginsOnGap(edges, {ZR::RectL{0, 0, 29, 19}.Corners()}, yList, xList);
+
+    const auto origin = [](float x, float y, std::vector<int> offsets) {
+        return testing::AllOf(testing::Field(&SearchOrigin::pt, cv::Point2f(x, y)),
+                              testing::Field(&SearchOrigin::offsets, offsets));
+    };
+    EXPECT_THAT(xList, ElementsAre(origin(4, 4, {-1, 25}), origin(29, 19, {-25}), origin(29, 9, {-25}),
+                                   origin(4, 14, {-1, 25})));
+    EXPECT_TRUE(yList.empty());
+}
+
+TEST(SearchOrigins, FindTheirPatternOfEdgesOrAreDropped)
+{
+    cv::Mat1b scan = cv::Mat1b::zeros(100, 200);
+    scan.colRange(20, 22) = 250;
+    scan.col(60) = 140;
+    scan.col(70) = 140;
+    scan.col(150) = 9;
+    const Origins origins{{{40, 40}, {}},   {{45, 59}, {10}}, {{45, 41}, {-10}}, {{39, 50}, {}},
+                          {{45, 60}, {10}}, {{150, 50}, {}},  {{150, 50}, {5}},  {{45, 50}, {1, 2, 3}}};
+
+    Origins kept = origins;
+    std::vector<cv::Point2f> found;
+    SearchNeighborsAndFilterInvalidPoints(HOR_LINE, 40, scan, kept, found);
+    EXPECT_THAT(found, ElementsAre(cv::Point2f(20, 40), cv::Point2f(60, 59), cv::Point2f(70, 41)));
+    EXPECT_THAT(CombineAndMakePointVector(kept, {}), ElementsAre(origins[0].pt, origins[1].pt, origins[2].pt));
+    EXPECT_EQ(findMaxPositionOnVerLine(scan.t(), 7, 40, 40), cv::Point2f(7, 20.5));
+    EXPECT_EQ(findMaxPositionOnHorLine(scan, 150, 7, 40), cv::Point2f(-1, -1));
+}
+
+TEST(SearchOrigins, RoundHalvesToEvenAndVanishAtTheHorizon)
+{
+    Origins origins{{{12, 0}, {}}, {{13, 0}, {}}, {{5, 4}, {}}, {{-1, 4}, {}}, {{0, 1}, {}}};
+    TransPoints(cv::Mat(cv::Matx33d(1, 0, 0.5, 0, 1e12, 0, 0, -0.25, 1)), origins);
+    EXPECT_THAT(CombineAndMakePointVector(origins, {}), ElementsAre(cv::Point2f(12, 0), cv::Point2f(14, 0)));
+}
+
+TEST(HomographyTools, RepeatedStepsEndWithNothingLeftToCorrect)
+{
+    cv::Mat1b grid = cv::Mat1b::zeros(400, 400);
+    for (int i = 63; i < 350; i += 65) {
+        grid.row(i) = 200;
+        grid.col(i + 4) = 200;
+    }
+    Origins yList;
+    Origins xList;
+    FindSearchOriginsOnGap(grid, {ZR::RectL{40, 40, 360, 360}.Corners()}, yList, xList);
+    const cv::Mat start = Shift(2, -2);
+    cv::Mat last;
+    const cv::Mat inliers = RepeatTrans(grid, start, yList, xList, last, 20);
+
+    EXPECT_EQ(cv::countNonZero(inliers), std::ssize(xList) + std::ssize(yList));
+    EXPECT_TRUE(CheckHomoMat(last, 1));
+    EXPECT_TRUE(CheckHomoMat(start, 2));
+    EXPECT_FALSE(CheckHomoMat(start, 1));
+}
+
+TEST(HomographyTools, ReduceToAffineTransforms)
+{
+    const cv::Mat affine(cv::Matx33d(1.1, 0.2, 30, -0.1, 0.9, 5, 0, 0, 1));
+    EXPECT_LT(cv::norm(GetPseudoAffineMat(affine * 2), affine.rowRange(0, 2)), 1e-4);
+
+    const cv::Mat projective = affine.clone();
+    projective.row(2) = 3;
+    HomographyToAffine(projective);
+    EXPECT_EQ(cv::norm(projective, affine), 0);
+}
+
+TEST(HomographyTools, DrawAndLogWhatWasFound)
+{
+    const cv::Mat1b grey(40, 40, 9);
+    const Origins first{{{10, 10}, {}}};
+    const Origins second{{{30, 30}, {}}};
+    const cv::Mat3b origins = GetSearchOriginsFig(grey, first, second);
+    EXPECT_EQ(origins(15, 10), cv::Vec3b(0, 0, 250));
+    EXPECT_EQ(origins(30, 35), cv::Vec3b(250, 0, 0));
+    const cv::Mat3b pairs = GetFoundNeighborsFig(grey, first, second, {{10, 25}}, {{20, 30}});
+    EXPECT_EQ(pairs(17, 10), cv::Vec3b(0, 0, 100));
+    EXPECT_EQ(pairs(30, 20), cv::Vec3b(255, 0, 0));
+
+    SaveLogHomoTrans((cv::Mat1b(4, 1) << 1, 0, 1, 1), kIdentity, "refinement.txt");
+    EXPECT_THAT(test::ReadFile("refinement.txt"),
+                testing::HasSubstr("num of points:    4\nnum of inliers    75 [%]\nhomography matrix:\n[1, 0, 0;"));
+}
+
+} // namespace
