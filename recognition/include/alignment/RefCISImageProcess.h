@@ -120,6 +120,7 @@ private:
     void MakeGrayEdgeImage();
     int Align(bool bPaperDirectionCheck);
     void SaveOverlay() const;
+    int Judge(const std::vector<ZR::PatchList>& aligned, bool densityCheck) const;
     int CheckDensityOfPatchPos(const std::vector<ZR::PatchList>& aligned) const;
 
     ZR::LogHolder log_;

@@ -160,6 +160,7 @@ public:
     cv::Mat homoMatrix_ = cv::Mat::eye(3, 3, CV_64FC1); ///< Acts in the scan, after all the other corrections.
 
 private:
+    bool PrepareReference(const cv::Mat_<unsigned char>* refChartImage, bool bDirectionCheck);
     /// Replaces the scan by its edges, less those of positioning bars and of the paper's outline.
     void MakeCisEdgeImage();
     int RefineByMatching(const ZR::ImageRect& rect, double angle);

@@ -1,0 +1,118 @@
+// The alignment from start to end.
+
+#include "alignment/RefPatchAreaMask.h"
+
+#include "CandidateSearch.h"
+#include "RunReport.h"
+#include "alignment/AlignmentFuncs.h"
+#include "alignment/EdgeExtractionForTemplateMatch.h"
+#include "alignment/HomographyTrans.h"
+#include "alignment/vAroBarClean.h"
+#include "foundation/Parameters.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace ZR;
+
+RefPatchAreaMask::RefPatchAreaMask() : minPatchSize_(std::min(gl_nPatchHeightMin, gl_nPatchWidthMin)) {}
+
+int RefPatchAreaMask::Exec(const cv::Mat1b& cisImage, const cv::Mat1b* refChartImage, const cv::Mat1b* refEdgeImage,
+                           int templateChartType, const std::vector<ImageRect>& refPatchAreaRects,
+                           const tagChartPaper& cisPaper, const tagChartPaper& refPaper, bool bDirectionCheck,
+                           std::vector<PatchList>& refPatchLists)
+{
+    LogLocationAndTime();
+    const LogScope trace(__func__, LogExit::None, "%s(templateChartType:%d bDirectionCheck:%s) {\n", __func__,
+                         templateChartType, bDirectionCheck ? "T" : "F");
+    ZR_ASSERT(!bDirectionCheck);
+    if (!refEdgeImage) {
+        ZR_ASSERT(false);
+        return INVALID_PARAMETER;
+    }
+
+    refEdgeImage_ = *refEdgeImage;
+    templateChartType_ = templateChartType;
+    cisImageOrg_ = cisImage.clone();
+    cisImage_ = cisImage.clone();
+    refPatchAreaRects_ = refPatchAreaRects;
+    cisPaperRect_ = cisPaper;
+    refPaperRect_ = refPaper;
+    minPatchSize_ = GetMinPatchSize(refPatchLists);
+    if (!PrepareReference(refChartImage, bDirectionCheck))
+        return FAILURE;
+
+    MakeCisEdgeImage();
+    refChartImage_ = refEdgeImage_;
+
+    ImageRect rect;
+    double angle = 0;
+    if (const int rough = DoRoughAlignmentRefToCISByTemplateMatching(rect, angle, correctScaleY_); rough != SUCCESS)
+        return rough;
+
+    const int result = templateChartType_ == kGrayTemplate ? RefineByMatching(rect, angle) : RefineByHomography();
+    if (result == FAILURE)
+        return result;
+    ZR_LOG("} %s -> %s (elapsed: %G(s))\n", __func__, ResultName(result), trace.Elapsed());
+    LogLocationAndTime();
+    return result;
+}
+
+bool RefPatchAreaMask::PrepareReference(const cv::Mat1b* refChartImage, bool bDirectionCheck)
+{
+    const PositionT<int> paperSize = refPaperRect_.PaperRect.RectSize();
+    refMaskImage_ = cv::Mat1b::zeros(paperSize.y, paperSize.x);
+    SetStatusOfChartPaperExtraction();
+    if (!SetRefChartImage(refChartImage)) {
+        ZR_LOG("Error: SetRefChartImage(refChartImage) -> F\n");
+        return false;
+    }
+    RefChartImageProcess();
+    if (!bDirectionCheck)
+        return true;
+
+    const double initAngle = PaperDirectionAlignment();
+    ZR_LOG("PaperDirectionAlignment -> initAngle:%G\n", initAngle);
+    if (initAngle < 0)
+        ZR_LOG("Error: initAngle < 0\n");
+    return initAngle >= 0;
+}
+
+void RefPatchAreaMask::MakeCisEdgeImage()
+{
+    constexpr unsigned char kPaperOutlineThickness = 20;
+
+    cv::Mat barMask;
+    vAroBarClean::MakeVaroBarMask(cisImage_, barMask);
+    EdgeExtractionForTemplateMatch extraction;
+    extraction.MakeEdgeImgOfCIS(cisImage_, cisImage_);
+    vAroBarClean::CleanBar(cisImage_, barMask);
+    // A paper of quite another size was probably not found, and its outline may run through the chart.
+    if (nChartExtractedStatus_ != kPaperSizeDiffers)
+        extraction.DeletePaperRectOnEdgeImg(cisImage_, cisPaperRect_.PaperRect, kPaperOutlineThickness, cisImage_);
+}
+
+int RefPatchAreaMask::RefineByMatching(const ImageRect& rect, double angle)
+{
+    // Like the assertions of the fine searches, this one only marks the slow path in the log.
+    ZR_ASSERT(false);
+    const cv::Mat1b chart = std::exchange(refChartImage_, Resized(refChartImage_, correctScaleY_, kResizeRows));
+    const cv::Mat1b mask = std::exchange(refMaskImage_, Resized(refMaskImage_, correctScaleY_, kResizeRows));
+    const int result = DoAlignmentRefToCisByTemplateMatching(rect, angle);
+    ZR_LOG("DoAlignmentRefToCisByTemplateMatching -> %s\n", ResultName(result));
+    refChartImage_ = chart;
+    refMaskImage_ = mask;
+    return result;
+}
+
+int RefPatchAreaMask::RefineByHomography()
+{
+    return ExceptionAsMismatch(CatchExceptions("Exec", [this] {
+        cv::Mat chain;
+        GetHomogeneousMatrix(chain);
+        cv::Mat correction;
+        HomographyTrans::ExecTrans(refChartImage_, cisImage_, refPatchAreaRects_, chain, correction);
+        homoMatrix_ = correction;
+        return SUCCESS;
+    }));
+}

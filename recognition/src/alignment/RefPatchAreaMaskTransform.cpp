@@ -1,0 +1,106 @@
+// The correction chain, and what it maps.
+
+#include "alignment/RefPatchAreaMask.h"
+
+#include "MapPatchLists.h"
+#include "foundation/AlgorithmLog.h"
+#include "foundation/CoordinateTransforms.h"
+
+using namespace ZR;
+
+namespace {
+
+void LogRotation(const char* format, const tagRotation& rotation)
+{
+    Log_printf(format, rotation.rotAngle);
+    rotation.rotCenter.Dump("", "]\n");
+}
+
+void LogCorrections(const RefPatchAreaMask& engine)
+{
+    LogRotation("correctInitRot_[rotAngle:%G rotCenter:", engine.correctInitRot_);
+    LogRotation("correctDirection_[rotAngle:%G rotCenter:", engine.correctDirection_);
+    engine.correctDirectionOffset_.Dump("correctDirectionOffset_:", "\n");
+    LogRotation("correctChartRot_[rotAngle:%G rotCenter:", engine.correctChartRot_);
+    engine.correctChartShift_.Dump("correctChartShift_:", "\n");
+    Log_printf("correctScale_:%G correctScaleY_:%G\n", engine.correctScale_, engine.correctScaleY_);
+}
+
+cv::Mat MatrixOf(const tagRotation& rotation)
+{
+    return CalcHomoMatrix(rotation.rotAngle, rotation.rotCenter);
+}
+
+cv::Mat Compose(const RefPatchAreaMask& engine, int type)
+{
+    const cv::Mat direction = MatrixOf(engine.correctDirection_);
+    const cv::Mat offset = CalcHomoMatrix(-engine.correctDirectionOffset_);
+    const cv::Mat scale = CalcHomoMatrix(engine.correctScale_);
+    const cv::Mat shift = CalcHomoMatrix(engine.correctChartShift_);
+    const cv::Mat turn = MatrixOf(engine.correctChartRot_);
+    const cv::Mat stretch(cv::Matx33d::diag({1, engine.correctScaleY_, 1}));
+
+    switch (type) {
+    case RefPatchAreaMask::kInitRotation:
+        return MatrixOf({-engine.correctInitRot_.rotAngle, engine.correctInitRot_.rotCenter});
+    case RefPatchAreaMask::kDirection:
+        return offset * direction;
+    case RefPatchAreaMask::kChartPlacement:
+        return shift * turn;
+    case RefPatchAreaMask::kUniformScale:
+        return scale;
+    case RefPatchAreaMask::kChartRotation:
+        return turn;
+    case RefPatchAreaMask::kChartShift:
+        return shift;
+    case RefPatchAreaMask::kVerticalScale:
+        return stretch;
+    default:
+        return engine.homoMatrix_ * stretch * turn * shift * scale * offset * direction;
+    }
+}
+
+} // namespace
+
+cv::Mat RefPatchAreaMask::CalcTransMatrix(int type) const
+{
+    ZR_LOG("%s(type:%d) {\n", __func__, type);
+    if (IsLogOpen())
+        LogCorrections(*this);
+    const cv::Mat matrix = Compose(*this, type);
+    ZR_LOG("} %s\n", __func__);
+    return matrix;
+}
+
+bool RefPatchAreaMask::GetHomogeneousMatrix(cv::Mat& matrix) const
+{
+    matrix = CalcTransMatrix(kFullChain);
+    return true;
+}
+
+bool RefPatchAreaMask::TransformRectList(std::vector<ImageRect>& rects) const
+{
+    const cv::Mat chain = CalcTransMatrix(kFullChain);
+    for (ImageRect& rect : rects)
+        TransImageRect(rect, rect, chain);
+    return true;
+}
+
+bool RefPatchAreaMask::TransformPatchList(std::vector<PatchList>& lists) const
+{
+    MapPatchLists(lists, CalcTransMatrix(kFullChain));
+    return true;
+}
+
+bool RefPatchAreaMask::TransformPositionList(std::vector<PositionT<int>>& positions) const
+{
+    const cv::Mat chain = CalcTransMatrix(kFullChain);
+    for (PositionT<int>& position : positions)
+        TransPositionT(position, position, chain);
+    return true;
+}
+
+double RefPatchAreaMask::CalcScaleConsideredAlreadyDetectedScaleY(double scale) const
+{
+    return correctScaleY_ * scale;
+}
