@@ -1,8 +1,11 @@
 #include "core/CVelmarchCore.h"
 
+#include "base/ErrorCodes.h"
 #include "base/SdkLog.h"
+#include "extractor/PatchPosExtractor.h"
 #include "foundation/AlgorithmLog.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kq5 {
@@ -38,6 +41,11 @@ const char* ErrorName(KQ5_ePremeasurementError error)
 }
 
 } // namespace
+
+void ExtractorDeleter::operator()(PatchPosExtractor* extractor) const
+{
+    ::DeletePatchPosExtractor(extractor);
+}
 
 void CVelmarchCore::SetPremeasurementError_(const char* file, unsigned line, int result,
                                             KQ5_ePremeasurementError defaultError, int errno_, const char* text)
@@ -140,6 +148,26 @@ void CVelmarchCore::DeleteChartCoordinate()
 {
     const auto lock = LockRecognition();
     m_pChartCoordinate.reset();
+}
+
+int CVelmarchCore::SetMeasurementMode(KQ5_eMeasurementMode measurementMode)
+{
+    const auto lock = LockRecognition();
+    if (!m_pPatchExtractor)
+        return err::kNoExtractor;
+    m_measurementMode = measurementMode;
+    m_pPatchExtractor->SetResolutionMode(static_cast<ResolutionMode>(measurementMode & MEASUREMENT_RESOLUTION_MASK));
+
+    const PatchLists& lists = m_pPatchExtractor->cisPatchLists_;
+    m_pBuffer->WithPatchPositionData([&](tZEZ_PatchPositionData& record) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(lists.size(), AREA_MAX); ++i) {
+            AreaData& area = record.areas[i];
+            area.samplesX = lists[i].nx_;
+            area.samplesY = lists[i].ny_;
+            area.samplesPerPatch = static_cast<std::uint8_t>(area.samplesX * area.samplesY);
+        }
+    });
+    return 0;
 }
 
 void CVelmarchCore::StoreRecognitionResult()

@@ -5,8 +5,6 @@
 
 namespace kq5 {
 
-void ExtractorDeleter::operator()(PatchPosExtractor*) const {}
-
 CVelmarchCore::PatchPosition* CVelmarchCore::FindPatch(const PatchKey&, unsigned short*, const AreaData**)
 {
     return nullptr;
@@ -79,11 +77,6 @@ int CVelmarchCore::GetChartImageAndMeasPoint(tKQ5_Image*, tKQ5_PatchMeasurePoint
 void CVelmarchCore::GetClippingData(unsigned*, tKQ5_Image*, tKQ5_ClipRects*, tKQ5_PatchMeasurePoint*, unsigned) {}
 
 void CVelmarchCore::GetExistDisablePatchInRecogPatchList(bool&) {}
-
-int CVelmarchCore::SetMeasurementMode(KQ5_eMeasurementMode)
-{
-    return err::kNoExtractor;
-}
 
 int CVelmarchCore::ApplyChartCoordinate()
 {

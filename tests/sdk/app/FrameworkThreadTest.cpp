@@ -58,6 +58,12 @@ private:
     Script m_script;
 };
 
+/// A garbled keep-alive reply loses the link at once, where a pulled cable takes a time-out.
+void LoseLink(Bench& bench)
+{
+    bench.instrument.Inject(0x0000, {.truncateTo = 4});
+}
+
 struct SheetBench : Bench {
     using Bench::Bench;
 
@@ -143,7 +149,7 @@ TEST(Framework, ReportsALostLinkAtEveryStageAndConnectsAgain)
         SCOPED_TRACE(stage);
         ASSERT_EQ(bench.Connect(), 0);
         ASSERT_TRUE(stage == 1 ? bench.events.Await(1) : bench.Reach(stage));
-        bench.instrument.DropLink();
+        LoseLink(bench);
         ASSERT_TRUE(bench.events.Await(103));
         bench.worker.Stop();
         EXPECT_EQ(bench.app.Disconnect(), 8064);
@@ -159,7 +165,7 @@ TEST(Framework, ReportsAnErrorOrALostLinkWhileTheMechanismIsNotReady)
     bench.instrument.Inject(0x0003, {.before = [&] { bench.instrument.Fail(sim::Mecha::CoverOpen); }});
     ASSERT_EQ(bench.Connect(), 0);
     ASSERT_TRUE(bench.events.Await(101) && bench.events.Await(101));
-    bench.instrument.DropLink();
+    LoseLink(bench);
     ASSERT_TRUE(Eventually([&] { return bench.core.GetLifeStatus() == 0; }));
     ASSERT_EQ(bench.app.ExitMeasurement(0, nullptr), 0);
     ASSERT_TRUE(bench.events.Await(103));
