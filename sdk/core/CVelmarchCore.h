@@ -23,6 +23,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 class PatchPosExtractor;
@@ -296,10 +297,28 @@ public:
     /// \name Patch position record and result tables
     /// \{
 
+    /// Between scan pixels and 0.01 mm. Whole results are rounded half away from zero.
+    static int ConvertPixelToMM(float pixels);
+    static int ConvertMMToPixel(unsigned length);
+    static double ConvertMMToPixelDBL(unsigned length);
+
+    /// The kept paper or, while none is kept, the extractor's. Here and below a null extractor means the core's own.
+    ZR::tagChartPaper GetChartPaper(const PatchPosExtractor* extractor = nullptr) const;
+    /// Keeps the extractor's paper and its two matrices; without `force`, only while none is kept.
+    void ReservePaperInfo(bool force, const PatchPosExtractor* extractor = nullptr);
+
     /// The stored entry of a patch, or null; `index` and `area` may be null.
     PatchPosition* FindPatch(const PatchKey& key, unsigned short* index, const AreaData** area);
     /// Empties the key table, here and in the data store.
     int DeletePatchPosConvert();
+    /// Writes sheet size, patches and areas over what `record` holds, as far as they fit. Returns the patch count.
+    static unsigned createPatchPositionData(tZEZ_PatchPositionData* record, const PatchLists& lists,
+                                            const ZR::tagChartPaper& paper);
+    /// Writes a measuring order into `record`, which must be the data store's and hold its patches already.
+    void GetWholePatchSequence(tZEZ_PatchPositionData* record, const std::vector<ZR::Patch*>& sequence);
+    /// Both of the above, with the extractor's measuring order. It takes the data store's lock on the record.
+    int changePatchListToPatchPositionData(tZEZ_PatchPositionData* record, const PatchLists& lists,
+                                           const ZR::tagChartPaper& paper);
     /// Fills `record` from the kept alignment, if there is one.
     void GetPrevTemplateResult(tZEZ_PatchPositionData* record);
     /// Turns patch lists (by default the extractor's) into the layout, coordinate and key table that the host sees.
@@ -308,6 +327,15 @@ public:
                                   const PatchLists* lists = nullptr, const ZR::tagChartPaper* paper = nullptr,
                                   const PatchPosConvert* definitionKeys = nullptr,
                                   const tKQ5_ChartCoordinate* definition = nullptr);
+    /// Finds the block of usable patches that begins at `start` or after it, no larger than `defined` if that is given.
+    static void GetValidRowColumn(unsigned& rows, unsigned& columns, unsigned& firstRow, unsigned& firstColumn,
+                                  const ZR::PatchList& list, const PatchKey& start, const tKQ5_AreaLayout* defined);
+    /// Enters such a block, of a list in paper coordinates, as area `index`. Every pointer may be null.
+    static void SetAreaLayoutCoordinate(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate,
+                                        const unsigned& index, const unsigned& rows, const unsigned& columns,
+                                        const unsigned& firstRow, const unsigned& firstColumn,
+                                        const ZR::PatchList& list, const ZR::tagChartPaper& paper,
+                                        const tKQ5_AreaLayout* defined);
     /// Makes the extractor's result the data store's layout, coordinate and key table.
     void StoreRecognitionResult();
     /// \}
@@ -317,11 +345,25 @@ public:
 
     /// Stores the request of the next pre-measurement: type 0 finds any charts, type 1 grids of the given size.
     void SetPreMeasurementParam(unsigned type, unsigned rows, unsigned cols);
+    /// Replaces the extractor by one that holds `scan`, 8-bit grey. Unless `bEdit` says that it is conditioned already,
+    /// that is done in place. With `asItIs` the extractor only takes a copy of the scan, and `paper`.
+    /// Each operation that takes a scan also has a form for bare pixels, which works on a copy of them.
+    int SetCISImage(const cv::Mat& scan, bool bEdit, const ZR::tagChartPaper* paper, bool asItIs = false);
+    int SetCISImage(const unsigned char* image, unsigned width, unsigned height, bool bEdit,
+                    const ZR::tagChartPaper* paper, bool asItIs);
     /// Recognises a whole scan with a new extractor. `record` always receives the data store's record. A null
     /// `qrImagePath` turns the QR search off; `qrResult` may be null.
+    int GetPatchPositionData(const cv::Mat& scan, unsigned measurementMode, unsigned char resolutionMode,
+                             tZEZ_PatchPositionData*& record, const char* qrImagePath, unsigned qrModuleScale,
+                             int* qrResult);
     int GetPatchPositionData(unsigned char* image, unsigned width, unsigned height, unsigned measurementMode,
                              unsigned char resolutionMode, tZEZ_PatchPositionData*& record, const char* qrImagePath,
                              unsigned qrModuleScale, int* qrResult);
+    /// Gives a scan to a new extractor and, with a path, writes each QR candidate there. As none can be decoded, the
+    /// search always ends in a failure: `qrResult`, the last detection's result, tells why.
+    int DetectBarcodeImage(const cv::Mat& scan, const char* qrImagePath, unsigned qrModuleScale, int* qrResult);
+    int DetectBarcodeImage(unsigned char* image, unsigned width, unsigned height, const char* qrImagePath,
+                           unsigned qrModuleScale, int* qrResult);
     /// The SDK has no QR decoder or encoder: both always fail, and touch neither record nor file.
     int ReadBarcodeData(tKQ5_BarcodeData* content, const char* path);
     int WriteBarcodeData(const char* path, const tKQ5_BarcodeData* content, const unsigned& errorLevel,
@@ -351,13 +393,23 @@ public:
     /// The patch centres on the paper, in 0.01 mm; by default those of the current extraction.
     int GetChartPaperMeasPoint(tKQ5_PatchMeasurePoint* points, unsigned length, const PatchLists* lists = nullptr,
                                const ZR::tagChartPaper* paper = nullptr, const PatchPosConvert* keys = nullptr);
-    /// Both of the above, or the clipping result when one is kept. The image's width x height is its capacity.
+    /// The recognised key that the first pair of `keys` gives to a key of the definition; false when none does.
+    static bool GetChartRecPosition(PatchKey& recognised, const PatchKey& defined, const PatchPosConvert& keys);
+    /// Copies the patch of the list `key.area`, a valid one for preference; false when there is none.
+    static bool FindPatchFromPatchList(ZR::Patch& patch, const PatchLists& lists, const PatchKey& key);
+    /// Makes the centre of a patch in paper coordinates the point of `key`.
+    static void SetMeasurementPointValue(tKQ5_PatchMeasurePoint& point, const ZR::Patch& patch, const PatchKey& key,
+                                         const ZR::tagChartPaper& paper);
+    /// The image and the points, or the clipping result when one is kept. The image's width x height is its capacity.
     int GetChartImageAndMeasPoint(tKQ5_Image* image, tKQ5_PatchMeasurePoint* points, const unsigned& count);
     /// `*flag` says whether a clipping result is kept; if so, it is copied into whichever outputs are given.
-    void GetClippingData(unsigned* flag, tKQ5_Image* image, tKQ5_ClipRects* rects, tKQ5_PatchMeasurePoint* points,
-                         unsigned count);
+    /// Fails when the points do not fit, or when the image has pixels and states a size other than 0 that is too small.
+    int GetClippingData(unsigned* flag, tKQ5_Image* image, tKQ5_ClipRects* rects, tKQ5_PatchMeasurePoint* points,
+                        unsigned count);
     /// Whether any recognised patch is marginal or invalid; false without an extractor.
     void GetExistDisablePatchInRecogPatchList(bool& exists);
+    /// The mean grey of stored line 0.
+    int calcBackingColor(unsigned char* grey) const;
     /// \}
 
     /// \name Measurement
@@ -398,6 +450,28 @@ private:
     void GetConfidenceParam();
     CommandChannel channel() const;
     int measureInRuns(tKQ5_LineMeasurementData command);
+
+    /// What GetValidPatchRecogResult and GetChartPaperMeasPoint do once their lists are turned onto the paper.
+    /// The `write` functions know where the paper's corner then lies.
+    static void tabulateAreas(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate, PatchPosConvert* keys,
+                              const PatchLists& lists, const ZR::tagChartPaper& paper,
+                              decltype(&SetAreaLayoutCoordinate) write, const PatchPosConvert* definitionKeys = nullptr,
+                              const tKQ5_ChartCoordinate* definition = nullptr);
+    int collectMeasPoints(tKQ5_PatchMeasurePoint* points, unsigned length, const PatchLists& lists,
+                          const ZR::tagChartPaper& paper, const PatchPosConvert* keys,
+                          decltype(&SetMeasurementPointValue) write) const;
+    /// A copy of `lists`, or of the extractor's when that is null, in paper coordinates.
+    PatchLists listsOnPaper(const PatchLists* lists);
+
+    bool renewExtractor(std::uint32_t mode);
+    int preMeasure(const cv::Mat& scan, unsigned measurementMode, unsigned char resolutionMode, const char* qrImagePath,
+                   unsigned qrModuleScale, int* qrResult);
+    int detectPatches(int resultWithoutDetection);
+    int recordPatches();
+    /// Gives the last detection's result and, if an image could not be written, that failure as well.
+    std::pair<int, std::optional<int>> saveQrCandidates(const char* path, unsigned moduleScale);
+    int prepareCorrection();
+    int correctStrip(const unsigned char* image, unsigned width, int start, int end);
 
     const Timing m_timing;
     std::unique_ptr<CBuffer> m_pBuffer;

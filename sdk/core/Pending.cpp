@@ -74,7 +74,10 @@ int CVelmarchCore::GetChartImageAndMeasPoint(tKQ5_Image*, tKQ5_PatchMeasurePoint
     return err::kNoExtractor;
 }
 
-void CVelmarchCore::GetClippingData(unsigned*, tKQ5_Image*, tKQ5_ClipRects*, tKQ5_PatchMeasurePoint*, unsigned) {}
+int CVelmarchCore::GetClippingData(unsigned*, tKQ5_Image*, tKQ5_ClipRects*, tKQ5_PatchMeasurePoint*, unsigned)
+{
+    return 0;
+}
 
 void CVelmarchCore::GetExistDisablePatchInRecogPatchList(bool&) {}
 
