@@ -17,6 +17,10 @@ cv::Mat TranslationMatrix(int rows, ZR::PositionT<int> offset);
 int DeletePaperShadeArea(const ZR::tagChartPaper& paper, AreaLabeling& labeling, const double& paperRatio,
                          const double& density);
 
+/// Deletes the areas that lie wholly on the rim of the paper, whose corners are given in the label image: the pieces
+/// into which a thin shade breaks. One that turns a corner would pass for a hook, and draw a chart out to the edge.
+void DeletePaperShadeFragments(const ZR::ImageRect& paper, AreaLabeling& labeling);
+
 /// Turns a chart's pixels in place, counter-clockwise by `angle` degrees, and its clip range and patches with them.
 template <typename T = int>
 int RotateImage(ChartImageBase* chart, double angle, ZR::PositionT<T> centre);

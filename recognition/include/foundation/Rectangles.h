@@ -36,6 +36,12 @@ struct ImageRect {
     /// LT, RT, RB, LB: the order of an outline, and the one that `InConvexPolygon` needs.
     std::array<PositionT<int>, 4> Clockwise() const { return {LT, RT, RB, LB}; }
 
+    /// Every corner moved inward by d along both axes.
+    ImageRect Inset(int d) const
+    {
+        return {{LT.x + d, LT.y + d}, {RT.x - d, RT.y + d}, {LB.x + d, LB.y - d}, {RB.x - d, RB.y - d}};
+    }
+
     ImageRect operator+(PositionT<int> d) const { return {LT + d, RT + d, LB + d, RB + d}; }
     ImageRect operator-(PositionT<int> d) const { return *this + -d; }
     ImageRect& operator+=(PositionT<int> d) { return *this = *this + d; }

@@ -46,9 +46,7 @@ std::array<ZR::PositionT<int>, 4> MeasurableOutline(const ZR::ImageRect& paper, 
     ZR::ImageRect reach;
     CalcPaperMargin(reach, paper);
     const ZR::PositionT<int> size = reach.RectSize();
-    const int e = size.x > 2 * margin && size.y > 2 * margin ? margin : 0;
-    using Shift = ZR::PositionT<int>;
-    return {reach.LT + Shift{e, e}, reach.RT + Shift{-e, e}, reach.RB + Shift{-e, -e}, reach.LB + Shift{e, -e}};
+    return reach.Inset(std::min(size.x, size.y) > 2 * margin ? margin : 0).Clockwise();
 }
 
 } // namespace

@@ -89,6 +89,8 @@ int PatchPosExtractor::SegmentAndTurnUpright(bool qrMode, LapTimes& laps)
     laps.Lap();
 
     DeletePaperShadeArea(chartPaper_, labelingImage_, gl_dPaperRatio, gl_dLabelingDensity);
+    if (!chartPaperGiven_)
+        DeletePaperShadeFragments(chartPaper_.PaperRect + Margins(rawCols_, rawRows_), labelingImage_);
     if (qrMode)
         chartPaper_ = paperInScan; // the next segmentation reads the angle of its top edge
     ResetWholeImage();

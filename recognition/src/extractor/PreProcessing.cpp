@@ -8,7 +8,30 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <array>
 #include <vector>
+
+namespace {
+
+using Outline = std::array<ZR::PositionT<int>, 4>;
+
+bool ReachesInto(const Outline& outline, const tagLabelingArea& area, const cv::Mat& labels)
+{
+    const auto inside = [&](ZR::PositionT<int> corner) {
+        return corner.As<double>().InConvexPolygon(outline.data(), outline.size());
+    };
+    if (std::ranges::all_of(ZR::ImageRect::FromCvRect(area.rect).Clockwise(), inside))
+        return true;
+
+    std::array<cv::Point, 4> inBox;
+    std::ranges::transform(outline, inBox.begin(), [&](auto p) { return cv::Point(p.x, p.y) - area.rect.tl(); });
+    cv::Mat mask = cv::Mat::zeros(area.rect.size(), CV_8UC1);
+    cv::fillConvexPoly(mask, inBox, cv::Scalar(255));
+    return cv::countNonZero(mask & (labels(area.rect) == area.Label())) > 0;
+}
+
+} // namespace
 
 cv::Mat TranslationMatrix(int rows, ZR::PositionT<int> offset)
 {
@@ -39,6 +62,23 @@ int DeletePaperShadeArea(const ZR::tagChartPaper& paper, AreaLabeling& labeling,
     const int count = static_cast<int>(shades.size());
     ZR_LOG("%s -> %d\n", __func__, count);
     return count;
+}
+
+void DeletePaperShadeFragments(const ZR::ImageRect& paper, AreaLabeling& labeling)
+{
+    constexpr int kRim = 12; // a millimetre
+
+    const ZR::PositionT<int> size = paper.RectSize();
+    if (std::min(size.x, size.y) <= 2 * kRim)
+        return;
+    const Outline withinRim = paper.Inset(kRim).Clockwise();
+    std::vector<short> fragments;
+    for (const tagLabelingArea& area : labeling.areaList_) {
+        if (!area.IsDeleted() && !ReachesInto(withinRim, area, labeling.LabelingImage()))
+            fragments.push_back(static_cast<short>(area.index));
+    }
+    if (!fragments.empty())
+        labeling.DeleteLabel(fragments);
 }
 
 template <typename T>
