@@ -87,7 +87,7 @@ protected:
 private:
     // An axis stands for what follows one another along it: X for vertical lines and columns, Y for rows.
     int RecognizeLines(ZR::Axis axis);
-    int PairEdges(ZR::Axis axis, std::vector<LineEquation>& centers) const;
+    int PairEdges(ZR::Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const;
     std::int8_t CalcConfidence() const;
     int DeleteOuterPaperPatches();
     bool CompareColorAndDelete(ZR::PatchList& list, ZR::Axis axis, int index, int neighbour);

@@ -48,8 +48,7 @@ void WriteSummary(std::ostream& csv, const std::vector<double>& intervals, doubl
 
 void ZR::WriteIntervalHistogram(std::ostream& csv, const std::vector<double>& intervals, double mean)
 {
-    csv << "\nHistogram of Interval Deviations\n"
-        << "No.,Min,Sup,Frequency\n";
+    csv << "\nHistogram of Interval Deviations\nNo.,Min,Sup,Frequency\n";
     std::vector<int> bins;
     for (const double interval : intervals) {
         const double bin = std::floor((interval - mean) / kHistogramBin_mm);

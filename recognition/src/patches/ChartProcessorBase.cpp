@@ -12,7 +12,9 @@
 #include "patches/PatchMetricsAnalyses.h"
 #include "toolkit/EdgeFilterExt.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +40,28 @@ Lines ToLines(const ChartProcessorBase& processor, Axis axis, const std::vector<
     else
         processor.houghH_.MakeHorizontalLineEquations(bins, lines, &centre);
     return lines;
+}
+
+/// Whether the patches are parted by more paper than a gap may have. The fitter would take such a distance for patches
+/// whose edges are missing, which is right only if it is a whole number of them.
+bool StandWideApart(const Lines& edges, const PatchMetrics& metrics, Axis axis)
+{
+    const double size = Select(axis, metrics.patchWidth, metrics.patchHeight) * ZR::kPixelsPerMm;
+    const double gap = Select(axis, metrics.gapWidth, metrics.gapHeight) * ZR::kPixelsPerMm;
+    const double tolerance = Select(axis, gl_nThres_Width, gl_nThres_Height);
+    std::vector<double> spaces;
+    const LineEquation* patchEnd = nullptr;
+    for (std::size_t k = 1; k < edges.size(); ++k) {
+        if (std::abs(CalcDistance(&edges[k - 1], &edges[k]) - size) > tolerance)
+            continue;
+        if (patchEnd)
+            spaces.push_back(CalcDistance(patchEnd, &edges[k - 1]));
+        patchEnd = &edges[k];
+    }
+    if (spaces.empty())
+        return false;
+    const double narrowest = std::ranges::min(spaces);
+    return narrowest > gl_dMaxGapRatio * size && std::abs(std::remainder(narrowest - gap, size + gap)) > tolerance;
 }
 
 /// Writes the lines of one direction as tables, and draws them over the edge-line image and over the chart.
@@ -153,11 +177,15 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
     Lines edges = ToLines(*this, axis, axis == Axis::X ? houghBinsV_ : houghBinsH_);
     Lines centers;
     PatchLineFitter fitter;
-    const bool byPairs = pChartImage_->edited_ || pChartImage_->type_ == ZR::ChartType::kVAro;
+    const short type = pChartImage_->type_;
+    const bool wideApart = type == ZR::ChartType::kIsolation && StandWideApart(edges, patchMetrics_, axis);
+    const bool byPairs = wideApart || pChartImage_->edited_ || type == ZR::ChartType::kVAro;
 
     int result = DETECT_NO_DATA;
     if (byPairs) {
-        result = PairEdges(axis, centers);
+        // The metrics know of no wide gaps. Given the size alone, the pairing goes by the interval that it measures.
+        const PatchMetrics sizeOnly{patchMetrics_.patchWidth, patchMetrics_.patchHeight};
+        result = PairEdges(axis, wideApart ? sizeOnly : patchMetrics_, centers);
     } else {
         fitter.SetLines(edges, axis == Axis::X, pChartImage_);
         // A fit without measuring lines passes here, and ends the chart in PostProcess().
@@ -175,15 +203,15 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
     return result;
 }
 
-int ChartProcessorBase::PairEdges(Axis axis, std::vector<LineEquation>& centers) const
+int ChartProcessorBase::PairEdges(Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const
 {
     const DetectPatchCenterLines detector;
     std::vector<HoughBin> bins;
     double railInterval = 0.0;
-    const int result = axis == Axis::X ? detector.DetectMeasLines(houghV_, houghBinsV_, patchMetrics_, bins,
-                                                                  edgeImageV_, gl_nThres_Width)
-                                       : detector.DetectRailLines(houghH_, houghBinsH_, patchMetrics_, bins,
-                                                                  edgeImageH_, gl_nThres_Height, &railInterval);
+    const int result = axis == Axis::X
+                           ? detector.DetectMeasLines(houghV_, houghBinsV_, metrics, bins, edgeImageV_, gl_nThres_Width)
+                           : detector.DetectRailLines(houghH_, houghBinsH_, metrics, bins, edgeImageH_,
+                                                      gl_nThres_Height, &railInterval);
     if (result != SUCCESS)
         return result;
 

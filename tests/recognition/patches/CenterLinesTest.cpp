@@ -1,0 +1,201 @@
+// From the places of a chart's edges to its metrics and its centre lines.
+
+#include "foundation/Parameters.h"
+#include "patches/DetectPatchCenterLines.h"
+#include "patches/PatchLineFitter.h"
+#include "patches/PatchMetricsAnalyses.h"
+#include "support/OpenLog.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Places = std::vector<double>;
+using testing::DoubleNear;
+using testing::HasSubstr;
+using testing::Pointwise;
+using ZR::kMmPerPixel;
+
+class CenterLines : public testing::Test {
+protected:
+    CenterLines() { ZR::ResetWorkingMaxima(); }
+};
+
+/// Upright edges at places in pixels.
+std::vector<HoughBin> BinsAt(const Places& places)
+{
+    std::vector<HoughBin> bins;
+    for (const double place : places)
+        bins.push_back({200, static_cast<std::uint16_t>(2 * place), 100});
+    return bins;
+}
+
+PatchMetrics Square(double size, double gap)
+{
+    const std::uint16_t gaps = gap > 0;
+    return {size * kMmPerPixel, size * kMmPerPixel, 1, 1, gap * kMmPerPixel, gap * kMmPerPixel, gaps, gaps};
+}
+
+/// A letter for each line: detected (C), interpolated (I) or extrapolated (X).
+template <typename Line>
+std::string Origins(const std::vector<Line>& lines)
+{
+    std::string letters;
+    for (const Line& line : lines)
+        letters += line.flag == 0x08 ? 'C' : line.flag == 0x48 ? 'I' : line.flag == 0x88 ? 'X' : '?';
+    return letters;
+}
+
+TEST_F(CenterLines, MetricsAreTheMostFrequentDistances)
+{
+    const PatchMetrics metrics =
+        PatchMetricsAnalyses(BinsAt({500, 618, 630, 748, 760, 878}), BinsAt({100, 180, 261, 421, 500, 505}))
+            .GetPatchMetrics();
+    EXPECT_NEAR(metrics.patchWidth, 118 * kMmPerPixel, 1e-5);
+    EXPECT_NEAR(metrics.gapWidth, 12 * kMmPerPixel, 1e-5);
+    EXPECT_NEAR(metrics.patchHeight, 80 * kMmPerPixel, 1e-5);
+    EXPECT_THAT((std::array{metrics.numCols, metrics.numHGaps, metrics.numRows, metrics.numVGaps}),
+                testing::ElementsAre(3, 2, 3, 1));
+
+    const PatchMetrics none = PatchMetricsAnalyses(BinsAt({100, 110, 600}), BinsAt({100})).GetPatchMetrics();
+    EXPECT_THAT((std::array{none.patchWidth, none.gapWidth, none.patchHeight}), testing::Each(0.0));
+}
+
+TEST_F(CenterLines, OfEquallyFrequentDistancesTheStrongerEdgesWinAndThenTheLonger)
+{
+    auto bins = BinsAt({100, 200, 400});
+    const auto width = [&] { return PatchMetricsAnalyses(bins, {}).GetPatchMetrics().patchWidth / kMmPerPixel; };
+    EXPECT_NEAR(width(), 200, 1e-3);
+    ++bins[0].vote;
+    EXPECT_NEAR(width(), 100, 1e-3);
+}
+
+struct Case {
+    const char* name;
+    double size;
+    double gap;
+    Places edges;
+    Places centers;
+    std::string origins;
+};
+
+TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
+{
+    // In an image that runs from -300 to 299.
+    const Case cases[] = {
+        {"shared edges", 140, 0, {-280, -140, 0, 140, 280}, {-210, -70, 70, 210}, "CCCC"},
+        {"gaps", 160, 20, {-260, -100, -80, 80, 100, 260}, {-180, 0, 180}, "CCC"},
+        {"a third line in a gap", 160, 20, {-260, -100, -92, -80, 80, 100, 260}, {-180, 0, 180}, "CCC"},
+        {"a stray line", 140, 0, {-280, -140, -60, 0, 140, 280, 290}, {-210, -70, 70, 210}, "CCCC"},
+        {"missing edges", 80, 0, {-280, -120, -40, 40, 280}, {-240, -160, -80, 0, 80, 160, 240}, "IICCIII"},
+        {"a stray line for a missing one",
+         110,
+         0,
+         {-275, -165, -55, 100, 165, 275},
+         {-220, -110, 0, 110, 220},
+         "CCIIC"},
+        {"missing ends with gaps", 100, 20, {-50, 50}, {-240, -120, 0, 120, 240}, "XXCXX"},
+        {"less than four fifths of a patch", 100, 0, {-221, -121, -21}, {-171, -71, 29, 129, 229}, "CCXXX"},
+        {"no two edges a patch apart", 100, 0, {-200, 0, 200}, {}, ""},
+        {"one edge", 100, 0, {0}, {}, ""},
+        {"patches too small", 42, 0, {0, 42, 84}, {}, ""},
+    };
+    const test::OpenLog log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool vertical : {true, false}) {
+            ChartImageBase chart;
+            chart.image_ = vertical ? cv::Mat1b(10, 600) : cv::Mat1b(600, 10);
+            std::vector<LineEquation> edges;
+            for (const double place : c.edges)
+                edges.push_back({0.01, place, vertical ? LineEquation::kVertical : LineEquation::kHorizontal});
+
+            PatchLineFitter fitter;
+            fitter.SetLines(edges, vertical, &chart);
+            std::vector<LineEquation> centers;
+            ASSERT_EQ(fitter.FitPatchLine(Square(c.size, c.gap)) && fitter.GetCenterLines(centers), !c.centers.empty());
+            Places places;
+            for (const LineEquation& line : centers) {
+                places.push_back(line.intercept);
+                EXPECT_DOUBLE_EQ(line.slope, 0.01);
+                EXPECT_EQ(line.orientation, edges[0].orientation);
+            }
+            EXPECT_THAT(places, Pointwise(DoubleNear(1e-6), c.centers));
+            EXPECT_EQ(Origins(centers), c.origins);
+        }
+    }
+    EXPECT_EQ(gl_LogAssertFailCount, 0U);
+}
+
+TEST_F(CenterLines, FitterReportsWhatFitted)
+{
+    ChartImageBase chart;
+    std::vector<LineEquation> edges;
+    for (const double place : {0, 100, 110, 160, 212, 220, 430})
+        edges.push_back({0, place});
+    const test::OpenLog log;
+    PatchLineFitter fitter;
+    fitter.SetLines(edges, true, &chart);
+    ASSERT_TRUE(fitter.FitPatchLine(Square(100, 10)));
+    fitter.DumpLineFlagList(edges);
+
+    EXPECT_THAT(log.Text(), HasSubstr("final for the size:[#Patch:4 #Fit:6 #Noise:1 #Missing:1]\n"
+                                      "patchSizeStat:[N:2 Ave:101 Min:100 Max:102 Max-Min:2 Total:202]\n"));
+    EXPECT_THAT(log.Text(), HasSubstr(" 0:]|[ 1:] 2:[ 3:N 4:] 5:[ 6:]|[\n"));
+    EXPECT_EQ(fitter.FittingResult().gapSizeStat.total, 18);
+}
+
+TEST_F(CenterLines, PairsOfEdgesGiveCentresAndAnInterval)
+{
+    // In an image that runs from 200 to 800.
+    const Case cases[] = {
+        {"one pair", 100, 0, {450, 550}, {300, 400, 500, 600, 700}, "XXCXX"},
+        {"one pair and a known gap", 100, 30, {450, 550}, {240, 370, 500, 630, 760}, "XXCXX"},
+        {"gaps", 160, 20, {240, 400, 420, 580, 600, 760}, {320, 500, 680}, "CCC"},
+        {"a missing edge", 110, 0, {225, 335, 445, 665, 775}, {280, 390, 500, 610, 720}, "CCIIC"},
+        {"only every third patch", 130, 10, {225, 355, 645, 775}, {290, 430, 570, 710}, "CIIC"},
+        {"a pair in the third pass", 300, 0, {341.5, 658.5}, {500}, "C"},
+        {"beyond the third pass", 300, 0, {340, 660}, {}, ""},
+        {"patches too small", 50, 0, {450, 500, 550}, {}, ""},
+        {"no edges", 100, 0, {}, {}, ""},
+    };
+    HoughLineDetection hough(HoughLineDetection::kVertical);
+    hough.originIndexRho = 1000;
+    const cv::Mat1b image(600, 600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<HoughBin> rails;
+        std::vector<HoughBin> columns;
+        double interval = 0;
+        const int expected = c.centers.empty() ? DETECT_NO_DATA : SUCCESS;
+        const auto edges = BinsAt(c.edges);
+        const PatchMetrics metrics = Square(c.size, c.gap);
+        EXPECT_EQ(DetectPatchCenterLines().DetectRailLines(hough, edges, metrics, rails, image, 12, &interval),
+                  expected);
+        EXPECT_EQ(DetectPatchCenterLines().DetectMeasLines(hough, edges, metrics, columns, image, 12), expected);
+
+        Places places;
+        for (const HoughBin& bin : rails)
+            places.push_back(bin.rho / 2.0);
+        EXPECT_THAT(places, Pointwise(DoubleNear(0.5), c.centers));
+        EXPECT_EQ(Origins(rails), c.origins);
+        EXPECT_NEAR(interval, c.centers.empty() ? 0 : c.size + c.gap, 1e-6);
+        EXPECT_TRUE(columns == rails);
+    }
+}
+
+TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
+{
+    HoughLineDetection hough(HoughLineDetection::kVertical);
+    hough.originIndexTheta = 190;
+    const auto bins = BinsAt({0, 300, 603});
+    EXPECT_FALSE(WriteHoughLinesToCSV(bins, hough, "bins.csv", 0, "Rails"));
+    const test::OpenLog log;
+    EXPECT_FALSE(WriteHoughLinesToCSV(bins, hough, "no/such/folder.csv", 0, nullptr));
+    ASSERT_TRUE(WriteHoughLinesToCSV(bins, hough, "bins.csv", 0, "Rails"));
+    EXPECT_THAT(test::ReadFile("bins.csv"),
+                testing::AllOf(testing::StartsWith("Rails\n\nNo.,"), HasSubstr("\n1,10,0.1,600,25.4,25.4,-0.127\n"),
+                               HasSubstr(",(Max - Min)/2,0.127\n"), testing::EndsWith("13,0.12,0.14,1\n")));
+}
+
+} // namespace

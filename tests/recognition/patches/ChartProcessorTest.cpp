@@ -1,0 +1,218 @@
+// The steps after line recognition, on lines and greys that the tests lay out themselves.
+
+#include "charts/vAroChartImage.h"
+#include "foundation/Parameters.h"
+#include "foundation/Result.h"
+#include "patches/ChartProcessors.h"
+#include "support/Printers.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace ZR::ConfidenceFlag;
+using test::IsNear;
+
+constexpr std::uint8_t kPaper = 220;
+
+/// A scan of 1000 pixels square within margins of 200, and 5 x 5 crossings 100 apart whose outer lines are
+/// extrapolated.
+class PatchesOfAChart : public testing::Test {
+protected:
+    PatchesOfAChart()
+    {
+        ZR::ResetWorkingMaxima();
+        whole.SetImage(cv::Mat1b(1000, 1000, kPaper), 200U, 200U);
+        processor.pCisImage_ = &whole;
+        processor.pChartImage_ = &chart;
+        LayLines(500);
+    }
+
+    void LayLines(double first)
+    {
+        processor.railLineEqList_ = processor.measLineEqList_ = {};
+        for (int k = 0; k < 5; ++k) {
+            const std::uint8_t flag = LINE_F_CENTER | (k % 4 == 0 ? LINE_F_EXTRAPOLATED : 0);
+            processor.railLineEqList_.Append({0, first + 100 * k, LineEquation::kHorizontal, flag});
+            processor.measLineEqList_.Append({0, first + 100 * k, LineEquation::kVertical, flag});
+        }
+    }
+
+    cv::Mat Pixels(int row, int column)
+    {
+        return whole.image_(cv::Rect(450 + 100 * column, 450 + 100 * row, 100, 100));
+    }
+
+    ChartImageBase whole;
+    ChartImageBase chart{ZR::ChartType::kStandard};
+    StdChartProcessor processor;
+};
+
+TEST_F(PatchesOfAChart, LoseExtrapolatedRowsAndColumnsOfPaper)
+{
+    Pixels(0, 2) = kPaper - 26; // Keeps the top row.
+    Pixels(2, 4) = 0;           // Keeps the right column.
+    Pixels(2, 0) = kPaper - 25;
+    ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
+
+    const ZR::PatchList& list = chart.patchList_;
+    EXPECT_EQ(cv::Size(list.cols_, list.rows_), cv::Size(4, 4));
+    EXPECT_THAT(list.GetPatch(0, 0, true)->center, IsNear(600, 500, 0));
+    EXPECT_THAT(list.GetPatch(3, 3, true)->center, IsNear(900, 800, 0));
+    EXPECT_EQ(list.confidenceFlags_, kOuterWhiteDeletedWarning);
+    EXPECT_EQ(list.confidence_, 4);
+    EXPECT_EQ(chart.clipRange_, (ZR::RectL{550, 450, 950, 850}.Corners()));
+}
+
+TEST_F(PatchesOfAChart, AtTheEndOfTheScanGoUnseenAndAtTheEndOfTheImageStay)
+{
+    whole.image_(cv::Rect(250, 250, 500, 500)) = 50;
+    LayLines(300);
+    ASSERT_EQ(processor.CreatePatchList(100, 100, 5), SUCCESS);
+    EXPECT_THAT(chart.patchList_.patches_.front().center, IsNear(400, 400, 0));
+    EXPECT_EQ(chart.patchList_.patches_.size(), 16U);
+
+    LayLines(100);
+    processor.patchList_ = {};
+    ASSERT_EQ(processor.CreatePatchList(100, 100, 5), SUCCESS);
+    EXPECT_THAT(chart.patchList_.patches_.front().center, IsNear(100, 100, 0));
+}
+
+TEST_F(PatchesOfAChart, AreDoubtedForACharacterOnly)
+{
+    chart.edited_ = true;
+    Pixels(1, 2).colRange(30, 60) = 10;
+    Pixels(2, 2).colRange(30, 60) = 100; // Too light.
+    Pixels(3, 2).colRange(30, 33) = 10;  // Too small.
+    Pixels(3, 3).colRange(0, 11) = 10;   // In the rim.
+    ASSERT_EQ(processor.CreatePatchList(100, 100, 5), SUCCESS);
+    EXPECT_TRUE(processor.EvaluateOutmostPatchConfidence());
+
+    EXPECT_EQ(chart.patchList_.confidenceFlags_, kNotSolidColorWarning);
+    ASSERT_EQ(chart.patchList_.patches_.size(), 25U);
+    for (const ZR::Patch& patch : chart.patchList_.patches_)
+        EXPECT_EQ(patch.HasFlag(ZR::PatchFlag::kDoubtful), patch.row == 1 && patch.column == 2);
+}
+
+TEST_F(PatchesOfAChart, AreNotStoredWhenLinesDoNotCrossOrNothingIsLeft)
+{
+    for (LineEquation& line : processor.railLineEqList_.Lines())
+        line.flag |= LINE_F_EXTRAPOLATED;
+    EXPECT_EQ(processor.CreatePatchList(100, 100, 5), ANGLE_OUT_OF_RANGE);
+    processor.railLineEqList_.Lines()[2].slope = processor.measLineEqList_.Lines()[3].slope = 1;
+    EXPECT_EQ(processor.CreatePatchList(100, 100, 5), FAILURE);
+    EXPECT_TRUE(chart.patchList_.patches_.empty());
+}
+
+TEST_F(PatchesOfAChart, AreRatedByTheEdgePixelsOffTheLines)
+{
+    processor.patchMetrics_.patchWidth = processor.patchMetrics_.patchHeight = 8;
+    processor.houghBinsV_ = processor.houghBinsH_ = std::vector<HoughBin>(1);
+    const auto profile = [](int strayPercent) {
+        cv::Mat1i counts(300, 1, 0);
+        counts(0) = 100 - strayPercent;
+        counts.rowRange(3, 3 + strayPercent) = 1;
+        return counts;
+    };
+    const std::array<int, 3> cases[] = {{43, 67, 5}, {69, 43, 4}, {50, 50, 3}, {56, 60, 2}, {61, 61, 1}};
+    for (const auto& [strayV, strayH, confidence] : cases) {
+        processor.patchList_ = {};
+        processor.columnProfile_ = profile(strayV);
+        processor.rowProfile_ = profile(strayH);
+        ASSERT_EQ(processor.PostProcess(), SUCCESS);
+        EXPECT_EQ(chart.patchList_.confidence_, confidence) << strayV << ' ' << strayH;
+    }
+}
+
+TEST_F(PatchesOfAChart, WithoutEdgesEndTheChart)
+{
+    chart.image_ = Pixels(0, 0);
+    chart.SetClipRange({450, 450, 100, 100});
+    EXPECT_EQ(processor.DoChartRecProcess(), DETECT_NO_DATA);
+    EXPECT_EQ(chart.type_, ZR::ChartType::kNone);
+}
+
+/// Ten defined columns under a bar from x = 500 to 2500.
+class vAroGrid : public testing::Test {
+protected:
+    vAroGrid()
+    {
+        ZR::ResetWorkingMaxima();
+        whole.SetImage(cv::Mat1b(1000, 3000, kPaper), 0U, 0U);
+        chart.clipRange_ = ZR::RectL{490, 200, 2510, 900}.Corners();
+        chart.bar_.SetBarRect(500, 100, 2500, 150);
+        chart.NumColsAsDef = 10;
+        processor.pCisImage_ = &whole;
+        processor.pChartImage_ = &chart;
+    }
+
+    /// Gives a row 200 below the last one for each angle, and recognises the lines.
+    void Recognise(const std::vector<double>& degrees)
+    {
+        for (double y = 300; const double angle : degrees) {
+            chart.leftMarkerList_.Append({400, y, 50, 50});
+            chart.rightMarkerList_.Append({2600, y + 2200 * std::tan(angle * CV_PI / 180), 50, 50});
+            y += 200;
+        }
+        chart.leftMarkerList_.interval = chart.rightMarkerList_.interval = 200;
+        ASSERT_EQ(processor.VerticalLineRecognition(), SUCCESS);
+        ASSERT_EQ(processor.HorizontalLineRecognition(), SUCCESS);
+        ASSERT_EQ(chart.railLineEqList_.size(), degrees.size());
+    }
+
+    ChartImageBase whole;
+    vAroChartImage chart;
+    vAroChartProcessor processor;
+};
+
+TEST_F(vAroGrid, OfOneRowHasPatchesAsHighAsItsEdgesSay)
+{
+    ASSERT_NO_FATAL_FAILURE(Recognise({0}));
+    processor.patchMetrics_.patchHeight = 10.2;
+    ASSERT_EQ(processor.PostProcess(), SUCCESS);
+    EXPECT_EQ(chart.patchList_.patches_.front().rect, (ZR::RectL{500, 240, 700, 360}.Corners()));
+    EXPECT_THAT(chart.patchList_.patches_.back().center, IsNear(2400, 300, 1e-9));
+    EXPECT_EQ(chart.patchList_.confidence_, 5);
+    EXPECT_EQ(chart.clipRange_, chart.patchList_.rect_);
+}
+
+TEST_F(vAroGrid, TurnsItsColumnsSquareToTheRowsThatAgree)
+{
+    ASSERT_NO_FATAL_FAILURE(Recognise({0.8, 0.8, 0.2, 0.8}));
+    for (double x = 600; const LineEquation& line : chart.measLineEqList_) {
+        EXPECT_NEAR(line.slope, -0.8 * CV_PI / 180, 1e-9);
+        EXPECT_NEAR(line.GetInterceptAt(0, 200), x, 1e-9);
+        x += 200;
+    }
+}
+
+TEST_F(vAroGrid, LeavesItsColumnsWhenTheRowsDisagree)
+{
+    ASSERT_NO_FATAL_FAILURE(Recognise({0.8, 0.1, 0.8}));
+    EXPECT_FALSE(processor.ResetVerticalSlope());
+    EXPECT_EQ(chart.measLineEqList_[0].slope, 0);
+}
+
+TEST_F(vAroGrid, SurvivesARailWithoutAnEquation)
+{
+    ASSERT_NO_FATAL_FAILURE(Recognise({0, 0}));
+    LineEquation& rail = processor.railLineEqList_.Lines()[0];
+    rail.slope = rail.intercept = -99999999.0;
+    EXPECT_EQ(processor.PostProcess(), SUCCESS);
+}
+
+TEST_F(vAroGrid, NeedsAvAroChartWithABar)
+{
+    chart.bar_ = {};
+    EXPECT_EQ(processor.VerticalLineRecognition(), FAILURE);
+    ChartImageBase impostor(ZR::ChartType::kVAro);
+    processor.pChartImage_ = &impostor;
+    EXPECT_EQ(processor.VerticalLineRecognition(), FAILURE);
+    EXPECT_EQ(processor.HorizontalLineRecognition(), INVALID_PARAMETER);
+    processor.pChartImage_ = nullptr;
+    EXPECT_EQ(processor.VerticalLineRecognition(), AREA_NOT_FOUND);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// Whole scans, from the sensor's lines to the patches of each chart.
+
+#include "charts/vAroChartImage.h"
+#include "patches/ChartProcessors.h"
+#include "sheet/Sheet.h"
+#include "support/OpenLog.h"
+#include "support/PreparedScan.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using sim::Chart;
+using sim::Mm;
+using sim::Palette;
+using sim::Sheet;
+using test::PreparedScan;
+
+/// How the host describes the sheet.
+enum class Mode { Automatic, Edited, DefinedvAro };
+
+/// Recognises the largest chart of a scan.
+int Recognise(PreparedScan& scan, const sim::Area& printed, Mode mode = Mode::Automatic)
+{
+    if (const int result = scan.Extract(mode == Mode::DefinedvAro ? ZR::ChartType::kVAro : ZR::ChartType::kNone);
+        result != SUCCESS)
+        return result;
+    ChartImageBase* chart = scan.charts[0];
+    chart->edited_ = mode == Mode::Edited;
+    auto* vAro = dynamic_cast<vAroChartImage*>(chart);
+    if (vAro && mode == Mode::DefinedvAro) {
+        vAro->NumColsAsDef = printed.columns;
+        vAro->NumRowsAsDef = printed.rows;
+    }
+
+    const auto processor = vAro ? std::make_unique<vAroChartProcessor>() : std::make_unique<ChartProcessorBase>();
+    processor->pCisImage_ = &scan.whole;
+    processor->pChartImage_ = chart;
+    processor->chartType_ = chart->type_;
+    return processor->DoChartRecProcess();
+}
+
+struct Layout {
+    const char* name;
+    Sheet sheet;
+    double tolerance = 2.0; ///< Pixels.
+    Mode mode = Mode::Automatic;
+};
+
+class PatchesOfAScan : public testing::TestWithParam<Layout> {};
+
+TEST_P(PatchesOfAScan, LieWhereTheyArePrinted)
+{
+    const sim::ScannedSheet truth = GetParam().sheet.Scan();
+    const sim::Area& printed = truth.areas[0];
+    PreparedScan scan(truth.image);
+    ASSERT_EQ(Recognise(scan, printed, GetParam().mode), SUCCESS);
+
+    const ZR::PatchList& list = scan.charts[0]->patchList_;
+    ASSERT_EQ(cv::Size(list.cols_, list.rows_), cv::Size(printed.columns, printed.rows));
+    EXPECT_NEAR(list.patchSize_.width, printed.patchSize.width, 5);
+    EXPECT_NEAR(list.patchSize_.height, printed.patchSize.height, 5);
+    EXPECT_EQ(list.confidenceFlags_, 0U);
+    double worst = 0;
+    for (const sim::Patch& patch : truth.patches) {
+        const auto [x, y] = list.GetPatch(patch.row, patch.column, true)->center;
+        worst = std::max(worst, cv::norm(cv::Point2d(x, y) - scan.ToWhole(patch.centre)));
+    }
+    EXPECT_LE(worst, GetParam().tolerance);
+}
+
+/// Half a millimetre. A line is the centroid of the votes around its peak, which is drawn towards the other edge of a
+/// narrow gap and, on a chart that is not quite upright, towards the image's axis.
+constexpr double kBiased = 6.0;
+
+const Sheet kSmall = Sheet::Small();
+const Sheet kShadowed = kSmall.On(sim::Scanner::ShadowLine());
+
+INSTANTIATE_TEST_SUITE_P(
+    , PatchesOfAScan,
+    testing::Values(
+        Layout{"Standard", kSmall.With(Chart(7, 8)).WithMarginText().Tilted(1.5)},
+        Layout{"PrintedAskew", kShadowed.With(Chart(6, 8).Patches(100, 130)).PrintedAskew(1).Tilted(-1.5)},
+        Layout{"A4TargetOfSmallPatches",
+               Sheet::A4().With(Chart(40, 30).Patches(Mm(6)).Coloured(Palette::Target).Only(1190)).Tilted(-0.8)},
+        Layout{"Gaps", kShadowed.With(Chart(6, 7).Gaps(12).Coloured(Palette::Target)).Tilted(0.4), kBiased},
+        Layout{"HorizontalStrip", kSmall.With(Chart(1, 8)).Tilted(1.5)},
+        Layout{"VerticalStrip", kShadowed.With(Chart(6, 1)).Tilted(-1.5)},
+        Layout{"Isolation", kSmall.With(Chart::Isolation(4, 5))},
+        Layout{"IsolationFarApart", kShadowed.With(Chart::Isolation(3, 3).Gaps(200)).Tilted(-0.8), kBiased},
+        Layout{"SmallSolidBlock", kSmall.With(Chart(3, 3))},
+        Layout{"Edited", kSmall.With(Chart(6, 8).Only(43)).Tilted(-1.5), 2.0, Mode::Edited},
+        Layout{"vAro", kShadowed.With(Chart::Varo(5, 7)).Tilted(1.5)},
+        Layout{"vAroAsDefined", kSmall.With(Chart::Varo(5, 7, sim::Bar::Below).Coloured(Palette::Ramps)), 2.0,
+               Mode::DefinedvAro}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ChartProcessor, GivesNoPatchesWhereNoEdgePartsTheColumns)
+{
+    const sim::ScannedSheet truth = kSmall.With(Chart(6, 8).Coloured(Palette::Ramps)).Scan();
+    PreparedScan scan(truth.image);
+    EXPECT_EQ(Recognise(scan, truth.areas[0]), DETECT_NO_DATA);
+    EXPECT_TRUE(scan.charts[0]->patchList_.patches_.empty());
+}
+
+TEST(ChartProcessor, SavesItsLinesWhileTheLogIsOpen)
+{
+    const sim::ScannedSheet truth = kSmall.With(Chart(4, 5)).Scan();
+    PreparedScan scan(truth.image);
+    const test::OpenLog log;
+    ASSERT_EQ(Recognise(scan, truth.areas[0]), SUCCESS);
+    for (const char* name : {"EdgeLinesV.csv", "CenterLinesH.csv", "HoughThinH_", "HoughGrayV_"})
+        EXPECT_THAT(log.Files(), testing::Contains(testing::HasSubstr(name)));
+    EXPECT_EQ(gl_LogAssertFailCount, 0U);
+}
+
+} // namespace

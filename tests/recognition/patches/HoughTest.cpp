@@ -1,0 +1,200 @@
+#include "foundation/AlgorithmLog.h"
+#include "patches/HoughLineDetection.h"
+#include "support/OpenLog.h"
+
+#include <gmock/gmock.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+static void PrintTo(const HoughBin& bin, std::ostream* os)
+{
+    *os << "{theta " << bin.theta << " rho " << bin.rho << " vote " << bin.vote << '}';
+}
+
+namespace {
+
+using Bins = std::vector<HoughBin>;
+using Histogram = cv::Mat_<std::uint16_t>;
+using testing::ElementsAre;
+
+constexpr double kRadians = CV_PI / 180;
+
+/// Lines x = intercept + slope * y.
+cv::Mat1b VerticalLines(cv::Size size, const std::vector<double>& intercepts, double slope)
+{
+    cv::Mat1b image(size, 0);
+    for (const double intercept : intercepts) {
+        for (int y = 0; y < size.height; ++y)
+            image(y, cvRound(intercept + slope * y)) = 255;
+    }
+    return image;
+}
+
+/// Lines of all lengths and angles among specks.
+cv::Mat1b Clutter(int seed)
+{
+    cv::RNG random(seed);
+    cv::Mat1b image(200, 300, std::uint8_t{0});
+    for (int i = 0; i < 12; ++i) {
+        const int x = random.uniform(0, 300);
+        cv::line(image, {x, random.uniform(0, 90)}, {x + random.uniform(-4, 5), random.uniform(100, 200)}, 255);
+    }
+    for (int i = 0; i < 400; ++i)
+        image(random.uniform(0, 200), random.uniform(0, 300)) = 255;
+    return image;
+}
+
+/// Peak picking the plain way, with whole masks over the whole histogram.
+Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
+{
+    Histogram rest = houghHist.clone();
+    const int minVote = std::max(5, static_cast<int>(*std::max_element(rest.begin(), rest.end()) * 0.1));
+    Bins bins;
+    for (int round = 0; round < 1030; ++round) {
+        const auto top = std::max_element(rest.begin(), rest.end());
+        const HoughBin peak{std::uint16_t(top.pos().x), std::uint16_t(top.pos().y), *top};
+        if (peak.vote < minVote)
+            break;
+        const cv::Mat inGlass = ~hough.GetSandGlassMask(rest, peak);
+        Histogram glass(rest.size(), 0);
+        rest.copyTo(glass, inGlass);
+        const cv::Moments moments = cv::moments(glass);
+        if (bins.size() < 3 || peak.vote >= 10)
+            bins.push_back(
+                {std::uint16_t(moments.m10 / moments.m00), std::uint16_t(moments.m01 / moments.m00), peak.vote});
+        rest.setTo(0, inGlass);
+        rest.setTo(0, ~hough.GetRectMask(rest, peak));
+    }
+    return bins;
+}
+
+TEST(Hough, FindsTiltedLinesOfBothOrientations)
+{
+    const std::vector<double> intercepts{70, 190, 238, 300, 430};
+    // The stair steps of a nearly upright line vote for the upright, and draw its peak's centroid a little that way.
+    for (const auto& [tilt, slopeTolerance] : {std::pair{0.0, 0.002}, {0.7, 0.005}, {-1.5, 0.002}}) {
+        SCOPED_TRACE(tilt);
+        const double slope = std::tan(tilt * kRadians);
+        const cv::Mat1b image = VerticalLines({500, 2400}, intercepts, slope);
+        const ZR::PositionT<double> origin{30, 1200};
+        for (const bool vertical : {true, false}) {
+            HoughLineDetection hough(vertical ? HoughLineDetection::kVertical : HoughLineDetection::kHorizontal);
+            Bins bins;
+            std::vector<LineEquation> lines;
+            if (vertical) {
+                hough.DetectVerticalLines(image, 0, bins);
+                hough.MakeVerticalLineEquations(bins, lines, &origin);
+            } else {
+                const ZR::PositionT<double> mirrored{origin.y, origin.x};
+                hough.DetectHorizontalLines(image.t(), 0, bins);
+                hough.MakeHorizontalLineEquations(bins, lines, &mirrored);
+            }
+            ASSERT_EQ(lines.size(), intercepts.size());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_NEAR(lines[i].intercept, intercepts[i] + slope * origin.y - origin.x, 1.0);
+                EXPECT_NEAR(lines[i].slope, slope, slopeTolerance);
+                EXPECT_EQ(lines[i].orientation, vertical ? LineEquation::kVertical : LineEquation::kHorizontal);
+            }
+        }
+    }
+}
+
+TEST(Hough, FindsNothingWithoutEdges)
+{
+    for (const cv::Mat& image : {cv::Mat(), cv::Mat(50, 60, CV_8UC1, cv::Scalar(0))}) {
+        Bins bins;
+        HoughLineDetection(HoughLineDetection::kVertical).DetectVerticalLines(image, 0, bins);
+        EXPECT_TRUE(bins.empty());
+    }
+}
+
+TEST(Hough, CountsAVoteBeyondTheHistogramInItsOutermostRow)
+{
+    const test::OpenLog log;
+    cv::Mat1b image(200, 20, std::uint8_t{0});
+    image(0, 0) = image(199, 19) = 255;
+    cv::Mat votes;
+    HoughLineDetection(HoughLineDetection::kVertical)
+        .TransformToHoughHist(image, 30, votes, HoughLineDetection::kVertical);
+    EXPECT_EQ(cv::sum(votes.row(0))[0], 401);
+    EXPECT_EQ(cv::sum(votes.row(votes.rows - 1))[0], 401);
+    EXPECT_EQ(gl_LogAssertFailCount, 802U);
+}
+
+TEST(Hough, PicksTheSamePeaksAsWholeMasksDo)
+{
+    for (const int seed : {1, 2, 3, 4}) {
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        cv::Mat votes;
+        hough.TransformToHoughHist(Clutter(seed), 0, votes, HoughLineDetection::kVertical);
+        Bins bins;
+        hough.PickOutPeakBins(votes, bins);
+        EXPECT_GT(bins.size(), 4U);
+        EXPECT_EQ(bins, PickByMasks(hough, votes)) << seed;
+    }
+}
+
+/// The rows that a mask suppresses in a column.
+cv::Range Suppressed(const cv::Mat& mask, int column)
+{
+    const cv::Rect box = cv::boundingRect(cv::Mat(~mask.col(column)));
+    return {box.y, box.br().y};
+}
+
+TEST(Hough, MasksReachAsFarAsTheVotesAndNeighboursOfAPeak)
+{
+    const HoughLineDetection hough(HoughLineDetection::kVertical);
+    const HoughBin peak{5, 101, 100};
+    Histogram votes(300, 401, std::uint16_t{0});
+
+    votes(107, 9) = 5; // After six weak cells from row 100.
+    votes(92, 9) = 5;  // After seven.
+    votes.col(10) = 5;
+    const cv::Mat glass = hough.GetSandGlassMask(votes, peak);
+    EXPECT_EQ(Suppressed(glass, 9), cv::Range(100, 108));
+    EXPECT_EQ(Suppressed(glass, 10), cv::Range(64, 137));
+    EXPECT_EQ(Suppressed(glass, 205), cv::Range(100, 101));
+    EXPECT_TRUE(Suppressed(glass, 206).empty());
+
+    EXPECT_EQ(Suppressed(hough.GetRectMask(votes, peak), 400), cv::Range(1, 102));
+    votes(51, 5) = votes(201, 5) = 11;
+    EXPECT_EQ(Suppressed(hough.GetRectMask(votes, peak), 400), cv::Range(62, 181));
+}
+
+TEST(Hough, RemovesOutliers)
+{
+    struct Case {
+        const char* name;
+        Bins given;
+        Bins kept;
+    };
+    const HoughBin strong{200, 500, 400};
+    const Case cases[] = {
+        {"the other edge of a gap", {strong, {219, 470, 101}}, {{219, 470, 101}, strong}},
+        {"weak on the same edge", {strong, {200, 470, 100}}, {strong}},
+        {"askew on the same edge", {strong, {220, 470, 300}}, {strong}},
+        {"a degree from its neighbours",
+         {strong, {300, 700, 50}, {200, 900, 50}},
+         {strong, {300, 700, 50}, {200, 900, 50}}},
+        {"more than that", {strong, {301, 700, 50}, {200, 900, 50}}, {strong, {200, 900, 50}}},
+        {"too few to tell", {strong, {301, 700, 50}}, {strong, {301, 700, 50}}},
+    };
+    HoughLineDetection hough(HoughLineDetection::kVertical);
+    hough.originY = 1800; // Lines of about 300 mm.
+    for (const Case& c : cases) {
+        Bins bins = c.given;
+        hough.RemoveVerticalOutliers(bins);
+        EXPECT_EQ(bins, c.kept) << c.name;
+    }
+}
+
+TEST(Hough, MergesBinsOfOneLine)
+{
+    Bins bins{{200, 100, 30}, {249, 105, 20}, {200, 400, 30}, {200, 406, 20}};
+    HoughLineDetection(HoughLineDetection::kVertical)
+        .DetectVerticalLines(cv::Mat1b(400, 400, std::uint8_t{0}), 0, bins);
+    EXPECT_THAT(bins, ElementsAre(HoughBin{224, 102, 50}, HoughBin{200, 400, 30}, HoughBin{200, 406, 20}));
+}
+
+} // namespace

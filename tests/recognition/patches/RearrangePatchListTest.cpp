@@ -1,0 +1,87 @@
+#include "patches/RearrangePatchList.h"
+#include "foundation/CoordinateTransforms.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using namespace ZR::PatchFlag;
+
+/// An unnumbered patch of 100 pixels in a grid with gaps. Its area index remembers its place.
+ZR::Patch PatchAt(int row, int column)
+{
+    const int x = 500 + 110 * column;
+    const int y = 500 + 110 * row;
+    ZR::Patch patch;
+    patch.center = ZR::PositionT<int>{x, y}.As<double>();
+    patch.rect = ZR::RectL{x - 50, y - 50, x + 50, y + 50}.Corners();
+    patch.area = static_cast<std::uint16_t>(100 * row + column);
+    return patch;
+}
+
+TEST(RearrangePatchList, NumbersShuffledAndTiltedGridsWithHoles)
+{
+    struct Case {
+        const char* name;
+        bool (*isPrinted)(int row, int column);
+    };
+    const Case cases[] = {
+        {"full", [](int, int) { return true; }},
+        {"a missing row and column", [](int row, int column) { return row != 2 && column != 17; }},
+        {"a short last row", [](int row, int column) { return row < 5 || column < 3; }},
+        {"chequered", [](int row, int column) { return (row + column) % 2 == 0; }},
+    };
+    for (const Case& c : cases) {
+        for (const double tilt : {0.0, 4.0, -9.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << tilt);
+            ZR::PatchList list;
+            for (int i = 0; i < 6 * 25; ++i) {
+                if (c.isPrinted(i / 25, i % 25))
+                    list.Append(PatchAt(i / 25, i % 25));
+            }
+            std::ranges::shuffle(list.patches_, std::mt19937(1));
+            for (ZR::Patch& patch : list.patches_)
+                patch.CoordTransform(ZR::RotationMatrix(tilt, {1000, 1000}));
+
+            ASSERT_TRUE(RearrangePatchList(list));
+            EXPECT_EQ(list.rows_, 6U);
+            EXPECT_EQ(list.cols_, 25U);
+            EXPECT_TRUE(std::ranges::is_sorted(list.patches_, {}, &ZR::Patch::area));
+            for (const ZR::Patch& patch : list.patches_)
+                EXPECT_EQ(100 * patch.row + patch.column, patch.area);
+            EXPECT_NEAR(list.patchSize_.width, 100, 1.5);
+        }
+    }
+}
+
+TEST(RearrangePatchList, KeepsOnlyTheInvalidFlag)
+{
+    ZR::PatchList list;
+    list.Append(PatchAt(3, 3));
+    list.patches_[0].flags = kInvalid | kMarginal | kDoubtful;
+    ASSERT_TRUE(RearrangePatchList(list));
+    EXPECT_EQ(list.GetPatch(0, 0, false)->flags, kInvalid);
+}
+
+TEST(RearrangePatchList, RefusesWhatIsNoGrid)
+{
+    ZR::PatchList empty;
+    EXPECT_FALSE(RearrangePatchList(empty));
+
+    ZR::PatchList stacked;
+    stacked.patches_ = {PatchAt(0, 0), PatchAt(0, 1), PatchAt(0, 1)};
+    EXPECT_FALSE(RearrangePatchList(stacked));
+    EXPECT_EQ(stacked.cols_, 2U);
+
+    ZR::PatchList offCentre;
+    offCentre.patches_ = {PatchAt(0, 0)};
+    offCentre.patches_[0].center.y += 60;
+    EXPECT_FALSE(RearrangePatchList(offCentre));
+    EXPECT_EQ(offCentre.patches_[0].column, 0);
+    EXPECT_EQ(offCentre.patches_[0].row, ZR::Patch::kUnassigned);
+}
+
+} // namespace
