@@ -4,19 +4,29 @@
 
 namespace ZR {
 
-/// Correlates one image with any number of kernels. The image is transformed once, which costs 8 bytes a pixel.
+/// A kernel of at most 256 different weights, in a quarter of the memory that floats would take.
+struct IndexedKernel {
+    cv::Mat1b levels;
+    cv::Mat1d weightOfLevel; ///< One row of 256.
+
+    cv::Mat1f Weights() const;
+};
+
+/// Correlates one image with any number of kernels. The image is transformed once, which takes 8 bytes a pixel, and the
+/// kernels share a workspace of at most as much.
 class CrossCorrelator {
 public:
-    /// Takes a one-channel image of any depth, or a view of one, and keeps no reference to it.
-    explicit CrossCorrelator(const cv::Mat& image);
+    /// The image may be a view; no reference to it is kept.
+    explicit CrossCorrelator(const cv::Mat1b& image);
 
     /// What cv::matchTemplate gives for cv::TM_CCORR on floats. The kernel must fit into the image.
-    cv::Mat1f Correlate(const cv::Mat& kernel) const;
+    cv::Mat1f Correlate(const IndexedKernel& kernel);
 
 private:
     cv::Size imageSize_;
-    cv::Size period_;    ///< The image's size, raised to one that transforms quickly.
-    cv::Mat2d spectrum_; ///< One row for each horizontal frequency from 0 to half the period.
+    cv::Size period_;     ///< The image's size, raised to one that transforms quickly.
+    cv::Mat2d spectrum_;  ///< One row for each horizontal frequency from 0 to half the period.
+    cv::Mat2d workspace_; ///< The same rows, for a kernel and then for its result.
 };
 
 } // namespace ZR

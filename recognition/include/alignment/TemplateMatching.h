@@ -29,8 +29,8 @@ public:
 
     cv::Size Size() const { return image_.size(); }
 
-    /// cv::matchTemplate of the image as floats. The first cv::TM_CCORR takes 8 bytes a pixel, and keeps them.
-    cv::Mat1f Match(const cv::Mat1f& weights, int method);
+    /// cv::matchTemplate of the image as floats. cv::TM_CCORR takes up to 16 bytes a pixel, and keeps them.
+    cv::Mat1f Match(const IndexedKernel& kernel, int method);
 
 private:
     cv::Mat1b image_;

@@ -1,6 +1,9 @@
 #include "alignment/CrossCorrelator.h"
 
+#include "Bands.h"
+
 #include <algorithm>
+#include <numeric>
 
 // A two-dimensional transform is done here as two passes over rows, with a transposition between them, and each pass in
 // bands that fit the cache. That never holds a kernel's whole spectrum, and transforms no row that is only padding or
@@ -9,14 +12,7 @@
 namespace ZR {
 namespace {
 
-/// Calls `work` with consecutive ranges that together cover the rows.
-template <typename Work>
-void ForEachBand(int rows, Work&& work)
-{
-    constexpr int kBandRows = 16;
-    for (int first = 0; first < rows; first += kBandRows)
-        work(cv::Range(first, std::min(first + kBandRows, rows)));
-}
+constexpr int kBandRows = 16;
 
 /// A quick length of at least n. It is even, which halves the work on real rows.
 int TransformLength(int n)
@@ -30,21 +26,23 @@ int FrequencyCount(int period)
     return period / 2 + 1;
 }
 
-/// Makes `padded` the rows as doubles, followed by zeros up to the length.
+/// Makes `padded` the rows, followed by zeros up to the length.
 void PadRows(const cv::Mat& rows, int length, cv::Mat& padded)
 {
-    padded.create(rows.rows, length, CV_64FC(rows.channels()));
-    rows.convertTo(padded.colRange(0, rows.cols), CV_64F);
+    padded.create(rows.rows, length, rows.type());
+    rows.copyTo(padded.colRange(0, rows.cols));
     padded.colRange(rows.cols, length) = cv::Scalar();
 }
 
-/// Transforms each row of the image into the same column of `spectra`.
-void TransformRowsToColumns(const cv::Mat& image, int period, cv::Mat spectra)
+/// Transforms the weights in each row into the same column of `spectra`.
+void TransformRowsToColumns(const IndexedKernel& image, int period, cv::Mat spectra)
 {
+    cv::Mat weights;
     cv::Mat padded;
     cv::Mat transformed;
-    ForEachBand(image.rows, [&](cv::Range band) {
-        PadRows(image.rowRange(band), period, padded);
+    ForEachBand(image.levels.rows, kBandRows, [&](cv::Range band) {
+        cv::LUT(image.levels.rowRange(band), image.weightOfLevel, weights);
+        PadRows(weights, period, padded);
         cv::dft(padded, transformed, cv::DFT_ROWS | cv::DFT_COMPLEX_OUTPUT);
         cv::transpose(transformed.colRange(0, spectra.rows), spectra.colRange(band));
     });
@@ -56,7 +54,7 @@ void RestoreRowsFromColumns(const cv::Mat& spectra, int period, double scale, cv
     cv::Mat columns;
     cv::Mat padded;
     cv::Mat restored;
-    ForEachBand(image.rows, [&](cv::Range band) {
+    ForEachBand(image.rows, kBandRows, [&](cv::Range band) {
         cv::transpose(spectra.colRange(band), columns);
         PadRows(columns, period, padded); // A transform with real output does not read the mirrored half.
         cv::idft(padded, restored, cv::DFT_ROWS | cv::DFT_REAL_OUTPUT);
@@ -66,36 +64,45 @@ void RestoreRowsFromColumns(const cv::Mat& spectra, int period, double scale, cv
 
 } // namespace
 
-CrossCorrelator::CrossCorrelator(const cv::Mat& image)
+cv::Mat1f IndexedKernel::Weights() const
+{
+    cv::Mat1f weights;
+    cv::LUT(levels, cv::Mat1f(weightOfLevel), weights);
+    return weights;
+}
+
+CrossCorrelator::CrossCorrelator(const cv::Mat1b& image)
     : imageSize_(image.size()), period_(TransformLength(image.cols), TransformLength(image.rows))
 {
-    CV_Assert(!image.empty() && image.channels() == 1);
+    CV_Assert(!image.empty());
+    cv::Mat1d greys(1, 256);
+    std::iota(greys.begin(), greys.end(), 0);
     spectrum_ = cv::Mat2d::zeros(FrequencyCount(period_.width), period_.height);
-    TransformRowsToColumns(image, period_.width, spectrum_);
+    TransformRowsToColumns({image, greys}, period_.width, spectrum_);
     cv::dft(spectrum_, spectrum_, cv::DFT_ROWS);
 }
 
-cv::Mat1f CrossCorrelator::Correlate(const cv::Mat& kernel) const
+cv::Mat1f CrossCorrelator::Correlate(const IndexedKernel& kernel)
 {
-    CV_Assert(!kernel.empty() && kernel.channels() == 1);
-    CV_Assert(kernel.cols <= imageSize_.width && kernel.rows <= imageSize_.height);
+    const cv::Size size = kernel.levels.size();
+    CV_Assert(!size.empty() && size.width <= imageSize_.width && size.height <= imageSize_.height);
 
     // The correlation is cyclic, but the kernel wraps round only at positions beyond the result.
-    cv::Mat1f result(imageSize_ - kernel.size() + cv::Size(1, 1));
-    cv::Mat2d spectra(spectrum_.rows, std::max(kernel.rows, result.rows));
-    TransformRowsToColumns(kernel, period_.width, spectra);
+    cv::Mat1f result(imageSize_ - size + cv::Size(1, 1));
+    workspace_.create(spectrum_.rows, std::max({workspace_.cols, size.height, result.rows}));
+    TransformRowsToColumns(kernel, period_.width, workspace_);
 
     cv::Mat padded;
     cv::Mat transformed;
-    ForEachBand(spectra.rows, [&](cv::Range band) {
-        PadRows(spectra(band, {0, kernel.rows}), period_.height, padded);
+    ForEachBand(workspace_.rows, kBandRows, [&](cv::Range band) {
+        PadRows(workspace_(band, {0, size.height}), period_.height, padded);
         cv::dft(padded, transformed, cv::DFT_ROWS);
         cv::mulSpectrums(spectrum_.rowRange(band), transformed, transformed, cv::DFT_ROWS, true);
         cv::idft(transformed, padded, cv::DFT_ROWS);
-        padded.colRange(0, result.rows).copyTo(spectra(band, {0, result.rows}));
+        padded.colRange(0, result.rows).copyTo(workspace_(band, {0, result.rows}));
     });
 
-    RestoreRowsFromColumns(spectra, period_.width, 1.0 / period_.width / period_.height, result);
+    RestoreRowsFromColumns(workspace_, period_.width, 1.0 / period_.width / period_.height, result);
     return result;
 }
 

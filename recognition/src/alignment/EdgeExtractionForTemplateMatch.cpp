@@ -1,5 +1,6 @@
 #include "alignment/EdgeExtractionForTemplateMatch.h"
 
+#include "Bands.h"
 #include "debug/DebugImage.h"
 #include "debug/Drawing.h"
 #include "foundation/Axis.h"
@@ -25,6 +26,15 @@ std::optional<Axis> AxisOf(int direction, Axis ofZero)
     if (direction != 0 && direction != 1)
         return std::nullopt;
     return direction == 0 ? ofZero : Other(ofZero);
+}
+
+/// Calls `work` with each band of the area, in which several planes together still fit the cache.
+template <typename Work>
+void ForEachBandOf(const cv::Rect& area, Work&& work)
+{
+    constexpr int kBandPixels = 16384;
+    ZR::ForEachBand(area.height, std::max(1, kBandPixels / area.width),
+                    [&](cv::Range rows) { work(cv::Rect(area.x, area.y + rows.start, area.width, rows.size())); });
 }
 
 cv::Mat LineKernel(Axis axis, int length)
@@ -86,35 +96,68 @@ void KeepAlignedGradients(const short* along, const short* across, unsigned char
     }
 }
 
-/// The pixels of a mask that belong to a run of less than `length` along the axis.
-cv::Mat RunsShorterThan(int length, const cv::Mat& mask, Axis axis)
+// The next three filters work in place, since on a whole scan fresh memory costs more than they do.
+
+void EraseNearWeakPixels(cv::Mat& gradients, int reach, Axis axis)
 {
-    const cv::Mat kernel = LineKernel(axis, length);
-    cv::Mat longRuns;
-    cv::erode(mask, longRuns, kernel, {0, 0}, 1, cv::BORDER_CONSTANT, 0);
-    cv::dilate(longRuns, longRuns, kernel, ZR::PointOn(axis, length - 1, 0), 1, cv::BORDER_CONSTANT, 0);
-    return mask - longRuns;
+    constexpr int kNearlyNeutral = 3;
+    const int window = 2 * reach + 1;
+    const cv::Rect inner(reach, reach, gradients.cols - window, gradients.rows - window);
+    if (inner.empty())
+        return;
+
+    cv::Mat weak;
+    cv::inRange(gradients, kNeutral - kNearlyNeutral, kNeutral + kNearlyNeutral, weak);
+    cv::dilate(weak, weak, LineKernel(axis, window));
+    gradients(inner).setTo(kNeutral, weak(inner));
+}
+
+void EraseShortRuns(cv::Mat& gradients, int maxLength, Axis axis)
+{
+    cv::Rect area(0, 0, gradients.cols - 1, gradients.rows - 1);
+    Extent(area, axis) -= maxLength;
+    if (area.empty())
+        return;
+
+    cv::Mat scanned = gradients(area);
+    const cv::Mat kernel = LineKernel(axis, maxLength + 1);
+    cv::Mat ofOneSign;
+    cv::Mat runs;
+    for (const int side : {cv::CMP_GT, cv::CMP_LT}) {
+        // An opening leaves the long runs, and what it takes away are the short ones.
+        cv::compare(scanned, kNeutral, ofOneSign, side);
+        cv::erode(ofOneSign, runs, kernel, {0, 0}, 1, cv::BORDER_CONSTANT, 0);
+        cv::dilate(runs, runs, kernel, ZR::PointOn(axis, maxLength, 0), 1, cv::BORDER_CONSTANT, 0);
+        cv::subtract(ofOneSign, runs, runs);
+        scanned.setTo(kNeutral, runs);
+    }
+}
+
+void Fold(cv::Mat& gradients)
+{
+    cv::Mat1b table(1, 256);
+    for (int v = 0; v < table.cols; ++v)
+        table(v) = static_cast<unsigned char>(v == kNeutral ? 0 : kNeutral + std::abs(v - kNeutral));
+    cv::LUT(gradients, table, gradients);
 }
 
 /// The folded image of the edges that run along the axis.
 cv::Mat EdgesAlong(Axis axis, const cv::Mat& smoothed)
 {
-    constexpr unsigned kHalfLength = 7;
-    constexpr unsigned char kHalfThickness = 2;
-    constexpr unsigned char kLongestScrap = 15;
-    const unsigned halfX = Select(axis, kHalfLength, 0U);
-    const unsigned halfY = Select(axis, 0U, kHalfLength);
-    const int along = Select(axis, 0, 1);
-    const int across = Select(axis, 1, 0);
+    constexpr int kHalfLength = 7;
+    constexpr int kHalfThickness = 2;
+    constexpr int kLongestScrap = 15;
+    const cv::Point half = ZR::PointOn(axis, kHalfLength, 0);
+    const int gradientDirection = Select(Other(axis), 0, 1);
 
     cv::Mat edges;
-    medianFilter(smoothed, edges, halfX, halfY);
-    sobelAngleSelective(edges, edges, across);
-    medianFilter(edges, edges, halfX, halfY);
-    degenerateByLimit(edges, edges, kHalfLength, along);
-    degenerateByLimit(edges, edges, kHalfThickness, across);
-    deleteShortLines(edges, edges, kLongestScrap, across); // Its codes are the other way round: this runs along.
-    foldToAbsolute(edges, edges);
+    medianFilter(smoothed, edges, half.x, half.y);
+    sobelAngleSelective(edges, edges, gradientDirection);
+    medianFilter(edges, edges, half.x, half.y);
+    EraseNearWeakPixels(edges, kHalfLength, axis);
+    EraseNearWeakPixels(edges, kHalfThickness, Other(axis));
+    EraseShortRuns(edges, kLongestScrap, axis);
+    Fold(edges);
     return edges;
 }
 
@@ -149,19 +192,14 @@ void EdgeExtractionForTemplateMatch::ExtractEdgeOfCISbyTesamMeth(cv::Mat image, 
 
 void medianFilter(cv::Mat src, cv::Mat& dst, unsigned halfX, unsigned halfY)
 {
-    constexpr int kBandPixels = 16384; // All the planes of a band stay in the cache.
     dst = src.clone();
     if (src.cols <= 2LL * halfX || src.rows <= 2LL * halfY)
         return;
 
     const cv::Size half(static_cast<int>(halfX), static_cast<int>(halfY));
     const cv::Rect inner(half, src.size() - half * 2);
-    const int bandRows = std::max(1, kBandPixels / inner.width);
     BandMedian median(half);
-    for (int y = inner.y; y < inner.br().y; y += bandRows) {
-        const cv::Rect band = inner & cv::Rect(0, y, src.cols, bandRows);
-        median.Of(src, band).copyTo(dst(band));
-    }
+    ForEachBandOf(inner, [&](const cv::Rect& band) { median.Of(src, band).copyTo(dst(band)); });
 }
 
 void sobelAngleSelective(cv::Mat src, cv::Mat& dst, int direction)
@@ -174,52 +212,34 @@ void sobelAngleSelective(cv::Mat src, cv::Mat& dst, int direction)
 
     cv::Mat1s along;
     cv::Mat1s across;
-    cv::spatialGradient(src, along, across);
-    if (*axis == Axis::Y)
-        cv::swap(along, across);
-    for (int y = inner.y; y < inner.br().y; ++y)
-        KeepAlignedGradients(&along(y, inner.x), &across(y, inner.x), dst.ptr(y, inner.x), inner.width);
+    const cv::Point order = ZR::PointOn(*axis, 1, 0);
+    ForEachBandOf(inner, [&](const cv::Rect& band) {
+        // The filter reads the pixels around the band, all of which lie in the image.
+        cv::Sobel(src(band), along, CV_16S, order.x, order.y);
+        cv::Sobel(src(band), across, CV_16S, order.y, order.x);
+        for (int y = 0; y < band.height; ++y)
+            KeepAlignedGradients(along[y], across[y], dst.ptr(band.y + y, band.x), band.width);
+    });
 }
 
 void degenerateByLimit(cv::Mat src, cv::Mat& dst, unsigned char limit, int direction)
 {
-    constexpr int kNearlyNeutral = 3;
     dst = src.clone();
-    const auto axis = AxisOf(direction, Axis::X);
-    const int window = 2 * limit + 1;
-    const cv::Rect inner(limit, limit, src.cols - window, src.rows - window);
-    if (!axis || inner.empty())
-        return;
-
-    cv::Mat weak;
-    cv::inRange(src, kNeutral - kNearlyNeutral, kNeutral + kNearlyNeutral, weak);
-    cv::dilate(weak, weak, LineKernel(*axis, window));
-    dst(inner).setTo(kNeutral, weak(inner));
+    if (const auto axis = AxisOf(direction, Axis::X))
+        EraseNearWeakPixels(dst, limit, *axis);
 }
 
 void deleteShortLines(cv::Mat src, cv::Mat& dst, unsigned char maxLength, int direction)
 {
     dst = src.clone();
-    const auto axis = AxisOf(direction, Axis::Y);
-    if (!axis)
-        return;
-    cv::Rect scanned(0, 0, src.cols - 1, src.rows - 1);
-    Extent(scanned, *axis) -= maxLength;
-    if (scanned.empty())
-        return;
-
-    dst(scanned).setTo(kNeutral, RunsShorterThan(maxLength + 1, src(scanned) > kNeutral, *axis));
-    dst(scanned).setTo(kNeutral, RunsShorterThan(maxLength + 1, src(scanned) < kNeutral, *axis));
+    if (const auto axis = AxisOf(direction, Axis::Y))
+        EraseShortRuns(dst, maxLength, *axis);
 }
 
 void foldToAbsolute(cv::Mat src, cv::Mat& dst)
 {
-    cv::Mat1b table(1, 256);
-    for (int v = 0; v < table.cols; ++v)
-        table(v) = static_cast<unsigned char>(v == kNeutral ? 0 : kNeutral + std::abs(v - kNeutral));
-    cv::Mat folded;
-    cv::LUT(src, table, folded);
-    dst = folded;
+    dst = src.clone();
+    Fold(dst);
 }
 
 void _DrawPolyline(cv::Mat image, const ZR::PositionT<int>* points, unsigned count, bool closed, cv::Scalar colour,

@@ -13,7 +13,7 @@ using ZR::Axis;
 
 namespace {
 
-// A template's weights are first worked out as 8-bit levels. Any level above these two weighs one less than itself.
+// A template's weights are held as 8-bit levels. Any level above these two weighs one less than itself.
 constexpr unsigned char kEmpty = 0;   ///< Counts against a match.
 constexpr unsigned char kIgnored = 1; ///< Weighs nothing.
 
@@ -59,7 +59,7 @@ float EmptyWeight(int edgePixels, int emptyPixels)
 }
 
 /// The template's value on its edges, 0 beside them and around the chart, and negative in the areas that they enclose.
-cv::Mat1f Weights(const cv::Mat1b& templ)
+ZR::IndexedKernel Weights(const cv::Mat1b& templ)
 {
     cv::Mat1b levels = NearEdges(templ);
     cv::min(levels, kIgnored, levels);
@@ -69,29 +69,26 @@ cv::Mat1f Weights(const cv::Mat1b& templ)
         SweepInward(levels, axis, true);
     }
 
-    cv::Mat1f weightOfLevel(1, 256);
+    cv::Mat1d weightOfLevel(1, 256);
     for (int level = kIgnored; level < weightOfLevel.cols; ++level)
-        weightOfLevel(level) = static_cast<float>(level - kIgnored);
+        weightOfLevel(level) = level - kIgnored;
     const int emptyPixels = static_cast<int>(levels.total()) - cv::countNonZero(levels);
     weightOfLevel(kEmpty) = EmptyWeight(cv::countNonZero(templ), emptyPixels);
-
-    cv::Mat1f weights;
-    cv::LUT(levels, weightOfLevel, weights);
-    return weights;
+    return {levels, weightOfLevel};
 }
 
 } // namespace
 
-cv::Mat1f ZR::SearchImage::Match(const cv::Mat1f& weights, int method)
+cv::Mat1f ZR::SearchImage::Match(const IndexedKernel& kernel, int method)
 {
     if (method != cv::TM_CCORR) {
         cv::Mat1f result;
-        cv::matchTemplate(cv::Mat1f(image_), weights, result, method);
+        cv::matchTemplate(cv::Mat1f(image_), kernel.Weights(), result, method);
         return result;
     }
     if (!correlator_)
         correlator_.emplace(image_);
-    return correlator_->Correlate(weights);
+    return correlator_->Correlate(kernel);
 }
 
 bool ExecTemplateMatching(const cv::Mat_<unsigned char>& image, const cv::Mat_<unsigned char>& templ,

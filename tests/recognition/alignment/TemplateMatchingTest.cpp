@@ -1,5 +1,6 @@
 #include "alignment/TemplateMatching.h"
 
+#include "alignment/RefCISImageProcess.h"
 #include "support/OpenLog.h"
 
 #include <gmock/gmock.h>
@@ -33,11 +34,11 @@ TEST(CrossCorrelator, EqualsTheLibraryForEveryKernelOfOneImage)
 {
     for (const cv::Size size : {cv::Size(131, 97), {64, 90}, {50, 1}, {1, 33}, {2, 2}}) {
         const cv::Mat1b view = Noise(size + cv::Size(6, 6))(cv::Rect({3, 3}, size));
-        const ZR::CrossCorrelator correlator(view);
-        for (const cv::Size kernelSize : {size, (size + cv::Size(1, 1)) / 2, {size.width, 1}, {1, 1}}) {
+        ZR::CrossCorrelator correlator(view);
+        for (const cv::Size kernelSize : {(size + cv::Size(1, 1)) / 2, size, {size.width, 1}, {1, 1}}) {
             SCOPED_TRACE(testing::Message() << size << kernelSize);
-            const cv::Mat1f kernel = cv::Mat1f(Noise(kernelSize)) - 100.5;
-            ExpectSameScores(correlator.Correlate(kernel), LibraryMatch(view, kernel));
+            const ZR::IndexedKernel kernel{Noise(kernelSize), cv::Mat1d(Noise({256, 1})) - 100.5};
+            ExpectSameScores(correlator.Correlate(kernel), LibraryMatch(view, kernel.Weights()));
         }
     }
 }
@@ -88,6 +89,27 @@ TEST(ExecTemplateMatching, RefusesALargerOrABlankTemplate)
     EXPECT_TRUE(result.empty());
     EXPECT_THAT(log.Text(),
                 testing::HasSubstr("Error: ExecTemplateMatching: image too small. (image[w:9 h:20] templ[w:10 h:8])"));
+}
+
+TEST(matchTemplateWithMask, TakesTheHiddenPixelsForBlack)
+{
+    const cv::Mat1b image = Noise({40, 30});
+    const cv::Mat1b templ = Noise({12, 10});
+    cv::Mat1b mask(templ.size(), 1);
+    mask.colRange(0, 5) = 0;
+    cv::Mat1b visible = templ.clone();
+    visible.colRange(0, 5) = 0;
+
+    cv::Mat result;
+    EXPECT_FALSE(RefCisImageProcess::matchTemplateWithMask(image.colRange(0, 11), templ, mask, result, 2));
+    EXPECT_THROW(RefCisImageProcess::matchTemplateWithMask(image, templ, mask, result, 6), cv::Exception);
+    EXPECT_THROW(RefCisImageProcess::matchTemplateWithMask(image, templ, cv::Mat(), result, 2), cv::Exception);
+    EXPECT_TRUE(result.empty());
+    for (const int method : {cv::TM_SQDIFF, cv::TM_CCORR, cv::TM_CCOEFF_NORMED}) {
+        ASSERT_TRUE(RefCisImageProcess::matchTemplateWithMask(image, templ, mask, result, method));
+        const cv::Mat1f expected = LibraryMatch(image, visible, method);
+        EXPECT_LT(cv::norm(result, expected, cv::NORM_RELATIVE | cv::NORM_INF), 1e-4) << method;
+    }
 }
 
 TEST(FattenLine, FillsOnlyTheEmptyPixelsBesideALine)
