@@ -137,10 +137,11 @@ int CVelmarchApp::GetPatchRecogResult(unsigned* pBarcodeDetected, tKQ5_BarcodeDa
         tKQ5_ChartCoordinate& chart = *pChartCoordinate;
         m_pCore->GetBuffer().ReadLayoutCoordinate(pChartLayout, &chart);
         SDKLOG_printf("#Areas:%u #Patches:%u\n", chart.allAreaCount, chart.allPatchCount);
-        m_pCore->GetClippingData(&chart.mode, &chart.image, &chart.clipRects, nullptr, 0);
+        result = m_pCore->GetClippingData(&chart.mode, &chart.image, &chart.clipRects, nullptr, 0);
         bool anyDisabled = false;
         m_pCore->GetExistDisablePatchInRecogPatchList(anyDisabled);
-        result = anyDisabled ? err::kDisabledPatchWarning : 0;
+        if (result == 0 && anyDisabled)
+            result = err::kDisabledPatchWarning;
     }
     SDKLOG_printf("%s -> %d (BarcodeDetected:%d)\n", __func__, result, detected);
     return result;

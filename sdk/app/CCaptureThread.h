@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/CWorkerThread.h"
+#include "app/CScanThread.h"
 #include "base/ErrorCodes.h"
 
 namespace kq5 {
 
 /// Has the instrument scan the fed sheet, and looks for QR symbols in the scan.
-class CCaptureThread final : public CWorkerThread {
+class CCaptureThread final : public CScanThread {
 public:
-    explicit CCaptureThread(CVelmarchApp* app) : CWorkerThread(app, kRole) {}
+    explicit CCaptureThread(CVelmarchApp* app) : CScanThread(app, kRole) {}
     ~CCaptureThread() override { Stop(); }
 
 private:
@@ -16,6 +16,8 @@ private:
                                 PREMEASURE_MEMORY_ERROR};
 
     void thread() override;
+    int capture();
+    int lookForQrSymbol(const cv::Mat& scan);
 };
 
 } // namespace kq5

@@ -76,6 +76,13 @@ eFrameworkStatus CWorkerThread::GetFrameworkStatus() const
     return isContinueCapturing(status) && sync.IsReleased() ? FWSTATUS_LEVEL_ERROR : status;
 }
 
+ZEZ_eMechaStatus CWorkerThread::GetMechaStatus() const
+{
+    tZEZ_StatusData device{};
+    m_pCore->GetStatus(&device);
+    return static_cast<ZEZ_eMechaStatus>(device.mecha);
+}
+
 bool CWorkerThread::Pause(std::chrono::steady_clock::duration duration) const
 {
     return m_pApp->GetStatusSync().Pause(duration);

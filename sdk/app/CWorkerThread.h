@@ -50,6 +50,8 @@ protected:
     /// What the framework thread has found. Once the sheet has ended it is neither FWSTATUS_OK nor
     /// FWSTATUS_USER_CANCEL, so a loop that watches it ends then too.
     eFrameworkStatus GetFrameworkStatus() const;
+    /// The state that the instrument last announced.
+    ZEZ_eMechaStatus GetMechaStatus() const;
     /// Sleeps; false, at once, when the sheet has ended.
     bool Pause(std::chrono::steady_clock::duration duration) const;
 

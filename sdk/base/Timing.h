@@ -17,6 +17,7 @@ struct Timing {
     Duration searchTimeout{5'000};    ///< Of silence that ends one pass of the network search.
     Duration searchLimit{15'000};     ///< The longest pass of the network search.
     Duration statusStep{100};         ///< Between two looks at a status, in the framework thread and elsewhere.
+    Duration mechanismStep{10};       ///< Between two looks of a worker at a movement or a calibration.
     Duration workerStep{1};           ///< Between two looks of a worker for new lines or data.
     Duration scanLineTimeout{30'000}; ///< Without a new scan line, until a capture is given up.
     Duration second{1'000};           ///< The unit of the time limits that callers give in seconds.

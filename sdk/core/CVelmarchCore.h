@@ -415,6 +415,9 @@ public:
     /// \name Measurement
     /// \{
 
+    /// The most lines of a strip that is scanned again during the measurement.
+    static constexpr int kStripLines = 665;
+
     /// Keeps the mode, gives its resolution to the extractor, and writes each list's sample grid into the record.
     int SetMeasurementMode(KQ5_eMeasurementMode mode);
     /// Makes the outcome of MatchingChart the measuring plan.
@@ -436,6 +439,12 @@ private:
         cv::Mat image; ///< The paper's part of the scan, 8-bit grey.
         std::vector<tKQ5_PatchMeasurePoint> points;
         cv::Mat maskedScan; ///< Of the last reference-image match.
+    };
+
+    /// How a search for QR symbols ended, in recognition results.
+    struct QrSearch {
+        int detection;
+        std::optional<int> writeFailure;
     };
 
     /// A program image on its way to the instrument, block by block.
@@ -460,16 +469,16 @@ private:
     int collectMeasPoints(tKQ5_PatchMeasurePoint* points, unsigned length, const PatchLists& lists,
                           const ZR::tagChartPaper& paper, const PatchPosConvert* keys,
                           decltype(&SetMeasurementPointValue) write) const;
-    /// A copy of `lists`, or of the extractor's when that is null, in paper coordinates.
-    PatchLists listsOnPaper(const PatchLists* lists);
+    /// A copy of the extractor's lists, in scan pixels; none without an extractor.
+    PatchLists recognisedLists() const;
+    /// Maps lists from the scan onto the paper, which is kept from then on. False when no paper is known.
+    bool turnOntoPaper(PatchLists& lists);
 
     bool renewExtractor(std::uint32_t mode);
-    int preMeasure(const cv::Mat& scan, unsigned measurementMode, unsigned char resolutionMode, const char* qrImagePath,
-                   unsigned qrModuleScale, int* qrResult);
-    int detectPatches(int resultWithoutDetection);
+    QrSearch saveQrCandidates(const char* path, unsigned moduleScale);
+    /// The recognition result; nothing for an unknown type of pre-measurement.
+    std::optional<int> detectPatches();
     int recordPatches();
-    /// Gives the last detection's result and, if an image could not be written, that failure as well.
-    std::pair<int, std::optional<int>> saveQrCandidates(const char* path, unsigned moduleScale);
     int prepareCorrection();
     int correctStrip(const unsigned char* image, unsigned width, int start, int end);
 

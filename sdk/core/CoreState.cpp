@@ -150,26 +150,6 @@ void CVelmarchCore::DeleteChartCoordinate()
     m_pChartCoordinate.reset();
 }
 
-int CVelmarchCore::SetMeasurementMode(KQ5_eMeasurementMode measurementMode)
-{
-    const auto lock = LockRecognition();
-    if (!m_pPatchExtractor)
-        return err::kNoExtractor;
-    m_measurementMode = measurementMode;
-    m_pPatchExtractor->SetResolutionMode(static_cast<ResolutionMode>(measurementMode & MEASUREMENT_RESOLUTION_MASK));
-
-    const PatchLists& lists = m_pPatchExtractor->cisPatchLists_;
-    m_pBuffer->WithPatchPositionData([&](tZEZ_PatchPositionData& record) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(lists.size(), AREA_MAX); ++i) {
-            AreaData& area = record.areas[i];
-            area.samplesX = lists[i].nx_;
-            area.samplesY = lists[i].ny_;
-            area.samplesPerPatch = static_cast<std::uint8_t>(area.samplesX * area.samplesY);
-        }
-    });
-    return 0;
-}
-
 void CVelmarchCore::StoreRecognitionResult()
 {
     const auto lock = LockRecognition();

@@ -1,0 +1,83 @@
+#include "app/CScanThread.h"
+
+#include "app/CVelmarchApp.h"
+#include "app/ScanLineWatch.h"
+#include "base/ErrorCodes.h"
+#include "foundation/Result.h"
+#include "foundation/TempFile.h"
+
+#include <algorithm>
+
+namespace kq5 {
+
+int CScanThread::captureScan(Scan& scan)
+{
+    // One query has two meanings: where the scan will end, and afterwards where it began.
+    tZEZ_CoordinateData end{};
+    if (const int result = m_pCore->GetPostion(&end))
+        return result;
+    const tZEZ_CaptureControlData wholeSheet{mode::kCaptureSheet, mode::kCaptureParameter, 0, 0};
+    if (const int result = m_pCore->StartCapture(&wholeSheet))
+        return result;
+    if (const int result = awaitEndOfCapture(); result != 0 || !isContinueCapturing(GetFrameworkStatus()))
+        return result;
+
+    tZEZ_CoordinateData start{};
+    if (const int result = m_pCore->GetPostion(&start))
+        return result;
+    return collectLines(scan, std::max(start.line, 0), end.line);
+}
+
+int CScanThread::awaitEndOfCapture()
+{
+    ScanLineWatch watch(*m_pCore);
+    while (Pause(m_pCore->GetTiming().mechanismStep) && isContinueCapturing(GetFrameworkStatus()) &&
+           GetMechaStatus() == MECHA_CIS_CAPTURING) {
+        if (watch.HasStalled())
+            return err::kPollingLeaveTimeout;
+    }
+    return 0;
+}
+
+int CScanThread::collectLines(Scan& scan, int firstLine, int endLine)
+{
+    if (firstLine >= CBuffer::kMaxLines || endLine > CBuffer::kMaxLines)
+        return err::kSectionOutOfRange;
+    if (endLine <= firstLine)
+        return err::kSectionBufferTooSmall;
+
+    cv::Mat image(endLine - firstLine, CBuffer::kLineWidth, CV_8UC1);
+    ScanLineWatch watch(*m_pCore);
+    int result = 0;
+    do
+        result = m_pCore->GetImageDataSection(image.data, nullptr, nullptr, firstLine, endLine - 1, image.total());
+    while ((result == err::kSectionStartMissing || result == err::kSectionEndMissing) &&
+           isContinueCapturing(GetFrameworkStatus()) && !watch.HasStalled() && Pause(m_pCore->GetTiming().workerStep));
+
+    if (result == 0)
+        scan = {image, static_cast<unsigned>(firstLine)};
+    return result;
+}
+
+std::optional<std::string> CScanThread::createQrFile()
+{
+    constexpr const char* kName = "$_QRcode.bmp";
+    std::string path;
+    if (CreateTempFile(kName, 0, nullptr, &path, nullptr))
+        return path;
+    m_pCore->SetPremeasurementError(FAILURE, PREMEASURE_E_FILE_WRITE_ERROR, kCurrentErrno, kName);
+    return std::nullopt;
+}
+
+ePreMeasureStatus CScanThread::statusOfFailure(int result)
+{
+    if (result == err::kOutOfMemory || result == err::kCaptureQrMemory)
+        return PREMEASURE_MEMORY_ERROR;
+    if (result == err::kSectionOverflow || result == err::kSectionOutOfRange) {
+        m_pCore->SetPremeasurementError(FAILURE, PREMEASURE_E_CHARTPAPER_TOO_LONG, kCurrentErrno, nullptr);
+        return PREMEASURE_CIS_OVERRUN;
+    }
+    return isLinkFailure(result) ? PREMEASURE_COMM_ERROR : PREMEASURE_ERROR;
+}
+
+} // namespace kq5
