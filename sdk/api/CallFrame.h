@@ -25,16 +25,4 @@ int Checked(const char* name, bool argumentsValid, int refusal, const Body& body
     return argumentsValid ? Guarded(name, body) : refusal;
 }
 
-/// Whether the callees may walk the areas of a chart, which is optional.
-inline bool AreasFit(const tKQ5_ChartCoordinate* chart)
-{
-    return !chart || chart->allAreaCount <= AREA_MAX;
-}
-
-/// Whether patch colours, which are optional, have the entries that they announce.
-inline bool HasEntries(const tKQ5_PatchColors* colors)
-{
-    return !colors || colors->count == 0 || colors->entries;
-}
-
 } // namespace kq5

@@ -1,6 +1,7 @@
 #include <kq5/Factory.h>
 
 #include "api/CallFrame.h"
+#include "chart/ChartDefinition.h"
 #include "foundation/Result.h"
 
 using namespace kq5;
@@ -43,11 +44,8 @@ int Recognise(const char* name, const RecognitionOutputs& out, KQ5_eRecogMode re
     if (out.confidence)
         *out.confidence = 0;
 
-    const bool modeIsServed =
-        recogMode == RECOG_AUTO || recogMode == RECOG_MATRIX || (recogMode < RECOG_MATRIX && chart);
     const bool scanIsRaw = !scan || (scan->data && scan->width == KQ5_SCAN_WIDTH);
-    const bool valid =
-        out.confidence && out.record && modeIsServed && scanIsRaw && AreasFit(chart) && HasEntries(colors);
+    const bool valid = out.confidence && out.record && scanIsRaw;
     const int result = Checked(name, valid, err::kInvalidArgument, [&] {
         const auto lock = core.LockRecognition();
         if (const int code = core.PatchRecognition(recogMode, scan, chart, colors, true, 0, 0))
@@ -144,7 +142,7 @@ int ZEZ_PatchRecognition_V2_ForTest(unsigned* confidence, tZEZ_PatchPositionData
 int ZEZ_MatchingChart(tKQ5_ChartCoordinate* result, tKQ5_PatchMeasurePoint* points, const unsigned& count,
                       const tKQ5_ChartCoordinate* definition)
 {
-    return Checked(__func__, result && AreasFit(definition), err::kInvalidArgument,
+    return Checked(__func__, result && IsNullOrWellFormed(definition), err::kInvalidArgument,
                    [&] { return Core().MatchingChart(result, points, count, definition, true); });
 }
 

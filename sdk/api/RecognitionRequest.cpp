@@ -1,6 +1,7 @@
 #include "api/RecognitionRequest.h"
 
 #include "api/CallFrame.h"
+#include "chart/ChartDefinition.h"
 #include "foundation/Result.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ bool CheckRecognitionRequest(const RecognitionRequest& request, CVelmarchCore& c
     const bool needsPicture = chart && (mode == RECOG_AUTO || mode == RECOG_DEFINITION);
     const bool needsChart = mode == RECOG_DEFINITION || mode == RECOG_COORDINATE;
 
-    if (!Holds(mode <= RECOG_MATRIX && HasEntries(colors)))
+    if (!Holds(mode <= RECOG_MATRIX && IsNullOrWellFormed(colors)))
         return false;
     if (!Holds(!needsPicture || hasImage || colors))
         return false;

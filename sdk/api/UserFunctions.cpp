@@ -4,6 +4,7 @@
 #include "api/RecognitionRequest.h"
 #include "chart/CBmpFile.h"
 #include "chart/CTemplateImage.h"
+#include "chart/ChartDefinition.h"
 #include "foundation/AlgorithmLog.h"
 
 using namespace kq5;
@@ -262,7 +263,7 @@ int KQ5_MatchingChart(tKQ5_ChartCoordinate* pResult, tKQ5_PatchMeasurePoint* pMe
                       const unsigned& outMeasurePointlength, const tKQ5_ChartCoordinate* pDefinition)
 {
     SDKLOG_printf("%s(outMeasurePointlength:%u) {\n", __func__, outMeasurePointlength);
-    const int group = Call(__func__, pResult && pMeasurePoint && pDefinition && AreasFit(pDefinition), [&] {
+    const int group = Call(__func__, pResult && pMeasurePoint && pDefinition && IsWellFormed(*pDefinition), [&] {
         return App().MatchingChart(pResult, pMeasurePoint, outMeasurePointlength, pDefinition, true);
     });
     return SDKLOG_Leave(__func__, group);
@@ -366,7 +367,7 @@ int KQ5_CreateChartImage(unsigned char** ppImage, unsigned* pImageWidth, unsigne
     SDKLOG_printf("\n%s(ppImage:%p pImageWidth:%p pImageHeight:%p pChart:%p patchColorArrays:%p stride:%u %s) {\n",
                   __func__, ppImage, pImageWidth, pImageHeight, pChart, patchColorArrays, stride,
                   isColor ? entryType : "Grayscale");
-    const int group = Call(__func__, AreasFit(pChart), [&] {
+    const int group = Call(__func__, [&] {
         return kq5::CreateChartImage(ppImage, pImageWidth, pImageHeight, pChart, patchColorArrays, isRGB != 0,
                                      isColor != 0, static_cast<int>(stride));
     });

@@ -8,7 +8,6 @@
 #include "base/ErrorCodes.h"
 #include "base/SdkLog.h"
 #include "foundation/AlgorithmLog.h"
-#include "store/PatchDumps.h"
 
 namespace kq5 {
 namespace {
@@ -19,13 +18,6 @@ void LogMeasurementRequest(unsigned measureType, KQ5_eMeasurementMode measuremen
 {
     SDKLOG_printf("%s(measureType:%u measurementMode:0x%X measureNotice:%u)\n", "StartMeasurement", measureType,
                   measurementMode, measureNotice);
-}
-
-void LogPatchPositions(CBuffer& buffer)
-{
-    buffer.WithPatchPositionData([](const tZEZ_PatchPositionData& record) {
-        SDKLOG_WithFile([&](std::FILE* file) { DumpPatchPositionData(&record, file); });
-    });
 }
 
 } // namespace
@@ -127,7 +119,8 @@ int CVelmarchApp::StartPatchRecognition(KQ5_eRecogMode mode, const tKQ5_ChartCoo
         return SDKLOG_Leave(__func__, refusal);
 
     CPatchRecognitionThread& recognition = worker(m_pPatchRecognitionThread);
-    recognition.SetPatchRecogParam(mode, coordinate, colors, rows, cols);
+    if (const int refusal = recognition.SetPatchRecogParam(mode, coordinate, colors, rows, cols))
+        return SDKLOG_Leave(__func__, refusal);
     recognition.Run();
     return SDKLOG_Leave(__func__, 0);
 }
@@ -149,7 +142,7 @@ int CVelmarchApp::StartMeasurement(unsigned measureType, KQ5_eMeasurementMode me
     if (const int result = m_pCore->SetMeasurementMode(measurementMode))
         return SDKLOG_Result(__func__, result);
     LogMeasurementRequest(measureType, measurementMode, measureNotice);
-    LogPatchPositions(m_pCore->GetBuffer());
+    m_pCore->LogPatchPositions();
 
     if (measureType == KQ5_MEASURE_MATCHED) {
         if (const int result = m_pCore->ApplyChartCoordinate()) {

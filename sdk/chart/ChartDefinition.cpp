@@ -3,6 +3,7 @@
 #include "foundation/Numeric.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace kq5 {
@@ -46,6 +47,11 @@ bool IsWellFormed(const tKQ5_ChartCoordinate& chart)
            (!hasImage || ImageIsWellFormed(chart.image));
 }
 
+bool IsWellFormed(const tKQ5_PatchColors& colors)
+{
+    return colors.count == 0 || (colors.entries && colors.count <= UINT32_MAX / sizeof(tKQ5_PatchColor));
+}
+
 std::uint32_t PatchesMade(const tKQ5_AreaLayout& layout)
 {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(layout.patches, GridCells(layout)));
@@ -54,6 +60,13 @@ std::uint32_t PatchesMade(const tKQ5_AreaLayout& layout)
 std::uint32_t SheetPixels(std::uint32_t length)
 {
     return static_cast<std::uint32_t>(ZR::RoundToInt(length * kPixelsPerUnit));
+}
+
+ChartGeometry GeometryOf(const tKQ5_ChartCoordinate& chart)
+{
+    ChartGeometry geometry;
+    std::memcpy(geometry.data(), &chart, geometry.size());
+    return geometry;
 }
 
 } // namespace kq5

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Timing.h"
+#include "chart/ChartDefinition.h"
 #include "core/DeviceModes.h"
 #include "core/OwnedChartCoordinate.h"
 #include "foundation/ChartPaper.h"
@@ -42,6 +43,9 @@ inline constexpr tKQ5_Version kSdkVersion{1, 30, 8};
 /// The error number that stands for "whatever errno is now".
 inline constexpr int kCurrentErrno = -1;
 
+/// A detection drops the lists below this confidence, as long as another reaches it.
+inline constexpr int kMinConfidence = 3;
+
 /// Destroys an extractor through ::DeletePatchPosExtractor.
 struct ExtractorDeleter {
     void operator()(PatchPosExtractor* extractor) const;
@@ -64,6 +68,8 @@ public:
         ZR::tagChartPaper chartPaper;
         std::optional<PatchLists> alignedPatchLists; ///< In scan pixels.
         std::uint32_t checksum = 0;                  ///< calcCoordinateCheckSum of the definition.
+        std::optional<ChartGeometry> geometry;       ///< Of the definition; none while nothing is kept.
+        bool complete = false;                       ///< Whether the alignment succeeded.
         std::uint32_t confidence = 0;
         tKQ5_ChartCoordinate chartCoordinate{}; ///< The recognition result as it stood after the alignment.
     };
@@ -319,6 +325,8 @@ public:
     /// Both of the above, with the extractor's measuring order. It takes the data store's lock on the record.
     int changePatchListToPatchPositionData(tZEZ_PatchPositionData* record, const PatchLists& lists,
                                            const ZR::tagChartPaper& paper);
+    /// Dumps the data store's record to the SDK log.
+    void LogPatchPositions();
     /// Fills `record` from the kept alignment, if there is one.
     void GetPrevTemplateResult(tZEZ_PatchPositionData* record);
     /// Turns patch lists (by default the extractor's) into the layout, coordinate and key table that the host sees.
@@ -377,6 +385,13 @@ public:
     /// RECOG_MATRIX. Every pointer may be null.
     int PatchRecognition(KQ5_eRecogMode mode, const tKQ5_Image* rawScan, const tKQ5_ChartCoordinate* definition,
                          const tKQ5_PatchColors* colors, bool checkDensity, unsigned rows, unsigned cols);
+    /// Appends one list for each area of a well-formed definition, in pixels of the paper.
+    void CreatePatchListFromChartCoordinate(PatchLists& lists, const tKQ5_ChartCoordinate& definition) const;
+    /// Of a definition's geometry and, if it has one of depth 8, its reference image.
+    static std::uint32_t calcCoordinateCheckSum(const tKQ5_ChartCoordinate& coordinate);
+    /// Forgets the last match, and keeps a copy of the definition for the next; null or a malformed one
+    /// (err::kInvalidArgument) leaves none.
+    int setChartCoordinate(const tKQ5_ChartCoordinate* coordinate);
     /// Recognises the charts inside the quadrilaterals of a whole scan, and keeps that as the clipping result.
     int ClippingChart(const tKQ5_ClipRects* rects, const unsigned char* pixels, unsigned width, unsigned height);
     /// Matches a definition with the recognised sheet, and keeps the outcome for ApplyChartCoordinate.
@@ -420,7 +435,7 @@ public:
 
     /// Keeps the mode, gives its resolution to the extractor, and writes each list's sample grid into the record.
     int SetMeasurementMode(KQ5_eMeasurementMode mode);
-    /// Makes the outcome of MatchingChart the measuring plan.
+    /// Makes the outcome of MatchingChart the measuring plan. A failure changes nothing.
     int ApplyChartCoordinate();
     /// Corrects the patches of the strip of scan lines `start` to `end`; a null image prepares a run.
     /// `sequence` always receives the data store's corrected sequence.
@@ -445,6 +460,13 @@ private:
     struct QrSearch {
         int detection;
         std::optional<int> writeFailure;
+    };
+
+    /// A recognition as the host sees it.
+    struct RecognitionTables {
+        tKQ5_ChartLayout layout{};
+        tKQ5_ChartCoordinate coordinate{};
+        PatchPosConvert keys;
     };
 
     /// A program image on its way to the instrument, block by block.
@@ -481,6 +503,53 @@ private:
     int recordPatches();
     int prepareCorrection();
     int correctStrip(const unsigned char* image, unsigned width, int start, int end);
+
+    void patchRecogInitialize();
+    int recognise(KQ5_eRecogMode mode, const tKQ5_ChartCoordinate* definition, const tKQ5_PatchColors* colors,
+                  bool checkDensity, unsigned rows, unsigned cols);
+    /// Whether the kept alignment was made for this definition; any other is dropped.
+    bool keepAlignmentOf(const tKQ5_ChartCoordinate& definition);
+    int reuseAlignment(KQ5_eRecogMode mode);
+    /// Aligns the definition's reference image or, without one, a picture drawn from the colours.
+    int alignPicture(KQ5_eRecogMode mode, tKQ5_ChartCoordinate definition, const tKQ5_PatchColors* colors,
+                     bool checkDensity);
+
+    /// Aligns a definition that has a reference image; in RECOG_DEFINITION that is the recognition's result.
+    int templateMatching(TemplateMatchingResult* result, const tKQ5_ChartCoordinate& definition, KQ5_eRecogMode mode,
+                         bool bColorImage, bool checkDensity);
+    int alignDefinition(TemplateMatchingResult& result, const tKQ5_ChartCoordinate& definition, bool bColorImage,
+                        bool checkDensity);
+    int adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode);
+    /// Makes a kept alignment the recognition's result again.
+    int setTemplateMatchingResult(TemplateMatchingResult& result);
+    /// Logs and records an alignment's verdict; true for a success and for a mismatch of size or density.
+    bool acceptVerdict(const char* operation, int verdict);
+    void saveWarnConfidence(int verdict);
+
+    /// With `bMatched` it recognises the alignment's masked scan, and orders the areas as the definition does.
+    int autoRecognition(bool bMatched, bool bChartFound, const tKQ5_ChartCoordinate& definition,
+                        const TemplateMatchingResult& alignment);
+    void evaluateConfidence(const tKQ5_ChartCoordinate* definition);
+    int trimAreas();
+    int arrangeAreas(const tKQ5_ChartCoordinate& aligned, RecognitionTables& tables);
+    int autoRecognitionForMatrix(const unsigned& rows, const unsigned& columns);
+    int coordinateMatching(const tKQ5_ChartCoordinate& definition);
+
+    /// Gives the stored scan to a new extractor. The result is logged under the name of the flow, if that is given.
+    int takeStoredScan(const char* flow = nullptr);
+    /// Whether pre-processing has left a usable paper; if not, the error is recorded.
+    bool acceptPreProcess(int result);
+    /// Gives lists in scan pixels to the extractor, and reads them back as it has numbered and flagged them.
+    bool adoptPatchLists(const char* flow, PatchLists& lists);
+    /// Writes the extractor's lists into the data store's record, and makes their tables, by default on the kept paper.
+    RecognitionTables tabulateResult(const ZR::tagChartPaper& recordPaper,
+                                     const ZR::tagChartPaper* tablePaper = nullptr);
+    void storeTables(const RecognitionTables& tables);
+
+    /// Rewrites the data store's record from the extractor's lists, without those whose indexes are to be skipped.
+    void resetPatchPositionData(tZEZ_PatchPositionData* record, const std::vector<std::uint32_t>& skip);
+    /// Gives these of the extractor's lists the chart images by which the measurement corrects their positions.
+    void SetAreaClipImage(const std::vector<std::uint32_t>& areas);
 
     const Timing m_timing;
     std::unique_ptr<CBuffer> m_pBuffer;

@@ -18,7 +18,6 @@ namespace {
 using PatchKey = CVelmarchCore::PatchKey;
 
 constexpr double kFullScale = 1.0;
-constexpr unsigned kGreyDepth = 8;
 
 /// Answers as CVelmarchCore::GetChartRecPosition does, but without a pass over the table for every patch.
 class RecognisedKeys {

@@ -24,8 +24,6 @@ constexpr std::array kQrCellSizeTolerances{0.25f, 0.5f, 0.75f, 1.0f, 1.25f};
 constexpr QRCodeDetector::ParameterSet kQrParameters{kQrMinContrasts.data(), kQrCellSizeTolerances.data(),
                                                      kQrMinContrasts.size(), kQrCellSizeTolerances.size()};
 
-constexpr int kMinConfidence = 3;
-
 /// The extractor may hold on to a scan for longer than the caller's pixels last.
 cv::Mat CopyOfScan(const unsigned char* pixels, unsigned width, unsigned height)
 {

@@ -4,6 +4,7 @@
 #include "base/SdkLog.h"
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/AlgorithmLog.h"
+#include "store/PatchDumps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -148,6 +149,13 @@ void CVelmarchCore::DeleteChartCoordinate()
 {
     const auto lock = LockRecognition();
     m_pChartCoordinate.reset();
+}
+
+void CVelmarchCore::LogPatchPositions()
+{
+    m_pBuffer->WithPatchPositionData([](const tZEZ_PatchPositionData& record) {
+        SDKLOG_WithFile([&](std::FILE* file) { DumpPatchPositionData(&record, file); });
+    });
 }
 
 void CVelmarchCore::StoreRecognitionResult()

@@ -5,12 +5,6 @@
 
 namespace kq5 {
 
-int CVelmarchCore::PatchRecognition(KQ5_eRecogMode, const tKQ5_Image*, const tKQ5_ChartCoordinate*,
-                                    const tKQ5_PatchColors*, bool, unsigned, unsigned)
-{
-    return err::kExtractorNotCreated;
-}
-
 int CVelmarchCore::ClippingChart(const tKQ5_ClipRects*, const unsigned char*, unsigned, unsigned)
 {
     return err::kNoExtractor;
@@ -20,11 +14,6 @@ int CVelmarchCore::MatchingChart(tKQ5_ChartCoordinate*, tKQ5_PatchMeasurePoint*,
                                  const tKQ5_ChartCoordinate*, bool)
 {
     return err::kNoExtractor;
-}
-
-int CVelmarchCore::ApplyChartCoordinate()
-{
-    return err::kNoMatchingResult;
 }
 
 } // namespace kq5

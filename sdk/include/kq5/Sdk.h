@@ -296,7 +296,7 @@ KQ5_API int KQ5_CalculateData(float* pOut, const unsigned& outLength, const floa
 /// \{
 
 /// Draws a chart at 300 dpi, rows from the top without padding. Free it with KQ5_DeleteChartImage.
-/// \param pChart            At most AREA_MAX areas.
+/// \param pChart            At most AREA_MAX areas and PATCH_MAX patches; no side longer than the longest scan.
 /// \param patchColorArrays  For each area its patches' colours, row by row.
 /// \param isRGB             Not 0: an entry is R, G and B from 0 to 255. 0: C, M, Y and K in per cent.
 /// \param isColor           Not 0: three bytes a pixel, blue first. 0: 8-bit grey.

@@ -1,0 +1,301 @@
+// The automatic, matrix and coordinate modes. Each leaves its lists in the extractor, and the patch position record and
+// the host's tables in the data store.
+
+#include "core/CVelmarchCore.h"
+
+#include "base/ErrorCodes.h"
+#include "base/SdkLog.h"
+#include "chart/CAreaChecker.h"
+#include "chart/CAreaConverter.h"
+#include "core/FlowGuard.h"
+#include "debug/DebugImage.h"
+#include "debug/Dump.h"
+#include "debug/Overlay.h"
+#include "extractor/PatchPosExtractor.h"
+
+namespace kq5 {
+namespace {
+
+using PatchLists = CVelmarchCore::PatchLists;
+
+constexpr const char* kAutoFlow = "autoRecognition";
+constexpr ExceptionCodes kAutoCodes{err::kAutoMemoryException, err::kAutoImageException, err::kAutoDetection};
+constexpr ExceptionCodes kMatrixCodes{err::kMatrixMemoryException, err::kMatrixImageException, err::kMatrixDetection};
+constexpr ExceptionCodes kCoordinateCodes{err::kCoordinateMemoryException, err::kCoordinateImageException,
+                                          err::kCoordinateException};
+
+int Detect(PatchPosExtractor& extractor, short chartType, const ChartParamter* parameter)
+{
+    extractor.SetResolutionMode(ResolutionMode::Normal);
+    const int detected = extractor.DetectPatchForWholeImage(AREA_MAX, kMinConfidence, &kMeasurementSequencerOptions,
+                                                            chartType, parameter);
+    SDKLOG_printf("DetectPatchForWholeImage -> %d(%s)\n", detected, ZR::ResultName(detected));
+    return detected;
+}
+
+/// Calls `log(area, patches, valid patches)` for each list while the log is open.
+template <typename Log>
+void LogCounts(const PatchLists& lists, const Log& log)
+{
+    for (unsigned area = 0; SDKLOG_isOpen() && area < lists.size(); ++area)
+        log(area, static_cast<int>(lists[area].patches_.size()), lists[area].ValidNumber());
+}
+
+void DumpTrimming(const PatchPosExtractor& extractor, const cv::Mat& scan, const PatchLists& trimmed)
+{
+    SDKLOG_printf("areaChecker.SetOutOfRange result -> $Log*.txt\n");
+    Log_printf("%s %d:\n", __FILE_NAME__, __LINE__);
+    Log_flush(true);
+    ZR::WriteToLog([&](std::ostream& log) {
+        Log_puts("\nvecWholePatchList:\n");
+        DumpPatchLists(extractor.cisPatchLists_, log);
+        Log_puts("\nworkPatchList:\n");
+        DumpPatchLists(trimmed, log);
+    });
+
+    const auto saveOverlay = [&](const char* name, const PatchLists& lists) {
+        cv::Mat overlay;
+        CreateOverlayImage(overlay, extractor, 1.0f);
+        DrawOverlayOfPatchList(scan, overlay, lists, &extractor.GetChartPaper());
+        DBG_SAVE_IMAGE_(overlay, name);
+    };
+    saveOverlay("$Overlay_beforeSetOutOfRange", extractor.cisPatchLists_);
+    saveOverlay("$Overlay_afterSetOutOfRange", trimmed);
+}
+
+bool LacksPatches(const tKQ5_ChartLayout& layout)
+{
+    SDKLOG_printf("layout.allAreaCount:%d\n", layout.allAreaCount);
+    bool bPatchNone = layout.allAreaCount == 0;
+    for (unsigned area = 0; area < layout.allAreaCount && !bPatchNone; ++area) {
+        SDKLOG_printf("layout.areaLayout[areaIndex].patchCount=%d\n", layout.layouts[area].patches);
+        bPatchNone = layout.layouts[area].patches == 0;
+    }
+    SDKLOG_printf("bPatchNone:%d\n", bPatchNone);
+    return bPatchNone;
+}
+
+void LogPaperToCisMatrix(const cv::Mat& m)
+{
+    SDKLOG_printf("PaperToCisMatrix[rows:%d cols:%d type:%d total:%d]\n", m.rows, m.cols, m.type(),
+                  static_cast<int>(m.total()));
+    for (int row = 0; row < m.rows; ++row)
+        for (int column = 0; column < m.cols; ++column)
+            SDKLOG_printf("  m(%d %d): %G\n", row, column, m.at<double>(row, column));
+}
+
+} // namespace
+
+int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_ChartCoordinate& definition,
+                                   const TemplateMatchingResult& alignment)
+{
+    SDKLOG_printf("%s(bMatched:%s, bChartFound:%s) {\n", __func__, bMatched ? "T" : "F", bChartFound ? "T" : "F");
+    const int result = GuardFlow(__func__, kAutoCodes, [&] {
+        if (const int code =
+                bMatched ? SetCISImage(alignment.maskedImage, true, &alignment.chartPaper) : takeStoredScan())
+            return code;
+
+        // A sheet without charts is an empty result, and no failure.
+        const int detected = Detect(*m_pPatchExtractor, ZR::ChartType::kNone, nullptr);
+        if (detected != SUCCESS && detected != AREA_NOT_FOUND && detected != DETECT_NO_DATA) {
+            SetPremeasurementError(detected, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+            return detected == OUT_OF_MEMORY ? err::kAutoDetectionMemory : err::kAutoDetection;
+        }
+        ReservePaperInfo(false);
+        evaluateConfidence(bChartFound ? &definition : nullptr);
+        if (const int code = trimAreas())
+            return code;
+
+        RecognitionTables tables = tabulateResult(m_pPatchExtractor->GetChartPaper());
+        SDKLOG_printf("%s Recognition ChartCoordinate\n", kAutoFlow);
+        SDKLOG_Dump(tables.coordinate);
+        storeTables(tables);
+        if (!bMatched)
+            return 0;
+
+        const int arranged = arrangeAreas(alignment.chartCoordinate, tables);
+        if (LacksPatches(tables.layout))
+            m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+        return arranged;
+    });
+    SDKLOG_printf("} %s -> %d, m_confidence=%08x, TMconfidence=%08x\n", __func__, result, m_confidence,
+                  alignment.confidence);
+    return result;
+}
+
+void CVelmarchCore::evaluateConfidence(const tKQ5_ChartCoordinate* definition)
+{
+    // The default thresholds apply here, whatever "ConfidenceParam.ini" says.
+    if (definition)
+        m_pPatchExtractor->EvaluateConfidence(m_confidence, *definition, nullptr, nullptr);
+    else
+        m_pPatchExtractor->EvaluateConfidence(m_confidence, nullptr, nullptr);
+    SDKLOG_printf("%s autorecognition m_confidence=%08x\n", kAutoFlow, m_confidence);
+
+    // A flawless recognition overrules the alignment's warnings; hosts still find them in the error record.
+    if (m_confidence != 0) {
+        m_confidence |= m_warn_confidence;
+        SDKLOG_printf("%s Add TM warning m_confidence=%08x\n", kAutoFlow, m_confidence);
+    }
+}
+
+int CVelmarchCore::trimAreas()
+{
+    PatchLists trimmed;
+    if (const int code = CAreaChecker::SetOutOfRange(&trimmed, m_pPatchExtractor->cisPatchLists_))
+        return code;
+    if (ZR::IsLogOpen())
+        DumpTrimming(*m_pPatchExtractor, m_pBuffer->GetCisImage(), trimmed);
+
+    const int taken = m_pPatchExtractor->SetWholePatchLists(trimmed, false, nullptr);
+    SDKLOG_printf("%s m_pPatchExtractor->SetWholePatchLists(workPatchList) -> %s\n", kAutoFlow, ZR::ResultName(taken));
+    if (taken != SUCCESS && taken != DETECT_NO_DATA && taken != THERE_IS_NO_DATA)
+        SetPremeasurementError(taken, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+    return taken == FAILURE ? err::kAutoCheckedListsRefused : 0;
+}
+
+int CVelmarchCore::arrangeAreas(const tKQ5_ChartCoordinate& aligned, RecognitionTables& tables)
+{
+    CAreaConverter converter;
+    const int paired = converter.SetChartCoordinateData(aligned, tables.coordinate);
+    SDKLOG_printf("%s areaConverter.SetChartCoordinateData() -> %d\n", kAutoFlow, paired);
+    if (paired != 0) {
+        m_confidence |= ZR::ConfidenceFlag::kOutsideAreaMismatchError;
+        return 0;
+    }
+
+    const PatchLists& lists = m_pPatchExtractor->cisPatchLists_;
+    LogCounts(lists, [](auto... counts) {
+        SDKLOG_printf("[before] vecWholePatchList-> area:%d Number:%d ValidNumber:%d\n", counts...);
+    });
+    PatchLists arranged;
+    converter.ConvertRecogPatchList(&arranged, lists);
+    LogCounts(arranged, [](auto... counts) {
+        SDKLOG_printf("[after] vecArragePatchList-> area:%d Number:%d ValidNumber:%d\n", counts...);
+    });
+
+    const int taken = m_pPatchExtractor->SetWholePatchLists(arranged, false, nullptr);
+    SDKLOG_printf("m_pPatchExtractor->SetWholePatchLists -> %s\n", ZR::ResultName(taken));
+    SetPremeasurementError(taken, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+    if (taken == FAILURE)
+        return err::kAutoConvertedListsRefused;
+    LogCounts(lists, [](auto... counts) {
+        SDKLOG_printf("m_pPatchExtractor-> area:%d Number:%d ValidNumber:%d\n", counts...);
+    });
+
+    // The key table names lists by their place, so it is made anew with the others.
+    tables = tabulateResult(m_pPatchExtractor->GetChartPaper());
+    LogPatchPositions();
+    SDKLOG_printf("Arrange Recognition ChartCoordinate\n");
+    SDKLOG_Dump(tables.coordinate);
+    storeTables(tables);
+    return 0;
+}
+
+int CVelmarchCore::autoRecognitionForMatrix(const unsigned& rows, const unsigned& columns)
+{
+    SDKLOG_printf("%s(row:%d column:%d) {\n", __func__, rows, columns);
+    const int result = GuardFlow(__func__, kMatrixCodes, [&] {
+        if (const int code = takeStoredScan())
+            return code;
+
+        ChartParamter grid;
+        grid[ChartParamter::kColumns] = columns;
+        grid[ChartParamter::kRows] = rows;
+        if (const int detected = Detect(*m_pPatchExtractor, ZR::ChartType::kVAro, &grid); detected != SUCCESS) {
+            SetPremeasurementError(detected, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+            return detected == OUT_OF_MEMORY ? err::kMatrixDetectionMemory : err::kMatrixDetection;
+        }
+        ReservePaperInfo(false);
+        const ZR::tagChartPaper& paper = m_pPatchExtractor->GetChartPaper();
+        storeTables(tabulateResult(paper, &paper));
+        return 0;
+    });
+    return SDKLOG_Leave(__func__, result);
+}
+
+int CVelmarchCore::coordinateMatching(const tKQ5_ChartCoordinate& definition)
+{
+    const char* const flow = __func__;
+    SDKLOG_printf("%s {\n", flow);
+    SDKLOG_printf("m_paperToCisMatrix(rows:%d cols:%d type:%d total:%d)\n", m_paperToCisMatrix.rows,
+                  m_paperToCisMatrix.cols, m_paperToCisMatrix.type(), static_cast<int>(m_paperToCisMatrix.total()));
+    const int result = GuardFlow(flow, kCoordinateCodes, [&] {
+        if (m_paperToCisMatrix.empty() || !m_pPatchExtractor) {
+            if (const int code = takeStoredScan(flow))
+                return code;
+            const int prepared = m_pPatchExtractor->PreProcess(false);
+            SDKLOG_printf("m_pPatchExtractor->PreProcess -> %s\n", ZR::ResultName(prepared));
+            if (!acceptPreProcess(prepared))
+                return err::kCoordinatePreProcess;
+            ReservePaperInfo(false);
+        }
+
+        PatchLists lists;
+        CreatePatchListFromChartCoordinate(lists, definition);
+        LogPaperToCisMatrix(m_paperToCisMatrix);
+        for (unsigned area = 0; area < lists.size(); ++area) {
+            lists[area].CoordTransform(m_paperToCisMatrix);
+            const unsigned outside = m_pPatchExtractor->CheckPatchListForMargins(lists[area], 0);
+            SDKLOG_printf(
+                "%s:m_pPatchExtractor->CheckPatchListForMargins() -> area=%d, outRangePatch=%d, inRangePatch = %d\n",
+                flow, area, outside, lists[area].ValidNumber());
+        }
+        if (!adoptPatchLists(flow, lists))
+            return err::kCoordinateListsRefused;
+        storeTables(tabulateResult(m_pPatchExtractor->GetChartPaper()));
+        return 0;
+    });
+    return SDKLOG_Leave(flow, result);
+}
+
+int CVelmarchCore::takeStoredScan(const char* flow)
+{
+    cv::Mat scan;
+    if (const int code = GetImageData2(scan))
+        return code;
+    const int result = SetCISImage(scan, false, nullptr);
+    if (flow)
+        SDKLOG_printf("%s SetCISImage()->%d\n", flow, result);
+    return result;
+}
+
+bool CVelmarchCore::acceptPreProcess(int result)
+{
+    const bool paperIsKnown = result == SUCCESS || result == DETECT_NO_DATA;
+    if (!paperIsKnown)
+        SetPremeasurementError(result, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+    return paperIsKnown;
+}
+
+bool CVelmarchCore::adoptPatchLists(const char* flow, PatchLists& lists)
+{
+    const int taken = m_pPatchExtractor->SetWholePatchLists(lists, false, nullptr);
+    SDKLOG_printf("%s m_pPatchExtractor->SetWholePatchLists -> %s\n", flow, ZR::ResultName(taken));
+    SetPremeasurementError(taken, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+    if (taken != SUCCESS)
+        return false;
+    m_pPatchExtractor->GetWholePatchListAsCISCoord(lists);
+    LogCounts(lists, [&](auto... counts) {
+        SDKLOG_printf("%s:m_pPatchExtractor-> area=%d, Number=%d, ValidNumber = %d\n", flow, counts...);
+    });
+    return true;
+}
+
+CVelmarchCore::RecognitionTables CVelmarchCore::tabulateResult(const ZR::tagChartPaper& recordPaper,
+                                                               const ZR::tagChartPaper* tablePaper)
+{
+    const PatchLists& lists = m_pPatchExtractor->cisPatchLists_;
+    changePatchListToPatchPositionData(&m_pBuffer->GetPatchPositionData(), lists, recordPaper);
+    RecognitionTables tables;
+    GetValidPatchRecogResult(&tables.layout, &tables.coordinate, &tables.keys, &lists, tablePaper);
+    return tables;
+}
+
+void CVelmarchCore::storeTables(const RecognitionTables& tables)
+{
+    m_pBuffer->WritePatchPosConvert(&tables.keys);
+    m_pBuffer->WriteLayoutCoordinate(&tables.layout, &tables.coordinate);
+}
+
+} // namespace kq5

@@ -1,0 +1,243 @@
+// Aligning a chart definition's reference image with the scan, and using the alignment that is kept.
+
+#include "core/CVelmarchCore.h"
+
+#include "alignment/RefCISImageProcess.h"
+#include "base/ErrorCodes.h"
+#include "base/SdkLog.h"
+#include "chart/CBmpFile.h"
+#include "chart/ChartDefinition.h"
+#include "core/FlowGuard.h"
+#include "extractor/PatchPosExtractor.h"
+
+#include <numeric>
+#include <span>
+
+namespace kq5 {
+namespace {
+
+constexpr const char* kFlow = "templateMatching";
+constexpr ExceptionCodes kExceptionCodes{err::kMatchingMemoryException, err::kMatchingImageException,
+                                         err::kMatchingException};
+
+/// Patches that the host has defined are as certain as patches can be.
+constexpr std::int8_t kDefinedConfidence = 5;
+
+ZR::Patch DefinedPatch(const tKQ5_AreaPosition& position, unsigned area, unsigned row, unsigned column)
+{
+    const std::uint32_t left = position.left + position.intervalX * column;
+    const std::uint32_t top = position.top + position.intervalY * row;
+    const auto pixel = CVelmarchCore::ConvertMMToPixel;
+
+    ZR::Patch patch;
+    patch.rect =
+        ZR::RectL{pixel(left), pixel(top), pixel(left + position.patchWidth), pixel(top + position.patchHeight)}
+            .Corners();
+    patch.center = {CVelmarchCore::ConvertMMToPixelDBL(left + position.patchWidth / 2),
+                    CVelmarchCore::ConvertMMToPixelDBL(top + position.patchHeight / 2)};
+    patch.area = static_cast<std::uint16_t>(area);
+    patch.row = static_cast<std::uint16_t>(row);
+    patch.column = static_cast<std::uint16_t>(column);
+    return patch;
+}
+
+std::uint32_t ComplementedSum(std::span<const unsigned char> bytes)
+{
+    return ~std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
+}
+
+/// A definition by areas has no image, whatever its image record holds.
+std::uint32_t ImageSum(const tKQ5_ChartCoordinate& chart)
+{
+    const tKQ5_Image& image = chart.image;
+    if (chart.mode == CHART_BY_AREAS || image.depth != kGreyDepth)
+        return 0;
+    return ComplementedSum({image.data, image.data ? std::size_t{image.width} * image.height : 0});
+}
+
+ConfidenceFlags WarningOf(int verdict)
+{
+    switch (verdict) {
+    case TM_SIZE_MISMATCH:
+        return ZR::ConfidenceFlag::kTmSizeMismatchWarning;
+    case TM_DENSITY_MISMATCH:
+        return ZR::ConfidenceFlag::kTmDensityMismatchWarning;
+    case TM_DISTORTION:
+    case TM_MISMATCH:
+        return ZR::ConfidenceFlag::kTmDistortionWarning;
+    default:
+        return 0;
+    }
+}
+
+int SetReference(RefCisImageProcess& alignment, const tKQ5_Image& image, bool bColorImage)
+{
+    if (!bColorImage) {
+        const bool taken =
+            image.depth == kGreyDepth && alignment.SetRefChartGrayImage(image.data, image.width, image.height);
+        SDKLOG_printf("SetRefChartGrayImage -> %s\n", taken ? "OK" : "NG");
+        return taken ? 0 : err::kMatchingGreyReferenceRefused;
+    }
+    const bool taken = alignment.SetRefChartColorImage(image.data, image.width, image.height);
+    SDKLOG_printf("SetRefChartColorImage -> %s\n", taken ? "OK" : "NG");
+    if (!taken)
+        return err::kMatchingColourReferenceRefused;
+    WriteBmpFile(DebugFilePath("Template(Color).png").c_str(), image.data, image.width, image.height, true);
+    return 0;
+}
+
+/// Gives the alignment the scan, the defined patches and their picture.
+int Prepare(RefCisImageProcess& alignment, const cv::Mat& scan, const std::vector<ZR::PatchList>& lists,
+            const tKQ5_Image& reference, bool bColorImage)
+{
+    for (unsigned area = 0; area < lists.size(); ++area)
+        SDKLOG_printf("%s: PatchList area=%d, Number=%d, ValidNumber=%d\n", kFlow, area,
+                      static_cast<int>(lists[area].patches_.size()), lists[area].ValidNumber());
+
+    const ZR::PositionT<int> paperSize{static_cast<int>(reference.width), static_cast<int>(reference.height)};
+    if (!alignment.Initialize(scan.data, static_cast<unsigned>(scan.cols), static_cast<unsigned>(scan.rows), lists,
+                              {0, 0}, paperSize, AUTO_SCALING))
+        return err::kMatchingInitialize;
+    return SetReference(alignment, reference, bColorImage);
+}
+
+} // namespace
+
+void CVelmarchCore::CreatePatchListFromChartCoordinate(PatchLists& lists, const tKQ5_ChartCoordinate& definition) const
+{
+    const auto lock = LockRecognition();
+    for (unsigned area = 0; area < definition.allAreaCount; ++area) {
+        const tKQ5_AreaLayout& layout = definition.layouts[area];
+        ZR::PatchList& list = lists.emplace_back();
+        for (unsigned patch = 0, count = PatchesMade(layout); patch < count; ++patch)
+            list.Append(DefinedPatch(definition.positions[area], area, patch / layout.columns, patch % layout.columns));
+        list.rows_ = layout.rows;
+        list.cols_ = layout.columns;
+        list.CalcGeometry();
+        list.SetResolutionMode(m_pPatchExtractor ? m_pPatchExtractor->GetResolutionMode() : ResolutionMode::Normal);
+        list.confidence_ = kDefinedConfidence;
+    }
+}
+
+std::uint32_t CVelmarchCore::calcCoordinateCheckSum(const tKQ5_ChartCoordinate& coordinate)
+{
+    SDKLOG_printf("%s(target=%u)\n", __func__, coordinate.sheetWidth);
+    const std::uint32_t coordinateSum = ComplementedSum(GeometryOf(coordinate));
+    const std::uint32_t imageSum = ImageSum(coordinate);
+    const std::uint32_t checksum = coordinateSum + imageSum;
+    SDKLOG_printf("%s checksum=%u, coordinateSum=%u, imageSum=%u\n", __func__, checksum, coordinateSum, imageSum);
+    SDKLOG_printf("%s -> %u\n", __func__, checksum);
+    return checksum;
+}
+
+void CVelmarchCore::saveWarnConfidence(int verdict)
+{
+    const ConfidenceFlags warnings = m_warn_confidence | WarningOf(verdict);
+    SDKLOG_printf("%s(%s): m_warn_confidence:0x%X -> 0x%X\n", __func__, ZR::ResultName(verdict), m_warn_confidence,
+                  warnings);
+    m_warn_confidence = warnings;
+}
+
+int CVelmarchCore::templateMatching(TemplateMatchingResult* result, const tKQ5_ChartCoordinate& definition,
+                                    KQ5_eRecogMode mode, bool bColorImage, bool checkDensity)
+{
+    SDKLOG_printf("%s(recogMode:%s, bColorImage:%s) {\n", __func__, RecogModeName(mode), bColorImage ? "T" : "F");
+    DeleteTemplateMatchingResult();
+    // Stored first, so that a failure is remembered too.
+    result->checksum = calcCoordinateCheckSum(definition);
+    result->geometry = GeometryOf(definition);
+
+    const int code = GuardFlow(__func__, kExceptionCodes, [&] {
+        const int aligned = alignDefinition(*result, definition, bColorImage, checkDensity);
+        return aligned != 0 ? aligned : adoptAlignment(*result, mode);
+    });
+    result->complete = code == 0;
+    result->confidence |= m_warn_confidence;
+    SDKLOG_printf("} %s -> %d (m_warn_confidence:%08x, TMResult->confidence:%08x)\n", __func__, code, m_warn_confidence,
+                  result->confidence);
+    return code;
+}
+
+int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_ChartCoordinate& definition,
+                                   bool bColorImage, bool checkDensity)
+{
+    RefCisImageProcess alignment;
+    cv::Mat scan;
+    if (const int code = GetImageData2(scan))
+        return code;
+    // This conditions the scan in place, and the alignment is meant to see it so.
+    const int taken = SetCISImage(scan, false, nullptr);
+    SDKLOG_printf("%s SetCISImage -> %d\n", kFlow, taken);
+    if (taken != 0)
+        return taken;
+    const bool paperIsKnown = acceptPreProcess(m_pPatchExtractor->PreProcess(false));
+
+    PatchLists& lists = result.alignedPatchLists.emplace();
+    CreatePatchListFromChartCoordinate(lists, definition);
+    if (const int code = Prepare(alignment, scan, lists, definition.image, bColorImage))
+        return code;
+
+    const int executed = alignment.Execution(false);
+    SDKLOG_printf("%s refImageProcess->Execution -> %s\n", kFlow, ZR::ResultName(executed));
+    if (executed != SUCCESS) {
+        SetPremeasurementError(executed, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingFailed;
+    }
+
+    cv::Mat masked;
+    ZR::tagChartPaper paper;
+    if (!acceptVerdict("GetMaskedCisImage", alignment.GetMaskedCisImage(masked, paper, checkDensity)))
+        return err::kMatchingMaskedScan;
+    SDKLOG_printf("maskImage size w=%d, h=%d\n", masked.cols, masked.rows);
+    result.maskedImage = masked;
+    result.chartPaper = paper;
+    if (!paperIsKnown)
+        return err::kScanRefused;
+
+    const int verdict = alignment.GetAlignedVecRefPatchListToCis(lists, checkDensity);
+    return acceptVerdict("GetAlignedVecRefPatchListToCis", verdict) ? 0 : err::kMatchingAlignedLists;
+}
+
+bool CVelmarchCore::acceptVerdict(const char* operation, int verdict)
+{
+    SDKLOG_printf("%s -> %s\n", operation, ZR::ResultName(verdict));
+    SetPremeasurementError(verdict, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+    saveWarnConfidence(verdict);
+    return verdict == SUCCESS || verdict == TM_SIZE_MISMATCH || verdict == TM_DENSITY_MISMATCH;
+}
+
+int CVelmarchCore::adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode)
+{
+    PatchLists& lists = *result.alignedPatchLists;
+    for (unsigned area = 0; area < lists.size(); ++area) {
+        const unsigned outside = m_pPatchExtractor->CheckPatchListForMargins(lists[area], 0);
+        SDKLOG_printf("CheckPatchListForMargins -> area=%u, outRangePatch=%u, inRangePatch=%u\n", area, outside,
+                      lists[area].ValidNumber());
+    }
+    if (!adoptPatchLists(kFlow, lists))
+        return err::kMatchingListsRefused;
+
+    const RecognitionTables tables = tabulateResult(result.chartPaper);
+    result.chartCoordinate = tables.coordinate;
+    // The automatic mode stores a result of its own.
+    if (mode == RECOG_DEFINITION)
+        storeTables(tables);
+    return 0;
+}
+
+int CVelmarchCore::setTemplateMatchingResult(TemplateMatchingResult& result)
+{
+    const char* const flow = __func__;
+    SDKLOG_printf("%s {\n", flow);
+    const int code = GuardFlow(flow, kExceptionCodes, [&] {
+        if (const int taken = takeStoredScan(flow))
+            return taken;
+        if (!adoptPatchLists(flow, result.alignedPatchLists.value()))
+            return err::kKeptListsRefused;
+        storeTables(tabulateResult(result.chartPaper));
+        return 0;
+    });
+    return SDKLOG_Leave(flow, code);
+}
+
+} // namespace kq5
