@@ -77,7 +77,8 @@ public:
     int Execution(bool bPaperDirectionCheck);
 
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
-    // first that applies. All four come with complete outputs; any other code is a failure.
+    // first that applies. All four come with complete outputs; any other code is a failure. The density check
+    // objects to a single patch that is far off, and to a scan that lacks the reference's pattern of light and dark.
 
     /// The reference's patch lists in the scan.
     int GetAlignedVecRefPatchListToCis(std::vector<ZR::PatchList>& lists, bool densityCheck) const;

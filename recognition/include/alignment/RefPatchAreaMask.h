@@ -72,6 +72,11 @@ public:
     /// The full chain. Returns true.
     bool GetHomogeneousMatrix(cv::Mat& matrix) const;
 
+    /// The chart shift with which the chain puts the paper's middle where a search found it. A search stretches, scales
+    /// and turns the reference before it moves it by `found`, whereas the chain moves it first: `found` itself would be
+    /// off by about its length times the sine of the angle.
+    ZR::PositionT<int> ShiftForChain(ZR::PositionT<int> found) const;
+
     /// Map from the reference paper to the scan, in place, and return true. Corners are rounded, patch centres keep
     /// their fractions, and positions are truncated.
     bool TransformRectList(std::vector<ZR::ImageRect>& rects) const;

@@ -108,6 +108,8 @@ int RefPatchAreaMask::RefineByMatching(const ImageRect& rect, double angle)
 int RefPatchAreaMask::RefineByHomography()
 {
     return ExceptionAsMismatch(CatchExceptions("Exec", [this] {
+        // The refinement looks only 40 pixels far, and beyond that it settles on the edges of the wrong patches.
+        correctChartShift_ = ShiftForChain(correctChartShift_);
         cv::Mat chain;
         GetHomogeneousMatrix(chain);
         cv::Mat correction;

@@ -4,8 +4,6 @@
 
 #include "CandidateSearch.h"
 #include "RunReport.h"
-#include "foundation/CoordinateTransforms.h"
-#include "foundation/Geometry.h"
 #include "foundation/ImageTransformation.h"
 #include "foundation/Parameters.h"
 
@@ -68,21 +66,6 @@ std::optional<double> FindScale(const RefPatchAreaMask& engine, const SearchInpu
     return refined ? second : first;
 }
 
-/// The chart shift with which the chain puts the paper's middle where the matching found it.
-///
-/// The matching stretched, scaled and turned the reference, and only then moved it by `found`. The chain moves it
-/// before it turns and stretches, so `found` itself would be off by about its length times the sine of the angle.
-PositionT<int> ShiftForChain(const RefPatchAreaMask& engine, PositionT<int> found)
-{
-    const cv::Mat scale = engine.CalcTransMatrix(RefPatchAreaMask::kUniformScale);
-    const cv::Mat turn = engine.CalcTransMatrix(RefPatchAreaMask::kChartRotation);
-    const cv::Mat stretch = engine.CalcTransMatrix(RefPatchAreaMask::kVerticalScale);
-    const PositionT<double> middle = 0.5 * engine.refPaperRect_.PaperRect.RectSize().As<double>();
-
-    const PositionT<double> target = Transformed(middle, turn * scale * stretch) + found.As<double>();
-    return Rounded(Transformed(target, (stretch * turn).inv()) - Transformed(middle, scale));
-}
-
 /// Matches the finished template at full size, and stores the chart's rotation and shift.
 int PlaceChart(RefPatchAreaMask& engine, const cv::Mat1b& turnedTemplate, tagRotation rotation, const cv::Rect& region)
 {
@@ -98,7 +81,7 @@ int PlaceChart(RefPatchAreaMask& engine, const cv::Mat1b& turnedTemplate, tagRot
     const cv::Point match = search.Matches().back().position;
     const PositionT<int> paperOrigin = Diagonal(RoundToInt(templateMargin));
     engine.correctChartRot_ = {rotation.rotAngle, rotation.rotCenter - paperOrigin};
-    engine.correctChartShift_ = ShiftForChain(engine, PositionT<int>{match.x, match.y} + paperOrigin - scanOrigin);
+    engine.correctChartShift_ = engine.ShiftForChain(PositionT<int>{match.x, match.y} + paperOrigin - scanOrigin);
 
     const bool unique =
         CheckMaxValueOfTMResultMatrix(search.LatestScores(), engine.minPatchSize_, kRivalPeakRatio, true);

@@ -62,6 +62,17 @@ void SaveRuns(const Grid& grid, const std::vector<Match>& matches)
     DBG_SAVE_TEXT(table.str(), "TMRoughResult", false, ".csv", true);
 }
 
+/// The reduced reference at a vertical scale.
+cv::Mat1b Stretched(const RefPatchAreaMask& engine, const cv::Mat1b& reduced, double scale, double reduce)
+{
+    // Shrinking merges each row with the next. On the reduced image that doubles the thickness of every line, and
+    // lowers the score so much that a sheet up to 2 % short passes for one of full length. A colour reference's
+    // homography makes up for that, but nothing corrects a grey one's vertical scale, so that is scaled at full size.
+    if (engine.templateChartType_ == kGrayTemplate)
+        return Resized(Resized(engine.refChartImage_, scale, kResizeRows), reduce);
+    return Resized(reduced, scale, kResizeRows);
+}
+
 /// Matches the engine's padded images for every run. Nothing, when the scan is too small to begin.
 std::optional<CandidateSearch> SearchGrid(const RefPatchAreaMask& engine, const Grid& grid, double reduce)
 {
@@ -84,7 +95,7 @@ std::optional<CandidateSearch> SearchGrid(const RefPatchAreaMask& engine, const 
     const PositionT<int> cornerInScan =
         Scaled(engine.cisPaperRect_.PaperRect.LT + Diagonal(engine.addDotsCis_), reduce);
     for (const double scale : grid.scales) {
-        const cv::Mat1b stretched = Resized(reference, scale, kResizeRows);
+        const cv::Mat1b stretched = Stretched(engine, reference, scale, reduce);
         // x takes the vertical scale too, which is at most a pixel off at this size.
         const PositionT<int> corner = Diagonal(TruncateToInt(engine.addDotsRef_ * scale * reduce));
         for (const double angle : grid.angles) {

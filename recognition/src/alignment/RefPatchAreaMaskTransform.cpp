@@ -5,6 +5,7 @@
 #include "MapPatchLists.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/CoordinateTransforms.h"
+#include "foundation/Geometry.h"
 
 using namespace ZR;
 
@@ -76,6 +77,17 @@ bool RefPatchAreaMask::GetHomogeneousMatrix(cv::Mat& matrix) const
 {
     matrix = CalcTransMatrix(kFullChain);
     return true;
+}
+
+PositionT<int> RefPatchAreaMask::ShiftForChain(PositionT<int> found) const
+{
+    const cv::Mat scale = Compose(*this, kUniformScale);
+    const cv::Mat turn = Compose(*this, kChartRotation);
+    const cv::Mat stretch = Compose(*this, kVerticalScale);
+    const PositionT<double> middle = 0.5 * refPaperRect_.PaperRect.RectSize().As<double>();
+
+    const PositionT<double> target = Transformed(middle, turn * scale * stretch) + found.As<double>();
+    return Rounded(Transformed(target, (stretch * turn).inv()) - Transformed(middle, scale));
 }
 
 bool RefPatchAreaMask::TransformRectList(std::vector<ImageRect>& rects) const
