@@ -4,6 +4,7 @@
 #include "charts/ChartImages.h"
 #include "charts/RectRelations.h"
 #include "charts/StripChartExtractor.h"
+#include "foundation/LargeImage.h"
 #include "foundation/Parameters.h"
 #include "toolkit/PaperWhiteBinarization.h"
 
@@ -289,7 +290,7 @@ std::vector<int> StripMender::InkProfile(const ChartImageBase& strip)
     if (!HasArea(strip.clipRange_))
         return {};
     if (print_.empty()) {
-        print_ = paper_.image_.clone();
+        print_ = CloneLargeImage(paper_.image_);
         PaperWhiteBinarization(gl_dthres_White, PaperWhiteBinarization::kDefaultSetting, false, false)
             .ExecOtsu(print_, kPrint);
     }

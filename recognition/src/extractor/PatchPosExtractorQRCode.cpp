@@ -3,6 +3,7 @@
 #include "EntryStamps.h"
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/ImageTransformation.h"
+#include "foundation/LargeImage.h"
 #include "foundation/TempFile.h"
 
 #include <opencv2/imgproc.hpp>
@@ -32,7 +33,7 @@ cv::Mat WithModulesMerged(const cv::Mat& image)
     constexpr int kBlurSize = 5;
     constexpr int kErosionSize = 7;
 
-    cv::Mat merged;
+    cv::Mat merged = ZR::NewLargeImage(image.size(), image.type());
     cv::blur(image, merged, {kBlurSize, kBlurSize});
     cv::erode(merged, merged, cv::Mat::ones(kErosionSize, kErosionSize, CV_8UC1));
     return merged;
@@ -141,7 +142,7 @@ int PatchPosExtractor::SearchQRCandidates(QRCodeDetector::Parameters* found)
 const cv::Mat& PatchPosExtractor::QRUprightImage()
 {
     if (qrUprightImage_.empty()) {
-        cv::Mat image = cisWholeImage_.image_.clone();
+        cv::Mat image = ZR::CloneLargeImage(cisWholeImage_.image_);
         RotateImage(&image, cisWholeImage_.rotationAngle_, cisWholeImage_.rotationCenter_, 0);
         qrUprightImage_ = image;
     }

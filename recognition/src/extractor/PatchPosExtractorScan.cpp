@@ -4,6 +4,8 @@
 #include "ScanConditioning.h"
 #include "debug/DebugImage.h"
 #include "extractor/PatchPosExtractor.h"
+#include "foundation/LargeImage.h"
+#include "foundation/LocalTime.h"
 #include "foundation/TempFile.h"
 #include "scan/PaperAreaExtraction.h"
 
@@ -31,9 +33,7 @@ void SaveDebugScan(const cv::Mat& scan, bool edited, bool noPreProcess)
     if (!ZR::IsLogOpen() || scan.empty())
         return;
     const char* prefix = noPreProcess ? "$CisRaw_Measurement" : edited ? "$CisEdited" : "$CisRaw";
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = ZR::LocalTime(std::time(nullptr));
     DBG_SAVE_IMAGE_(scan, cv::format("%s_%02d%02d%02d_%02d%02d%02d", prefix, local.tm_year % 100, local.tm_mon + 1,
                                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec));
 }
@@ -113,7 +113,7 @@ int PatchPosExtractor::TakeScan(const cv::Mat& image, const ZR::tagChartPaper* c
 {
     if (image.type() != CV_8UC1)
         return INVALID_INPUT_IMAGE;
-    rawImage_ = copyImage ? image.clone() : image;
+    rawImage_ = copyImage ? ZR::CloneLargeImage(image) : image;
     SaveDebugScan(rawImage_, edit, noPreProcess);
     return SetCisWholeImageCommon(chartPaper, edit, noPreProcess);
 }
@@ -148,7 +148,7 @@ int PatchPosExtractor::PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bo
     gpRawImageTmpFileNameFormat = isEdited ? kEditedImageTmpFileNameFormat : kRawImageTmpFileNameFormat;
     const bool saved = SaveRawImage();
     // Conditioning ends in a buffer of its own. An edited scan would stay in the caller's, who may free it.
-    wholeImage_ = saved && !isEdited ? rawImage_ : rawImage_.clone();
+    wholeImage_ = saved && !isEdited ? rawImage_ : ZR::CloneLargeImage(rawImage_);
     if (saved)
         SaveAndReleaseRawImage();
 
@@ -167,7 +167,7 @@ int PatchPosExtractor::PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bo
     }
     cv::Mat working = wholeImage_;
     if (chartPaper_.PaperRect == ZR::ImageRect{}) {
-        working = wholeImage_.clone();
+        working = ZR::CloneLargeImage(wholeImage_);
         EliminateShading(working); // a paper that was not found shows as an all-zero rectangle
     }
     SetWholeImage(working, isEdited);
@@ -183,7 +183,7 @@ int PatchPosExtractor::EliminateShading(cv::Mat& image)
     chartPaper_.PaperRect = corners.ToImageRect();
     chartPaper_.RotCenter = {0, 0};
     chartPaper_.Angle = 0;
-    wholeImage_ = image.clone();
+    wholeImage_ = ZR::CloneLargeImage(image);
     finder.EraseExterior();
     ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));
     return result;

@@ -14,7 +14,7 @@ namespace {
 constexpr float kQuarterTurn = 90;
 
 /// The first and the last marked pixel of each row. They have the same convex hull as the whole area.
-std::vector<cv::Point> RowEnds(const cv::Mat& mask)
+std::vector<cv::Point> RowEnds(const cv::Mat& mask, cv::Point origin)
 {
     std::vector<cv::Point> ends;
     ZR::ForEachMaskRow(mask, [&](int y, auto row) {
@@ -22,9 +22,9 @@ std::vector<cv::Point> RowEnds(const cv::Mat& mask)
         if (first == row.end())
             return;
         const auto last = std::find(row.rbegin(), row.rend(), ZR::kMarked).base() - 1;
-        ends.emplace_back(static_cast<int>(first - row.begin()), y);
+        ends.push_back(origin + cv::Point(static_cast<int>(first - row.begin()), y));
         if (last != first)
-            ends.emplace_back(static_cast<int>(last - row.begin()), y);
+            ends.push_back(origin + cv::Point(static_cast<int>(last - row.begin()), y));
     });
     return ends;
 }
@@ -48,7 +48,7 @@ cv::RotatedRect ZR::MinAreaRect(cv::InputArray points)
 int AreaRotationDetection::Exec(cv::Mat binaryImage, cv::RotatedRect& rect)
 {
     LogScope trace(__func__);
-    const auto points = RowEnds(binaryImage);
+    const auto points = RowEnds(binaryImage, origin_);
     if (points.empty())
         return trace.Leave(FAILURE);
 
@@ -65,8 +65,14 @@ double ModifyOpenCVAngle(double angle)
 
 bool CalcRotation(const cv::Mat& binaryImage, double& angle, ZR::PositionT<int>& center, cv::RotatedRect* rect)
 {
+    return ZR::CalcRotationAt({}, binaryImage, angle, center, rect);
+}
+
+bool ZR::CalcRotationAt(cv::Point origin, const cv::Mat& binaryImage, double& angle, PositionT<int>& center,
+                        cv::RotatedRect* rect)
+{
     cv::RotatedRect found;
-    if (AreaRotationDetection().Exec(binaryImage, found) != SUCCESS)
+    if (AreaRotationDetection(origin).Exec(binaryImage, found) != SUCCESS)
         return false;
     angle = ModifyOpenCVAngle(found.angle);
     center = ZR::Truncated({found.center.x, found.center.y});

@@ -1,4 +1,5 @@
 #include "foundation/ImageFuncs.h"
+#include "foundation/LargeImage.h"
 
 #include "MarkedPixels.h"
 #include "foundation/AlgorithmLog.h"
@@ -74,7 +75,7 @@ void DecrementGrayScale(cv::Mat& img)
 
 void TurnImageUpsideDown(cv::Mat& img)
 {
-    cv::Mat flipped;
+    cv::Mat flipped = ZR::NewLargeImage(img.size(), img.type());
     cv::flip(img, flipped, 0);
     img = flipped;
 }

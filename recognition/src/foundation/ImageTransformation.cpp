@@ -1,4 +1,5 @@
 #include "foundation/ImageTransformation.h"
+#include "foundation/LargeImage.h"
 
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/Result.h"
@@ -8,6 +9,49 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
+
+namespace {
+
+/// The box round the pixels that are not 0, whatever their type.
+cv::Rect NonZeroBox(const cv::Mat& image)
+{
+    const int size = static_cast<int>(image.elemSize());
+    const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, image.cols * size, CV_8UC1, image.data, image.step));
+    return {cv::Point(bytes.x / size, bytes.y), cv::Point((bytes.br().x + size - 1) / size, bytes.br().y)};
+}
+
+/// A warp without blending onto a background of 0, which touches only what is not 0: labels and masks are mostly empty.
+void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
+{
+    constexpr int kSlack = 2;
+
+    const cv::Rect from = NonZeroBox(image);
+    if (from.empty())
+        return;
+    const cv::Mat source = ZR::CloneLargeImage(image(from));
+    image(from).setTo(0);
+
+    std::vector<cv::Point2f> corners{from.tl(), cv::Point(from.br().x, from.y), cv::Point(from.x, from.br().y),
+                                     from.br()};
+    cv::transform(corners, corners, matrix);
+    const cv::Rect moved = cv::boundingRect(corners);
+    // OpenCV rounds each column's offset from the first, so the columns keep their numbers.
+    const int top = std::max(moved.y - kSlack, 0);
+    const int bottom = std::min(moved.br().y + kSlack, image.rows);
+    const int right = std::min(moved.br().x + kSlack, image.cols);
+    if (bottom <= top || right <= 0)
+        return;
+
+    cv::Matx23d inverse;
+    cv::invertAffineTransform(matrix, inverse);
+    inverse(0, 2) += inverse(0, 1) * top - from.x;
+    inverse(1, 2) += inverse(1, 1) * top - from.y;
+    cv::Mat target = image(cv::Range(top, bottom), cv::Range(0, right));
+    cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+}
+
+} // namespace
 
 template <typename T>
 int ImageTransformation::RotateImage(double angle, ZR::PositionT<T> center, int interpolation)
@@ -28,7 +72,8 @@ int ImageTransformation::MakeMargin(int rowMargin, int colMargin, unsigned char 
         return FAILURE;
     CV_Assert(rowMargin >= 0 && colMargin >= 0);
     const cv::Mat& image = *pImage_;
-    const cv::Mat padded(image.rows + 2 * rowMargin, image.cols + 2 * colMargin, image.type(), cv::Scalar::all(value));
+    cv::Mat padded = ZR::NewLargeImage({image.cols + 2 * colMargin, image.rows + 2 * rowMargin}, image.type());
+    padded = cv::Scalar::all(value);
     if (!image.empty())
         image.copyTo(padded({colMargin, rowMargin, image.cols, image.rows}));
     *pImage_ = padded;
@@ -47,7 +92,11 @@ int ImageTransformation::AffineTransformation(double angle, ZR::PositionT<int> c
 
 void ImageTransformation::Warp(const cv::Mat& matrix, int interpolation)
 {
-    const cv::Mat source = pImage_->clone();
+    if (interpolation == cv::INTER_NEAREST && background_ == 0 && !pImage_->empty()) {
+        WarpSparse(*pImage_, matrix);
+        return;
+    }
+    const cv::Mat source = ZR::CloneLargeImage(*pImage_);
     cv::warpAffine(source, *pImage_, matrix, source.size(), interpolation, cv::BORDER_CONSTANT,
                    cv::Scalar(background_));
 }

@@ -70,30 +70,46 @@ void EraseSpikes(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabel
     binaryImage(area.rect).setTo(kPaper, spikes | (labels == 0));
 }
 
+/// An area's box with a rim of paper, from which an erosion can eat in.
+cv::Rect WindowRound(const tagLabelingArea& area, cv::Size imageSize)
+{
+    return (area.rect - cv::Point(1, 1) + cv::Size(2, 2)) & cv::Rect({}, imageSize);
+}
+
 /// What survives an opening by a tenth of the area's size along both axes.
-cv::Mat WithoutProtrusions(const cv::Mat& areaImage, const cv::Rect& box)
+cv::Mat WithoutProtrusions(const cv::Mat& mask, cv::Size areaSize)
 {
     constexpr int kSizePerOpening = 10;
     constexpr int kLargestOpening = 118;
 
-    // An opening adds nothing, so the box will do, with a rim of paper from which the erosion can eat in.
-    const cv::Rect window = (box - cv::Point(1, 1) + cv::Size(2, 2)) & cv::Rect({}, areaImage.size());
-    const cv::Mat source = areaImage(window);
     const auto open = [&](int extent, bool vertical) {
         const int amount = std::min(extent / kSizePerOpening, kLargestOpening);
         const std::array operations{-amount, amount, 0};
-        BinaryImageProcessor processor(&source, kPaper, false);
+        BinaryImageProcessor processor(&mask, kPaper, false);
         processor.MorphFilter(operations.data(), vertical);
         return processor;
     };
-    const BinaryImageProcessor rows = open(box.width, false);
-    const BinaryImageProcessor columns = open(box.height, true);
+    const BinaryImageProcessor rows = open(areaSize.width, false);
+    const BinaryImageProcessor columns = open(areaSize.height, true);
 
-    cv::Mat result = cv::Mat::zeros(areaImage.size(), areaImage.type());
-    cv::Mat body = result(window);
+    cv::Mat body;
     rows.DecodeBinaryImage(body, kPrint, kPaper, BinaryImageProcessor::kSourceDepth);
     columns.DecodeBinaryImageAND(body, kPaper, BinaryImageProcessor::kSourceDepth);
-    return result;
+    return body;
+}
+
+/// DetectRotAngle() with a mask that covers only WindowRound() of an image of the given size.
+int DetectRotAngleInWindow(const tagLabelingArea& area, const cv::Mat& mask, cv::Size imageSize, double& angle,
+                           ZR::PositionT<int>& center, cv::RotatedRect& rect)
+{
+    constexpr const char* kName = "DetectRotAngle";
+    constexpr double kSparseDensity = 0.6; // an opening would leave too little of an area as sparse as this
+
+    LogScope trace(kName, LogExit::Timed, "%s(rotImage:%dx%d angle:%G(deg) center:(%d %d)) start\n", kName,
+                   imageSize.width, imageSize.height, angle, center.x, center.y);
+    const cv::Mat outline = area.Density() > kSparseDensity ? WithoutProtrusions(mask, area.rect.size()) : mask;
+    const bool found = ZR::CalcRotationAt(WindowRound(area, imageSize).tl(), outline, angle, center, &rect);
+    return trace.Leave(found ? SUCCESS : DETECT_ANGLE_FAILED);
 }
 
 } // namespace
@@ -177,7 +193,7 @@ int ImageSegmentation::Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage,
 
     // The angle is measured on the largest area as it is before its spikes are erased.
     maxArea = labeling_->areaList_.front();
-    maxAreaImage = labeling_->GetMaxArea(nullptr);
+    maxAreaImage = labeling_->LabelingImage()(WindowRound(maxArea, image_->image_.size())) == maxArea.Label();
     found = true;
 
     if (!noiseReduction_) {
@@ -194,7 +210,7 @@ bool ImageSegmentation::MeasureRotation(const tagLabelingArea& area, const cv::M
     cvTimer timer;
     timer.Start();
     cv::RotatedRect rect;
-    const int result = DetectRotAngle(area, areaImage, angle, center, rect);
+    const int result = DetectRotAngleInWindow(area, areaImage, image_->image_.size(), angle, center, rect);
     ZR_LOG("  DetectRotAngle -> %s Angle:%G(degree) (elapsed: %G(s))\n", ZR::ResultName(result), angle, timer.GetSec());
     if (result == SUCCESS)
         SaveLabels("Labeling-AfterNR", "Labeling(QR)-AfterNR", &rect);
@@ -232,10 +248,6 @@ int RelabelingAfterDeletingSpikeNoise(AreaLabeling* labeling, cv::Mat* binaryIma
 int DetectRotAngle(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle, ZR::PositionT<int>& center,
                    cv::RotatedRect& rect)
 {
-    constexpr double kSparseDensity = 0.6; // an opening would leave too little of an area as sparse as this
-
-    LogScope trace(__func__, LogExit::Timed, "%s(rotImage:%dx%d angle:%G(deg) center:(%d %d)) start\n", __func__,
-                   areaImage.cols, areaImage.rows, angle, center.x, center.y);
-    const cv::Mat outline = area.Density() > kSparseDensity ? WithoutProtrusions(areaImage, area.rect) : areaImage;
-    return trace.Leave(CalcRotation(outline, angle, center, &rect) ? SUCCESS : DETECT_ANGLE_FAILED);
+    const cv::Mat mask = areaImage(WindowRound(area, areaImage.size()));
+    return DetectRotAngleInWindow(area, mask, areaImage.size(), angle, center, rect);
 }

@@ -3,6 +3,7 @@
 #include "foundation/AlgorithmLog.h"
 #include "foundation/ImageFuncs.h"
 #include "foundation/ImageTransformation.h"
+#include "foundation/LargeImage.h"
 #include "foundation/Parameters.h"
 #include "toolkit/Labeling.h"
 
@@ -25,6 +26,38 @@ void MeasureRow(std::span<const short> row, int y, std::vector<tagLabelingArea>&
             areas[label - 1].pixelCount += box.width;
         }
         run = runEnd;
+    }
+}
+
+/// Readies an image to be overwritten. Its buffer serves again, unless somebody else holds it, who must see no change.
+void Renew(cv::Mat& image, cv::Size size, int type)
+{
+    if (!image.u || image.u->refcount > 1 || image.size() != size || image.type() != type)
+        image = ZR::NewLargeImage(size, type);
+}
+
+/// For each of `length` positions, the one of `sourceLength` from which a nearest-neighbour cv::resize takes it.
+std::vector<int> NearestSources(int sourceLength, int length)
+{
+    const double step = 1.0 / (static_cast<double>(length) / sourceLength);
+    std::vector<int> sources(length);
+    for (int i = 0; i < length; ++i)
+        sources[i] = std::min(cvFloor(i * step), sourceLength - 1);
+    return sources;
+}
+
+/// That resize, several times faster: most rows repeat the one above, since even their sources do.
+void Enlarge(const cv::Mat_<short>& source, cv::Mat& labels, cv::Size size)
+{
+    const std::vector<int> columns = NearestSources(source.cols, size.width);
+    const std::vector<int> rows = NearestSources(source.rows, size.height);
+    Renew(labels, size, CV_16SC1);
+    for (int y = 0; y < size.height; ++y) {
+        const short* from = source[rows[y]];
+        if (y > 0 && std::equal(from, from + source.cols, source[rows[y - 1]]))
+            std::copy_n(labels.ptr<short>(y - 1), size.width, labels.ptr<short>(y));
+        else
+            std::ranges::transform(columns, labels.ptr<short>(y), [from](int x) { return from[x]; });
     }
 }
 
@@ -61,12 +94,11 @@ int AreaLabeling::Exec(const cv::Mat& image, double reduceRatio)
 
     cv::Mat reduced;
     cv::resize(image, reduced, cv::Size(), reduceRatio, reduceRatio, cv::INTER_NEAREST);
-    cv::Mat reducedLabels(reduced.size(), CV_16SC1);
+    cv::Mat reducedLabels = ZR::NewLargeImage(reduced.size(), CV_16SC1);
     Labeling<unsigned char, short> engine;
     engine.Exec(reduced.ptr(), reducedLabels.ptr<short>(), reduced.cols, reduced.rows, true, 0);
 
-    labelMat_.release(); // whoever still holds the previous label image must not see it change
-    cv::resize(reducedLabels, labelMat_, image.size(), 0.0, 0.0, cv::INTER_NEAREST);
+    Enlarge(reducedLabels, labelMat_, image.size());
     labelAreasNum_ = static_cast<short>(engine.LabeledRegionCount());
 
     const int result = CalcAreaRect();
@@ -90,7 +122,8 @@ void AreaLabeling::CalcBoundingRectAndElementNumberOfAreaAndMask()
     for (int y = 0; y < labelMat_.rows; ++y)
         MeasureRow(std::span(labelMat_.ptr<short>(y), labelMat_.cols), y, areaList_);
 
-    areaMask_ = cv::Mat(labelMat_.size(), CV_8UC1, cv::Scalar(0));
+    Renew(areaMask_, labelMat_.size(), CV_8UC1);
+    areaMask_.setTo(0);
     for (const tagLabelingArea& area : areaList_) {
         if (!area.IsDeleted())
             areaMask_(area.rect).setTo(255);

@@ -1,5 +1,6 @@
 #include "toolkit/AveFilter.h"
 
+#include "foundation/LargeImage.h"
 #include "foundation/Result.h"
 
 #include <opencv2/imgproc.hpp>
@@ -10,7 +11,7 @@ int AveFilter::Exec(const cv::Mat& src, cv::Mat& dst, short n, FILTER_DIRECTION 
     const cv::Size window = direction == kAlongX ? cv::Size(n, 1) : cv::Size(1, n);
     const cv::Mat kernel(window, CV_32FC1, cv::Scalar(1.0F / n));
 
-    cv::Mat mean;
+    cv::Mat mean = ZR::NewLargeImage(src.size(), CV_32FC(src.channels()));
     src.convertTo(mean, CV_32F);
     cv::filter2D(mean, mean, CV_32F, kernel, {-1, -1}, 0.0, cv::BORDER_REPLICATE);
     dst = mean;

@@ -1,6 +1,7 @@
 #include "toolkit/DiffFilter.h"
 
 #include "foundation/Axis.h"
+#include "foundation/LargeImage.h"
 #include "foundation/Result.h"
 
 #include <opencv2/imgproc.hpp>
@@ -17,7 +18,7 @@ cv::Mat Difference(const cv::Mat& src, Axis axis, int distance)
     cv::Mat values = src;
     if (src.depth() != CV_32F)
         src.convertTo(values, CV_32F);
-    cv::Mat result(src.size(), CV_16SC(src.channels()));
+    cv::Mat result = ZR::NewLargeImage(src.size(), CV_16SC(src.channels()));
 
     const int length = Extent(src, axis);
     const int back = (distance + 1) / 2;

@@ -1,6 +1,7 @@
 #include "toolkit/MorphologicalFilter.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/LargeImage.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -67,7 +68,7 @@ int MorphologicalFilter::ExecDirectionY(cv::Mat& image, int erode1, int dilate1,
 int MorphologicalFilter::ExecDirectionXY(cv::Mat& image, int erode1, int dilate1, int erode2) const
 {
     const LogScope trace = Trace(__func__, image, erode1, dilate1, erode2);
-    cv::Mat alongX = image.clone();
+    cv::Mat alongX = ZR::CloneLargeImage(image);
     ExecDirectionX(alongX, erode1, dilate1, erode2);
     ExecDirectionY(image, erode1, dilate1, erode2);
     cv::max(alongX, image, image);

@@ -92,6 +92,24 @@ TEST(ImageTransformation, ShiftsAfterTurning)
     EXPECT_THAT(std::vector<uchar>(image.begin(), image.end()), testing::ElementsAre(9, 9, 9, 9, 3, 2));
 }
 
+TEST(ImageTransformation, TurnsSparseLabelsAsAWarpOfTheWholeImageDoes)
+{
+    cv::RNG random(7);
+    for (int run = 0; run < 40; ++run) {
+        cv::Mat labels = cv::Mat::zeros(300, 400, run % 2 ? CV_16SC1 : CV_8UC1);
+        const cv::Rect box(random.uniform(-50, 380), random.uniform(-50, 280), 120, 90);
+        random.fill(labels(box & cv::Rect({}, labels.size())), cv::RNG::UNIFORM, 0, 600);
+        const double angle = random.uniform(-40.0, 40.0);
+        const Pixel centre{random.uniform(0, 400), random.uniform(0, 300)};
+        cv::Mat expected;
+        cv::warpAffine(labels, expected, ZR::RotationMatrix(angle, centre.As<double>()), labels.size(),
+                       cv::INTER_NEAREST);
+
+        ImageTransformation(&labels).RotateImage(angle, centre, cv::INTER_NEAREST);
+        EXPECT_EQ(cv::countNonZero(labels != expected), 0) << "run " << run;
+    }
+}
+
 TEST(ImageTransformation, TakesTheFillFromTheTopRows)
 {
     cv::Mat image(60, 4, CV_8UC1, cv::Scalar(0));

@@ -1,0 +1,137 @@
+// Patch lists that were found elsewhere, and the judgement of lists against a definition.
+
+#include "extractor/PatchPosExtractor.h"
+#include "patches/RearrangePatchList.h"
+#include "sheet/Sheet.h"
+#include "support/SheetTruth.h"
+
+#include <gmock/gmock.h>
+#include <kq5/Records.h>
+
+namespace {
+
+using namespace ZR::ConfidenceFlag;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+/// Unnumbered patches of 120 pixels without gaps.
+ZR::PatchList Grid(int left, int top, int rows, int columns)
+{
+    constexpr int kSide = 120;
+    ZR::PatchList list;
+    for (int i = 0; i < rows * columns; ++i) {
+        const cv::Rect box(left + i % columns * kSide, top + i / columns * kSide, kSide, kSide);
+        ZR::Patch patch;
+        patch.rect = ZR::ImageRect::FromCvRect(box);
+        patch.center = {sim::CentreOf(box).x, sim::CentreOf(box).y};
+        list.Append(patch);
+    }
+    return list;
+}
+
+class GivenLists : public testing::Test {
+protected:
+    GivenLists() { extractor.SetCisWholeImage(scan.image, nullptr, false, true, false); }
+
+    int Set(const std::vector<ZR::PatchList>& onPaper) { return extractor.SetWholePatchLists(onPaper, true, nullptr); }
+    const std::vector<ZR::Patch*>& Sequence() const { return extractor.sequencer_.Sequence(); }
+
+    sim::ScannedSheet scan = sim::Sheet::Small().With(sim::Chart(4, 6).At(200, 200)).Tilted(1.5).Scan();
+    PatchPosExtractor extractor{0, false};
+};
+
+TEST_F(GivenLists, AreCarriedFromThePaperIntoTheScan)
+{
+    ASSERT_EQ(Set({Grid(200, 200, 4, 6)}), SUCCESS);
+    std::vector<ZR::PatchList> lists;
+    ASSERT_EQ(extractor.GetWholePatchListAsCISCoord(lists), SUCCESS);
+    EXPECT_TRUE(test::MatchesSheet(lists, scan, 4.0)); // the paper's corner is itself found only within 3 pixels
+    EXPECT_THAT(Sequence(), SizeIs(24));
+
+    ASSERT_EQ(extractor.SetWholePatchLists(extractor.cisPatchLists_, false, nullptr), SUCCESS);
+    EXPECT_TRUE(extractor.cisPatchLists_.at(0).rect_ == lists[0].rect_);
+    ASSERT_THAT(extractor.wholeChartList_, SizeIs(1));
+    EXPECT_NEAR(extractor.wholeChartList_[0]->image_.cols, 720, 3);
+}
+
+TEST_F(GivenLists, LoseThePatchesThatTheHeadCannotReach)
+{
+    // The centres of the first column lie 40 pixels from the side, those of the last row 380 from the bottom.
+    ASSERT_EQ(Set({Grid(-20, 720, 3, 4)}), SUCCESS);
+    ZR::PatchList& list = extractor.cisPatchLists_.at(0);
+    for (const ZR::Patch& patch : list.patches_)
+        EXPECT_EQ(patch.HasFlag(ZR::PatchFlag::kMarginal), patch.column == 0 || patch.row == 2);
+    EXPECT_THAT(Sequence(), SizeIs(6));
+    EXPECT_EQ(extractor.CheckPatchListForMargins(list, 0), 0U);
+    EXPECT_EQ(extractor.CheckPatchListForMargins(list, 160), 4U);
+}
+
+TEST_F(GivenLists, NeverLeaveASequenceThatPointsIntoEarlierOnes)
+{
+    ZR::PatchList stacked = Grid(200, 200, 2, 2);
+    stacked.Append(stacked.patches_[0]);
+    const std::pair<std::vector<ZR::PatchList>, int> cases[]{
+        {{}, THERE_IS_NO_DATA},
+        {{stacked}, TM_MISMATCH},
+        {{Grid(9000, 200, 2, 2), Grid(200, 200, 2, 2)}, TM_MISMATCH},
+        {{Grid(200, 1100, 2, 2)}, SUCCESS}};
+    for (const auto& [lists, result] : cases) {
+        ASSERT_EQ(Set({Grid(200, 200, 4, 6)}), SUCCESS);
+        EXPECT_EQ(Set(lists), result);
+        EXPECT_THAT(Sequence(), IsEmpty());
+    }
+}
+
+TEST_F(GivenLists, AreFlaggedWhereTheyOverlap)
+{
+    ASSERT_EQ(Set({Grid(100, 100, 2, 2), Grid(700, 100, 2, 2), Grid(250, 250, 2, 2)}), SUCCESS);
+    for (int area = 0; area < 3; ++area)
+        EXPECT_EQ(extractor.cisPatchLists_[area].confidenceFlags_, area == 1 ? 0 : kAreaOverlapError);
+    ConfidenceFlags flags = kAreaCountMismatchError;
+    EXPECT_EQ(extractor.EvaluateConfidence(flags, nullptr, nullptr), SUCCESS);
+    EXPECT_EQ(flags, kAreaOverlapError);
+}
+
+TEST(EvaluateConfidence, GradesEachDepartureFromTheDefinition)
+{
+    // Two areas, defined in the opposite order; 120 pixels are 10.16 mm.
+    tKQ5_ChartCoordinate exact{};
+    exact.allAreaCount = 2;
+    exact.layouts[0] = {2, 3, 6};
+    exact.layouts[1] = {4, 6, 24};
+    exact.positions[0] = exact.positions[1] = {0, 0, 1016, 1016, 1016, 1016};
+
+    PatchPosExtractor extractor(0, false);
+    ConfidenceFlags flags = 1;
+    EXPECT_EQ(extractor.EvaluateConfidence(flags, exact, nullptr, nullptr), THERE_IS_NO_DATA);
+    std::vector lists{Grid(100, 100, 4, 6), Grid(100, 700, 2, 3)};
+    ASSERT_TRUE(std::ranges::all_of(lists, RearrangePatchList));
+    extractor.ReplacePatchLists(lists);
+
+    using Definition = tKQ5_ChartCoordinate;
+    const struct {
+        void (*change)(Definition&);
+        ConfidenceFlags flags;
+        float widestMismatch;
+    } cases[]{
+        {[](Definition&) {}, 0, 0},
+        {[](Definition& d) { d.allAreaCount = 3; }, kAreaCountMismatchError, 0},
+        {[](Definition& d) { d.layouts[1].columns = 7; }, kPatchCountMismatchError, 0},
+        {[](Definition& d) { d.positions[0].intervalX = 782; }, kPatchWidthMismatchWarning, 30},
+        {[](Definition& d) { d.positions[1].intervalX = 635; }, kPatchWidthMismatchError | kAreaSizeMismatchWarning,
+         60},
+        {[](Definition& d) { d.positions[1].intervalY = 500; }, kPatchHeightMismatchError | kAreaSizeMismatchError, 0},
+        {[](Definition& d) { d.positions[1].intervalY = 0; }, 0, 0},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(&expected - cases);
+        Definition definition = exact;
+        expected.change(definition);
+        EvaluateConfidenceParameters observed;
+        EXPECT_EQ(extractor.EvaluateConfidence(flags, definition, nullptr, &observed), SUCCESS);
+        EXPECT_EQ(flags, expected.flags);
+        EXPECT_NEAR(observed.patchWidthMismatchLevel.second, expected.widestMismatch, 0.2);
+    }
+}
+
+} // namespace
