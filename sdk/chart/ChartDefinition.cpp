@@ -57,6 +57,12 @@ std::uint32_t PatchesMade(const tKQ5_AreaLayout& layout)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(layout.patches, GridCells(layout)));
 }
 
+AreaExtent ExtentOf(const tKQ5_AreaLayout& layout, const tKQ5_AreaPosition& position)
+{
+    return {(layout.columns - 1) * position.intervalX + position.patchWidth,
+            (layout.rows - 1) * position.intervalY + position.patchHeight};
+}
+
 std::uint32_t SheetPixels(std::uint32_t length)
 {
     return static_cast<std::uint32_t>(ZR::RoundToInt(length * kPixelsPerUnit));

@@ -36,6 +36,13 @@ bool IsNullOrWellFormed(const Record* record)
 /// The patches that an area really has: they fill its grid row by row until the count or the grid is used up.
 std::uint32_t PatchesMade(const tKQ5_AreaLayout& layout);
 
+/// From the left-top corner of an area's first patch to the right-bottom corner of its grid, in 0.01 mm.
+struct AreaExtent {
+    std::uint32_t width;
+    std::uint32_t height;
+};
+AreaExtent ExtentOf(const tKQ5_AreaLayout& layout, const tKQ5_AreaPosition& position);
+
 /// The pixels at 300 dpi that a side of a sheet, in 0.01 mm, takes.
 std::uint32_t SheetPixels(std::uint32_t length);
 

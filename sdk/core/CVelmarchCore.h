@@ -43,9 +43,6 @@ inline constexpr tKQ5_Version kSdkVersion{1, 30, 8};
 /// The error number that stands for "whatever errno is now".
 inline constexpr int kCurrentErrno = -1;
 
-/// A detection drops the lists below this confidence, as long as another reaches it.
-inline constexpr int kMinConfidence = 3;
-
 /// Destroys an extractor through ::DeletePatchPosExtractor.
 struct ExtractorDeleter {
     void operator()(PatchPosExtractor* extractor) const;
@@ -394,6 +391,24 @@ public:
     int setChartCoordinate(const tKQ5_ChartCoordinate* coordinate);
     /// Recognises the charts inside the quadrilaterals of a whole scan, and keeps that as the clipping result.
     int ClippingChart(const tKQ5_ClipRects* rects, const unsigned char* pixels, unsigned width, unsigned height);
+    /// The forms of GetValidPatchRecogResult and GetChartPaperMeasPoint, and of their steps, that measure from the frame
+    /// of the paper given and need no kept one. The last two arguments of the first are not used.
+    void GetValidPatchRecogResultForClipping(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate,
+                                             PatchPosConvert* keys, const PatchLists* lists,
+                                             const ZR::tagChartPaper* paper, const PatchPosConvert* = nullptr,
+                                             const tKQ5_ChartCoordinate* = nullptr);
+    static void SetAreaLayoutCoordinateForClipping(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate,
+                                                   const unsigned& index, const unsigned& rows, const unsigned& columns,
+                                                   const unsigned& firstRow, const unsigned& firstColumn,
+                                                   const ZR::PatchList& list, const ZR::tagChartPaper& paper,
+                                                   const tKQ5_AreaLayout* defined);
+    int GetChartPaperMeasPointForClipping(tKQ5_PatchMeasurePoint* points, unsigned length, const PatchLists* lists,
+                                          const ZR::tagChartPaper* paper, const PatchPosConvert* keys);
+    static void SetMeasurementPointValueForClipping(tKQ5_PatchMeasurePoint& point, const ZR::Patch& patch,
+                                                    const PatchKey& key, const ZR::tagChartPaper& paper);
+    /// Copies the rectangles' boxes from one 8-bit image to the same place in another, as far as they lie in both.
+    static int GetClipImage(tKQ5_Image* image, const unsigned char* source, unsigned width, unsigned height,
+                            const std::vector<ZR::ImageRect>& rects);
     /// Matches a definition with the recognised sheet, and keeps the outcome for ApplyChartCoordinate.
     int MatchingChart(tKQ5_ChartCoordinate* result, tKQ5_PatchMeasurePoint* points, const unsigned& count,
                       const tKQ5_ChartCoordinate* definition, bool checkDensity);
@@ -545,6 +560,28 @@ private:
     RecognitionTables tabulateResult(const ZR::tagChartPaper& recordPaper,
                                      const ZR::tagChartPaper* tablePaper = nullptr);
     void storeTables(const RecognitionTables& tables);
+
+    int recogniseClips(const tKQ5_ClipRects& rects, int backingGrey, cv::Size scanSize);
+    /// GetChartPaperImage into a new image.
+    int readChartPaperImage(cv::Mat& image);
+    static std::vector<ZR::ImageRect> clipsInPixels(const tKQ5_ClipRects& rects);
+    /// Turns lists in scan pixels so that they lie square in the paper's frame.
+    PatchLists turnedUpright(PatchLists lists, const ZR::tagChartPaper& paper) const;
+
+    /// These two, and the steps that follow, work on the stored definition.
+    int matchAreas(tKQ5_ChartCoordinate& result, tKQ5_PatchMeasurePoint* points, unsigned count);
+    int matchImage(tKQ5_ChartCoordinate& result, tKQ5_PatchMeasurePoint* points, unsigned count, bool checkDensity);
+    /// Finds the quadrilaterals of a grey reference (by default the picture of the paper) in the scan, recognises what
+    /// lies in them, and keeps that as the clipping result. Gives the lists to measure, and their key table.
+    int RefCisImage(PatchLists& lists, PatchPosConvert& keys, const tKQ5_ClipRects* rects, const tKQ5_Image* image,
+                    bool checkDensity);
+    /// Keeps the masked scan, and gives the defined patches and the paper as they lie in it.
+    int alignClips(PatchLists& aligned, ZR::tagChartPaper& paper, const tKQ5_ClipRects& rects, const tKQ5_Image* image,
+                   bool checkDensity);
+    int keepMaskedRecognition(const PatchPosExtractor& extractor, const tKQ5_ClipRects& rects, PatchPosConvert& keys);
+    /// Cuts or extends what was recognised to the defined patches.
+    int matchAlignedLists(const PatchPosExtractor& extractor, PatchLists& aligned, PatchLists& lists,
+                          PatchPosConvert& keys);
 
     /// Rewrites the data store's record from the extractor's lists, without those whose indexes are to be skipped.
     void resetPatchPositionData(tZEZ_PatchPositionData* record, const std::vector<std::uint32_t>& skip);

@@ -4,6 +4,7 @@
 
 #include "base/ErrorCodes.h"
 #include "base/SdkLog.h"
+#include "core/RecognitionSteps.h"
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/ChartType.h"
 

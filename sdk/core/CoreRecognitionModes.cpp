@@ -8,6 +8,7 @@
 #include "chart/CAreaChecker.h"
 #include "chart/CAreaConverter.h"
 #include "core/FlowGuard.h"
+#include "core/RecognitionSteps.h"
 #include "debug/DebugImage.h"
 #include "debug/Dump.h"
 #include "debug/Overlay.h"
@@ -23,15 +24,6 @@ constexpr ExceptionCodes kAutoCodes{err::kAutoMemoryException, err::kAutoImageEx
 constexpr ExceptionCodes kMatrixCodes{err::kMatrixMemoryException, err::kMatrixImageException, err::kMatrixDetection};
 constexpr ExceptionCodes kCoordinateCodes{err::kCoordinateMemoryException, err::kCoordinateImageException,
                                           err::kCoordinateException};
-
-int Detect(PatchPosExtractor& extractor, short chartType, const ChartParamter* parameter)
-{
-    extractor.SetResolutionMode(ResolutionMode::Normal);
-    const int detected = extractor.DetectPatchForWholeImage(AREA_MAX, kMinConfidence, &kMeasurementSequencerOptions,
-                                                            chartType, parameter);
-    SDKLOG_printf("DetectPatchForWholeImage -> %d(%s)\n", detected, ZR::ResultName(detected));
-    return detected;
-}
 
 /// Calls `log(area, patches, valid patches)` for each list while the log is open.
 template <typename Log>

@@ -7,6 +7,7 @@
 #include "debug/Dump.h"
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/Axis.h"
+#include "foundation/PatchKey.h"
 
 #include <algorithm>
 
@@ -53,11 +54,6 @@ unsigned PatchCountOf(const PatchBlock& block, const ZR::PatchList& list, const 
     return defined ? defined->patches : std::min(block.rows * block.columns, list.ValidNumber());
 }
 
-PatchKey KeyAt(unsigned area, unsigned row, unsigned column)
-{
-    return {static_cast<std::uint16_t>(area), static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column)};
-}
-
 /// Where to look for an area of the host in a list.
 struct AreaSearch {
     PatchKey start;
@@ -68,7 +64,7 @@ std::vector<AreaSearch> SearchesIn(unsigned listIndex, const PatchPosConvert* de
                                    const tKQ5_ChartCoordinate* definition)
 {
     if (!definitionKeys || definitionKeys->empty())
-        return {{KeyAt(listIndex, 0, 0), nullptr}};
+        return {{ZR::KeyAt(listIndex, 0, 0), nullptr}};
 
     const unsigned definedAreas = definition ? std::min(definition->allAreaCount, AREA_MAX) : 0;
     std::vector<AreaSearch> searches;
@@ -86,8 +82,8 @@ void AppendKeys(PatchPosConvert& keys, unsigned listIndex, const PatchBlock& blo
         return;
     for (unsigned row = 0; row < block.rows; ++row)
         for (unsigned column = 0; column < block.columns; ++column)
-            keys.emplace_back(KeyAt(listIndex, block.firstRow + row, block.firstColumn + column),
-                              KeyAt(area, row, column));
+            keys.emplace_back(ZR::KeyAt(listIndex, block.firstRow + row, block.firstColumn + column),
+                              ZR::KeyAt(area, row, column));
 }
 
 void LogLists(const char* where, const CVelmarchCore::PatchLists& lists)

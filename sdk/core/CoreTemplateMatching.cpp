@@ -8,6 +8,7 @@
 #include "chart/CBmpFile.h"
 #include "chart/ChartDefinition.h"
 #include "core/FlowGuard.h"
+#include "core/RecognitionSteps.h"
 #include "extractor/PatchPosExtractor.h"
 
 #include <numeric>
@@ -19,9 +20,6 @@ namespace {
 constexpr const char* kFlow = "templateMatching";
 constexpr ExceptionCodes kExceptionCodes{err::kMatchingMemoryException, err::kMatchingImageException,
                                          err::kMatchingException};
-
-/// Patches that the host has defined are as certain as patches can be.
-constexpr std::int8_t kDefinedConfidence = 5;
 
 ZR::Patch DefinedPatch(const tKQ5_AreaPosition& position, unsigned area, unsigned row, unsigned column)
 {

@@ -22,6 +22,9 @@ void MakeBinImageFromImageRect(const std::vector<cv::Rect>& rects, cv::Mat& mask
 /// A mask that is 255 in the convex quadrilaterals. Returns true.
 bool MakeBinImageFromImageRect(const std::vector<ZR::ImageRect>& rects, cv::Mat& mask, int width, int height);
 
+/// Normal noise. It is the same at every call, so that no result depends on the thread or on what ran before.
+cv::Mat MakeNoiseImage(cv::Size size, double mean, double sigma);
+
 /// The image where the mask is not 0, and normal noise elsewhere; plain `mean` for a sigma below 1.
 /// A mask of another size is laid on the left-top corner.
 cv::Mat MakeMaskedImage(const cv::Mat& image, const cv::Mat& mask, double mean, double sigma);

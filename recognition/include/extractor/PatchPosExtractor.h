@@ -107,6 +107,9 @@ public:
     /// The paper record, whose rectangles pre-processing has turned upright about the scan's rotation centre.
     const ZR::tagChartPaper& GetChartPaper() const;
 
+    /// Where the scan's left-top pixel lies in the whole image.
+    ZR::PositionT<int> GetMargins() const { return Margins(rawCols_, rawRows_); }
+
     /// The paper record with its rectangles in scan coordinates. Returns SUCCESS.
     int GetPaperRect(ZR::tagChartPaper& paper) const;
 

@@ -64,14 +64,16 @@ bool MakeBinImageFromImageRect(const std::vector<ZR::ImageRect>& rects, cv::Mat&
     return true;
 }
 
+cv::Mat MakeNoiseImage(cv::Size size, double mean, double sigma)
+{
+    cv::Mat noise(size, CV_8UC1);
+    cv::RNG().fill(noise, cv::RNG::NORMAL, mean, sigma);
+    return noise;
+}
+
 cv::Mat MakeMaskedImage(const cv::Mat& image, const cv::Mat& mask, double mean, double sigma)
 {
-    cv::Mat masked(image.size(), CV_8UC1);
-    if (sigma < 1)
-        masked = mean;
-    else
-        cv::randn(masked, mean, sigma);
-
+    cv::Mat masked = sigma < 1 ? cv::Mat(image.size(), CV_8UC1, cv::Scalar(mean)) : MakeNoiseImage(image.size(), mean, sigma);
     const cv::Rect shared = cv::Rect({}, image.size()) & cv::Rect({}, mask.size());
     if (!shared.empty())
         image(shared).copyTo(masked(shared), mask(shared));

@@ -39,8 +39,7 @@ bool RefPatchAreaMask::GetMaskedCisImage(cv::Mat& out, tagChartPaper& /*paper*/)
 
     cv::Mat areas = MaskInScan(*this, refPatchAreaRects_);
     cv::dilate(areas, areas, cv::Mat());
-    cv::Mat masked(cisImageOrg_.size(), CV_8UC1);
-    cv::randn(masked, gl_nBackgroundWhite, gl_nNormalDistributionStd);
+    cv::Mat masked = MakeNoiseImage(cisImageOrg_.size(), gl_nBackgroundWhite, gl_nNormalDistributionStd);
     cisImageOrg_.copyTo(masked, areas);
 
     const ImageRect frame = ImageRect::FromCvRect({{}, refMaskImage_.size()});

@@ -132,7 +132,7 @@ TEST_F(FactoryFunctions, RefuseWhatTheyCannotWorkOn)
         {ZEZ_PatchRecognition_V2(given, given, nullptr, RECOG_DEFINITION, nullptr, nullptr, nullptr), 1001},
         {ZEZ_PatchRecognition_V2_ForTest(given, given, nullptr, RECOG_AUTO, nullptr, &crowded, nullptr), 1001},
         {ZEZ_MatchingChart(given, given, 1, &crowded), 1001},
-        {ZEZ_ClippingChart(&rects, given, 1, 1), 1001},
+        {ZEZ_ClippingChart(&rects, given, 1, 1), 2088},
         {ZEZ_GetChartImageAndMeasPoint(nullptr, nullptr, 0), 1001},
         {ZEZ_ReadBarcodeData(nullptr, nullptr), 2053},
         {ZEZ_WriteBarcodeData(nullptr, nullptr, 0, 0), 2054},
