@@ -76,15 +76,26 @@ bool PixelsLieInFile(const Header& header, std::FILE* file)
            static_cast<std::size_t>(status.st_size);
 }
 
-bool TryWriteImage(const char* path, const unsigned char* pixels, unsigned width, unsigned height, bool color)
+/// The bytes of a file of the path's format; none when there is no such format or it cannot hold the image.
+std::vector<unsigned char> Encode(const char* path, const unsigned char* pixels, unsigned width, unsigned height,
+                                  bool color)
 {
     try {
-        // The writer only reads the pixels.
-        return cv::imwrite(path, cv::Mat(static_cast<int>(height), static_cast<int>(width), color ? CV_8UC3 : CV_8UC1,
-                                         const_cast<unsigned char*>(pixels)));
+        // The encoder only reads the pixels.
+        const cv::Mat image(static_cast<int>(height), static_cast<int>(width), color ? CV_8UC3 : CV_8UC1,
+                            const_cast<unsigned char*>(pixels));
+        if (std::vector<unsigned char> bytes; cv::imencode(path, image, bytes))
+            return bytes;
     } catch (const std::exception&) {
-        return false;
     }
+    return {};
+}
+
+/// Unlike cv::imwrite, this notices a full disk.
+bool Store(const char* path, const std::vector<unsigned char>& bytes)
+{
+    const UniqueFile file(bytes.empty() ? nullptr : std::fopen(path, "wb"));
+    return file && std::fwrite(bytes.data(), bytes.size(), 1, file.get()) == 1 && std::fflush(file.get()) == 0;
 }
 
 } // namespace
@@ -95,7 +106,7 @@ int WriteBmpFile(const char* path, const unsigned char* pixels, unsigned width, 
     int result = 0;
     if (!path)
         result = EINVAL;
-    else if (pixels && width != 0 && height != 0 && !TryWriteImage(path, pixels, width, height, color))
+    else if (pixels && width != 0 && height != 0 && !Store(path, Encode(path, pixels, width, height, color)))
         result = errno != 0 ? errno : -1;
 
     SDKLOG_printf("%s(\"%s\" width:%u height:%u color:%d) -> %d", __func__, path ? path : "(null)", width, height,

@@ -1,0 +1,247 @@
+// Pre-measurement and patch recognition of a scan that the caller hands in, without an instrument.
+
+#include "Host.h"
+
+#include "sheet/Definition.h"
+#include "support/OpenLog.h"
+
+#include <functional>
+#include <memory>
+
+namespace test {
+namespace {
+
+using sim::Chart;
+using sim::Sheet;
+
+/// The outline that a masked scan has round each area moves the edges of its outer patches.
+constexpr double kMaskedTolerance = 3;
+
+class FactoryRecognition : public testing::Test {
+protected:
+    /// Without a sheet it recognises the scan of the last call.
+    int Recognise(KQ5_eRecogMode mode, const Sheet* sheet, const tKQ5_ChartCoordinate* chart = nullptr,
+                  const tKQ5_PatchColors* colours = nullptr)
+    {
+        const cv::Mat pixels = sheet ? sheet->Scan().image : cv::Mat();
+        const tKQ5_Image scan{KQ5_SCAN_WIDTH, static_cast<unsigned>(pixels.rows), 8, pixels.data};
+        return ZEZ_PatchRecognition_V2(&confidence, record.get(), aligned.get(), mode, sheet ? &scan : nullptr, chart,
+                                       colours);
+    }
+
+    static void ExpectCentres(const tZEZ_PatchPositionData& found, const Sheet& sheet, double tolerance)
+    {
+        const std::vector<sim::Patch> patches = sheet.Patches();
+        ASSERT_EQ(found.patchCount, patches.size());
+        for (std::size_t i = 0; i < patches.size(); ++i) {
+            const auto& entry = found.patches[i];
+            ASSERT_EQ(std::tuple(entry.key.area, entry.key.row, entry.key.column),
+                      std::tuple(patches[i].area, patches[i].row, patches[i].column));
+            ASSERT_NEAR(entry.x, patches[i].centre.x, tolerance) << i;
+            ASSERT_NEAR(entry.y, patches[i].centre.y, tolerance) << i;
+        }
+    }
+
+    static int Error() { return KQ5_GetPremeasurementError(nullptr, nullptr); }
+
+    const Host host;
+    const Chart design = Chart(5, 7).At(180, 200).Painted(2, 3, {10, 10, 10});
+    const Sheet sheet = Sheet::Small().With(design).Tilted(1);
+    sim::Definition definition{sheet};
+    const tKQ5_ChartCoordinate chart = definition.Coordinate();
+    const tKQ5_PatchColors colours = definition.Colours();
+
+    unsigned confidence = 0;
+    const std::unique_ptr<tZEZ_PatchPositionData> record = std::make_unique<tZEZ_PatchPositionData>();
+    const std::unique_ptr<tZEZ_PatchPositionData> aligned = std::make_unique<tZEZ_PatchPositionData>();
+};
+
+TEST_F(FactoryRecognition, PreMeasuresAScan)
+{
+    const cv::Mat scan = sheet.Scan().image;
+    const tZEZ_PreMeasurementInput input{scan.data, KQ5_SCAN_WIDTH, static_cast<unsigned>(scan.rows), 0, 1};
+    tZEZ_PreMeasurementResult result{};
+    ASSERT_EQ(ZEZ_PreMeasurement(&result, &input), 0);
+    ASSERT_EQ(result.layout.allAreaCount, 1u);
+    EXPECT_THAT(result.layout.layouts[0], testing::FieldsAre(5, 7, 35));
+    EXPECT_NEAR(result.coordinate.positions[0].left, chart.positions[0].left, 50);
+    EXPECT_NEAR(result.coordinate.positions[0].top, chart.positions[0].top, 50);
+    EXPECT_EQ(result.barcodeFound, 0);
+
+    tZEZ_PatchPositionData* found = nullptr;
+    ASSERT_EQ(ZEZ_GetPatchPositionData(scan.data, input.width, input.height, 1, found, nullptr, 1, nullptr), 0);
+    ExpectCentres(*found, sheet, 2);
+}
+
+TEST_F(FactoryRecognition, FindsTheSameCentresInEveryModeOnScanAfterScan)
+{
+    // Each scan lies elsewhere, so nothing that is kept of one fits the next.
+    const std::tuple<KQ5_eRecogMode, Sheet, double> cases[] = {
+        {RECOG_AUTO, sheet, kMaskedTolerance},
+        {RECOG_COORDINATE, sheet.OffCentre(200).Tilted(-1), 4}, // as good as the paper's corner
+        {RECOG_DEFINITION, sheet.Tilted(-3), 2},
+        {RECOG_DEFINITION, sheet.Tilted(2), 2},
+    };
+    for (const auto& [mode, scanned, tolerance] : cases) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(Recognise(mode, &scanned, &chart, &colours), 0);
+        EXPECT_EQ(confidence, 0u);
+        ExpectCentres(*record, scanned, tolerance);
+        EXPECT_EQ(record->wholeSequenceCount, 35u);
+        if (mode != RECOG_COORDINATE)
+            ExpectCentres(*aligned, scanned, 2);
+    }
+}
+
+TEST_F(FactoryRecognition, DrawsItsReferenceFromInkAmountsToo)
+{
+    std::vector<tKQ5_PatchColor> entries(colours.entries, colours.entries + colours.count);
+    for (tKQ5_PatchColor& entry : entries)
+        for (int ink = 0; ink < 3; ++ink)
+            entry.values[ink] = 100 - entry.values[ink] / 2.55f;
+    const tKQ5_PatchColors inks{COLOR_CMYK, colours.count, entries.data()};
+    // The image record of a definition by areas may hold anything.
+    tKQ5_ChartCoordinate littered = chart;
+    littered.image = {5000, 5000, 8, reinterpret_cast<unsigned char*>(&confidence)};
+
+    ASSERT_EQ(Recognise(RECOG_DEFINITION, &sheet, &littered, &inks), 0);
+    EXPECT_EQ(Error(), PREMEASURE_OK);
+    ExpectCentres(*record, sheet, 2);
+}
+
+TEST_F(FactoryRecognition, ReusesAnAlignmentOnlyForItsOwnDefinition)
+{
+    ASSERT_EQ(Recognise(RECOG_DEFINITION, &sheet, &chart, &colours), 0);
+    // Without colours nothing can be aligned anew.
+    for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
+        ASSERT_EQ(Recognise(mode, nullptr, &chart), 0);
+        ExpectCentres(*record, sheet, 2);
+    }
+    tKQ5_ChartCoordinate sameByteSum = chart;
+    std::swap(sameByteSum.layouts[0].rows, sameByteSum.layouts[0].columns);
+    EXPECT_EQ(Recognise(RECOG_DEFINITION, nullptr, &sameByteSum), 2134);
+}
+
+TEST_F(FactoryRecognition, RemembersHowAnAlignmentEnded)
+{
+    const struct {
+        const char* name;
+        Sheet printed;
+        int first;
+        int again;
+        unsigned confidenceAgain;
+        int errorAgain;
+    } cases[] = {
+        {"a wrong colour", Sheet::Small().With(design.Painted(2, 3, {255, 255, 240})), 0, 0, 0x4000, 0},
+        {"too wide", Sheet::Small().With(design.Patches(125, 120)), 0, 2124, 0, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
+        {"blank", Sheet::Small(), 2119, 2124, 0, PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Recognise(RECOG_DEFINITION, &test.printed, &chart, &colours), test.first);
+        EXPECT_EQ(Recognise(RECOG_DEFINITION, nullptr, &chart, &colours), test.again);
+        EXPECT_EQ(confidence, test.confidenceAgain);
+        EXPECT_EQ(Error(), test.errorAgain);
+    }
+}
+
+TEST_F(FactoryRecognition, TellsWhatEachModeMakesOfNothing)
+{
+    for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION, RECOG_COORDINATE, RECOG_MATRIX})
+        EXPECT_EQ(Recognise(mode, nullptr, &chart, &colours), mode == RECOG_DEFINITION ? 2124 : 6002) << "no scan";
+
+    const Sheet blank = Sheet::Small();
+    EXPECT_EQ(Recognise(RECOG_AUTO, &blank), 0);
+    EXPECT_EQ(record->patchCount, 0u);
+    EXPECT_EQ(Recognise(RECOG_MATRIX, &blank), 2138);
+}
+
+TEST_F(FactoryRecognition, AnswersAMalformedDefinitionWithACode)
+{
+    struct Request {
+        KQ5_eRecogMode mode;
+        tKQ5_ChartCoordinate chart;
+        tKQ5_PatchColors colours;
+    };
+    // Exactly as large as they say, so that a sanitizer sees a read beyond them.
+    std::vector<tKQ5_PatchColor> oneShort(colours.entries, colours.entries + colours.count - 1);
+    std::vector<unsigned char> pixels(100 * 100 * 2);
+    const auto useImage = [](Request& r, tKQ5_Image image) {
+        r.chart.mode = CHART_BY_IMAGE;
+        r.chart.image = image;
+    };
+    const std::tuple<const char*, int, std::function<void(Request&)>> cases[] = {
+        {"unknown mode", 1001, [](Request& r) { r.mode = KQ5_eRecogMode{4}; }},
+        {"51 areas", 1001, [](Request& r) { r.chart.allAreaCount = 51; }},
+        {"15001 patches", 1001,
+         [](Request& r) {
+             r.chart.layouts[0] = {151, 100, 15001};
+         }},
+        {"a grid of 2^32 cells", 1001,
+         [](Request& r) {
+             r.chart.layouts[0] = {65536, 65536, 35};
+         }},
+        {"an endless sheet", 1001, [](Request& r) { r.chart.sheetWidth = UINT32_MAX; }},
+        {"an endless image", 1001,
+         [&](Request& r) {
+             useImage(r, {65536, 65536, 8, pixels.data()});
+         }},
+        {"no entries", 1001, [](Request& r) { r.colours.entries = nullptr; }},
+        {"no sheet", 2134, [](Request& r) { r.chart.sheetHeight = 0; }},
+        {"unknown colour type", 2134, [](Request& r) { r.colours.colorType = 2; }},
+        {"a colour short", 2134,
+         [&](Request& r) {
+             r.colours = {COLOR_RGB, 34, oneShort.data()};
+         }},
+        {"an area without colours", 2134, [](Request& r) { r.chart.allAreaCount = 2; }},
+        {"no pixels", 2132,
+         [&](Request& r) {
+             useImage(r, {100, 100, 8, nullptr});
+         }},
+        {"no colour pixels", 2118,
+         [&](Request& r) {
+             useImage(r, {100, 100, 24, nullptr});
+         }},
+        {"16 bits", 2132,
+         [&](Request& r) {
+             useImage(r, {100, 100, 16, pixels.data()});
+         }},
+    };
+    for (const auto& [name, result, spoil] : cases) {
+        Request request{RECOG_DEFINITION, chart, colours};
+        spoil(request);
+        EXPECT_EQ(Recognise(request.mode, &sheet, &request.chart, &request.colours), result) << name;
+    }
+}
+
+TEST_F(FactoryRecognition, NeverPlansToMeasureAreasThatCannotBeOnTheSheet)
+{
+    const std::pair<const char*, std::function<void(tKQ5_ChartCoordinate&)>> cases[] = {
+        {"no areas", [](auto& c) { c.allAreaCount = 0; }},
+        {"no rows", [](auto& c) { c.layouts[0].rows = 0; }},
+        {"far away", [](auto& c) { c.positions[0].left = c.positions[0].top = 0x7FFF0000; }},
+        {"huge patches", [](auto& c) { c.positions[0].patchWidth = c.positions[0].patchHeight = 0xF0000000; }},
+        {"all wrapping round", [](auto& c) { c.positions[0] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u}; }},
+        {"all zero", [](auto& c) { c.positions[0] = {}; }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        tKQ5_ChartCoordinate absurd = chart;
+        spoil(absurd);
+        for (const KQ5_eRecogMode mode : {RECOG_COORDINATE, RECOG_DEFINITION})
+            EXPECT_TRUE(Recognise(mode, &sheet, &absurd, &colours) != 0 || record->wholeSequenceCount == 0)
+                << name << " in mode " << mode;
+    }
+}
+
+TEST_F(FactoryRecognition, FindsTheSameWithTheAlgorithmLogOpen)
+{
+    const OpenLog log;
+    ASSERT_EQ(Recognise(RECOG_AUTO, &sheet, &chart, &colours), 0);
+    ExpectCentres(*record, sheet, kMaskedTolerance);
+    EXPECT_THAT(log.Text(), testing::HasSubstr("\nworkPatchList:\n"));
+    EXPECT_THAT(log.Files(), testing::Contains(testing::StartsWith("$Overlay_afterSetOutOfRange")));
+    EXPECT_THAT(log.Files(), testing::Contains("Template(Color).png"));
+}
+
+} // namespace
+} // namespace test

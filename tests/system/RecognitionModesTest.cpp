@@ -1,0 +1,224 @@
+// Capture, patch recognition in each mode, and measurement, as a host does them.
+
+#include "Host.h"
+
+#include "sheet/Definition.h"
+
+namespace test {
+namespace {
+
+using sim::Chart;
+using sim::Sheet;
+
+/// What the host gives with its request.
+enum class Given { Nothing, Areas, Colours, GreyImage, ColourImage };
+
+/// The host's first area lies below its second, and is the smaller: a recognition alone would find them the other way.
+Sheet TwoAreas()
+{
+    return Sheet(1300, 1700)
+        .Backing(100, 100)
+        .With(Chart(2, 4).At(330, 950))
+        .With(Chart(4, 7).At(200, 200))
+        .Tilted(1.5);
+}
+
+Host::Outcome Recognise(Host& host, KQ5_eRecogMode mode, const Sheet& printed, Given given)
+{
+    sim::Definition definition(printed);
+    const bool hasImage = given == Given::GreyImage || given == Given::ColourImage;
+    const tKQ5_ChartCoordinate chart =
+        hasImage ? definition.CoordinateWithImage(given == Given::GreyImage ? 8 : 24) : definition.Coordinate();
+    const tKQ5_PatchColors colours = definition.Colours();
+    return host.Recognise(mode, given != Given::Nothing ? &chart : nullptr,
+                          given == Given::Colours ? &colours : nullptr);
+}
+
+unsigned Confidence()
+{
+    unsigned confidence = 0;
+    EXPECT_EQ(KQ5_GetPatchRecognitionResult2(&confidence, nullptr, nullptr), KQ5_OK);
+    return confidence;
+}
+
+int Error()
+{
+    return KQ5_GetPremeasurementError(nullptr, nullptr);
+}
+
+/// The host's points must name the patches as its data will, and lie within half a millimetre of their centres.
+void ExpectPointsOn(const std::vector<sim::Patch>& patches)
+{
+    std::vector<tKQ5_PatchMeasurePoint> points(patches.size());
+    ASSERT_EQ(KQ5_GetMeasurePoint(points.data(), static_cast<unsigned>(points.size())), KQ5_OK);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const sim::Patch& patch = patches[i];
+        const cv::Point2d centre = (patch.box.tl() + patch.box.br()) / 2;
+        ASSERT_EQ(std::tuple(points[i].area, points[i].row, points[i].column),
+                  std::tuple(patch.area, patch.row, patch.column));
+        ASSERT_NEAR(points[i].x, sim::Hundredths(centre.x), 50) << i;
+        ASSERT_NEAR(points[i].y, sim::Hundredths(centre.y), 50) << i;
+    }
+}
+
+struct ModeCase {
+    const char* name;
+    KQ5_eRecogMode mode;
+    Given given;
+    Sheet sheet;
+};
+
+void PrintTo(const ModeCase& test, std::ostream* os)
+{
+    *os << test.name;
+}
+
+class RecognitionMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(RecognitionMode, GivesEveryPatchItsOwnColourUnderTheHostsKey)
+{
+    const auto& [name, mode, given, sheet] = GetParam();
+    Host host;
+    ASSERT_TRUE(host.Feed(Fed(sheet, {.firstLine = 40, .slip = {6, -5}})));
+    ASSERT_TRUE(host.Capture());
+    if (mode == RECOG_MATRIX)
+        ASSERT_TRUE(host.Recognise(mode, nullptr, nullptr, sheet.Areas()[0].rows, sheet.Areas()[0].columns));
+    else
+        ASSERT_TRUE(Recognise(host, mode, sheet, given));
+    EXPECT_EQ(Error(), PREMEASURE_OK);
+    EXPECT_EQ(Confidence(), 0u);
+    ExpectPointsOn(sheet.Patches());
+
+    ASSERT_TRUE(host.Measure());
+    EXPECT_TRUE(host.ReadsColours(sheet.Patches()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, RecognitionMode,
+    testing::Values(ModeCase{"Automatic", RECOG_AUTO, Given::Nothing, Sheet::Small().With(Chart(6, 7)).Tilted(-2)},
+                    ModeCase{"AutomaticWithDefinition", RECOG_AUTO, Given::Colours, TwoAreas()},
+                    ModeCase{"DefinitionByColours", RECOG_DEFINITION, Given::Colours, TwoAreas()},
+                    ModeCase{"DefinitionByGreyImage", RECOG_DEFINITION, Given::GreyImage, TwoAreas()},
+                    ModeCase{"DefinitionByColourImage", RECOG_DEFINITION, Given::ColourImage, TwoAreas()},
+                    ModeCase{"DefinitionOfA4Target", RECOG_DEFINITION, Given::Colours,
+                             Sheet::A4()
+                                 .With(Chart(24, 20).Patches(100).Coloured(sim::Palette::Target).Only(471))
+                                 .WithMarginText()
+                                 .Tilted(-1)},
+                    ModeCase{"Coordinate", RECOG_COORDINATE, Given::Areas, TwoAreas()},
+                    ModeCase{"Matrix", RECOG_MATRIX, Given::Nothing,
+                             Sheet(1500, 1700).With(Chart::Varo(7, 8).At(270, 350)).Tilted(1)}),
+    testing::PrintToStringParamName());
+
+TEST(Recognition, CanBeAskedForAgainFromTheEventHandlerAndThenReusesTheAlignment)
+{
+    const Sheet sheet = TwoAreas();
+    sim::Definition definition(sheet);
+    const tKQ5_ChartCoordinate chart = definition.Coordinate();
+    const tKQ5_PatchColors colours = definition.Colours();
+    // Nothing could be drawn from these, so a request with them succeeds only on a kept alignment.
+    const tKQ5_PatchColors noColours{COLOR_RGB, 0, nullptr};
+
+    std::vector<int> results;
+    Host host;
+    host.events.react = [&](KQ5_eSDKStatus status) {
+        if (status == SDK_WAIT_PATCHRECOG_COMPLETION && results.size() < 2)
+            results.push_back(results.empty() ? KQ5_StartPatchRecognition(RECOG_AUTO, &chart, &colours, 0, 0)
+                                              : KQ5_StartPatchRecognition(RECOG_DEFINITION, &chart, &noColours, 0, 0));
+    };
+    ASSERT_TRUE(host.Feed(Fed(sheet)));
+    ASSERT_TRUE(host.PreMeasure());
+    ASSERT_TRUE(host.Await(SDK_WAIT_PATCHRECOG_COMPLETION));
+    ASSERT_TRUE(host.Await(SDK_WAIT_PATCHRECOG_COMPLETION));
+    EXPECT_THAT(results, testing::ElementsAre(KQ5_OK, KQ5_OK));
+
+    ASSERT_TRUE(host.Measure(KQ5_MEASURE_RECOGNISED, MEASUREMENT_SAMPLES_2X2));
+    EXPECT_TRUE(host.ReadsColours(sheet.Patches()));
+}
+
+TEST(Recognition, KeepsKeysPointsAndDataTogetherWhenAReorderedAreaIsTrimmed)
+{
+    // The head cannot reach the first column of the host's first area.
+    const Sheet sheet =
+        Sheet(1300, 1700).Backing(100, 100).With(Chart(3, 6).Patches(70).At(12, 950)).With(Chart(4, 7).At(200, 200));
+    std::vector<sim::Patch> reachable;
+    for (sim::Patch patch : sheet.Patches())
+        if (patch.area != 0 || --patch.column >= 0)
+            reachable.push_back(patch);
+
+    Host host;
+    ASSERT_TRUE(host.Feed(Fed(sheet)));
+    ASSERT_TRUE(host.Capture());
+    ASSERT_TRUE(Recognise(host, RECOG_AUTO, sheet, Given::Colours));
+    ExpectPointsOn(reachable);
+    ASSERT_EQ(KQ5_StartMeasurement2(MEASUREMENT_NORMAL, 0), KQ5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_MEASURE_COMPLETION));
+    EXPECT_TRUE(host.ReadsColours(reachable));
+}
+
+TEST(Recognition, ReportsADefinitionThatDoesNotFitAndGoesOnToTheNextSheet)
+{
+    const Chart chart = Chart(6, 7).At(180, 200);
+    const auto sheetWith = [](const Chart& printed) { return Sheet::Small().With(printed); };
+    const Sheet defined = sheetWith(chart.Painted(2, 3, {10, 10, 10}));
+    const std::tuple<const char*, Sheet, KQ5_ePremeasurementError> cases[] = {
+        {"printed too wide", sheetWith(chart.Patches(125, 120)), PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
+        {"a wrong colour", sheetWith(chart.Painted(2, 3, {250, 250, 230})), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH},
+        {"blank", Sheet::Small(), PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
+        {"the right one", defined, PREMEASURE_OK},
+    };
+    Host host;
+    for (const auto& [name, printed, error] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(host.Feed(Fed(printed)));
+        ASSERT_TRUE(host.Capture());
+        const Host::Outcome recognised = Recognise(host, RECOG_DEFINITION, defined, Given::Colours);
+        EXPECT_EQ(Error(), error);
+        if (error == PREMEASURE_E_DEFDATA_OTHER_MISMATCH) {
+            ASSERT_EQ(Host::Status().sdkStatus, SDK_WAIT_ERROR_PREMEASURE);
+        } else {
+            ASSERT_TRUE(recognised);
+            ASSERT_TRUE(host.Measure());
+            EXPECT_TRUE(host.ReadsColours(printed.Patches()));
+        }
+        ASSERT_TRUE(host.Exit());
+    }
+}
+
+TEST(Recognition, NeverTakesAnotherChartForTheDefinedOne)
+{
+    const Sheet defined = Sheet::Small().With(Chart(6, 7));
+    for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION}) {
+        Host host;
+        ASSERT_TRUE(host.Feed(Fed(Sheet::Small().With(Chart(3, 4).Patches(190, 170)))));
+        ASSERT_TRUE(host.Capture());
+        Recognise(host, mode, defined, Given::Colours);
+        // Which of the two depends on where the alignment comes to rest.
+        EXPECT_THAT(Error(), testing::AnyOf(PREMEASURE_E_DEFDATA_SIZE_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH));
+    }
+}
+
+TEST(Recognition, RefusesMalformedRequestsAndLeavesTheSheetWaiting)
+{
+    const Sheet sheet = Sheet::Small().With(Chart(6, 7));
+    sim::Definition definition(sheet);
+    const tKQ5_ChartCoordinate good = definition.Coordinate();
+    tKQ5_ChartCoordinate endless = good;
+    endless.sheetHeight = UINT32_MAX;
+    tKQ5_ChartCoordinate dense = good;
+    dense.layouts[0] = {200, 200, 40000};
+    dense.positions[0].intervalX = dense.positions[0].intervalY = 1;
+    const tKQ5_PatchColors colours = definition.Colours();
+    const tKQ5_PatchColors countless{COLOR_RGB, UINT32_MAX, colours.entries};
+
+    Host host;
+    ASSERT_TRUE(host.Feed(Fed(sheet)));
+    ASSERT_TRUE(host.Capture());
+    EXPECT_EQ(KQ5_StartPatchRecognition(RECOG_DEFINITION, &endless, &colours, 0, 0), KQ5_ERROR_ARGUMENT);
+    EXPECT_EQ(KQ5_StartPatchRecognition(RECOG_COORDINATE, &dense, nullptr, 0, 0), KQ5_ERROR_ARGUMENT);
+    EXPECT_EQ(KQ5_StartPatchRecognition(RECOG_DEFINITION, &good, &countless, 0, 0), KQ5_ERROR_ARGUMENT);
+    EXPECT_TRUE(host.Recognise(RECOG_COORDINATE, &good));
+}
+
+} // namespace
+} // namespace test
