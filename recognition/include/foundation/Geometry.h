@@ -21,7 +21,7 @@ void RotatedRectToPoints(ZR::PositionT<double>* out, const cv::RotatedRect& r);
 void RotatedRectToPoints(ZR::PositionT<int>* out, const cv::RotatedRect& r);
 
 /// Maps n points through the first two rows of m, a 2 x 3 or 3 x 3 matrix of doubles, without perspective division.
-/// The int form truncates toward zero. `dst` may be `src`.
+/// The int form truncates toward zero. `dst` may be `src`. Any other matrix, such as an empty one, throws.
 void CoordTransform(ZR::PositionT<int>* dst, const ZR::PositionT<int>* src, unsigned n, const cv::Mat& m);
 void CoordTransform(ZR::PositionT<double>* dst, const ZR::PositionT<double>* src, unsigned n, const cv::Mat& m);
 

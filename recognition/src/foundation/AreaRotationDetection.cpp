@@ -5,29 +5,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
 constexpr float kQuarterTurn = 90;
-
-/// The first and the last marked pixel of each row. They have the same convex hull as the whole area.
-std::vector<cv::Point> RowEnds(const cv::Mat& mask, cv::Point origin)
-{
-    std::vector<cv::Point> ends;
-    ZR::ForEachMaskRow(mask, [&](int y, auto row) {
-        const auto first = std::find(row.begin(), row.end(), ZR::kMarked);
-        if (first == row.end())
-            return;
-        const auto last = std::find(row.rbegin(), row.rend(), ZR::kMarked).base() - 1;
-        ends.push_back(origin + cv::Point(static_cast<int>(first - row.begin()), y));
-        if (last != first)
-            ends.push_back(origin + cv::Point(static_cast<int>(last - row.begin()), y));
-    });
-    return ends;
-}
 
 } // namespace
 
@@ -48,9 +30,11 @@ cv::RotatedRect ZR::MinAreaRect(cv::InputArray points)
 int AreaRotationDetection::Exec(cv::Mat binaryImage, cv::RotatedRect& rect)
 {
     LogScope trace(__func__);
-    const auto points = RowEnds(binaryImage, origin_);
+    auto points = ZR::RowEnds(binaryImage, [](int pixel) { return pixel == ZR::kMarked; });
     if (points.empty())
         return trace.Leave(FAILURE);
+    for (cv::Point& point : points)
+        point += origin_;
 
     const double start = trace.Elapsed();
     rect = ZR::MinAreaRect(points);

@@ -13,6 +13,7 @@ using Pixel = ZR::PositionT<int>;
 
 Point MapLinear(Point p, const cv::Mat& m)
 {
+    CV_Assert(m.type() == CV_64FC1 && m.rows >= 2 && m.cols == 3);
     const auto* upper = m.ptr<double>(0);
     const auto* lower = m.ptr<double>(1);
     return {upper[0] * p.x + upper[1] * p.y, lower[0] * p.x + lower[1] * p.y};
@@ -20,7 +21,8 @@ Point MapLinear(Point p, const cv::Mat& m)
 
 Point MapAffine(Point p, const cv::Mat& m)
 {
-    return MapLinear(p, m) + Point{m.at<double>(0, 2), m.at<double>(1, 2)};
+    const Point turned = MapLinear(p, m);
+    return turned + Point{m.at<double>(0, 2), m.at<double>(1, 2)};
 }
 
 std::array<cv::Point2f, 4> Corners(const cv::RotatedRect& r)

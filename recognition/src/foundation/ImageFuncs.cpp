@@ -1,9 +1,9 @@
 #include "foundation/ImageFuncs.h"
-#include "foundation/LargeImage.h"
 
 #include "MarkedPixels.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Axis.h"
+#include "foundation/LargeImage.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -129,7 +129,8 @@ cv::Rect calc_bounding_rect(cv::Mat& img)
     if (img.empty())
         return {};
     img.convertTo(img, CV_16S);
-    const cv::Rect pixels = cv::boundingRect(img != 0);
+    // Given the mask itself, OpenCV 4.6 can miss pixels in its second and third column.
+    const cv::Rect pixels = cv::boundingRect(ZR::RowEnds(img, [](int pixel) { return pixel != 0; }));
     const cv::Rect box(pixels.x, pixels.y, pixels.width - 1, pixels.height - 1);
     return box.empty() ? cv::Rect() : box;
 }
@@ -142,6 +143,7 @@ void areacompare_cv16sc1(const cv::Rect& r, const cv::Mat& labels, int label, cv
 
 void BinaryImageToVector(std::vector<unsigned>& bits, const cv::Mat& img)
 {
+    CV_Assert(img.type() == CV_8UC1);
     const std::size_t nElements = (img.total() + kBitsPerWord - 1) / kBitsPerWord;
     bits.clear();
     bits.reserve(nElements);
@@ -159,7 +161,7 @@ void BinaryImageToVector(std::vector<unsigned>& bits, const cv::Mat& img)
 
 void BinaryImageFromVector(cv::Mat& img, const std::vector<unsigned>& bits)
 {
-    CV_Assert(img.total() <= bits.size() * kBitsPerWord);
+    CV_Assert(img.type() == CV_8UC1 && img.total() <= bits.size() * kBitsPerWord);
     std::size_t k = 0;
     for (int y = 0; y < img.rows; ++y) {
         unsigned char* row = img.ptr(y);

@@ -1,7 +1,7 @@
 #include "foundation/ImageTransformation.h"
-#include "foundation/LargeImage.h"
 
 #include "foundation/CoordinateTransforms.h"
+#include "foundation/LargeImage.h"
 #include "foundation/Result.h"
 
 #include <opencv2/core.hpp>

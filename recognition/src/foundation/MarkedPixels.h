@@ -2,7 +2,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 namespace ZR {
 
@@ -23,6 +25,23 @@ void ForEachMaskRow(const cv::Mat& mask, Visit&& visit)
         else
             visit(y, std::span(mask.ptr<short>(y), width));
     }
+}
+
+/// The first and the last wanted pixel of each row of a mask. They have the same convex hull as all wanted pixels.
+template <typename Predicate>
+std::vector<cv::Point> RowEnds(const cv::Mat& mask, Predicate isWanted)
+{
+    std::vector<cv::Point> ends;
+    ForEachMaskRow(mask, [&](int y, auto row) {
+        const auto first = std::find_if(row.begin(), row.end(), isWanted);
+        if (first == row.end())
+            return;
+        const auto last = std::find_if(row.rbegin(), row.rend(), isWanted).base() - 1;
+        ends.emplace_back(static_cast<int>(first - row.begin()), y);
+        if (last != first)
+            ends.emplace_back(static_cast<int>(last - row.begin()), y);
+    });
+    return ends;
 }
 
 } // namespace ZR

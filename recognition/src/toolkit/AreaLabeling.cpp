@@ -110,14 +110,15 @@ int AreaLabeling::Exec(const cv::Mat& image, double reduceRatio)
 int AreaLabeling::CalcAreaRect()
 {
     areaList_.assign(labelAreasNum_, {});
-    for (int index = 0; tagLabelingArea & area : areaList_)
-        area.index = index++;
+    for (int index = 0; index < labelAreasNum_; ++index)
+        areaList_[index].index = index;
     CalcBoundingRectAndElementNumberOfAreaAndMask();
     return areaList_.empty() ? DETECT_NO_DATA : SUCCESS;
 }
 
 void AreaLabeling::CalcBoundingRectAndElementNumberOfAreaAndMask()
 {
+    CV_Assert(labelMat_.empty() || labelMat_.type() == CV_16SC1);
     std::ranges::for_each(areaList_, MarkDeleted);
     for (int y = 0; y < labelMat_.rows; ++y)
         MeasureRow(std::span(labelMat_.ptr<short>(y), labelMat_.cols), y, areaList_);

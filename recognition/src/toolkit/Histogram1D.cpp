@@ -33,6 +33,7 @@ Histogram1D::Histogram1D(const cv::Mat& image, unsigned bins, float low, float h
 {
     const int channel = 0;
     const int binCount = static_cast<int>(bins);
+    CV_Assert(binCount > 0);
     const std::array range{low, high};
     const float* ranges = range.data();
     cv::calcHist(&image, 1, &channel, cv::noArray(), counts_, 1, &binCount, &ranges);

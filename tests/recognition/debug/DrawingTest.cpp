@@ -130,6 +130,17 @@ TEST(Overlay, MapsCentresThroughTheMatrix)
     EXPECT_EQ(image(50, 50), kBlack);
 }
 
+TEST(Overlay, ShowsCentresAndPaperOnACopyOfTheScan)
+{
+    const cv::Mat scan(100, 200, CV_8UC1, cv::Scalar(90));
+    const ZR::tagChartPaper paper{ZR::ImageRect::FromCvRect({2, 2, 190, 95}), {}};
+    cv::Mat overlay;
+    DrawOverlayOfPatchList(scan, overlay, {OnePatch(0)}, &paper);
+    EXPECT_EQ(overlay.at<Vec3b>(50, 58), Vec3b(0, 0, 200));
+    EXPECT_EQ(overlay.at<Vec3b>(2, 100), Vec3b(255, 0, 0));
+    EXPECT_EQ(overlay.at<Vec3b>(3, 100), Vec3b(90, 90, 90));
+}
+
 TEST(Overlay, ShowsPaperMarginsAndPatchesOverTheScan)
 {
     const cv::Mat scan = cv::Mat::zeros(600, 400, CV_8UC1);

@@ -96,6 +96,16 @@ TEST(AlgorithmLog, NotesAChangedErrnoOnce)
     EXPECT_EQ(Logged(print), "\nNote: errno has changed: 0 -> 2 (No such file or directory)\nab");
 }
 
+TEST(AlgorithmLog, StampsCountTheSecondsSinceThePreviousOne)
+{
+    const auto stampTwice = [] {
+        const std::time_t now = std::time(nullptr);
+        for (const std::time_t time : {now, now + 75})
+            WriteTime(&time, gl_Log);
+    };
+    EXPECT_THAT(Logged(stampTwice), ContainsRegex(R"([0-9/]{10} [0-9:]{8} \(start\+[0-9]+ prev\+75\)$)"));
+}
+
 TEST(AlgorithmLog, NamesFlagsAndStreamStates)
 {
     EXPECT_EQ(Logged([] { DumpConfidenceFlags(0x00102010, false); }),

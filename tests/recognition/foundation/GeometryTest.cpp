@@ -67,6 +67,12 @@ TEST(Geometry, OnlyHomographiesDivideByTheThirdComponent)
     EXPECT_EQ(atInfinity, (Pixel{std::numeric_limits<int>::max(), 0}));
 }
 
+TEST(Geometry, RefusesMatricesThatItCannotRead)
+{
+    for (const cv::Mat& m : {cv::Mat(), cv::Mat(cv::Matx23f::eye()), cv::Mat(cv::Matx22d::eye())})
+        EXPECT_THROW(ZR::Transformed(Point{1, 2}, m), cv::Exception) << m;
+}
+
 TEST(Geometry, HomogeneousMatricesCompose)
 {
     const cv::Mat m = CalcHomoMatrix(Pixel{100, 200}) * CalcHomoMatrix(2.0) * CalcHomoMatrix(90.0, Pixel{5, 5});

@@ -81,6 +81,23 @@ TEST(ImageFuncs, FindsMarkedPixels)
     EXPECT_EQ(calc_bounding_rect(mask), cv::Rect());
 }
 
+TEST(ImageFuncs, BoundsEveryPatternOfANarrowImage)
+{
+    constexpr int kWidth = 5;
+    for (int pattern = 0; pattern < 1 << 2 * kWidth; ++pattern) {
+        cv::Mat image = Grey::zeros(2, kWidth);
+        cv::Rect pixels;
+        for (int bit = 0; bit < 2 * kWidth; ++bit) {
+            if ((pattern >> bit & 1) != 0) {
+                image.at<unsigned char>(bit / kWidth, bit % kWidth) = 1;
+                pixels |= cv::Rect(bit % kWidth, bit / kWidth, 1, 1);
+            }
+        }
+        const cv::Rect expected = pixels + cv::Size(-1, -1);
+        ASSERT_EQ(calc_bounding_rect(image), expected.empty() ? cv::Rect() : expected) << pattern;
+    }
+}
+
 TEST(ImageFuncs, PacksBitsAcrossRows)
 {
     Grey image = Grey::zeros(3, 11);

@@ -110,6 +110,18 @@ TEST(ImageTransformation, TurnsSparseLabelsAsAWarpOfTheWholeImageDoes)
     }
 }
 
+TEST(ImageTransformation, MovesLabelsThatHugTheLeftBorder)
+{
+    // An odd width keeps the second row off a word boundary.
+    cv::Mat labels = cv::Mat::zeros(9, 9, CV_8UC1);
+    labels({0, 1, 3, 1}) = 1;
+    cv::Mat expected;
+    cv::rotate(labels, expected, cv::ROTATE_180);
+
+    ImageTransformation(&labels).RotateImage(180.0, Pixel{4, 4}, cv::INTER_NEAREST);
+    EXPECT_EQ(cv::countNonZero(labels != expected), 0);
+}
+
 TEST(ImageTransformation, TakesTheFillFromTheTopRows)
 {
     cv::Mat image(60, 4, CV_8UC1, cv::Scalar(0));

@@ -30,6 +30,7 @@ TEST(Histogram1D, CountsEveryGreyButPureWhite)
     const Histogram1D histogram(ramp, false);
     EXPECT_THAT(histogram.Bins().first(255), Each(1.0F));
     EXPECT_EQ(histogram.Bins()[255], 0.0F);
+    EXPECT_THROW(Histogram1D(ramp, 0, 0.0F, 255.0F, false), cv::Exception);
 }
 
 TEST(Histogram1D, SmoothsFromTheUnsmoothedCountsAndKeepsBothEnds)

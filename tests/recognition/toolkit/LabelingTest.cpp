@@ -1,6 +1,7 @@
 #include "toolkit/Labeling.h"
 
 #include "foundation/Result.h"
+#include "support/OpenLog.h"
 #include "toolkit/AreaLabeling.h"
 
 #include <gmock/gmock.h>
@@ -124,6 +125,8 @@ TEST(AreaLabeling, FindsNothingInABlankImageAndRefusesUnfitOnes)
 
     EXPECT_THROW(labeling.Exec(cv::Mat(), 0.5), cv::Exception);
     EXPECT_THROW(labeling.Exec(cv::Mat::zeros(8, 8, CV_8UC3), 0.5), cv::Exception);
+    labeling.LabelingImage() = cv::Mat::ones(8, 8, CV_8UC1);
+    EXPECT_THROW(labeling.CalcAreaRect(), cv::Exception);
 }
 
 TEST(AreaLabeling, ADeletedAreaKeepsItsPlaceAndStaysDeleted)
@@ -170,6 +173,16 @@ TEST(AreaLabeling, PaintsEachAreaInItsColourUnderATurnedFrame)
     EXPECT_EQ(picture(45, 85), cv::Vec3b(0, 0, 0));
     EXPECT_EQ(picture(61, 68), cv::Vec3b(0, 128, 0));
     EXPECT_EQ(picture(60, 30), cv::Vec3b(255, 255, 255));
+}
+
+TEST(AreaLabeling, SavesItsPictureAndListsItsAreasInTheLog)
+{
+    const test::OpenLog log;
+    AreaLabeling labeling;
+    labeling.Exec(cv::Mat::ones(3, 5, CV_8UC1), 1.0);
+    labeling.SaveColoredImage("Labels", true, nullptr);
+    EXPECT_THAT(log.Files(), ElementsAre("Labels_0.png"));
+    EXPECT_THAT(log.Text(), testing::HasSubstr("[0] [Idx:0 L:0 T:0 R:4 B:2 W:5 H:3 #Px:15]\n#ValidAreas: 1\n"));
 }
 
 TEST(Labeling, DescribesRegionsAndLeavesOutSmallOnesOnlyWhenSorting)
