@@ -13,12 +13,17 @@
 
 namespace {
 
-/// The box round the pixels that are not 0, whatever their type.
+/// A box that holds all pixels that are not 0, whatever their type.
 cv::Rect NonZeroBox(const cv::Mat& image)
 {
+    // OpenCV 4.6 can miss the second and the third byte of a row when nothing lies further right.
+    constexpr int kUncertainBytes = 3;
+
     const int size = static_cast<int>(image.elemSize());
-    const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, image.cols * size, CV_8UC1, image.data, image.step));
-    return {cv::Point(bytes.x / size, bytes.y), cv::Point((bytes.br().x + size - 1) / size, bytes.br().y)};
+    const int rowBytes = image.cols * size;
+    const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
+    const int end = std::max(bytes.br().x, std::min(kUncertainBytes, rowBytes));
+    return {cv::Point(bytes.x / size, bytes.y), cv::Point((end + size - 1) / size, bytes.br().y)};
 }
 
 /// A warp without blending onto a background of 0, which touches only what is not 0: labels and masks are mostly empty.
