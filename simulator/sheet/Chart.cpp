@@ -1,5 +1,7 @@
 #include "sheet/Chart.h"
 
+#include "sheet/Random.h"
+
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -79,14 +81,16 @@ int TargetTone(const Neighbours& neighbours, cv::RNG& random)
     constexpr double kWhiteShare = 0.03;
     constexpr double kBlackShare = 0.03;
     constexpr double kNearEqualShare = 0.15;
+    constexpr int kNearEqualStep = 2;
+    constexpr int kClearOfEnds = 10; // other tones stay this far from white and black
     const double lot = random.uniform(0.0, 1.0);
     if (lot < kWhiteShare)
         return 255;
     if (lot < kWhiteShare + kBlackShare)
         return 0;
     if (lot < kWhiteShare + kBlackShare + kNearEqualShare && neighbours.left != Neighbours::kNone)
-        return std::clamp(neighbours.left + random.uniform(-2, 3), 0, 255);
-    return random.uniform(10, 246);
+        return std::clamp(neighbours.left + random.uniform(-kNearEqualStep, kNearEqualStep + 1), 0, 255);
+    return random.uniform(kClearOfEnds, 255 - kClearOfEnds + 1);
 }
 
 int RampTone(const Neighbours& neighbours, cv::RNG& random)
@@ -197,7 +201,7 @@ Area Chart::LayOut(int pageWidth) const
 
 std::vector<Patch> Chart::Fill(const Area& area, int areaIndex) const
 {
-    cv::RNG random((seed_ + 1ULL) * 0x9E3779B97F4A7C15ULL + areaIndex * 0xD1B54A32D192ED03ULL);
+    cv::RNG random = RandomStream(seed_, areaIndex);
     std::vector<int> lastToneInColumn(columns_, Neighbours::kNone);
     std::vector<Patch> patches;
     for (int index = 0; index < patchCount_; ++index) {

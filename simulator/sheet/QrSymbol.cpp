@@ -1,5 +1,7 @@
 #include "sheet/QrSymbol.h"
 
+#include "sheet/Random.h"
+
 #include <opencv2/core.hpp>
 
 #include <initializer_list>
@@ -28,7 +30,7 @@ cv::Mat QrSymbol(int version, unsigned seed)
 {
     const int side = 17 + 4 * version;
     cv::Mat1b modules(side, side);
-    cv::RNG random((seed + 1ULL) * 0x9E3779B97F4A7C15ULL);
+    cv::RNG random = RandomStream(seed);
     for (uchar& module : modules)
         module = random.uniform(0.0, 1.0) < 0.5 ? kDark : kLight;
 

@@ -1,5 +1,7 @@
 #include "sheet/Scanner.h"
 
+#include "sheet/Random.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -129,16 +131,15 @@ void ApplyStreak(cv::Mat& image, const Streak& streak, int firstLine)
 void AddNoise(cv::Mat& image, double sigma, int firstLine, unsigned seed)
 {
     constexpr int kStretches = 1 << 16;
-    const std::uint64_t state = (seed + 1ULL) * 0x9E3779B97F4A7C15ULL;
     cv::Mat1f pool(1, kStretches + image.cols);
-    cv::RNG(state).fill(pool, cv::RNG::NORMAL, 0, sigma);
+    RandomStream(seed).fill(pool, cv::RNG::NORMAL, 0, sigma);
     cv::Mat brighter;
     cv::Mat darker;
     pool.convertTo(brighter, CV_8U);
     pool.convertTo(darker, CV_8U, -1);
 
     for (int y = 0; y < image.rows; ++y) {
-        cv::RNG random(state + (firstLine + y) * 0xD1B54A32D192ED03ULL);
+        cv::RNG random = RandomStream(seed, firstLine + y);
         random.next();
         const int start = random.uniform(0, kStretches);
         cv::Mat line = image.row(y);

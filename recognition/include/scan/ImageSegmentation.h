@@ -18,8 +18,8 @@ public:
 
     /// Makes the image binary in place (print 255, paper 0) and fills the labelling. The angle (degrees, clockwise) and
     /// centre of the largest area go into both the image and `paper`; the angle of the paper's top edge stands in for
-    /// one that is implausible. Returns SUCCESS, DETECT_NO_DATA for a blank sheet, or INVALID_PARAMETER before
-    /// `SetImage`.
+    /// one that is implausible, or that a single patch cannot tell from it. Returns SUCCESS, DETECT_NO_DATA for a blank
+    /// sheet, or INVALID_PARAMETER before `SetImage`.
     int DoImageSegmentation(ZR::tagChartPaper& paper, bool qrMode);
 
 private:

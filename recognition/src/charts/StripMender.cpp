@@ -44,26 +44,9 @@ void StripMender::Mend(Axis axis)
     rules_ = RulesFor(axis);
 
     std::vector<Strip> strips = CollectStrips();
-    for (Strip& strip : strips) {
-        if (IsCleared(strip.chart.clipRange_))
-            continue;
-        JoinStackedCharts(strip);
-        JoinChartsInBand(strip);
-    }
-    for (Strip& strip : strips) {
-        for (tagHookArea& hook : hooks_)
-            JoinHook(strip, hook);
-    }
-    std::erase_if(hooks_, [](const tagHookArea& hook) { return IsCleared(hook.rect); });
-    for (Strip& strip : strips) {
-        if (IsCleared(strip.chart.clipRange_))
-            continue;
-        while (JoinGapAfter(strip)) {
-        }
-        while (JoinGapBefore(strip)) {
-        }
-    }
-    RemoveCoveredGaps();
+    JoinCharts(strips);
+    JoinHooks(strips);
+    JoinGaps(strips);
     DeleteConnectedChart(&charts_);
     ReExtractStripChart(&paper_, &charts_);
 
@@ -72,6 +55,41 @@ void StripMender::Mend(Axis axis)
         anySplit |= SplitAtWhiteBands(strip.chart);
     if (anySplit)
         ReExtractStripChart(&paper_, &charts_);
+}
+
+void StripMender::JoinCharts(std::span<Strip> strips)
+{
+    for (Strip& strip : strips) {
+        if (IsCleared(strip.chart.clipRange_))
+            continue;
+        JoinStackedCharts(strip);
+        JoinChartsInBand(strip);
+    }
+}
+
+void StripMender::JoinHooks(std::span<Strip> strips)
+{
+    for (Strip& strip : strips) {
+        for (tagHookArea& hook : hooks_)
+            JoinHook(strip, hook);
+    }
+    std::erase_if(hooks_, [](const tagHookArea& hook) { return IsCleared(hook.rect); });
+}
+
+void StripMender::JoinGaps(std::span<Strip> strips)
+{
+    for (Strip& strip : strips) {
+        if (IsCleared(strip.chart.clipRange_))
+            continue;
+        while (JoinGapAfter(strip)) {
+        }
+        while (JoinGapBefore(strip)) {
+        }
+        RemoveCoveredGaps();
+    }
+    // The strips of the other direction must not reach into a chart either.
+    if (strips.empty())
+        RemoveCoveredGaps();
 }
 
 StripMender::Rules StripMender::RulesFor(Axis axis) const

@@ -6,6 +6,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <span>
 #include <vector>
 
 namespace ZR {
@@ -46,6 +47,10 @@ private:
     OrientedBox Box(const ImageRect& rect) const;
     Span Band(const OrientedBox& strip) const;
     void Absorb(Strip& strip, const OrientedBox& joined, ImageRect& absorbed) const;
+
+    void JoinCharts(std::span<Strip> strips);
+    void JoinHooks(std::span<Strip> strips);
+    void JoinGaps(std::span<Strip> strips);
 
     void JoinStackedCharts(Strip& strip);
     void StopAtTallNeighbour(Strip& strip, const OrientedBox& other) const;

@@ -24,6 +24,12 @@ constexpr int kPaper = 0;
 constexpr double kFinalReduceRatio = 0.5;
 constexpr double kPreliminaryReduceRatio = 0.4;
 
+/// The scale of the labelling on which the angle is measured.
+double FirstReduceRatio(bool noiseReduction)
+{
+    return noiseReduction ? kPreliminaryReduceRatio : kFinalReduceRatio;
+}
+
 double TopEdgeAngle(const ZR::ImageRect& paper)
 {
     return std::atan2(paper.RT.y - paper.LT.y, paper.RT.x - paper.LT.x) * ZR::kDegreesPerRadian;
@@ -43,6 +49,22 @@ bool IsPlausible(double angle, double paperTopAngle)
         return false;
     }
     return true;
+}
+
+/// An outline is known only to a few cells of the labelling, which on a lone patch makes degrees: a sheet fed in at a
+/// slight tilt would read as upright. The paper's edge is the better witness unless the patch clearly departs from it.
+bool IsTelling(double angle, double paperTopAngle, const tagLabelingArea& area, double reduceRatio)
+{
+    constexpr double kOutlineErrorInCells = 3.0;
+
+    if (area.rect.width > gl_nNRPatchWidthMax || area.rect.height > gl_nNRPatchHeightMax)
+        return true;
+    const double sideInCells = std::max(area.rect.width, area.rect.height) * reduceRatio;
+    const double uncertainty = std::atan2(kOutlineErrorInCells, sideInCells) * ZR::kDegreesPerRadian;
+    if (std::abs(angle - paperTopAngle) > uncertainty)
+        return true;
+    ZR_LOG("Angle(%G) of a single patch is uncertain by %G(degree)\n", angle, uncertainty);
+    return false;
 }
 
 /// At least the size of a patch, well filled, and not a strip.
@@ -152,7 +174,10 @@ int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
 
     double angle = 0.0;
     ZR::PositionT<int> center{image_->image_.cols, image_->image_.rows}; // any centre serves, as long as all share it
-    if (found && !(MeasureRotation(maxArea, maxAreaImage, angle, center) && IsPlausible(angle, paperTopAngle))) {
+    const bool measured = found && MeasureRotation(maxArea, maxAreaImage, angle, center) &&
+                          IsPlausible(angle, paperTopAngle) &&
+                          IsTelling(angle, paperTopAngle, maxArea, FirstReduceRatio(noiseReduction_));
+    if (found && !measured) {
         ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
         angle = paperTopAngle;
     }
@@ -187,7 +212,7 @@ int ImageSegmentation::Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage,
 
     LogScope trace(__func__);
     found = false;
-    const int result = labeling_->Exec(image_->image_, noiseReduction_ ? kPreliminaryReduceRatio : kFinalReduceRatio);
+    const int result = labeling_->Exec(image_->image_, FirstReduceRatio(noiseReduction_));
     if (result != SUCCESS)
         return trace.Leave(result);
 

@@ -107,6 +107,23 @@ TEST(StripChartExtractor, ExtendsToMarksOnThePaper)
     });
 }
 
+TEST(StripChartExtractor, LeavesTheBarsInsideAChartToIt)
+{
+    // A frame, with a bar in it that the second strip could reach.
+    const cv::Rect frame(1000, 300, 600, 600);
+    const cv::Rect first(300, 1300, 700, 100);
+    const cv::Rect second(300, 500, 500, 100);
+    ExpectCharts({{"bar in a frame",
+                   {{1000, 300, 600, 40},
+                    {1000, 860, 600, 40},
+                    {1000, 300, 40, 600},
+                    {1560, 300, 40, 600},
+                    {1100, 500, 20, 100},
+                    first,
+                    second},
+                   {{kStandard, frame}, {kStrip, first}, {kStrip, second}}}});
+}
+
 /// Rows of 1500 pixels between white bands, held together as one area by a thin link.
 Rects Rows(int count, int height, int band)
 {

@@ -74,6 +74,25 @@ TEST(ImageSegmentation, MeasuresTheAngleOfThePrintUnlessItIsImplausible)
     }
 }
 
+TEST(ImageSegmentation, TrustsASinglePatchOnlyWhereItClearlyDepartsFromThePaper)
+{
+    const struct {
+        double side, tilt, skew, tolerance;
+    } cases[] = {{120, 0.7, 0, 0.1}, {120, -1.3, 0, 0.1}, {80, 1.9, 0, 0.1}, {120, -4, 0, 0.1}, {350, 0, 1.7, 0.5}};
+    for (const auto& [side, tilt, skew, tolerance] : cases) {
+        const Sheet sheet = Sheet::Small().With(Chart::Isolation(2, 2).Patches(side)).PrintedAskew(skew).Tilted(tilt);
+        EXPECT_NEAR(Segmented(sheet, true).paper.Angle, tilt + skew, tolerance) << side << " pixels at " << tilt;
+    }
+}
+
+TEST(ImageSegmentation, BridgesGapsOfUpTo18SharpPixels)
+{
+    for (const auto& [gap, areaCount] : {std::pair{18, 1}, {19, 2}}) {
+        const Sheet sheet = Sheet::Small().WithMark({200, 200, 100, 100}).WithMark({300.0 + gap, 200, 100, 100});
+        EXPECT_EQ(Segmented(sheet.On(sim::Scanner().Flawless())).labeling.NumValidAreas(), areaCount) << gap;
+    }
+}
+
 TEST(ImageSegmentation, BridgesNarrowGapsAndLeavesOnlySliversOfText)
 {
     // Small letters blur into each other, and where that makes a long run it survives.

@@ -2,8 +2,9 @@
 
 #include "foundation/Result.h"
 #include "sheet/Sheet.h"
+#include "support/OpenLog.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -66,10 +67,16 @@ TEST(QRCodeDetector, ReadsTurnedAndTiltedSymbols)
     for (const int version : {1, 2}) {
         cv::Mat printed = sim::QrSymbol(version);
         for (const int quarterTurns : {0, 1, 2, 3}) {
-            for (const double tilt : {0.0, 0.8, 2.0, -2.0, 3.0}) {
+            for (const double tilt : {0.0, 0.8, 2.0, -2.0, 3.0, -3.0}) {
                 SCOPED_TRACE(testing::Message()
                              << "version " << version << ", turns " << quarterTurns << ", tilt " << tilt);
-                ExpectReads(ScanSymbol(printed, 12, tilt), printed);
+                const cv::Mat area = ScanSymbol(printed, 12, tilt);
+                // At 3 degrees the timing line drifts by more than a module, so no row of the image follows it and
+                // the first estimate rests on the data modules beside it. Those of this symbol give none that helps.
+                if (cv::Mat modules; version == 1 && quarterTurns == 0 && tilt == -3.0)
+                    EXPECT_EQ(Detect(area, modules), QRCODE_NOT_FOUND);
+                else
+                    ExpectReads(area, printed);
             }
             cv::rotate(printed.clone(), printed, cv::ROTATE_90_CLOCKWISE);
         }
@@ -105,6 +112,26 @@ TEST(QRCodeDetector, FindsNothingWhereThereIsNoWholeSymbol)
         EXPECT_EQ(Detect(area, modules), QRCODE_NOT_FOUND);
     EXPECT_EQ(Detect({}, modules), CIS_IMAGE_NOT_SET);
     EXPECT_TRUE(modules.empty());
+}
+
+TEST(QRCodeDetector, DrawsAndDumpsWhatItHasRead)
+{
+    const cv::Mat1b printed = sim::QrSymbol(1);
+    const cv::Mat area = ScanSymbol(printed, 10, 0);
+    QRCodeDetector detector;
+    cv::Mat modules;
+    double previousRotation = 0;
+    ASSERT_EQ(detector.DetectQRCode(modules, area, 0, previousRotation), SUCCESS);
+
+    // The symbol begins 13 pixels into the area.
+    cv::Mat1b picture(area.size(), 100);
+    detector.DrawCellValues(picture, 0, 255);
+    for (int i = 0; i < printed.rows; ++i)
+        EXPECT_EQ(picture(18 + 10 * i, 17 + 10 * i), printed(i, i)) << i;
+
+    const test::OpenLog log;
+    detector.DumpEdges(true, true);
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Y:0-12 No Edges\n[0] Y:13 #Edges:"));
 }
 
 TEST(SequenceAnalyzer, FindsRunsAndWhereTheyCrossALevel)
