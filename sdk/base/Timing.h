@@ -11,6 +11,7 @@ struct Timing {
 
     Duration replyStep{100};          ///< Between two looks for a command's reply.
     Duration replyTimeout{30'000};    ///< Until a command counts as unanswered.
+    Duration replyGrace{1'000};       ///< The same, once the caller has been told to stop.
     Duration receivePause{10};        ///< After a receive that brought nothing.
     Duration transferTimeout{5'000};  ///< Until a write, or a message that has begun, counts as stalled.
     Duration keepAlivePeriod{2'000};  ///< From one keep-alive command to the next.

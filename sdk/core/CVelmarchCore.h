@@ -87,8 +87,8 @@ public:
     /// only while `polling` is not 0. A link that failed to open stays attached until Disconnect.
     int Connect(const int& linkType, const char* deviceName, const int& polling);
     int Disconnect();
-    /// Ends every wait for the instrument, present and future, until the next Connect. Call it before joining a
-    /// thread that uses the core.
+    /// Ends the keep-alive and every wait for the instrument, present and future, until the next Connect. Call it
+    /// before joining a thread that uses the core.
     void InterruptWaits();
     /// Fills in what the instrument answers and leaves the rest 0. The result is that of the sensor unit's part.
     int GetSystemInfo(tKQ5_SystemInfo* info);

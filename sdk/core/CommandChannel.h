@@ -18,6 +18,12 @@ public:
     /// Sends a command and has it parse the reply.
     int Execute(IBaseCommand& command) const { return m_link->ExecCommand(&command, 0, m_stop); }
 
+    /// Sends a panel image. Gives the link's failure, or else the instrument's verdict.
+    int Upload(unsigned request, const tKQ5_DisplayImage& image) const
+    {
+        return m_link->ExecCommandImage(request, &image, m_stop);
+    }
+
     /// Executes a command and, on success only, fills `reply`. Gives the link's failure, or else the command's result.
     template <typename Command, typename Reply>
     int Exchange(Command&& command, Reply& reply) const

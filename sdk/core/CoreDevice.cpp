@@ -98,7 +98,7 @@ int CVelmarchCore::DisplayImage(unsigned request, const tKQ5_DisplayImage* image
     if (!m_pCommunication)
         return err::kDisplayImageNoLink;
     if (request != mode::kTextsOnly)
-        return shown.data ? m_pCommunication->ExecCommandImage(request, &shown) : err::kDisplayImageArgument;
+        return channel().Upload(request, shown);
 
     CBaseCommand_0x0005::CommandData texts{};
     std::ranges::copy(shown.msg1, texts.msg1);

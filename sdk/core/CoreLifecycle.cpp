@@ -114,6 +114,9 @@ int CVelmarchCore::Disconnect()
 void CVelmarchCore::InterruptWaits()
 {
     m_waitStop.request_stop();
+    // Commands queue behind a keep-alive that waits for a silent instrument.
+    if (m_pLifeThread)
+        m_pLifeThread->RequestStop();
 }
 
 int CVelmarchCore::openLink(int linkType, const char* deviceName, int polling)

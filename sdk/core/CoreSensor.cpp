@@ -3,7 +3,6 @@
 #include "core/CVelmarchCore.h"
 
 #include "base/ErrorCodes.h"
-#include "command/CommandResult.h"
 #include "core/CommandChannel.h"
 #include "core/ProgramImage.h"
 #include "sensorunit/CBaseCommand_0x02xx.h"
@@ -15,10 +14,6 @@
 namespace kq5 {
 namespace {
 
-constexpr std::uint32_t kTunnelCode = 0x0200;
-constexpr int kReplyCutShort = CommandResult(kTunnelCode, Numbering{}.wrongLength);
-
-constexpr std::uint8_t kBasicSpectrum = 0;
 constexpr std::uint8_t kFactoryDataKind = 7;
 
 // Position calibration: the values come in blocks, the first in the reply to the request itself.
@@ -29,7 +24,7 @@ constexpr unsigned kValueSize = sizeof(std::uint32_t);
 struct Failures {
     int noLink;
     int notBuilt;
-    int notParsed = kReplyCutShort;
+    int notParsed = CBaseCommand_0x02xx::kReplyCutShort;
 };
 
 /// Takes a command through the tunnel. On success, and only then, `resultByte` receives the sensor unit's verdict.
@@ -128,7 +123,7 @@ int CVelmarchCore::Sensor_PositionCalibration(unsigned char* resultByte, tKQ5_Po
 
 int CVelmarchCore::Sensor_GetMeasureData(unsigned char* resultByte, tKQ5_PreRadianceFactor* factors)
 {
-    CSensorCommand0x05 command(kBasicSpectrum, 1);
+    CSensorCommand0x05 command(CSensorCommand0x05::kBasicSpectrum, 1);
     const int result =
         Tunnel(channel(), command, resultByte, {err::kSensorMeasureDataNoLink, err::kSensorMeasureDataRequest});
     if (result == 0)

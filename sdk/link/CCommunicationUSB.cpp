@@ -20,10 +20,14 @@ void MakeRaw(int descriptor)
     termios settings{};
     if (::tcgetattr(descriptor, &settings) != 0)
         return;
+    const bool wasCooked = (settings.c_lflag & (ICANON | ISIG)) != 0;
     ::cfmakeraw(&settings);
     settings.c_iflag &= ~IXOFF;
     settings.c_cflag |= CLOCAL | CREAD;
     ::tcsetattr(descriptor, TCSANOW, &settings);
+    // What came in before has lost bytes, and would leave every later chunk header out of step.
+    if (wasCooked)
+        ::tcflush(descriptor, TCIFLUSH);
 }
 
 } // namespace
@@ -67,11 +71,6 @@ void CCommunicationUSB::Interrupt()
 {
     // Closing a terminal waits for its unsent output, which a stalled instrument never takes.
     ::tcflush(GetDescriptor(), TCOFLUSH);
-}
-
-bool CCommunicationUSB::AwaitMessage()
-{
-    return AwaitReady(POLLIN, GetTiming().receivePause);
 }
 
 int CCommunicationUSB::readBlock(unsigned char* block, unsigned size)

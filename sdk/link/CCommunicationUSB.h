@@ -19,7 +19,6 @@ public:
 private:
     int Connect(Descriptor& descriptor) override;
     void Interrupt() override;
-    bool AwaitMessage() override;
 
     std::string m_devicePath;
 };

@@ -8,6 +8,7 @@
 #include "store/CBuffer.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,6 +48,7 @@ int CFramedLink::Open()
         const std::lock_guard lock(m_mutex);
         m_descriptor = std::move(descriptor);
         m_closing = {};
+        m_closingEvent = Descriptor(::eventfd(0, EFD_CLOEXEC));
     }
     m_receiveThread = std::make_unique<CReceiveThread>(this, m_store);
     m_receiveThread->Run();
@@ -56,13 +58,16 @@ int CFramedLink::Open()
 int CFramedLink::Close()
 {
     m_closing.request_stop();
-    if (m_descriptor)
+    if (m_descriptor) {
+        ::eventfd_write(m_closingEvent.Get(), 1);
         Interrupt();
+    }
     m_receiveThread.reset();
 
     // Only now that nobody uses the descriptor may the system give its number to another file.
     const std::lock_guard lock(m_mutex);
     m_descriptor = {};
+    m_closingEvent = {};
     return 0;
 }
 
@@ -71,15 +76,18 @@ void CFramedLink::Pause() const
     SleepFor(m_timing.receivePause, m_closing.get_token());
 }
 
-bool CFramedLink::AwaitReady(short events, Timing::Duration timeout) const
+/// Waits for poll `events`, a hang-up or Close; false when the transport has stalled.
+bool CFramedLink::AwaitReady(short events) const
 {
-    const auto step = std::max(m_timing.receivePause, kShortestStep);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    pollfd watched{.fd = GetDescriptor(), .events = events, .revents = 0};
-    do {
-        if (::poll(&watched, 1, static_cast<int>(step.count())) > 0)
-            return true;
-    } while (!IsClosing() && std::chrono::steady_clock::now() < deadline);
+    using Clock = std::chrono::steady_clock;
+    std::array watched{pollfd{GetDescriptor(), events, 0}, pollfd{m_closingEvent.Get(), POLLIN, 0}};
+    const auto deadline = Clock::now() + m_timing.transferTimeout;
+    for (auto left = m_timing.transferTimeout; left.count() > 0;
+         left = std::chrono::ceil<Timing::Duration>(deadline - Clock::now())) {
+        const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(left.count()));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
     return false;
 }
 
@@ -99,7 +107,7 @@ bool CFramedLink::Transfer(short events, unsigned size, const std::function<ssiz
             return fail(EPIPE);
         else if (errno != EAGAIN && errno != EINTR)
             return false;
-        else if (!AwaitReady(events, m_timing.transferTimeout))
+        else if (!AwaitReady(events))
             return fail(ETIMEDOUT);
     }
     return true;
@@ -124,9 +132,6 @@ int CFramedLink::ReadHeader(ChunkHeader& header)
 int CFramedLink::Receive(unsigned char* buffer, unsigned capacity, unsigned* received)
 {
     *received = 0;
-    if (!AwaitMessage())
-        return m_codes.headerRead;
-
     ChunkHeader header;
     do {
         if (const int result = ReadHeader(header))
@@ -200,7 +205,8 @@ int CFramedLink::AwaitReply(IBaseCommand& command, int timeoutCode, const std::s
         m_store->ReadSyncReceiveBuffer(m_reply.data(), &length);
         if (length != 0)
             return command.ParseData(m_reply.data(), length);
-        const bool isOverdue = waited >= m_timing.statusStep;
+        // A serial device outlives the link, so a reply that is abandoned too soon would reach the next connection.
+        const bool isOverdue = waited >= m_timing.replyGrace;
         if ((isOverdue && stop.stop_requested()) || !SleepFor(step, m_closing.get_token()))
             break;
     }
@@ -215,14 +221,14 @@ int CFramedLink::ExecCommand(IBaseCommand* command, int noWait, std::stop_token 
     });
 }
 
-int CFramedLink::ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image)
+int CFramedLink::ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image, std::stop_token stop)
 {
     if (!image || !image->data)
         return err::kDisplayImageArgument;
-    return Exclusively(__func__, m_codes.imageLocked, [&] { return UploadImage(request, *image); });
+    return Exclusively(__func__, m_codes.imageLocked, [&] { return UploadImage(request, *image, stop); });
 }
 
-int CFramedLink::UploadImage(unsigned request, const tKQ5_DisplayImage& image)
+int CFramedLink::UploadImage(unsigned request, const tKQ5_DisplayImage& image, const std::stop_token& stop)
 {
     using Command = CBaseCommand_0x0005;
     constexpr std::size_t kImageSize = sizeof(std::uint16_t) * KQ5_PANEL_WIDTH * KQ5_PANEL_HEIGHT;
@@ -242,7 +248,7 @@ int CFramedLink::UploadImage(unsigned request, const tKQ5_DisplayImage& image)
     }
 
     // The instrument answers only the last chunk.
-    if (const int result = AwaitReply(*command, m_codes.imageReplyTimeout, {}))
+    if (const int result = AwaitReply(*command, m_codes.imageReplyTimeout, stop))
         return result;
     Command::ResultData verdict;
     return command->GetResult(&verdict);

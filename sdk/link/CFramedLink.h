@@ -34,7 +34,7 @@ public:
     int Receive(unsigned char* buffer, unsigned capacity, unsigned* received) final;
     int Send(const unsigned char* message, unsigned length) final;
     int ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop = {}) final;
-    int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image) final;
+    int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image, std::stop_token stop = {}) final;
 
     /// Read and write exactly `size` bytes and return `size`, or one of the two values above.
     virtual int readBlock(unsigned char* block, unsigned size) = 0;
@@ -56,16 +56,11 @@ protected:
     virtual int Connect(Descriptor& descriptor) = 0;
     /// Ends what would keep Close waiting, without releasing the descriptor.
     virtual void Interrupt() = 0;
-    /// Waits for the first byte of a message; false when none came.
-    virtual bool AwaitMessage() { return true; }
 
     int GetDescriptor() const { return m_descriptor.Get(); }
-    const Timing& GetTiming() const { return m_timing; }
     bool IsClosing() const { return m_closing.stop_requested(); }
     /// Keeps the receive loop from spinning on a transport that fails at once.
     void Pause() const;
-    /// Waits for poll `events` or a hang-up; false after `timeout`, or when the link is closing.
-    bool AwaitReady(short events, Timing::Duration timeout) const;
     /// Repeats a non-blocking read or write, which is told how many bytes are done, until `size` are.
     /// False, with errno set, when the transport stalls, ends or fails.
     bool Transfer(short events, unsigned size, const std::function<ssize_t(unsigned done)>& step) const;
@@ -77,12 +72,13 @@ private:
 
     struct ChunkHeader;
 
+    bool AwaitReady(short events) const;
     int ReadHeader(ChunkHeader& header);
     void DiscardMessage(ChunkHeader header);
     int Exclusively(const char* name, int lockedCode, const std::function<int()>& exchange);
     int SendCommand(IBaseCommand& command);
     int AwaitReply(IBaseCommand& command, int timeoutCode, const std::stop_token& stop);
-    int UploadImage(unsigned request, const tKQ5_DisplayImage& image);
+    int UploadImage(unsigned request, const tKQ5_DisplayImage& image, const std::stop_token& stop);
 
     const Codes m_codes;
     CBuffer* const m_store;
@@ -90,9 +86,10 @@ private:
 
     Descriptor m_descriptor;
     std::stop_source m_closing;
+    Descriptor m_closingEvent; ///< Readable once m_closing is set, so that a poll can wait for it.
     std::unique_ptr<CReceiveThread> m_receiveThread;
 
-    /// Held for a whole exchange. Guards what follows, and the replacement of the descriptor and the stop source.
+    /// Held for a whole exchange. Guards what follows, and the replacement of the descriptors and the stop source.
     std::mutex m_mutex;
     bool m_locked = false;
     std::array<unsigned char, kMaxChunkSize> m_request;

@@ -23,6 +23,8 @@ public:
     std::uint32_t Run() override;
     /// Waits for a keep-alive under way only as long as a healthy instrument takes to answer.
     std::uint32_t Stop() override;
+    /// Tells the thread to end, and so to give up the link, without waiting for it.
+    void RequestStop() { m_thread.request_stop(); }
 
     /// Switches the keep-alive commands on (as at first) or, with 0, off.
     void SetLifePolling(int polling) { m_polling = polling != 0; }

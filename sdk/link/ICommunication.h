@@ -23,10 +23,10 @@ public:
     /// Writes one whole message of 1 to 65535 bytes. For the two operations below only.
     virtual int Send(const unsigned char* message, unsigned length) = 0;
     /// Sends a command and, unless `noWait`, has it parse the reply; the command's own failures pass through.
-    /// After 0 the caller asks the command for its result. `stop` makes an overdue reply count as lost at once.
+    /// After 0 the caller asks the command for its result. `stop` cuts the wait down to Timing::replyGrace.
     virtual int ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop = {}) = 0;
     /// Uploads a panel image of 320 x 352 pixels of 16 bits with its two texts; also gives the instrument's verdict.
-    virtual int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image) = 0;
+    virtual int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image, std::stop_token stop = {}) = 0;
 };
 
 } // namespace kq5

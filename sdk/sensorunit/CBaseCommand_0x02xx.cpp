@@ -1,13 +1,11 @@
 #include "sensorunit/CBaseCommand_0x02xx.h"
 
 #include "base/Bytes.h"
-#include "command/CommandResult.h"
 
 namespace kq5 {
 
 namespace {
 
-constexpr std::uint32_t kTunnelCode = 0x0200;
 constexpr std::uint32_t kFamilyMask = 0xFF00;
 constexpr std::uint32_t kDeviceFailure = 301;
 constexpr Numbering kNumbering;
@@ -15,7 +13,7 @@ constexpr Numbering kNumbering;
 /// All sensor-unit commands share the results of the first.
 constexpr int Failure(std::uint32_t number)
 {
-    return CommandResult(kTunnelCode, number);
+    return CommandResult(CBaseCommand_0x02xx::kCode, number);
 }
 
 } // namespace
@@ -23,7 +21,7 @@ constexpr int Failure(std::uint32_t number)
 int CBaseCommand_0x02xx::CreateData(unsigned char* buffer, unsigned* length, unsigned capacity)
 {
     ByteWriter writer({buffer, capacity});
-    writer.Write(kTunnelCode + m_request.GetCode()).WriteBytes(std::as_bytes(m_request.GetBytes()));
+    writer.Write(kCode + m_request.GetCode()).WriteBytes(std::as_bytes(m_request.GetBytes()));
     if (writer.Overrun())
         return Failure(kNumbering.notCreated);
     *length = static_cast<unsigned>(writer.Size());
@@ -37,8 +35,8 @@ int CBaseCommand_0x02xx::ParseData(const unsigned char* reply, unsigned length)
     const auto code = reader.Read<std::uint32_t>();
     m_deviceResult = reader.Read<std::uint32_t>();
     if (reader.Overrun())
-        return Failure(kNumbering.wrongLength);
-    if ((code & kFamilyMask) != kTunnelCode)
+        return kReplyCutShort;
+    if ((code & kFamilyMask) != kCode)
         return Failure(kNumbering.wrongCode);
 
     const auto payload = reader.Take(reader.Remaining());

@@ -12,9 +12,6 @@ constexpr std::size_t kResultOnly = 1;
 constexpr std::size_t kStatusSize = 16;
 
 constexpr std::size_t kValuesOffset = 12;
-constexpr std::uint8_t kBasicSpectrum = 0;
-constexpr std::uint8_t kReflectionSpectrum = 1;
-constexpr std::uint8_t kLastColourKind = 14;
 constexpr unsigned kBasicSpectrumValues = 152;
 constexpr unsigned kReflectionValues = 36;
 constexpr unsigned kColourValues = 4;

@@ -44,10 +44,14 @@ public:
     std::span<const std::uint8_t> GetValueBytes() const { return ReplyFrom(kDataOffset); }
 };
 
-/// Measurement data: kind 0 the basic spectrum, 1 the reflection spectrum, 2 to 14 colour values.
+/// Measurement data: one of two spectra or, for the kinds after them, colour values.
 class CSensorCommand0x05 : public CSensorCommand {
 public:
-    /// Kind 0 sends only `second` of the parameters.
+    static constexpr std::uint8_t kBasicSpectrum = 0;
+    static constexpr std::uint8_t kReflectionSpectrum = 1;
+    static constexpr std::uint8_t kLastColourKind = 14;
+
+    /// The basic spectrum's request has only `second` of the parameters.
     CSensorCommand0x05(std::uint8_t kind, std::uint8_t second, std::uint8_t third = 0, std::uint8_t fourth = 0,
                        std::uint8_t fifth = 0);
 

@@ -76,7 +76,8 @@ std::size_t RefusalSize(std::uint32_t code, const Message& payload)
 } // namespace
 
 Instrument::Instrument(const Settings& settings)
-    : grantsAuthority_(settings.grantsAuthority), mechanism_(port_, settings.speed, settings.mirrorsLines),
+    : grantsAuthority_(settings.grantsAuthority),
+      mechanism_(port_, settings.speed, {settings.mirrorsLines, settings.scansBackwards}),
       sensorUnit_(settings.firstMeasurement), factoryData_(FactoryData(settings.serialNumber))
 {
 }

@@ -30,6 +30,7 @@ public:
         bool mirrorsLines = true;    ///< False for the variant whose serial number begins with the mirroring byte.
         bool grantsAuthority = true; ///< Whether a host may run jobs once it has named itself.
         SensorUnit::Date firstMeasurement = SensorUnit::kNeverMeasured;
+        bool scansBackwards = false; ///< Whether a capture begins with its last line.
     };
 
     Instrument() : Instrument(Settings{}) {}

@@ -18,9 +18,8 @@ bool IsError(Mecha state)
 
 } // namespace
 
-Mechanism::Mechanism(Port& port, const Speed& speed, bool mirrorsLines)
-    : port_(port), speed_(speed), mirrorsLines_(mirrorsLines),
-      thread_([this](const std::stop_token& stop) { Move(stop); })
+Mechanism::Mechanism(Port& port, const Speed& speed, const Readout& readout)
+    : port_(port), speed_(speed), readout_(readout), thread_([this](const std::stop_token& stop) { Move(stop); })
 {
 }
 
@@ -177,12 +176,12 @@ void Mechanism::Begin(Movement movement)
 
 void Mechanism::Capture(const cv::Mat& image, int firstLine, int lastLine)
 {
-    const auto scanLine = [this, image, firstLine, origin = sheet_->firstLine](int index) {
-        const int line = firstLine + index;
+    const auto scanLine = [this, image, firstLine, lastLine, origin = sheet_->firstLine](int index) {
+        const int line = readout_.backwards ? lastLine - index : firstLine + index;
         // Beyond either end of the sheet the sensor goes on seeing the backing.
         const uchar* row = image.ptr(std::clamp(line - origin, 0, image.rows - 1));
         Message pixels(row, row + image.cols);
-        if (mirrorsLines_)
+        if (readout_.mirrored)
             std::ranges::reverse(pixels);
         return Pack(kLineNotice, std::uint32_t{0}, static_cast<std::int16_t>(line), pixels);
     };

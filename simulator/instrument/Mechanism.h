@@ -58,7 +58,13 @@ public:
         std::chrono::microseconds point{0}; ///< For each measured point.
     };
 
-    Mechanism(Port& port, const Speed& speed, bool mirrorsLines);
+    /// The order in which a capture's pixels and lines are sent.
+    struct Readout {
+        bool mirrored;
+        bool backwards;
+    };
+
+    Mechanism(Port& port, const Speed& speed, const Readout& readout);
 
     /// Queues a sheet, which is drawn in as soon as the panel asks for one.
     void Insert(FedSheet sheet);
@@ -109,7 +115,7 @@ private:
 
     Port& port_;
     const Speed speed_;
-    const bool mirrorsLines_;
+    const Readout readout_;
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;

@@ -19,6 +19,7 @@ inline kq5::Timing QuickTiming()
     using namespace std::chrono_literals;
     return {.replyStep = 1ms,
             .replyTimeout = 5s,
+            .replyGrace = 100ms,
             .receivePause = 1ms,
             .keepAlivePeriod = 20ms,
             .statusStep = 2ms,

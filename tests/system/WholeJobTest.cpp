@@ -39,7 +39,7 @@ TEST(WholeJob, MeasuresTheSheetsOfAJobOverEitherLink)
 {
     for (const KQ5_eLinkType link : {LINK_NETWORK, LINK_USB}) {
         SCOPED_TRACE(link);
-        Host host({.link = link, .instrument = {.grantsAuthority = false}});
+        Host host({.link = link, .instrument = {.grantsAuthority = false, .scansBackwards = link == LINK_USB}});
         ASSERT_TRUE(host.Connect());
         ASSERT_TRUE(host.Await(SDK_WAIT_NO_AUTHORITY));
         unsigned jobID = 0;

@@ -18,12 +18,11 @@ static_assert(sizeof(tZEZ_InformationData) == 32);
 
 /// What the factory wrote into the instrument.
 struct tZEZ_FactoryCalibrationData {
-    char productCode[4]; ///< Text.
-    std::uint32_t word;  ///< Defined by the instrument.
-    std::uint8_t
-        serialNumber[4]; ///< Shown as eight hexadecimal digits; the first byte tells which way round the CIS is fitted.
-    std::uint8_t macAddress[6]; ///< Of the network interface.
-    std::uint8_t data[7322];    ///< Calibration values, defined by the instrument.
+    char productCode[4];          ///< Text.
+    std::uint32_t word;           ///< Defined by the instrument.
+    std::uint8_t serialNumber[4]; ///< Shown in hexadecimal; the first byte tells which way round the CIS is fitted.
+    std::uint8_t macAddress[6];   ///< Of the network interface.
+    std::uint8_t data[7322];      ///< Calibration values, defined by the instrument.
 };
 static_assert(sizeof(tZEZ_FactoryCalibrationData) == 7340 && offsetof(tZEZ_FactoryCalibrationData, macAddress) == 12);
 
@@ -176,16 +175,15 @@ struct tZEZ_PatchPositionData {
         /// Set in `localFlags` once all samples of the patch are corrected.
         static constexpr std::uint16_t kCorrected = 0x80;
 
-        float x;                  ///< Centre, scan pixels.
-        float y;                  ///< Centre, scan pixels.
-        PatchKey key;             ///< Which patch.
-        std::uint16_t wholeFlags; ///< WF: the patch's flag word from the whole scan.
-        std::uint16_t localFlags; ///< LF: the flag word of its last corrected sample, with kCorrected.
-        std::uint8_t
-            positionSamples;      ///< #SP: samples corrected so far; in the measuring sequence, the sample's number.
-        std::uint8_t dataSamples; ///< #SD: samples measured so far.
-        std::uint16_t order;      ///< Ord: `correctedCount` when the patch was completed; its data has this index.
-        std::uint8_t reserved[2]; ///< 0.
+        float x;                      ///< Centre, scan pixels.
+        float y;                      ///< Centre, scan pixels.
+        PatchKey key;                 ///< Which patch.
+        std::uint16_t wholeFlags;     ///< WF: the patch's flag word from the whole scan.
+        std::uint16_t localFlags;     ///< LF: the flag word of its last corrected sample, with kCorrected.
+        std::uint8_t positionSamples; ///< #SP: samples corrected so far; in the sequence, the sample's number.
+        std::uint8_t dataSamples;     ///< #SD: samples measured so far.
+        std::uint16_t order;          ///< Ord: `correctedCount` when the patch was completed; its data has this index.
+        std::uint8_t reserved[2];     ///< 0.
     };
 
     /// One chart area.

@@ -1,5 +1,7 @@
 #include "ConnectedCore.h"
 
+#include "support/Eventually.h"
+
 #include <thread>
 
 namespace kq5 {
@@ -265,6 +267,23 @@ TEST_P(DeviceOperations, PollingGivesUpWhenInterruptedOrWithoutAConnection)
     EXPECT_EQ(unconnected.GetLifeStatus(), 0);
     EXPECT_EQ(unconnected.PollingStatus(MECHA_JAM, 0, 60), 2063);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+}
+
+TEST_P(DeviceOperations, AnInterruptionEndsAnUploadToASilentInstrumentEvenBehindAKeepAlive)
+{
+    core.Disconnect();
+    instrument.Inject(0x0000, {.unanswered = true});
+    instrument.Inject(0x0005, {.unanswered = true});
+    Core waiter({.replyStep = 1ms, .replyGrace = 20ms});
+    ASSERT_EQ(waiter.Connect(static_cast<int>(GetParam()), device.c_str(), 1), 0);
+    ASSERT_TRUE(test::Eventually([&] { return instrument.Requests(0x0000).size() == 2; }));
+
+    Message pixels(320 * 352 * 2);
+    const tKQ5_DisplayImage image{"", "", 0, 0, 0, pixels.data()};
+    const auto start = std::chrono::steady_clock::now();
+    waiter.InterruptWaits();
+    EXPECT_EQ(waiter.DisplayImage(1, &image), GetParam() == LINK_USB ? 3102 : 4104);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
 }
 
 TEST(CheckSum, IsTheComplementOfTheSumOfUnsignedBytes)

@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+
 #include <ctime>
 #include <future>
 
@@ -71,7 +73,7 @@ protected:
         ASSERT_TRUE(Eventually([&] { return store.ReadStatusBuffer(&status) == 0 && status.Level == marker; }));
     }
 
-    Timing timing{.replyStep = 1ms, .keepAlivePeriod = 20ms, .statusStep = 5ms};
+    Timing timing{.replyStep = 1ms, .replyGrace = 200ms, .keepAlivePeriod = 20ms, .statusStep = 5ms};
     CBuffer store;
     test::RawPeer peer{GetParam()};
     std::unique_ptr<ICommunication> link;
@@ -284,6 +286,35 @@ TEST_P(Link, KeepAliveStopsWithoutWaitingForASilentPeer)
     life.Stop();
     EXPECT_LT(Clock::now() - start, 2s);
     EXPECT_EQ(life.GetLifeStatus(), 1);
+}
+
+TEST_P(Link, ACallerThatIsStoppingStillTakesAReplyThatIsOnlySlow)
+{
+    timing.replyGrace = 10s;
+    Open();
+    std::stop_source stop;
+    stop.request_stop();
+    CBaseCommand_0x0100 command;
+    auto result = InBackground([&] { return link->ExecCommand(&command, 0, stop.get_token()); });
+    peer.ReadRequest();
+    std::this_thread::sleep_for(50ms);
+    peer.Send(Wire(0x0100, 0));
+    EXPECT_EQ(result.get(), 0);
+}
+
+TEST(LinkOpening, DropsWhatATerminalDamagedBeforeItWasRaw)
+{
+    CBuffer store;
+    const test::RawPeer peer(Transport::Usb);
+    const Descriptor holder(::open(peer.Name().c_str(), O_RDWR | O_NOCTTY));
+    peer.Send(Sized(Wire(0x0300, 1), 36)); // its byte 3 is the terminal's interrupt character
+    std::this_thread::sleep_for(50ms);
+
+    CCommunicationUSB link(peer.Name(), &store);
+    ASSERT_EQ(link.Open(), 0);
+    peer.Send(Sized(Wire(0x0300, 2), 36));
+    tZEZ_StatusData status;
+    EXPECT_TRUE(Eventually([&] { return store.ReadStatusBuffer(&status) == 0 && status.Level == 2; }));
 }
 
 TEST(LinkOpening, ReportsWhyItFailed)
