@@ -5,6 +5,7 @@
 #include "extractor/PreProcessing.h"
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/Parameters.h"
+#include "foundation/Radians.h"
 #include "scan/ImageSegmentation.h"
 
 #include <opencv2/imgproc.hpp>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 void LogMatrices(const cv::Mat& m1, const cv::Mat& m2, const cv::Mat& m3, const cv::Mat& m4)
 {
@@ -149,8 +148,8 @@ ZR::PositionT<int> PatchPosExtractor::RotationCenterInScan() const
 void PatchPosExtractor::CalcWholeCisTransforms()
 {
     const LogScope trace(__func__, LogExit::Plain);
-    const double cos = std::cos(chartPaper_.Angle * kRadiansPerDegree);
-    const double sin = std::sin(chartPaper_.Angle * kRadiansPerDegree);
+    const double cos = std::cos(ZR::Radians(chartPaper_.Angle));
+    const double sin = std::sin(ZR::Radians(chartPaper_.Angle));
     ZR_LOG("tiltAngle(CW):%G(degree) cos:%G sin:%G\n", chartPaper_.Angle, cos, sin);
     const cv::Mat tilt(cv::Matx33d(cos, -sin, 0, sin, cos, 0, 0, 0, 1));
     const cv::Mat upright = tilt.t();

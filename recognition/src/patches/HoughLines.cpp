@@ -1,8 +1,8 @@
 #include "patches/HoughLineDetection.h"
 
-#include "Radians.h"
 #include "debug/Drawing.h"
 #include "foundation/AlgorithmLog.h"
+#include "foundation/Radians.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,8 +1,8 @@
 #include "patches/HoughLineDetection.h"
 
-#include "Radians.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Parameters.h"
+#include "foundation/Radians.h"
 
 #include <algorithm>
 #include <cmath>

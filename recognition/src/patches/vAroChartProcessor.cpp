@@ -1,9 +1,9 @@
 #include "patches/ChartProcessors.h"
 
 #include "PatchLog.h"
-#include "Radians.h"
 #include "charts/vAroChartImage.h"
 #include "foundation/Parameters.h"
+#include "foundation/Radians.h"
 
 #include <algorithm>
 #include <cmath>

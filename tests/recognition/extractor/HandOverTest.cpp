@@ -1,0 +1,213 @@
+// The hand-over of a scan, its temporary file, and the paper that pre-processing makes of it.
+
+#include "extractor/PatchPosExtractor.h"
+#include "foundation/Geometry.h"
+#include "sheet/Sheet.h"
+#include "support/Printers.h"
+
+#include <gmock/gmock.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sim::Chart;
+using sim::Sheet;
+using test::IsNear;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Point = ZR::PositionT<double>;
+
+cv::Mat Noise(int rows = 100)
+{
+    cv::Mat scan(rows, 200, CV_8UC1);
+    cv::randu(scan, 200, 256);
+    return scan;
+}
+
+std::vector<std::string> TempFiles()
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR")))
+        files.push_back(entry.path());
+    return files;
+}
+
+int HandOver(PatchPosExtractor& extractor, const cv::Mat& scan, bool copy = true)
+{
+    return extractor.SetCisWholeImage(scan, nullptr, false, copy, false);
+}
+
+bool Same(const cv::Mat& a, const cv::Mat& b)
+{
+    return a.size() == b.size() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+TEST(HandOver, RefusesWhatIsNoScan)
+{
+    PatchPosExtractor extractor(0, false);
+    EXPECT_EQ(extractor.SetCisWholeImage(nullptr, 200, 100, 0, nullptr, false, false, false), CIS_IMAGE_NOT_SET);
+    EXPECT_EQ(extractor.SetCisWholeImage("missing.png", nullptr, false, false), CIS_IMAGE_NOT_SET);
+    EXPECT_FALSE(extractor.HasScan());
+    EXPECT_THROW(extractor.GetRawImage(), cv::Exception);
+    EXPECT_EQ(HandOver(extractor, cv::Mat(100, 200, CV_8UC1, cv::Scalar(90))), INVALID_INPUT_IMAGE);
+    EXPECT_EQ(HandOver(extractor, Noise(58)), INVALID_INPUT_IMAGE);
+    EXPECT_EQ(HandOver(extractor, Noise(59)), SUCCESS);
+
+    EXPECT_EQ(extractor.SetCisWholeImage(Noise().data, 200, 100, -1, nullptr, false, true, false), INVALID_PARAMETER);
+    EXPECT_EQ(extractor.lastErrorCode_, cv::Error::StsBadArg);
+}
+
+TEST(HandOver, RepairsBadLinesInTheCallersPixels)
+{
+    // Too short to be calibrated, so the repair alone shows.
+    cv::Mat scan = (cv::Mat_<uchar>(7, 2) << 0, 0, 10, 255, 7, 7, 255, 255, 20, 244, 30, 40, 9, 9);
+    PatchPosExtractor extractor(0, false);
+    HandOver(extractor, scan, false);
+    EXPECT_THAT(std::vector<uchar>(scan.reshape(1, 1)),
+                ElementsAre(10, 254, 10, 254, 13, 251, 16, 248, 20, 244, 30, 40, 30, 40));
+}
+
+TEST(HandOver, KeepsTheLatestRawScanInAFileForAsLongAsItLives)
+{
+    PatchPosExtractor* extractor = CreatePatchPosExtractor(0);
+    const cv::Mat first = Noise();
+    cv::Mat lent = first.clone();
+    ASSERT_EQ(HandOver(*extractor, lent, false), SUCCESS);
+    EXPECT_FALSE(Same(lent, first));
+    EXPECT_THAT(TempFiles(), ElementsAre(HasSubstr("$KQ5_CisRawImage_")));
+    EXPECT_FALSE(extractor->SaveRawImage());
+    EXPECT_TRUE(Same(extractor->GetRawImage(), first));
+
+    const cv::Mat second = Noise(80);
+    cv::imwrite("second.png", second);
+    ASSERT_EQ(extractor->SetCisWholeImage("second.png", nullptr, true, false), SUCCESS);
+    EXPECT_THAT(TempFiles(), ElementsAre(HasSubstr("$KQ5_CisEditedImage_")));
+    EXPECT_TRUE(Same(extractor->GetRawImage(), second));
+
+    DeletePatchPosExtractor(extractor);
+    EXPECT_EQ(extractor, nullptr);
+    EXPECT_THAT(TempFiles(), IsEmpty());
+}
+
+TEST(HandOver, NeverReloadsThroughAPlantedLink)
+{
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(HandOver(extractor, Noise()), SUCCESS);
+    const std::string file = TempFiles().at(0);
+    fs::rename(file, "other.png");
+    fs::create_symlink(fs::absolute("other.png"), file);
+    EXPECT_THROW(extractor.GetRawImage(), cv::Exception);
+}
+
+TEST(HandOver, KeepsTheScanInMemoryWhenTheDiskIsFull)
+{
+    const cv::Mat original = Noise();
+    PatchPosExtractor extractor(0, false);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{100, limit.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &full);
+    const int handedOver = HandOver(extractor, original.clone(), false);
+    const int detected = extractor.DetectPatchForWholeImage(0, 3, nullptr, 0, nullptr);
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    EXPECT_EQ(handedOver, SUCCESS);
+    EXPECT_EQ(detected, FILE_WRITE_ERROR);
+    EXPECT_THAT(TempFiles(), IsEmpty());
+    EXPECT_TRUE(Same(extractor.GetRawImage(), original));
+}
+
+TEST(PreProcess, RelatesScanPaperAndWholeImage)
+{
+    const Sheet sheet = Sheet::Small().With(Chart(6, 8)).Tilted(-1.5).OffCentre(400);
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(HandOver(extractor, sheet.Scan().image), SUCCESS);
+    ASSERT_EQ(extractor.PreProcess(false), SUCCESS);
+    const cv::Mat upright = extractor.cisWholeImage_.image_.clone();
+    ASSERT_EQ(extractor.PreProcess(true), SUCCESS);
+    EXPECT_TRUE(Same(extractor.cisWholeImage_.image_, upright));
+
+    for (const sim::Patch& patch : sheet.Patches()) {
+        const cv::Point2d onPage = sim::CentreOf(patch.box);
+        const Point inScan{patch.centre.x, patch.centre.y};
+        const Point onPaper = Transformed(inScan, extractor.cisToPaperMatrix_);
+        const Point inWhole = Transformed(inScan, extractor.cisToWholeMatrix_);
+        EXPECT_THAT(onPaper, IsNear(onPage.x, onPage.y, 3.0));
+        EXPECT_THAT(Transformed(onPaper, extractor.paperToCisMatrix_), IsNear(inScan.x, inScan.y, 1e-6));
+        EXPECT_THAT(Transformed(inWhole, extractor.wholeToCisMatrix_), IsNear(inScan.x, inScan.y, 1e-6));
+        EXPECT_NEAR(upright.at<uchar>(cv::Point2d(inWhole.x, inWhole.y)), sim::Scanner().LevelOf(patch.colour), 8);
+    }
+
+    // The core keeps shared copies of matrices, and hands the paper record back with a later scan.
+    const cv::Mat kept = extractor.paperToCisMatrix_;
+    const cv::Mat values = kept.clone();
+    ZR::tagChartPaper moved = extractor.GetChartPaper();
+    moved.PaperFrameRect += {50, 0};
+    ASSERT_EQ(extractor.SetCisWholeImage(sheet.Scan().image, &moved, false, true, true), SUCCESS);
+    EXPECT_TRUE(Same(kept, values));
+    EXPECT_NEAR(extractor.paperToCisMatrix_.at<double>(0, 2), values.at<double>(0, 2) + 50, 1.5);
+}
+
+TEST(PreProcess, PutsTheOriginOfASheetWithoutChartsAtItsCorner)
+{
+    static constexpr std::uint8_t kContrast = 128;
+    static constexpr float kTolerance = 0.5F;
+    static constexpr QRCodeDetector::ParameterSet kSet{&kContrast, &kTolerance, 1, 1};
+    // The QR search runs these dots together and takes a tilt from them; the detection drops them as text.
+    Sheet dotted = Sheet::Small();
+    for (int i = 0; i < 100; ++i)
+        dotted = dotted.WithMark({300.0 + i % 10 * 36, 300.0 + i / 10 * 36, 29, 29});
+
+    for (const Sheet& sheet : {Sheet::Small(), dotted.PrintedAskew(1.5)}) {
+        const sim::ScannedSheet scan = sheet.Scan();
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(HandOver(extractor, scan.image), SUCCESS);
+        extractor.DetectQRCode(&kSet, nullptr);
+        ASSERT_EQ(extractor.PreProcess(false), DETECT_NO_DATA);
+        EXPECT_THAT(Transformed(Point{0, 0}, extractor.paperToCisMatrix_),
+                    IsNear(scan.corners[0].x, scan.corners[0].y, 3.0));
+
+        std::uint32_t bytes = 0;
+        EXPECT_EQ(extractor.GetChartPaperImageSize(bytes, 1.0, nullptr, nullptr, nullptr), SUCCESS);
+        EXPECT_NEAR(bytes, 1200 * 1400, 15000);
+    }
+}
+
+TEST(PaperImage, ShowsTheUprightPaperAtAScale)
+{
+    const Sheet sheet = Sheet::Small().With(Chart(6, 8)).Tilted(1.5);
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(HandOver(extractor, sheet.Scan().image), SUCCESS);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bytes = 0;
+    for (const double scale : {0.0, 1.5})
+        EXPECT_EQ(extractor.GetChartPaperImageSize(bytes, scale, nullptr, nullptr, nullptr), INVALID_PARAMETER);
+
+    for (const double scale : {1.0, 0.5}) {
+        ASSERT_EQ(extractor.GetChartPaperImageSize(bytes, scale, nullptr, nullptr, nullptr), SUCCESS);
+        std::vector<std::uint8_t> buffer(bytes--);
+        EXPECT_EQ(extractor.GetChartPaperImage(buffer.data(), width, height, bytes, scale), BUFFER_TOO_SMALL);
+        ASSERT_EQ(bytes, buffer.size());
+        ASSERT_EQ(extractor.GetChartPaperImage(buffer.data(), width, height, bytes, scale), SUCCESS);
+        EXPECT_NEAR(width, 1200 * scale, 5);
+        EXPECT_NEAR(height, 1400 * scale, 5);
+        const cv::Mat image(cv::Size(width, height), CV_8UC1, buffer.data());
+        for (const sim::Patch& patch : sheet.Patches()) {
+            const cv::Point nearCorner = (patch.box.tl() + cv::Point2d(8, 8)) * scale;
+            EXPECT_NEAR(image.at<uchar>(nearCorner), sim::Scanner().LevelOf(patch.colour), 8);
+        }
+    }
+}
+
+} // namespace
