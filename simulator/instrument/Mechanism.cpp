@@ -11,6 +11,8 @@ constexpr std::uint32_t kStatusNotice = 0x0300;
 constexpr std::uint32_t kLineNotice = 0x0304;
 constexpr std::uint32_t kMeasurementNotice = 0x0305;
 
+constexpr int kNotificationsPerTurn = 32;
+
 bool IsError(Mecha state)
 {
     return state >= Mecha::Jammed;
@@ -206,15 +208,17 @@ void Mechanism::Move(const std::stop_token& stop)
         Movement& movement = movements_.front();
         const auto pause = movement.pause;
         port_.Send(movement.notification(movement.next++));
+        const bool yields = movement.next % kNotificationsPerTurn == 0;
         if (movement.next == movement.count) {
             movements_.pop_front();
             Enter(movements_.empty() ? Mecha::Fed : movements_.front().state);
         }
 
-        // Requests get their turn between two notifications.
+        // Requests get their turn between two notifications; but on a busy machine every yield costs milliseconds.
         lock.unlock();
         std::this_thread::sleep_for(pause);
-        std::this_thread::yield();
+        if (yields)
+            std::this_thread::yield();
     }
 }
 

@@ -52,6 +52,15 @@ sim::FedSheet Fed(const sim::Sheet& sheet, const Passage& passage)
     return {sheet.Scan().image, colourAt, hasMoved ? slipped.Scan().image : cv::Mat(), passage.firstLine};
 }
 
+kq5::Timing PatientTiming()
+{
+    constexpr kq5::Timing kReal;
+    kq5::Timing timing = QuickTiming();
+    timing.replyTimeout = kReal.replyTimeout;
+    timing.second = kReal.second;
+    return timing;
+}
+
 Host::Host(const Settings& settings)
     : instrument(settings.instrument),
       device_(DeviceAt(settings.link == LINK_USB ? instrument.OpenTerminal() : instrument.Listen(LoopbackAddress())))

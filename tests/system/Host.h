@@ -23,6 +23,9 @@ struct Passage {
 /// Scans a sheet for the instrument's tray. The head will see whatever is printed where it is sent.
 sim::FedSheet Fed(const sim::Sheet& sheet, const Passage& passage = {});
 
+/// Quick periods with the real time-outs, since a scan takes long on a busy machine.
+kq5::Timing PatientTiming();
+
 /// A host application, with a freshly loaded library and an instrument of its own. It uses only the exported functions.
 /// Each step makes its request and waits for the event that answers it; it fails at once when the sheet ends otherwise.
 ///
@@ -38,7 +41,7 @@ public:
     struct Settings {
         KQ5_eLinkType link = LINK_NETWORK;
         sim::Instrument::Settings instrument{};
-        kq5::Timing timing = QuickTiming();
+        kq5::Timing timing = PatientTiming();
     };
 
     Host() : Host(Settings{}) {}

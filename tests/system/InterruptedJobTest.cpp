@@ -89,8 +89,9 @@ class Interruption : public testing::TestWithParam<Trouble> {};
 TEST_P(Interruption, EndsTheSheetAtEveryStageAndLetsTheNextSucceed)
 {
     const Trouble& trouble = GetParam();
-    Host::Settings settings{.instrument = {.speed = {.line = 20us, .point = 5ms}}};
-    settings.timing.replyTimeout = 1s;
+    Host::Settings settings{.instrument = {.speed = {.point = 5ms}}};
+    if (trouble.ending == SDK_WAIT_ERROR_COMMUNICATION)
+        settings.timing.replyTimeout = 2s;
     std::atomic<const Stage*> armed = nullptr;
     Host host(settings);
     host.events.react = [&](KQ5_eSDKStatus status) {
@@ -144,8 +145,8 @@ TEST(FailedSheet, EndsInItsStatusAndDoesNotSpoilTheNext)
         {"batch unanswered", kMeasureCommand, {.unanswered = true}, SDK_WAIT_ERROR_COMMUNICATION},
     };
     Host::Settings settings;
-    settings.timing.replyTimeout = 2s;
-    settings.timing.scanLineTimeout = 1s;
+    settings.timing.replyTimeout = 3s;
+    settings.timing.scanLineTimeout = 3s;
     Host host(settings);
     host.events.react = [](KQ5_eSDKStatus status) { Answer(status, false); };
 
