@@ -178,7 +178,7 @@ Rgb Scanner::InkFor(double level) const
 
 cv::Mat Scanner::Read(const Page& page, const Placement& placement, cv::Range lines, unsigned seed) const
 {
-    if (lines.size() <= 0)
+    if (lines.end <= lines.start)
         return {};
 
     // The optics also see a little of the lines before and after.

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"HorizontalStrip", kSmall.With(Chart(1, 8)).Tilted(1.5)},
         Layout{"VerticalStrip", kShadowed.With(Chart(6, 1)).Tilted(-1.5)},
         Layout{"Isolation", kSmall.With(Chart::Isolation(4, 5))},
-        Layout{"IsolationFarApart", kShadowed.With(Chart::Isolation(3, 3).Gaps(200)).Tilted(-0.8), kBiased},
+        Layout{"IsolationFarApart", kShadowed.With(Chart::Isolation(3, 3).Gaps(200)).Tilted(-0.8)},
         Layout{"SmallSolidBlock", kSmall.With(Chart(3, 3))},
         Layout{"Edited", kSmall.With(Chart(6, 8).Only(43)).Tilted(-1.5), 2.0, Mode::Edited},
         Layout{"vAro", kShadowed.With(Chart::Varo(5, 7)).Tilted(1.5)},

@@ -11,6 +11,8 @@ namespace {
 
 using Ranges = std::vector<PaperAreaExtraction::NoiseRange>;
 
+/// On each axis. An edge is placed on the darkest pixel of its fall, which blur moves some two pixels into the paper;
+/// a shadow's lies as far outside it.
 constexpr double kCornerTolerance = 3;
 
 sim::Quad FindCorners(cv::Mat image, bool correctNoise = true, bool eraseExterior = false)
