@@ -5,6 +5,15 @@
 #include "core/CVelmarchCore.h"
 
 namespace kq5 {
+namespace {
+
+ePreMeasureStatus Logged(ePreMeasureStatus status)
+{
+    SDKLOG_printf("%s(%s)\n", "SetPreMeasureStatus", PreMeasureStatusName(status));
+    return status;
+}
+
+} // namespace
 
 CPatchRecognitionThread::~CPatchRecognitionThread()
 {
@@ -39,14 +48,14 @@ void CPatchRecognitionThread::thread()
     SDKLOG_printf("%s start\n", __func__);
     int result = 0;
     if (GetFrameworkStatus() == FWSTATUS_OK) {
-        if (!SetPreMeasureStatus(PREMEASURE_RUN_PATCHRECOG))
+        if (!SetPreMeasureStatus(Logged(PREMEASURE_RUN_PATCHRECOG)))
             return;
         result = recognise();
     }
 
     const ePreMeasureStatus status = endStatus(result);
     SDKLOG_printf("status: %s\n", PreMeasureStatusName(status));
-    SetEndStatus(status);
+    SetEndStatus(Logged(status));
     deleteChartCoordinate();
     SDKLOG_printf("%s end\n", __func__);
 }

@@ -200,7 +200,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 
 /// The recognised areas; both records are optional. Status 7 (8084, 8085).
-/// \param pReliability  Flags of the checks that gave a warning or an error; 0 for none.
+/// \param pReliability  Flags of the checks that gave a warning or an error; 0 for none. RECOG_AUTO judges by the
+///                      built-in thresholds, whatever "ConfidenceParam.ini" says.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 
