@@ -209,7 +209,7 @@ KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLay
 /// \param pBarcodeDetected  Always 0, since this version decodes no QR code.
 /// \param pChartLayout      Optional.
 /// \param pChartCoordinate  Zero it first, or point its `image.data` at room for the whole paper image: the SDK
-///                          follows that pointer, and cannot know the buffer's size.
+///                          follows that pointer. It checks the room only if `image` states a width and a height.
 /// \return KQ5_WARNING_PATCH_DISABLED (8088), with everything filled in.
 KQ5_API int KQ5_GetPatchRecogResult(unsigned* pBarcodeDetected, tKQ5_BarcodeData* pBarcodeData,
                                     tKQ5_ChartLayout* pChartLayout, tKQ5_ChartCoordinate* pChartCoordinate);
