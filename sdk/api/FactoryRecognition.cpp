@@ -142,13 +142,13 @@ int ZEZ_PatchRecognition_V2_ForTest(unsigned* confidence, tZEZ_PatchPositionData
 int ZEZ_MatchingChart(tKQ5_ChartCoordinate* result, tKQ5_PatchMeasurePoint* points, const unsigned& count,
                       const tKQ5_ChartCoordinate* definition)
 {
-    return Guarded(__func__,                   [&] { return Core().MatchingChart(result, points, count, definition, true); });
+    return Guarded(__func__, [&] { return Core().MatchingChart(result, points, count, definition, true); });
 }
 
 int ZEZ_ClippingChart(const tKQ5_ClipRects* rects, const unsigned char* scan, const unsigned& width,
                       const unsigned& height)
 {
-    return Guarded(__func__,                   [&] { return Core().ClippingChart(rects, scan, width, height); });
+    return Guarded(__func__, [&] { return Core().ClippingChart(rects, scan, width, height); });
 }
 
 int ZEZ_GetChartImageAndMeasPoint(tKQ5_Image* image, tKQ5_PatchMeasurePoint* points, const unsigned& count)

@@ -129,7 +129,8 @@ public:
 
     /// Switch a list, or one of its patches, off or on. They return a FuncResult.
     static std::uint32_t SetInvalidArea(PatchLists& lists, std::uint32_t list);
-    static std::uint32_t SetInvalidPatch(PatchLists& lists, std::uint32_t list, std::uint32_t row, std::uint32_t column);
+    static std::uint32_t SetInvalidPatch(PatchLists& lists, std::uint32_t list, std::uint32_t row,
+                                         std::uint32_t column);
     static std::uint32_t SetValidPatch(PatchLists& lists, std::uint32_t list, std::uint32_t row, std::uint32_t column);
 
     /// Adds to the key table the patches of each turned area that lies on a list of another index.
@@ -199,7 +200,8 @@ private:
     PatchListParam resultMode_ = kAsRecognised;
     std::uint32_t rotation_ = 0;
     bool originFound_ = false;
-    ZR::PositionT<int> originOffset_{}; ///< How far the first area that has its defined grid lies from its defined place.
+    ZR::PositionT<int>
+        originOffset_{}; ///< How far the first area that has its defined grid lies from its defined place.
 };
 
 } // namespace kq5

@@ -391,8 +391,8 @@ public:
     int setChartCoordinate(const tKQ5_ChartCoordinate* coordinate);
     /// Recognises the charts inside the quadrilaterals of a whole scan, and keeps that as the clipping result.
     int ClippingChart(const tKQ5_ClipRects* rects, const unsigned char* pixels, unsigned width, unsigned height);
-    /// The forms of GetValidPatchRecogResult and GetChartPaperMeasPoint, and of their steps, that measure from the frame
-    /// of the paper given and need no kept one. The last two arguments of the first are not used.
+    /// The forms of GetValidPatchRecogResult and GetChartPaperMeasPoint, and of their steps, that measure from the
+    /// frame of the paper given and need no kept one. The last two arguments of the first are not used.
     void GetValidPatchRecogResultForClipping(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate,
                                              PatchPosConvert* keys, const PatchLists* lists,
                                              const ZR::tagChartPaper* paper, const PatchPosConvert* = nullptr,

@@ -179,7 +179,8 @@ int CVelmarchCore::keepMaskedRecognition(const PatchPosExtractor& extractor, con
         return code;
     m_clipping.rects = rects;
     m_clipping.points.assign(layout.allPatchCount, {});
-    const int code = GetChartPaperMeasPoint(m_clipping.points.data(), layout.allPatchCount, &lists, &m_chartPaper, &keys);
+    const int code =
+        GetChartPaperMeasPoint(m_clipping.points.data(), layout.allPatchCount, &lists, &m_chartPaper, &keys);
     m_clipping.kept = code == 0;
     return code;
 }
@@ -204,7 +205,8 @@ int CVelmarchCore::matchAlignedLists(const PatchPosExtractor& extractor, PatchLi
     matcher.GetPatchList(lists, m_appendAreaIndexes, m_unmatchAreaIndexes);
     m_clipping.points.assign(layout.allPatchCount, {});
     // The key table must be that of the lists which are measured, or values would be read under other patches' names.
-    const std::uint32_t code = matcher.GetMatchingData(keys, coordinate, m_clipping.points.data(), layout.allPatchCount);
+    const std::uint32_t code =
+        matcher.GetMatchingData(keys, coordinate, m_clipping.points.data(), layout.allPatchCount);
     m_pBuffer->WriteLayoutCoordinate(&layout, &coordinate);
     return static_cast<int>(code);
 }

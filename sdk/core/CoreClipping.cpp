@@ -144,7 +144,8 @@ void CVelmarchCore::SetAreaLayoutCoordinateForClipping(tKQ5_ChartLayout* layout,
                                                        const unsigned& firstColumn, const ZR::PatchList& list,
                                                        const ZR::tagChartPaper& paper, const tKQ5_AreaLayout* defined)
 {
-    EnterArea(layout, coordinate, index, {rows, columns, firstRow, firstColumn}, list, paper.PaperFrameRect.LT, defined);
+    EnterArea(layout, coordinate, index, {rows, columns, firstRow, firstColumn}, list, paper.PaperFrameRect.LT,
+              defined);
 }
 
 int CVelmarchCore::GetChartPaperMeasPointForClipping(tKQ5_PatchMeasurePoint* points, unsigned length,

@@ -89,7 +89,8 @@ std::uint32_t CMatchingChart::GetDefPaperDirection() const
 
 void CMatchingChart::GetPaperDataFromCoordinate(PaperData& paper, const tKQ5_ChartCoordinate& coordinate)
 {
-    paper = {coordinate.sheetWidth, coordinate.sheetHeight, GetDirection(coordinate.sheetWidth, coordinate.sheetHeight)};
+    paper = {coordinate.sheetWidth, coordinate.sheetHeight,
+             GetDirection(coordinate.sheetWidth, coordinate.sheetHeight)};
 }
 
 void CMatchingChart::GetPaperDataFromRecog(PaperData& paper) const

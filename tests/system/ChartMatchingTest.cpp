@@ -361,13 +361,25 @@ TEST_F(FactoryMatching, MalformedDefinitionsGiveACode)
         int code;
     } cases[] = {
         {"51 areas", byAreas, [](Chart& c) { c.allAreaCount = AREA_MAX + 1; }, 1001},
-        {"huge grid", byAreas, [](Chart& c) { c.layouts[0] = {kHuge, kHuge, 1}; }, 1001},
+        {"huge grid", byAreas,
+         [](Chart& c) {
+             c.layouts[0] = {kHuge, kHuge, 1};
+         },
+         1001},
         {"no areas", byAreas, [](Chart& c) { c.allAreaCount = 0; }, 14086},
-        {"empty grid", byAreas, [](Chart& c) { c.layouts[0] = {3, 0, 0}; }, 14083},
+        {"empty grid", byAreas,
+         [](Chart& c) {
+             c.layouts[0] = {3, 0, 0};
+         },
+         14083},
         {"no sheet", byAreas, [](Chart& c) { c.sheetWidth = c.sheetHeight = 0; }, 0},
         {"far away", byAreas, [](Chart& c) { c.positions[0].left = c.positions[0].top = kHuge / 2; }, 14085},
         {"huge patches", byAreas, [](Chart& c) { c.positions[0] = {kHuge, 0, kHuge, kHuge / 3, kHuge / 7, 1}; }, 14085},
-        {"long row", byAreas, [](Chart& c) { c.layouts[0] = {1, 14000, 6}; }, 14083},
+        {"long row", byAreas,
+         [](Chart& c) {
+             c.layouts[0] = {1, 14000, 6};
+         },
+         14083},
         {"unknown mode", byAreas, [](Chart& c) { c.mode = 2; }, 0},
         {"no quadrilateral", byImage, [](Chart& c) { c.clipRects.rectCount = 0; }, 1001},
         {"51 quadrilaterals", byImage, [](Chart& c) { c.clipRects.rectCount = AREA_MAX + 1; }, 1001},

@@ -73,7 +73,8 @@ cv::Mat MakeNoiseImage(cv::Size size, double mean, double sigma)
 
 cv::Mat MakeMaskedImage(const cv::Mat& image, const cv::Mat& mask, double mean, double sigma)
 {
-    cv::Mat masked = sigma < 1 ? cv::Mat(image.size(), CV_8UC1, cv::Scalar(mean)) : MakeNoiseImage(image.size(), mean, sigma);
+    cv::Mat masked =
+        sigma < 1 ? cv::Mat(image.size(), CV_8UC1, cv::Scalar(mean)) : MakeNoiseImage(image.size(), mean, sigma);
     const cv::Rect shared = cv::Rect({}, image.size()) & cv::Rect({}, mask.size());
     if (!shared.empty())
         image(shared).copyTo(masked(shared), mask(shared));

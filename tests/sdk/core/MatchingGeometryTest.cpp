@@ -32,9 +32,10 @@ TEST(MatchingGeometry, TellsOnWhichSidesOfAQuadrilateralAPointLies)
         ZR::PositionT<int> point;
         int sides;
     } cases[] = {
-        {square, {5, 5}, 0},        {square, {0, 10}, 0},        {square, {-1, -1}, 5},       {square, {11, 11}, 10},
-        {leaningLeft, {5, 90}, 1},  {leaningLeft, {55, 90}, 0},  {leaningLeft, {55, 10}, 2},  {leaningRight, {5, 10}, 1},
-        {leaningRight, {5, 90}, 0}, {leaningRight, {55, 90}, 2}, {leaningRight, {55, 10}, 0}, {flat, {1, 2}, 0},
+        {square, {5, 5}, 0},         {square, {0, 10}, 0},        {square, {-1, -1}, 5},
+        {square, {11, 11}, 10},      {leaningLeft, {5, 90}, 1},   {leaningLeft, {55, 90}, 0},
+        {leaningLeft, {55, 10}, 2},  {leaningRight, {5, 10}, 1},  {leaningRight, {5, 90}, 0},
+        {leaningRight, {55, 90}, 2}, {leaningRight, {55, 10}, 0}, {flat, {1, 2}, 0},
     };
     for (const auto& [rect, point, sides] : cases)
         EXPECT_EQ(CMatchingChart::SearchPositionOnRect(rect, point), sides) << point.x << " " << point.y;
