@@ -163,7 +163,6 @@ private:
     };
 
     void TakeStrip(const unsigned char* data, unsigned width, int startY, int endY);
-    ZR::ImageRect ChartCorners(const ChartImageBase& chart) const;
     ZR::PositionT<int> PredictDelta(const ZR::RectL& rect) const;
     void FillConcordanceMatrix(CompareArea& area) const;
     void EstimateRotation(double dot, double cross);

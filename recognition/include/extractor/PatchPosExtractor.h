@@ -55,8 +55,8 @@ public:
 
     /// Takes an 8-bit scan whose rows are `step` bytes apart (0 if they are packed), saves it to a temporary file,
     /// conditions it unless `edit` says that the caller has, and finds the paper unless one is given or known.
-    /// Without `copyImage` the caller's pixels are conditioned in place; if the file cannot be written they stay as
-    /// they are, and must outlive the extractor. `noPreProcess` only takes the scan and the whole paper record.
+    /// `noPreProcess` only takes the scan and the whole paper record. Without `copyImage` the caller's pixels are
+    /// conditioned in place, or, with `noPreProcess` or without a file, left alone and needed for the extractor's life.
     /// Returns SUCCESS (also when no paper is found), CIS_IMAGE_NOT_SET, INVALID_INPUT_IMAGE or an exception's code.
     int SetCisWholeImage(const std::uint8_t* image, std::uint32_t width, std::uint32_t height, std::int32_t step,
                          const ZR::tagChartPaper* chartPaper, bool edit, bool copyImage, bool noPreProcess);
@@ -236,15 +236,12 @@ private:
     {
         try {
             return body();
-        } catch (const cv::Exception& e) {
-            return ExceptionHandler(e, where);
-        } catch (const std::exception& e) {
-            return ExceptionHandler(&e, where);
         } catch (...) {
-            return ExceptionHandler(nullptr, where);
+            return HandleCurrentException(where);
         }
     }
 
+    int HandleCurrentException(const char* where);
     void RecordError(const std::exception* e, int code);
 
     int TakeScan(const cv::Mat& image, const ZR::tagChartPaper* chartPaper, bool edit, bool copyImage,

@@ -3,6 +3,7 @@
 #include "extractor/LocalImageProcessing.h"
 
 #include "Bounds.h"
+#include "ChartOutline.h"
 #include "debug/DebugImage.h"
 #include "debug/Drawing.h"
 #include "debug/Overlay.h"
@@ -133,13 +134,8 @@ void LocalImageProcessing::DrawChartBBoxList()
 {
     if (debugImage_.empty())
         return;
-    for (const auto& chart : owner.wholeChartList_) {
-        const bool valid = CheckImageType(chart->type_) == ZR::ChartType::kBase;
-        const ZR::ImageRect corners = ChartCorners(*chart);
-        DrawImageRect(debugImage_, corners, nullptr, valid ? gl_ValidChartColor : gl_InvalidChartColor, kThick);
-        DrawRectL(debugImage_, corners.BoundingBox(), nullptr,
-                  valid ? gl_ValidChartBBoxColor : gl_InvalidChartBBoxColor, kThick);
-    }
+    for (const auto& chart : owner.wholeChartList_)
+        ZR::DrawChartOutline(debugImage_, *chart, cisTransform_, kThick);
     for (const ZR::PatchList& list : *patchLists_)
         DrawPatchList(debugImage_, &list, ZR::DrawMode::kArea, kRed, nullptr, 1);
 }

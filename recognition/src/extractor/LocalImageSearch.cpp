@@ -3,6 +3,7 @@
 #include "extractor/LocalImageProcessing.h"
 
 #include "Bounds.h"
+#include "ChartOutline.h"
 #include "PatchRows.h"
 #include "SparseImage.h"
 #include "extractor/PatchPosExtractor.h"
@@ -165,12 +166,12 @@ bool LocalImageProcessing::MeasureAreaMisalignment(const ChartImageBase* chart, 
 
 bool LocalImageProcessing::CalcPatchAreaRange(ZR::RectL& range, const ChartImageBase* chart, ZR::PatchList& list)
 {
-    if (CheckImageType(chart->type_) != ZR::ChartType::kBase)
+    if (!ZR::IsProcessable(*chart))
         return false;
     PatchArea area;
     area.chart = chart;
     area.list = &list;
-    area.chartBox = ChartCorners(*chart).BoundingBox();
+    area.chartBox = ZR::ChartOutline(*chart, cisTransform_).BoundingBox();
     if (ZR::RectL overlap{}; !overlap.Intersection(area.chartBox, localRect_))
         return false;
 
@@ -189,14 +190,6 @@ bool LocalImageProcessing::CalcPatchAreaRange(ZR::RectL& range, const ChartImage
     range = SurveyPatches(area);
     patchAreas_.push_back(std::move(area));
     return true;
-}
-
-/// Where a chart lies in the scan.
-ZR::ImageRect LocalImageProcessing::ChartCorners(const ChartImageBase& chart) const
-{
-    ZR::ImageRect corners;
-    chart.clipRange_.CoordTransform(corners, cisTransform_);
-    return corners;
 }
 
 bool LocalImageProcessing::CalcConcordanceMatrix(CompareArea& area, const PatchArea& patchArea)

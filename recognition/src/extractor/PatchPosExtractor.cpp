@@ -93,6 +93,19 @@ int PatchPosExtractor::ExceptionHandler(const cv::Exception& e, const char* wher
     return result;
 }
 
+int PatchPosExtractor::HandleCurrentException(const char* where)
+{
+    try {
+        throw;
+    } catch (const cv::Exception& e) {
+        return ExceptionHandler(e, where);
+    } catch (const std::exception& e) {
+        return ExceptionHandler(&e, where);
+    } catch (...) {
+        return ExceptionHandler(nullptr, where);
+    }
+}
+
 void PatchPosExtractor::RecordError(const std::exception* e, int code)
 {
     lastErrorType_ = e ? typeid(*e).name() : "";

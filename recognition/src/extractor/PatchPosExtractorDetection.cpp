@@ -1,5 +1,6 @@
 // The detection: from the whole image to charts, and from their patches to the lists in scan coordinates.
 
+#include "ChartOutline.h"
 #include "EntryStamps.h"
 #include "charts/ExtractChart.h"
 #include "charts/vAroChartImage.h"
@@ -15,11 +16,6 @@ namespace {
 
 /// How far inside the head's reach a detected patch must lie, in pixels.
 constexpr std::uint8_t kDetectionMargin = 10;
-
-bool IsProcessable(const ChartImageBase& chart)
-{
-    return CheckImageType(chart.type_) == ZR::ChartType::kBase;
-}
 
 void LogParameters(const ChartParamter* parameters)
 {
@@ -190,7 +186,7 @@ std::vector<ZR::PatchList> PatchPosExtractor::SelectPatchLists()
 {
     std::int8_t best = 1;
     for (const auto& chart : wholeChartList_) {
-        if (IsProcessable(*chart))
+        if (ZR::IsProcessable(*chart))
             best = std::max(best, chart->patchList_.confidence_);
     }
     minConfidence_ = std::min(minConfidence_, best);
@@ -198,7 +194,7 @@ std::vector<ZR::PatchList> PatchPosExtractor::SelectPatchLists()
     std::vector<ZR::PatchList> lists;
     std::uint32_t considered = 0;
     for (const auto& chart : wholeChartList_) {
-        if (!IsProcessable(*chart))
+        if (!ZR::IsProcessable(*chart))
             continue;
         chart->patchList_.SetChartIndex(chart->id_);
         if (chart->patchList_.confidence_ >= minConfidence_)

@@ -1,5 +1,6 @@
 // The patch lists, whoever found them: taking them in, checking them, planning over them and handing them out.
 
+#include "ChartOutline.h"
 #include "charts/ChartImages.h"
 #include "charts/RectRelations.h"
 #include "debug/Dump.h"
@@ -32,7 +33,7 @@ bool IsComparable(const ChartImageBase* chart, const ZR::PatchList& list, unsign
         ZR_ASSERT_AS(condition, text);
         return condition;
     };
-    if (!holds(chart != nullptr, texts.chartExists) || CheckImageType(chart->type_) != ZR::ChartType::kBase ||
+    if (!holds(chart != nullptr, texts.chartExists) || !ZR::IsProcessable(*chart) ||
         chart->ImageId() == ChartImageBase::kUnnumbered)
         return false;
     ZR_LOG("Area[%u]: Chart[%d]\n", area, chart->ImageId());

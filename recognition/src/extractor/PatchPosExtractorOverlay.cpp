@@ -1,5 +1,6 @@
 // Debug images of an extractor's result.
 
+#include "ChartOutline.h"
 #include "debug/DebugImage.h"
 #include "debug/Drawing.h"
 #include "debug/Overlay.h"
@@ -10,13 +11,9 @@
 void PatchPosExtractor::DrawChartRects(cv::Mat& image, int thickness) const
 {
     for (const auto& chart : wholeChartList_) {
-        ZR::ImageRect outline;
-        chart->clipRange_.CoordTransform(outline, wholeToCisMatrix_);
-        const bool valid = CheckImageType(chart->type_) == ZR::ChartType::kBase;
-        DrawImageRect(image, outline, nullptr, valid ? gl_ValidChartColor : gl_InvalidChartColor, thickness);
-        DrawRectL(image, outline.BoundingBox(), nullptr, valid ? gl_ValidChartBBoxColor : gl_InvalidChartBBoxColor,
-                  thickness);
-        if (const auto id = static_cast<std::size_t>(chart->ImageId()); valid && id < cisPatchLists_.size())
+        ZR::DrawChartOutline(image, *chart, wholeToCisMatrix_, thickness);
+        const auto id = static_cast<std::size_t>(chart->ImageId());
+        if (ZR::IsProcessable(*chart) && id < cisPatchLists_.size())
             DrawImageRect(image, cisPatchLists_[id].rect_, nullptr, gl_PatchListRectColor, thickness);
     }
 }

@@ -89,7 +89,7 @@ int PatchPosExtractor::SegmentAndTurnUpright(bool qrMode, LapTimes& laps)
 
     DeletePaperShadeArea(chartPaper_, labelingImage_, gl_dPaperRatio, gl_dLabelingDensity);
     if (!chartPaperGiven_)
-        DeletePaperShadeFragments(chartPaper_.PaperRect + Margins(rawCols_, rawRows_), labelingImage_);
+        DeletePaperShadeFragments(chartPaper_.PaperRect + GetMargins(), labelingImage_);
     if (qrMode)
         chartPaper_ = paperInScan; // the next segmentation reads the angle of its top edge
     ResetWholeImage();
@@ -142,7 +142,7 @@ ZR::PositionT<int> PatchPosExtractor::Margins(std::uint32_t cols, std::uint32_t 
 
 ZR::PositionT<int> PatchPosExtractor::RotationCenterInScan() const
 {
-    return chartPaper_.RotCenter - Margins(rawCols_, rawRows_);
+    return chartPaper_.RotCenter - GetMargins();
 }
 
 void PatchPosExtractor::CalcWholeCisTransforms()
@@ -154,7 +154,7 @@ void PatchPosExtractor::CalcWholeCisTransforms()
     const cv::Mat tilt(cv::Matx33d(cos, -sin, 0, sin, cos, 0, 0, 0, 1));
     const cv::Mat upright = tilt.t();
 
-    const auto margins = Margins(rawCols_, rawRows_);
+    const auto margins = GetMargins();
     const auto centreInWhole = chartPaper_.RotCenter;
     const auto centreInScan = RotationCenterInScan();
     const auto origin = PaperInScan().PaperFrameRect.LT;

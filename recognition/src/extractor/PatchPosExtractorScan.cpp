@@ -157,8 +157,10 @@ int PatchPosExtractor::PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bo
         const int result = ZR::ConditionScan(wholeImage_, bUseNoiseFilter_, fixed);
         if (fixed)
             gpRawImageTmpFileNameFormat = kFixedImageTmpFileNameFormat;
-        if (result != SUCCESS)
+        if (result != SUCCESS) {
+            wholeImage_ = wholeImage_.clone(); // it has not left the caller's buffer yet
             return result;
+        }
     }
 
     if (chartPaper) {
@@ -216,9 +218,8 @@ bool PatchPosExtractor::WriteRawImageFile()
     ZR_LOG("Saving rawImage_ to \"%s\"...\n", rawImageFile_.c_str());
     cvTimer timer;
     timer.Start();
-    const bool written = CatchExceptions(__func__, [&] {
-                             return ZR::WriteTempImage(rawImageFile_, rawImage_) ? SUCCESS : FAILURE;
-                         }) == SUCCESS;
+    const auto write = [this] { return ZR::WriteTempImage(rawImageFile_, rawImage_) ? SUCCESS : FAILURE; };
+    const bool written = CatchExceptions(__func__, write) == SUCCESS;
     const int error = errno;
     ZR_LOG("cv::imwrite elapsed: %G(s)\n", timer.GetSec());
     if (!written) {

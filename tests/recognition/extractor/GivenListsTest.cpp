@@ -92,6 +92,26 @@ TEST_F(GivenLists, AreFlaggedWhereTheyOverlap)
     EXPECT_EQ(flags, kAreaOverlapError);
 }
 
+TEST_F(GivenLists, OfChartsAreChosenByConfidenceAndCutBackToThePaper)
+{
+    ASSERT_EQ(Set({Grid(700, 100, 2, 2), Grid(-20, 400, 2, 3)}), SUCCESS);
+    for (int area = 0; area < 2; ++area) {
+        ZR::PatchList& recognised = extractor.wholeChartList_[area]->patchList_;
+        recognised = extractor.cisPatchLists_[area];
+        recognised.CoordTransform(extractor.cisToWholeMatrix_);
+        recognised.confidence_ = static_cast<std::int8_t>(area + 1);
+    }
+    extractor.MakePatchLists();
+
+    ASSERT_THAT(extractor.cisPatchLists_, SizeIs(2));
+    ZR::PatchList best = extractor.cisPatchLists_[0];
+    EXPECT_EQ(best.cols_, 3U);
+    EXPECT_EQ(best.GetChartIndex(), 0);
+    best.CoordTransform(extractor.cisToPaperMatrix_);
+    EXPECT_NEAR(best.rect_.LT.x, 0, 2);
+    EXPECT_NEAR(extractor.wholeChartList_[0]->clipRange_.RectSize().x, 3 * 120 - 20, 4);
+}
+
 TEST(EvaluateConfidence, GradesEachDepartureFromTheDefinition)
 {
     // Two areas, defined in the opposite order; 120 pixels are 10.16 mm.

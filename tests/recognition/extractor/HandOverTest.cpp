@@ -76,6 +76,30 @@ TEST(HandOver, RepairsBadLinesInTheCallersPixels)
                 ElementsAre(10, 254, 10, 254, 13, 251, 16, 248, 20, 244, 30, 40, 30, 40));
 }
 
+TEST(HandOver, LetsGoOfTheCallersPixelsWhateverItsResult)
+{
+    for (const auto& [rows, result] : {std::pair{100, SUCCESS}, {58, INVALID_INPUT_IMAGE}}) {
+        const cv::Mat lent = Noise(rows);
+        PatchPosExtractor extractor(0, false);
+        EXPECT_EQ(HandOver(extractor, lent, false), result);
+        EXPECT_EQ(lent.u->refcount, 1);
+    }
+}
+
+TEST(HandOver, FiltersSpecksOutOnlyWhenAsked)
+{
+    const Sheet sheet = Sheet::Small();
+    const cv::Point speck = sheet.ToScan({600, 700});
+    cv::Mat scan = sheet.Scan().image;
+    scan.at<uchar>(speck) = 0;
+    for (const bool filter : {false, true}) {
+        PatchPosExtractor extractor(0, filter);
+        ASSERT_EQ(HandOver(extractor, scan), SUCCESS);
+        const auto [left, top] = extractor.GetMargins();
+        EXPECT_EQ(extractor.cisWholeImage_.image_.at<uchar>(speck + cv::Point(left, top)) > 128, filter);
+    }
+}
+
 TEST(HandOver, KeepsTheLatestRawScanInAFileForAsLongAsItLives)
 {
     PatchPosExtractor* extractor = CreatePatchPosExtractor(0);

@@ -347,11 +347,21 @@ TEST(LocalImage, LeavesItsPicturesAndLogsInTheDebugFolder)
     {
         PatchPosExtractor extractor(0, false);
         ASSERT_EQ(test::PrepareForStrips(extractor, kTinySheet, ResolutionMode::Grid2x2), SUCCESS);
-        Measure(extractor, kTinySheet.Slipped(6, -9), 240, 600);
+        const cv::Mat strip = kTinySheet.Slipped(6, -9).ScanLines(240, 361);
+        Points points;
+        ASSERT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, 240, 600, points, 0), SUCCESS);
+
+        LocalImageProcessing::CompareArea area;
+        area.rect = extractor.cisPatchLists_[0].rect_.BoundingBox();
+        LocalImageProcessing::PatchArea patchArea;
+        patchArea.chart = extractor.wholeChartList_[0];
+        ASSERT_TRUE(extractor.localImageProcessing_.CalcConcordanceMatrix(area, patchArea));
+        extractor.localImageProcessing_.SaveConcordanceImage(area, patchArea);
     }
     const auto files = log.Files();
-    for (const char* name : {"WholeSequence_0_", "CisRawLocalImage_01_240-600_", "WholeSequence01_",
-                             "PartialSequence01_", "LocalImage01_"})
+    for (const char* name :
+         {"WholeSequence_0_", "CisRawLocalImage_01_240-600_", "WholeSequence01_", "PartialSequence01_", "LocalImage01_",
+          "Concordance-01-0-R00C00_", "Concordance+BestPos-01-0-R00C00_"})
         EXPECT_THAT(files, Contains(StartsWith(name)));
     const auto read = [&](const char* prefix) {
         const auto file =
