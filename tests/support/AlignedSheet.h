@@ -28,7 +28,10 @@ struct Reference {
             const cv::Point2d centre = sim::CentreOf(printed.box);
             ZR::Patch patch;
             patch.center = {centre.x, centre.y};
-            patch.rect = ZR::ImageRect::FromCvRect(printed.box);
+            // As in a list made from a chart definition, the far corners lie just beyond the patch.
+            const cv::Point first = printed.box.tl();
+            const cv::Point end = printed.box.br();
+            patch.rect = ZR::RectL{first.x, first.y, end.x, end.y}.Corners();
             patch.area = printed.area;
             patch.row = printed.row;
             patch.column = printed.column;

@@ -78,7 +78,7 @@ public:
 
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
     // first that applies. All four come with complete outputs; any other code is a failure. The density check
-    // objects to a single patch that is far off, and to a scan that lacks the reference's pattern of light and dark.
+    // objects only to a patch that is far off, since a reference's greys may be a poor guess at how inks scan.
 
     /// The reference's patch lists in the scan.
     int GetAlignedVecRefPatchListToCis(std::vector<ZR::PatchList>& lists, bool densityCheck) const;

@@ -166,9 +166,11 @@ public:
 
 private:
     bool PrepareReference(const cv::Mat_<unsigned char>* refChartImage, bool bDirectionCheck);
-    /// Replaces the scan by its edges, less those of positioning bars and of the paper's outline.
+    /// Replaces the scan by its edges, less those of its rim, of positioning bars and of the paper's outline.
     void MakeCisEdgeImage();
     int RefineByMatching(const ZR::ImageRect& rect, double angle);
     int RefineByHomography();
+    /// The move, in the scan, from where the chain puts the paper to where the rough search found it.
+    cv::Mat MoveOntoRoughMatch() const;
     void TurnReference(int degrees);
 };

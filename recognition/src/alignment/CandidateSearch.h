@@ -81,6 +81,11 @@ inline bool LiesIn(const cv::Rect& region, const cv::Mat& image)
            region.height >= 0 && region.height <= image.rows - region.y;
 }
 
+inline cv::Rect WithinMargin(const cv::Mat& image, int margin)
+{
+    return {margin, margin, image.cols - 2 * margin, image.rows - 2 * margin};
+}
+
 /// The way from an image's corner across a margin.
 constexpr PositionT<int> Diagonal(int pixels)
 {

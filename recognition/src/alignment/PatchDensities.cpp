@@ -51,9 +51,9 @@ public:
         std::ostringstream table;
         table << "Area#,Row,Col,RefDensity,CisDensity,DiffDensity1,DiffDensity2\n";
         std::size_t i = 0;
-        for (std::size_t area = 0; area < lists.size(); ++area) {
+        for (unsigned area = 0; area < lists.size(); ++area) {
             for (const ZR::Patch& patch : lists[area].patches_) {
-                const ZR::PatchKey key{static_cast<std::uint16_t>(area), patch.row, patch.column};
+                const ZR::PatchKey key = ZR::KeyAt(area, patch.row, patch.column);
                 if (Differs(i) && Deviates(i, mean))
                     mismatches.push_back(key);
                 if (ZR::IsLogOpen())

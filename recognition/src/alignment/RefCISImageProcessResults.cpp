@@ -58,30 +58,6 @@ bool IsDistorted(const ImageRect& area)
            AreUnequal(SquaredDistance(LT, LB), SquaredDistance(RT, RB));
 }
 
-/// Whether the scan lacks the reference's pattern of light and dark patches, as a blank sheet or another chart does.
-/// The thresholds of `ComparePatchDensities` miss that unless the chart has both nearly black and nearly white patches.
-bool LacksPattern(const std::vector<float>& reference, const std::vector<PatchList>& aligned, const cv::Mat& scan)
-{
-    constexpr std::size_t kFewestPatches = 16;
-    constexpr double kFaintestPattern = 20; // The standard deviation, in grey levels.
-    constexpr double kLeastCorrelation = 0.5;
-
-    if (reference.size() < kFewestPatches || scan.empty())
-        return false;
-    std::vector<float> found;
-    GetPatchDensities(found, aligned, scan);
-    const auto deviations = [](const std::vector<float>& densities) -> cv::Mat {
-        return cv::Mat(densities) - cv::mean(densities);
-    };
-    const cv::Mat a = deviations(reference);
-    const cv::Mat b = deviations(found);
-    if (cv::norm(a) / std::sqrt(a.total()) < kFaintestPattern ||
-        a.dot(b) > kLeastCorrelation * cv::norm(a) * cv::norm(b))
-        return false;
-    ZR_LOG("Error: the patch densities do not follow those of the reference\n");
-    return true;
-}
-
 } // namespace
 
 int RefCisImageProcess::GetAlignedVecRefPatchListToCis(std::vector<PatchList>& lists, bool densityCheck) const
@@ -131,9 +107,7 @@ int RefCisImageProcess::CheckDensityOfPatchPos(const std::vector<PatchList>& ali
     std::vector<PatchKey> mismatches;
     ComparePatchDensities(comparison, inScan, inReference, thresholds.data(), &referenceData_.vecPatchLists_,
                           &mismatches);
-    // The pattern is sought in the scan as it was aligned, because masking may since have wiped out some patches.
-    const bool differs = comparison.Mismatch2 > 0 || LacksPattern(inReference, aligned, imageProcessor_.cisImageOrg_);
-    const int result = differs ? TM_DENSITY_MISMATCH : SUCCESS;
+    const int result = comparison.Mismatch2 > 0 ? TM_DENSITY_MISMATCH : SUCCESS;
     ZR_LOG("%s -> %s\n", __func__, ResultName(result));
     return result;
 }

@@ -10,10 +10,25 @@
 #include "alignment/vAroBarClean.h"
 #include "foundation/Parameters.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <utility>
 
 using namespace ZR;
+
+namespace {
+
+/// The filters that weed out noise do not reach an edge image's rim. On a blank sheet those specks would be all there
+/// is to match, and the best of them would pass for the chart's one place.
+void EraseRim(cv::Mat& edges)
+{
+    constexpr int kUnfilteredPixels = 8;
+    for (int inset = 0; inset < kUnfilteredPixels; ++inset)
+        cv::rectangle(edges, WithinMargin(edges, inset), 0);
+}
+
+} // namespace
 
 RefPatchAreaMask::RefPatchAreaMask() : minPatchSize_(std::min(gl_nPatchHeightMin, gl_nPatchWidthMin)) {}
 
@@ -86,6 +101,7 @@ void RefPatchAreaMask::MakeCisEdgeImage()
     vAroBarClean::MakeVaroBarMask(cisImage_, barMask);
     EdgeExtractionForTemplateMatch extraction;
     extraction.MakeEdgeImgOfCIS(cisImage_, cisImage_);
+    EraseRim(cisImage_);
     vAroBarClean::CleanBar(cisImage_, barMask);
     // A paper of quite another size was probably not found, and its outline may run through the chart.
     if (nChartExtractedStatus_ != kPaperSizeDiffers)
@@ -108,13 +124,13 @@ int RefPatchAreaMask::RefineByMatching(const ImageRect& rect, double angle)
 int RefPatchAreaMask::RefineByHomography()
 {
     return ExceptionAsMismatch(CatchExceptions("Exec", [this] {
-        // The refinement looks only 40 pixels far, and beyond that it settles on the edges of the wrong patches.
-        correctChartShift_ = ShiftForChain(correctChartShift_);
         cv::Mat chain;
         GetHomogeneousMatrix(chain);
+        // The refinement looks only 40 pixels far, and beyond that it settles on the edges of the wrong patches.
+        const cv::Mat move = MoveOntoRoughMatch();
         cv::Mat correction;
-        HomographyTrans::ExecTrans(refChartImage_, cisImage_, refPatchAreaRects_, chain, correction);
-        homoMatrix_ = correction;
+        HomographyTrans::ExecTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, correction);
+        homoMatrix_ = cv::Mat(correction * move);
         return SUCCESS;
     }));
 }

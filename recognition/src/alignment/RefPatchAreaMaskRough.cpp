@@ -68,6 +68,7 @@ cv::Mat1b Stretched(const RefPatchAreaMask& engine, const cv::Mat1b& reduced, do
     // Shrinking merges each row with the next. On the reduced image that doubles the thickness of every line, and
     // lowers the score so much that a sheet up to 2 % short passes for one of full length. A colour reference's
     // homography makes up for that, but nothing corrects a grey one's vertical scale, so that is scaled at full size.
+    // Stretching goes the same way, or its scores would not compare with those of shrinking.
     if (engine.templateChartType_ == kGrayTemplate)
         return Resized(Resized(engine.refChartImage_, scale, kResizeRows), reduce);
     return Resized(reduced, scale, kResizeRows);

@@ -30,11 +30,6 @@ void PadWithShading(cv::Mat& image, int margin)
     Pad(image, margin, extractShadingColor(image));
 }
 
-cv::Rect WithinMargin(const cv::Mat& image, int margin)
-{
-    return {margin, margin, image.cols - 2 * margin, image.rows - 2 * margin};
-}
-
 } // namespace
 
 void RefPatchAreaMask::SetStatusOfChartPaperExtraction()

@@ -90,6 +90,12 @@ PositionT<int> RefPatchAreaMask::ShiftForChain(PositionT<int> found) const
     return Rounded(Transformed(target, (stretch * turn).inv()) - Transformed(middle, scale));
 }
 
+cv::Mat RefPatchAreaMask::MoveOntoRoughMatch() const
+{
+    const cv::Mat afterShift = Compose(*this, kVerticalScale) * Compose(*this, kChartRotation);
+    return afterShift * CalcHomoMatrix(ShiftForChain(correctChartShift_) - correctChartShift_) * afterShift.inv();
+}
+
 bool RefPatchAreaMask::TransformRectList(std::vector<ImageRect>& rects) const
 {
     const cv::Mat chain = CalcTransMatrix(kFullChain);

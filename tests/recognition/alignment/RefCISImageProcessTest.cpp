@@ -13,7 +13,6 @@ using sim::Chart;
 using sim::Sheet;
 using test::AlignedSheet;
 using test::Reference;
-using testing::AnyOf;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -67,6 +66,7 @@ TEST(RefCisImageProcess, CarriesAColourReferenceOntoTiltedShiftedAndStretchedSca
                              .With(Chart(36, 30).Patches(sim::Mm(6)).Coloured(sim::Palette::Target))
                              .WithMarginText()
                              .On(sim::Scanner::ShadowLine());
+    const Sheet ramps = Sheet::Small().With(Chart(9, 10).Patches(94).Coloured(sim::Palette::Ramps));
     const Sheet twoAreas = Sheet::Small().With(Chart(3, 8).Gaps(12)).With(Chart(2, 5).Patches(150, 100).At(200, 750));
     const struct {
         const char* name;
@@ -74,6 +74,7 @@ TEST(RefCisImageProcess, CarriesAColourReferenceOntoTiltedShiftedAndStretchedSca
     } cases[] = {
         {"upright", SmallSheet()},
         {"far from the origin, where a tilt moves it most", SmallSheet().Tilted(-3).OffCentre(400).Stretched(0.98)},
+        {"ramps, whose columns do not show in the scan", ramps.Tilted(2.7).Stretched(1.01)},
         {"two areas, dirty sensor", twoAreas.Tilted(1.6).OffCentre(-700).WithDirtLine(1100)},
         {"A4 target", target.Tilted(3).OffCentre(200).Stretched(1.02)},
     };
@@ -88,10 +89,12 @@ TEST(RefCisImageProcess, CarriesAGreyReferenceOntoATiltedStretchedA4Scan)
     ExpectAligned(Reference::Grey(A4Sheet()), A4Sheet().Tilted(3).Stretched(1.02), kGreyTolerance);
 }
 
-TEST(RefCisImageProcess, CarriesAGreyReferenceOntoAScanThatIsShort)
+TEST(RefCisImageProcess, FindsTheFeedOfASmallGreyReferenceWhetherShortOrLong)
 {
-    ExpectAligned(Reference::Grey(SmallSheet()), SmallSheet().Tilted(-2).OffCentre(-300).Stretched(0.985),
-                  kGreyTolerance);
+    const Sheet varo = Sheet::Small().With(Chart::Varo(6, 7).Patches(110).At(200, 250));
+    for (const Sheet& sheet :
+         {SmallSheet().Tilted(-2).OffCentre(-300).Stretched(0.985), varo.Tilted(-0.9).OffCentre(-180).Stretched(1.02)})
+        ExpectAligned(Reference::Grey(sheet), sheet, kGreyTolerance);
 }
 
 TEST(RefCisImageProcess, NeverTakesAnotherSheetForTheColourReference)
@@ -100,15 +103,41 @@ TEST(RefCisImageProcess, NeverTakesAnotherSheetForTheColourReference)
     const auto resultOn = [&](const Sheet& sheet) { return AlignedSheet(reference, sheet.Scan().image).result; };
 
     EXPECT_EQ(resultOn(Sheet::Small()), TM_MISMATCH);
-    EXPECT_EQ(resultOn(SmallSheet(5)), TM_DENSITY_MISMATCH) << "the same layout in other colours";
     EXPECT_EQ(resultOn(Sheet::Small().With(Chart(9, 10).Patches(98, 94))), TM_SIZE_MISMATCH);
     EXPECT_NE(resultOn(Sheet::Small().With(Chart(5, 6).Patches(140).Gaps(20))), SUCCESS);
+
+    const auto target = [](unsigned seed) {
+        return Sheet::Small().With(Chart(9, 10).Patches(94).Coloured(sim::Palette::Target, seed));
+    };
+    EXPECT_EQ(AlignedSheet(Reference::Colour(target(0)), target(5).Scan().image).result, TM_DENSITY_MISMATCH)
+        << "the same layout in other colours";
+}
+
+TEST(RefCisImageProcess, AcceptsInksThatScanLighterOrDarkerThanTheirPicture)
+{
+    // In a picture made from CMYK values all three solids are equally dark, and darker than a tint of black.
+    const struct {
+        sim::Rgb picture;
+        uchar scanned;
+    } inks[] = {{{255, 255, 0}, 232},   {{191, 191, 191}, 165}, {{0, 255, 255}, 140},  {{230, 230, 230}, 215},
+                {{255, 255, 128}, 243}, {{255, 255, 0}, 232},   {{255, 191, 255}, 200}};
+    Chart drawn = Chart(6, 8).Patches(100).Gaps(14);
+    Chart printed = drawn;
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const auto& ink = inks[(3 * row + column) % std::size(inks)];
+            drawn = drawn.Painted(row, column, ink.picture);
+            printed = printed.Painted(row, column, sim::Rgb::Grey(ink.scanned));
+        }
+    }
+    ExpectAligned(Reference::Colour(Sheet::Small().With(drawn)), Sheet::Small().With(printed).Tilted(1),
+                  kColourTolerance);
 }
 
 TEST(RefCisImageProcess, NeverTakesABlankSheetForTheGreyReference)
 {
-    EXPECT_THAT(AlignedSheet(Reference::Grey(SmallSheet()), Sheet::Small().Scan().image).result,
-                AnyOf(TEMPLATEMATCHING_PLURAL_FITTING_POS, TM_DENSITY_MISMATCH));
+    EXPECT_EQ(AlignedSheet(Reference::Grey(SmallSheet()), Sheet::Small().Tilted(1).Scan().image).result,
+              TEMPLATEMATCHING_PLURAL_FITTING_POS);
 }
 
 TEST(RefCisImageProcess, CopesWithAnAreaAtThePapersEdgeAndWithNoAreaAtAll)
@@ -119,6 +148,15 @@ TEST(RefCisImageProcess, CopesWithAnAreaAtThePapersEdgeAndWithNoAreaAtAll)
 
     reference.lists.clear();
     EXPECT_EQ(AlignedSheet(reference, sheet.Scan().image).result, TM_MISMATCH);
+}
+
+TEST(RefCisImageProcess, KeepsTheRoughMatchOfAColourReferenceAsItsChartShift)
+{
+    const Sheet sheet = SmallSheet().Tilted(3);
+    const AlignedSheet aligned(Reference::Colour(sheet), sheet.Scan().image);
+    const cv::Point2d unturnedCorner = sheet.ToScan({600, 700}) - cv::Point2d(600, 700);
+    EXPECT_THAT(aligned.process.imageProcessor_.correctChartShift_,
+                test::IsNear(unturnedCorner.x, unturnedCorner.y, 15));
 }
 
 TEST(RefCisImageProcess, DeliversTheMaskedScanWithItsPaperAndDebugFiles)
