@@ -12,6 +12,10 @@ public:
     /// Both sets of edges are sorted by rho. What cannot be found stays 0.
     PatchMetricsAnalyses(const std::vector<HoughBin>& verticalBins, const std::vector<HoughBin>& horizontalBins);
 
+    /// The same, but only the gaps come from those edges: the patch sizes come from `widthBins` and `heightBins`.
+    PatchMetricsAnalyses(const std::vector<HoughBin>& verticalBins, const std::vector<HoughBin>& horizontalBins,
+                         const std::vector<HoughBin>& widthBins, const std::vector<HoughBin>& heightBins);
+
     PatchMetrics GetPatchMetrics() const { return metrics_; }
 
     /// Of the distances from `low` to `high` millimetres, counts and averages those near the most frequent one.

@@ -2,6 +2,7 @@
 
 #include "patches/ChartProcessorBase.h"
 
+#include "EdgeSpacing.h"
 #include "charts/vAroChartImage.h"
 #include "debug/DebugImage.h"
 #include "debug/Drawing.h"
@@ -12,9 +13,7 @@
 #include "patches/PatchMetricsAnalyses.h"
 #include "toolkit/EdgeFilterExt.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -42,26 +41,23 @@ Lines ToLines(const ChartProcessorBase& processor, Axis axis, const std::vector<
     return lines;
 }
 
-/// Whether the patches are parted by more paper than a gap may have. The fitter would take such a distance for patches
-/// whose edges are missing, which is right only if it is a whole number of them.
-bool StandWideApart(const Lines& edges, const PatchMetrics& metrics, Axis axis)
+ZR::EdgeSpacing SpacingOf(const ChartProcessorBase& processor, Axis axis, const Lines& edges)
 {
-    const double size = Select(axis, metrics.patchWidth, metrics.patchHeight) * ZR::kPixelsPerMm;
-    const double gap = Select(axis, metrics.gapWidth, metrics.gapHeight) * ZR::kPixelsPerMm;
-    const double tolerance = Select(axis, gl_nThres_Width, gl_nThres_Height);
-    std::vector<double> spaces;
-    const LineEquation* patchEnd = nullptr;
-    for (std::size_t k = 1; k < edges.size(); ++k) {
-        if (std::abs(CalcDistance(&edges[k - 1], &edges[k]) - size) > tolerance)
-            continue;
-        if (patchEnd)
-            spaces.push_back(CalcDistance(patchEnd, &edges[k - 1]));
-        patchEnd = &edges[k];
-    }
-    if (spaces.empty())
-        return false;
-    const double narrowest = std::ranges::min(spaces);
-    return narrowest > gl_dMaxGapRatio * size && std::abs(std::remainder(narrowest - gap, size + gap)) > tolerance;
+    return {edges, Select(axis, processor.edgeImageH_, processor.edgeImageV_), axis};
+}
+
+/// The gaps of an isolation chart can be as wide as patches, and can outvote them; so only its print is measured.
+PatchMetrics MeasurePatches(const ChartProcessorBase& processor)
+{
+    if (processor.pChartImage_->type_ != ZR::ChartType::kIsolation)
+        return PatchMetricsAnalyses(processor.houghBinsV_, processor.houghBinsH_).GetPatchMetrics();
+
+    const auto printed = [&processor](Axis axis, const std::vector<HoughBin>& bins) {
+        return SpacingOf(processor, axis, ToLines(processor, axis, bins)).WithoutBarePaper(bins);
+    };
+    const std::vector<HoughBin> printedV = printed(Axis::X, processor.houghBinsV_);
+    const std::vector<HoughBin> printedH = printed(Axis::Y, processor.houghBinsH_);
+    return PatchMetricsAnalyses(processor.houghBinsV_, processor.houghBinsH_, printedV, printedH).GetPatchMetrics();
 }
 
 /// Writes the lines of one direction as tables, and draws them over the edge-line image and over the chart.
@@ -142,7 +138,7 @@ int ChartProcessorBase::LineRecognition()
     constexpr double kUpright = 0.0;
     houghH_.DetectHorizontalLines(edgeImageH_, kUpright, houghBinsH_);
     houghV_.DetectVerticalLines(edgeImageV_, kUpright, houghBinsV_);
-    patchMetrics_ = PatchMetricsAnalyses(houghBinsV_, houghBinsH_).GetPatchMetrics();
+    patchMetrics_ = MeasurePatches(*this);
 
     const int result = VerticalLineRecognition();
     return result == SUCCESS ? HorizontalLineRecognition() : result;
@@ -177,9 +173,10 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
     Lines edges = ToLines(*this, axis, axis == Axis::X ? houghBinsV_ : houghBinsH_);
     Lines centers;
     PatchLineFitter fitter;
-    const short type = pChartImage_->type_;
-    const bool wideApart = type == ZR::ChartType::kIsolation && StandWideApart(edges, patchMetrics_, axis);
-    const bool byPairs = wideApart || pChartImage_->edited_ || type == ZR::ChartType::kVAro;
+    const bool vAro = pChartImage_->type_ == ZR::ChartType::kVAro;
+    // The fitter would count a wide gap as part of the next patch, or as patches whose edges are missing.
+    const bool wideApart = !vAro && SpacingOf(*this, axis, edges).StandWideApart(patchMetrics_);
+    const bool byPairs = wideApart || pChartImage_->edited_ || vAro;
 
     int result = DETECT_NO_DATA;
     if (byPairs) {

@@ -42,11 +42,19 @@ int FindModeBin(const std::vector<float>& distances, const std::vector<std::uint
 
 PatchMetricsAnalyses::PatchMetricsAnalyses(const std::vector<HoughBin>& verticalBins,
                                            const std::vector<HoughBin>& horizontalBins)
+    : PatchMetricsAnalyses(verticalBins, horizontalBins, verticalBins, horizontalBins)
+{
+}
+
+PatchMetricsAnalyses::PatchMetricsAnalyses(const std::vector<HoughBin>& verticalBins,
+                                           const std::vector<HoughBin>& horizontalBins,
+                                           const std::vector<HoughBin>& widthBins,
+                                           const std::vector<HoughBin>& heightBins)
     : resolutionRho(static_cast<std::uint16_t>(ZR::TruncateToInt(1.0 / gl_ddRho)))
 {
     PatchMetrics& m = metrics_;
-    CalcMeanLengthAndNumInRange(verticalBins, gl_dPatchWidthMin_mm, gl_dPatchWidthMax_mm, m.numCols, m.patchWidth);
-    CalcMeanLengthAndNumInRange(horizontalBins, gl_dPatchHeightMin_mm, gl_dPatchHeightMax_mm, m.numRows, m.patchHeight);
+    CalcMeanLengthAndNumInRange(widthBins, gl_dPatchWidthMin_mm, gl_dPatchWidthMax_mm, m.numCols, m.patchWidth);
+    CalcMeanLengthAndNumInRange(heightBins, gl_dPatchHeightMin_mm, gl_dPatchHeightMax_mm, m.numRows, m.patchHeight);
     CalcMeanLengthAndNumInRange(verticalBins, ZR::kMmPerPixel, m.patchWidth * gl_dMaxGapRatio, m.numHGaps, m.gapWidth);
     CalcMeanLengthAndNumInRange(horizontalBins, ZR::kMmPerPixel, m.patchHeight * gl_dMaxGapRatio, m.numVGaps,
                                 m.gapHeight);

@@ -58,11 +58,10 @@ struct Layout {
     bool askForVaro = false;
 };
 
-// Three kinds of chart miss the 2 pixels, and are held to what they reach. A line is taken from the centroid of its
-// Hough votes, which the other edge of a narrow gap draws aside, and which understates the tilt that is left on an
-// isolation chart. The columns of a vAro chart are spread over a bar that is measured at half resolution.
-constexpr double kNarrowGapTolerance = 4.0;
-constexpr double kIsolationTolerance = 7.0;
+// Two kinds of chart miss the 2 pixels, and are held to what they reach. A line is taken from the centroid of its Hough
+// votes, which the other edge of a narrow gap draws aside. The columns of a vAro chart are spread over the solid part
+// of its bar, which lacks the blurred ends, and keep any tilt that is left on the upright image.
+constexpr double kNarrowGapTolerance = 3.5;
 constexpr double kVaroTolerance = 3.5;
 
 std::vector<Layout> Layouts()
@@ -75,7 +74,7 @@ std::vector<Layout> Layouts()
         {"Gaps", small.With(Chart(5, 7).Gaps(12)), kNarrowGapTolerance},
         {"Row", small.With(Chart(1, 8))},
         {"Column", small.With(Chart(6, 1))},
-        {"Isolation", small.With(Chart::Isolation(4, 6)), kIsolationTolerance},
+        {"Isolation", small.With(Chart::Isolation(4, 6))},
         {"VaroUnannounced", small.With(Chart::Varo(5, 6).At(240, 300))},
         {"Varo", small.With(Chart::Varo(5, 6).At(240, 300)), kVaroTolerance, true},
         {"VaroWithBarBelow", small.With(Chart::Varo(5, 6, sim::Bar::Below).At(240, 150)), kVaroTolerance, true},

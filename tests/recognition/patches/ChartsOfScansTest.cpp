@@ -11,6 +11,7 @@
 namespace {
 
 using sim::Chart;
+using sim::kPaperWhite;
 using sim::Mm;
 using sim::Palette;
 using sim::Sheet;
@@ -47,6 +48,11 @@ struct Layout {
     Mode mode = Mode::Automatic;
 };
 
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << layout.name;
+}
+
 class PatchesOfAScan : public testing::TestWithParam<Layout> {};
 
 TEST_P(PatchesOfAScan, LieWhereTheyArePrinted)
@@ -69,9 +75,8 @@ TEST_P(PatchesOfAScan, LieWhereTheyArePrinted)
     EXPECT_LE(worst, GetParam().tolerance);
 }
 
-/// Half a millimetre. A line is the centroid of the votes around its peak, which is drawn towards the other edge of a
-/// narrow gap and, on a chart that is not quite upright, towards the image's axis.
-constexpr double kBiased = 6.0;
+/// A line is the centroid of the votes around its peak, which the other edge of a narrow gap draws aside and turns.
+constexpr double kBiased = 3.5;
 
 const Sheet kSmall = Sheet::Small();
 const Sheet kShadowed = kSmall.On(sim::Scanner::ShadowLine());
@@ -88,12 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"VerticalStrip", kShadowed.With(Chart(6, 1)).Tilted(-1.5)},
         Layout{"Isolation", kSmall.With(Chart::Isolation(4, 5))},
         Layout{"IsolationFarApart", kShadowed.With(Chart::Isolation(3, 3).Gaps(200)).Tilted(-0.8)},
+        // Sizes of 10 mm fall on both sides of a class boundary, so that the gaps are the most frequent distance.
+        Layout{"IsolationWithGapsThatOutvoteItsPatches",
+               kSmall.With(Chart::Isolation(4, 4).Patches(118).Gaps(68).Coloured(Palette::Distinct, 2)).Tilted(0.5)},
+        Layout{"IsolationWithGapsOfNearlyAPatch", kSmall.With(Chart::Isolation(3, 4).Gaps(110))},
+        Layout{"SmallPatchesWithWideGaps", kSmall.With(Chart(8, 9).Patches(Mm(6)).Gaps(21))},
+        Layout{"StripWithEveryOtherPatchWhite",
+               kSmall.With(Chart(1, 5).Gaps(12).Painted(0, 1, kPaperWhite).Painted(0, 3, kPaperWhite))},
         Layout{"SmallSolidBlock", kSmall.With(Chart(3, 3))},
         Layout{"Edited", kSmall.With(Chart(6, 8).Only(43)).Tilted(-1.5), 2.0, Mode::Edited},
         Layout{"vAro", kShadowed.With(Chart::Varo(5, 7)).Tilted(1.5)},
         Layout{"vAroAsDefined", kSmall.With(Chart::Varo(5, 7, sim::Bar::Below).Coloured(Palette::Ramps)), 2.0,
                Mode::DefinedvAro}),
-    [](const auto& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 TEST(ChartProcessor, GivesNoPatchesWhereNoEdgePartsTheColumns)
 {
