@@ -149,7 +149,8 @@ bool RefPatchAreaMask::SizeAlignRefToCisByTM(tagInputTemplateMaching input, cv::
 {
     ZR_LOG("%s start\n", __func__);
     ZR_ASSERT(false);
-    const auto leave = [name = __func__](bool found) {
+    const char* const name = __func__;
+    const auto leave = [name](bool found) {
         if (!found)
             LogLocation();
         ZR_LOG("%s -> %s\n", name, found ? "OK" : "NG");

@@ -100,7 +100,8 @@ private:
         constexpr int kEndMargin = 10;
         constexpr int kSpacing = 5;
         const int middle = sums.middle / run;
-        const double tolerance = (sums.bothSides / run / 2 - middle) * kContrastTolerance;
+        const int outer = sums.bothSides / run / 2;
+        const double tolerance = (outer - middle) * kContrastTolerance;
         const int darkest = ZR::TruncateToInt(middle - tolerance);
         const int brightest = ZR::TruncateToInt(middle + tolerance);
 
