@@ -114,7 +114,7 @@ Message SensorUnit::FactoryData(const Message& request)
         return {kRefused};
 
     Message& data = factoryData_.try_emplace(kind, Filler(kSizes[kind])).first->second;
-    const Message head{kDone, kind, 0, 0};
+    Message head{kDone, kind, 0, 0};
     if (FieldAt<std::uint8_t>(request, 0) == 0)
         return Pack(head, data);
     data = BytesAt(request, 4, data.size());
