@@ -110,11 +110,10 @@ TEST_F(LineBuffer, NeverOverfillsABufferWhileLinesStreamIn)
     }
 }
 
+// The sanitizers bring their own allocator.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(DataStore, TakesNoMemoryUntilItIsUsed)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers bring their own allocator";
-#endif
     const auto residentBytes = [] {
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages >> pages;
@@ -125,6 +124,7 @@ TEST(DataStore, TakesNoMemoryUntilItIsUsed)
     store->ClearImageBuffer();
     EXPECT_LT(residentBytes() - before, 8'000'000);
 }
+#endif
 
 } // namespace
 } // namespace kq5
