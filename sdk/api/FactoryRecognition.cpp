@@ -166,7 +166,9 @@ tZEZ_PatchPositionData::PatchPosition* ZEZ_FindPatch(const tZEZ_PatchPositionDat
 int ZEZ_DetermineNextLocalImageBottom(const tZEZ_PatchPositionData* record, unsigned maxPatches,
                                       unsigned& sequenceIndex, int& start, int& end)
 {
-    return record && Core().DetermineNextLocalImageBottom(record, maxPatches, sequenceIndex, start, end);
+    return Guarded(__func__, [&] {
+        return record && Core().DetermineNextLocalImageBottom(record, maxPatches, sequenceIndex, start, end) ? 1 : 0;
+    });
 }
 
 int ZEZ_GetCorrectionPatchPosition(unsigned char* strip, unsigned width, unsigned start, unsigned end,

@@ -55,6 +55,15 @@ void WriteAndFlush(const Write& write)
     }
 }
 
+/// Allocates nothing: the exported functions log outside the frame that catches their exceptions.
+void NoteChangedErrno(std::FILE* file, int error)
+{
+    std::array<char, 128> scratch{};
+    if (const int previous = gl_PrevErrno.exchange(error); previous != error)
+        std::fprintf(file, "\nNote: errno has changed: %d -> %d (%s)\n", previous, error,
+                     strerror_r(error, scratch.data(), scratch.size()));
+}
+
 std::tm LocalTime(std::time_t time)
 {
     std::tm local{};
@@ -178,8 +187,7 @@ int SDKLOG_printf_(const char* format, ...)
     va_list arguments;
     va_start(arguments, format);
     WriteAndFlush([&](std::FILE* file) {
-        if (const int previous = gl_PrevErrno.exchange(error); previous != error)
-            std::fprintf(file, "\nNote: errno has changed: %d -> %d (%s)\n", previous, error, ErrorText(error).c_str());
+        NoteChangedErrno(file, error);
         length = std::vfprintf(file, format, arguments);
     });
     va_end(arguments);

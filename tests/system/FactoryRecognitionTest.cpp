@@ -73,6 +73,31 @@ TEST_F(FactoryRecognition, PreMeasuresAScan)
     ExpectCentres(*found, sheet, 2);
 }
 
+TEST_F(FactoryRecognition, CorrectsEveryPatchStripByStrip)
+{
+    ASSERT_EQ(Recognise(RECOG_AUTO, &sheet), 0);
+    const std::vector<tZEZ_PatchPositionData::PatchPosition>* corrected = nullptr;
+    ASSERT_EQ(ZEZ_GetCorrectionPatchPosition(nullptr, 0, 0, 0, corrected), 0);
+
+    cv::Mat scan = sheet.Scan().image;
+    unsigned next = 0;
+    int start = 0;
+    int end = 0;
+    for (int strip = 0; strip < 35 && ZEZ_DetermineNextLocalImageBottom(record.get(), 35, next, start, end); ++strip)
+        ASSERT_EQ(ZEZ_GetCorrectionPatchPosition(scan.ptr(start), KQ5_SCAN_WIDTH, start, end, corrected), 0);
+    EXPECT_EQ(corrected->size(), 35u);
+
+    for (const sim::Patch& patch : sheet.Patches()) {
+        const auto row = static_cast<std::uint16_t>(patch.row);
+        const auto column = static_cast<std::uint16_t>(patch.column);
+        const auto* entry = ZEZ_FindPatch({0, row, column}, nullptr, nullptr);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->positionSamples, 1);
+        EXPECT_LT(cv::norm(cv::Point2d(entry->x, entry->y) - cv::Point2d(patch.centre)), 3);
+    }
+    EXPECT_EQ(ZEZ_FindPatch({0, 5, 0}, nullptr, nullptr), nullptr);
+}
+
 TEST_F(FactoryRecognition, FindsTheSameCentresInEveryModeOnScanAfterScan)
 {
     // Each scan lies elsewhere, so nothing that is kept of one fits the next.

@@ -188,10 +188,28 @@ TEST(WholeJob, LeavesOutPatchesBeyondTheHeadsReachOnlyWhenAskedTo)
     ASSERT_TRUE(host.Feed(Fed(sheet)));
     ASSERT_TRUE(host.PreMeasure());
 
+    unsigned hasBarcode = 0;
+    tKQ5_BarcodeData barcode{};
+    tKQ5_ChartCoordinate chart{};
+    EXPECT_EQ(KQ5_GetPatchRecogResult(&hasBarcode, &barcode, nullptr, &chart), KQ5_WARNING_PATCH_DISABLED);
+    EXPECT_EQ(chart.allAreaCount, 1u);
     EXPECT_EQ(KQ5_StartMeasurement(KQ5_MEASURE_RECOGNISED, MEASUREMENT_NORMAL, 0), KQ5_ERROR_PATCH_DISABLED);
     ASSERT_EQ(KQ5_StartMeasurement2(MEASUREMENT_NORMAL, 0), KQ5_OK);
     ASSERT_TRUE(host.Await(SDK_WAIT_MEASURE_COMPLETION));
     EXPECT_TRUE(host.ReadsColours(reachable));
+}
+
+TEST(WholeJob, KeepsAStopRequestThroughARefusedStart)
+{
+    Host host;
+    host.events.react = [](KQ5_eSDKStatus status) {
+        if (status == SDK_WAIT_FEED_COMPLETION) {
+            EXPECT_EQ(KQ5_StopMeasurement(false), KQ5_OK);
+            EXPECT_EQ(KQ5_StartMeasurement(KQ5_MEASURE_RECOGNISED, MEASUREMENT_NORMAL, 0), KQ5_ERROR_STATUS);
+        }
+    };
+    ASSERT_TRUE(host.Feed(Fed(SmallSheet())));
+    EXPECT_TRUE(host.Await(SDK_WAIT_CANCEL_COMPLETION));
 }
 
 TEST(WholeJob, CanBeDrivenFromTheEventHandler)

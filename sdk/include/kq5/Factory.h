@@ -34,7 +34,7 @@ struct tZEZ_PreMeasurementResult {
     tKQ5_ChartLayout layout;
     tKQ5_ChartCoordinate coordinate; ///< Its mode, clipping rectangles and image are left as they were.
     tKQ5_BarcodeData barcode;
-    std::uint8_t barcodeFound; ///< 1 when a QR symbol was found, else 0.
+    std::uint8_t barcodeFound; ///< Always 0, since this version decodes no QR code.
 };
 
 static_assert(sizeof(tZEZ_PreMeasurementInput) == 24 && offsetof(tZEZ_PreMeasurementInput, resolutionMode) == 20);
@@ -286,6 +286,7 @@ KQ5_API void ZEZ_ClearImageData();
 KQ5_API void ZEZ_ClearDataBuffer();
 
 /// The CIEDE2000 difference of two L*a*b* triples (7052).
+/// \return 4, with a difference of 0, for values that are not finite.
 KQ5_API int ZEZ_CalculateDeltaE2000(float* first, float* second, float* deltaE);
 
 /// \}
@@ -305,13 +306,13 @@ KQ5_API int ZEZ_GetPatchPositionData(unsigned char* scan, unsigned width, unsign
                                      tZEZ_PatchPositionData*& record, const char* qrImagePath, unsigned qrModuleScale,
                                      int* qrResult);
 
-/// Recognises a whole scan as KQ5_StartPreMeasurement does, with the codes of ZEZ_GetPatchPositionData. The picture of
-/// a QR symbol goes to "./$_DebugQRcode.bmp".
+/// Recognises a whole scan as the last KQ5_StartPreMeasurement did; without one, or after ZEZ_GetPatchPositionData,
+/// whose codes it shares, it looks for charts of any layout. The picture of a QR symbol goes to "./$_DebugQRcode.bmp".
 KQ5_API int ZEZ_PreMeasurement(tZEZ_PreMeasurementResult* result, const tZEZ_PreMeasurementInput* input);
 
 /// Recognises a scan as KQ5_StartPatchRecognition does. After a failure the confidence is 0 and the record unchanged.
 /// \param scan  KQ5_SCAN_WIDTH wide; null for the stored one.
-/// \param chart,colors  As for KQ5_StartPatchRecognition.
+/// \param chart,colors  As for KQ5_StartPatchRecognition, but nothing checks that the areas lie on the sheet.
 KQ5_API int ZEZ_PatchRecognition(unsigned* confidence, tZEZ_PatchPositionData* record, const KQ5_eRecogMode& recogMode,
                                  const tKQ5_Image* scan, const tKQ5_ChartCoordinate* chart,
                                  const tKQ5_PatchColors* colors);
@@ -332,7 +333,8 @@ KQ5_API int ZEZ_PatchRecognition_V2_ForTest(unsigned* confidence, tZEZ_PatchPosi
 KQ5_API int ZEZ_MatchingChart(tKQ5_ChartCoordinate* result, tKQ5_PatchMeasurePoint* points, const unsigned& count,
                               const tKQ5_ChartCoordinate* definition);
 
-/// As KQ5_ClippingChart, on the given scan and with up to AREA_MAX quadrilaterals.
+/// As KQ5_ClippingChart, on the given scan and with up to AREA_MAX quadrilaterals. It needs a recognition first (2093).
+/// \return 2088, not 1001, for a bad argument.
 KQ5_API int ZEZ_ClippingChart(const tKQ5_ClipRects* rects, const unsigned char* scan, const unsigned& width,
                               const unsigned& height);
 
@@ -345,7 +347,7 @@ KQ5_API tZEZ_PatchPositionData::PatchPosition* ZEZ_FindPatch(const tZEZ_PatchPos
                                                              const tZEZ_PatchPositionData::AreaData** area);
 
 /// Chooses the next strip of scan lines, for at most `maxPatches` patches, and advances `sequenceIndex`.
-/// \return 1, or 0 when no patch is left.
+/// \return 1; 0 when no patch is left, or without a record; 2111.
 KQ5_API int ZEZ_DetermineNextLocalImageBottom(const tZEZ_PatchPositionData* record, unsigned maxPatches,
                                               unsigned& sequenceIndex, int& start, int& end);
 

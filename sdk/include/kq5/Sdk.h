@@ -19,7 +19,8 @@
 /// of the host may be inside the SDK during a connect or a disconnect.
 ///
 /// **Logs.** If the working directory holds a folder "DebugImage" or "DebugSDK" when the library is loaded, the SDK
-/// writes logs and debug images into it.
+/// writes logs and debug images into it. Each capture or pre-measurement after the first looks for the folder again,
+/// and starts a new log.
 #pragma once
 
 #include <kq5/Colour.h>
@@ -83,7 +84,9 @@ enum KQ5_eMeasureType : std::uint32_t {
 };
 
 /// Called at every change of the SDK status that the SDK makes by itself, and with SDK_NOTYFY_PATCHCOUNT for progress.
-/// `page` counts the job's sheets from 1. The job stands still until the handler returns.
+/// `page` counts the job's sheets from 1; with SDK_WAIT_AUTHORITY it is still that of the sheet before. A jam or an
+/// open cover before a job is announced twice. The SDK changes no status until the handler returns, but the head
+/// measures on.
 using KQ5_DeviceEventHandler = void (*)(KQ5_eSDKStatus status, unsigned jobID, unsigned page, unsigned measuredCount);
 
 /// \name Errors
@@ -95,7 +98,7 @@ KQ5_API int KQ5_GetLastError();
 /// Why the last capture, pre-measurement or recognition failed, as a KQ5_ePremeasurementError. It leaves the last
 /// error alone.
 /// \param pSysErrorNo   Optional: the errno value that went with it.
-/// \param pErrorString  Optional: a text such as a file's name, valid until the next start request.
+/// \param pErrorString  Optional: a text such as a file's name, valid until an error is next recorded or cleared.
 KQ5_API int KQ5_GetPremeasurementError(int* pSysErrorNo, const char** pErrorString);
 
 /// \}
@@ -192,10 +195,13 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// all that it is given. Status 5 or 7 (8023, 8024).
 /// \param pChartCoord   The chart's definition: needed for RECOG_DEFINITION and RECOG_COORDINATE, else optional. For
 ///                      each area, left + columns x intervalX and top + rows x intervalY must lie on the sheet.
-/// \param pPatchColors  Needed when RECOG_AUTO or RECOG_DEFINITION gets a definition without a reference image.
+/// \param pPatchColors  Needed when RECOG_AUTO or RECOG_DEFINITION gets a definition without a reference image. Only a
+///                      reference image of depth 8 or 24 can be aligned.
 /// \param rows,cols     For RECOG_MATRIX: 1 to ROW_MAX and 1 to COLUMN_MAX.
 /// \note Too many areas, patches, rows or columns are also recorded for KQ5_GetPremeasurementError. That record stays
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
+/// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
+///          Ask KQ5_GetPremeasurementError before measuring it.
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 
@@ -233,7 +239,8 @@ KQ5_API int KQ5_ClippingChart(const tKQ5_ClipRects* pClipRects);
 /// \return KQ5_ERROR_BUFFER_SIZE (2133 for the image, 2055 for the points); KQ5_ERROR_OTHER (2093) before any scan.
 KQ5_API int KQ5_GetChartImage(tKQ5_Image* pImage, tKQ5_PatchMeasurePoint* pMeasurePoint, const unsigned& length);
 
-/// The centre of each recognised patch, into `length` entries (not 0). Status 7 (8082, 8062).
+/// The centre of each recognised patch, into `length` entries (not 0). Those of a clipping come only from
+/// KQ5_GetChartImage. Status 7 (8082, 8062).
 /// \return KQ5_ERROR_BUFFER_SIZE (2055).
 KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const unsigned& length);
 
@@ -243,7 +250,7 @@ KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const uns
 
 /// Measures the patches. The status passes through 8 to 9. Status 7 (8047, 8046).
 /// \param type    A KQ5_eMeasureType.
-/// \param mode    A KQ5_eMeasurementMode.
+/// \param mode    A KQ5_eMeasurementMode. With MEASUREMENT_MODE_FLAG the head does not follow a sheet that slips.
 /// \param notice  A progress event follows each time so many more patches are measured; 0 for none.
 /// \return KQ5_ERROR_NOT_MATCHED (2097), or KQ5_ERROR_OTHER (2095) for a patch outside the margins, with
 ///         KQ5_MEASURE_MATCHED; KQ5_ERROR_PATCH_DISABLED (8089) with KQ5_MEASURE_RECOGNISED.
@@ -252,8 +259,10 @@ KQ5_API int KQ5_StartMeasurement(const unsigned& type, const unsigned& mode, con
 /// Measures the recognised patches even if some are disabled, and does not check the mode. Status 7 (8017, 8018).
 KQ5_API int KQ5_StartMeasurement2(const unsigned& mode, const unsigned& notice);
 
-/// Cancels the sheet, which is ejected; status 10 follows. Status 1 to 8 (8065, 8066).
-/// \param bNextFeed  Whether the feeder is to draw the next sheet in without asking the user.
+/// Cancels the sheet, which is ejected; status 10 follows, unless a measurement is started before the SDK has acted on
+/// the request. Status 1 to 8 (8065, 8066).
+/// \param bNextFeed  Whether the feeder is to draw the next sheet in without asking the user. After an exit request
+///                   that shows a result it always asks.
 KQ5_API int KQ5_StopMeasurement(const bool& bNextFeed);
 
 /// Ends the sheet and forgets its measured values. The status becomes 1, without an event. Status 9, 10 or an error
@@ -278,17 +287,19 @@ KQ5_API int KQ5_RegisterUserIlluminant(const tKQ5_UserIlluminant* pIlluminant);
 
 /// The values of one measured patch, of the type that KQ5_OPTION_DATA_TYPE selects. They can be read from the patch's
 /// measurement until KQ5_ExitMeasurement. Success leaves the last error alone.
-/// \param outPatchPos  Receives the patch's position; of use when it was asked for by index.
+/// \param outPatchPos  For a patch asked for by index, receives its position in the host's definition; otherwise its
+///                     position as recognised. Without a definition the two are the same.
 /// \param len          The floats in `pData`.
 /// \param inPatchPos   Its area, or index, is 0 to PATCH_MAX - 1.
-/// \return KQ5_ERROR_NO_VALUE, KQ5_ERROR_BUFFER_SIZE, KQ5_ERROR_ILLUMINANT.
+/// \return KQ5_ERROR_NO_VALUE for a patch that has not been measured; the codes of KQ5_CalculateData.
 KQ5_API int KQ5_GetData(tKQ5_PatchPosition* outPatchPos, float* pData, const unsigned& len,
                         const tKQ5_PatchPosition& inPatchPos);
 
 /// The same values from data that the host has kept.
 /// \param inLength  KQ5_FACTOR_COUNT for pre-radiance factors, or KQ5_SPECTRUM_COUNT for a spectrum.
 /// \return KQ5_ERROR_ARGUMENT (8021) for a type that a spectrum cannot give; KQ5_ERROR_BUFFER_SIZE (8022);
-///         KQ5_ERROR_ILLUMINANT; KQ5_ERROR_OTHER (2056) when the values cannot be calculated.
+///         KQ5_ERROR_ILLUMINANT. When the values cannot be calculated, KQ5_ERROR_NO_VALUE (2066, 2101) for whiteness
+///         and brightness, else KQ5_ERROR_OTHER (2056; 2099 or 2100 for fluorescence, which needs a user illuminant).
 KQ5_API int KQ5_CalculateData(float* pOut, const unsigned& outLength, const float* pIn, const unsigned& inLength);
 
 /// \}
