@@ -161,6 +161,9 @@ int CVelmarchApp::GetData(tKQ5_PatchPosition* position, float* values, const uns
     auto index = static_cast<unsigned>(wanted.area);
     auto recognised = ToKey(wanted);
     if (!byIndex) {
+        // Cut to the 16 bits of a key, it would name another patch.
+        if (std::max(wanted.row, wanted.column) > UINT16_MAX)
+            return err::kPatchNotMeasured;
         const auto defined = recognised;
         *position = ToPosition(defined);
         buffer.GetDezozEdadePosition(&recognised, defined);

@@ -107,6 +107,7 @@ TEST_F(AppValues, PatchesAreReadByTheirDefinedPositionOrByIndex)
 
     EXPECT_EQ(app.GetData(&position, values.data(), 151, {0, 0, 0}), 8012);
     EXPECT_EQ(app.GetData(&position, values.data(), 152, {0, 0, 2}), 6006);
+    EXPECT_EQ(app.GetData(&position, values.data(), 152, {0, 65536, 0}), 6006);
 }
 
 TEST(BarcodeContent, BreaksOneRuleAtATime)
