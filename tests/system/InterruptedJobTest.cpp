@@ -57,14 +57,14 @@ struct Stage {
 };
 
 constexpr Stage kStages[] = {
-    {.name = "fed", .event = SDK_WAIT_FEED_COMPLETION},
-    {.name = "scanning", .command = kCaptureCommand},
-    {.name = "capturing", .command = kCaptureCommand, .byCapture = true},
-    {.name = "captured", .event = SDK_WAIT_CAPTURE_COMPLETION, .byCapture = true},
-    {.name = "recognising", .event = SDK_RUN_PATCHRECOG},
-    {.name = "recognised", .event = SDK_WAIT_PATCHRECOG_COMPLETION},
-    {.name = "scanning a strip", .command = kCaptureCommand, .commandsBefore = 2},
-    {.name = "measuring", .command = kMeasureCommand, .commandsBefore = 1},
+    {.name = "OnceFed", .event = SDK_WAIT_FEED_COMPLETION},
+    {.name = "WhileScanning", .command = kCaptureCommand},
+    {.name = "WhileCapturing", .command = kCaptureCommand, .byCapture = true},
+    {.name = "OnceCaptured", .event = SDK_WAIT_CAPTURE_COMPLETION, .byCapture = true},
+    {.name = "WhileRecognising", .event = SDK_RUN_PATCHRECOG},
+    {.name = "OnceRecognised", .event = SDK_WAIT_PATCHRECOG_COMPLETION},
+    {.name = "DuringAStrip", .command = kCaptureCommand, .commandsBefore = 2},
+    {.name = "WhileMeasuring", .command = kMeasureCommand, .commandsBefore = 1},
 };
 
 /// Does what user and host do after a sheet has ended, until the next can be fed.
@@ -84,40 +84,39 @@ void Resume(Host& host, KQ5_eSDKStatus ending)
     ASSERT_TRUE(host.Exit());
 }
 
-class Interruption : public testing::TestWithParam<Trouble> {};
+class Interruption : public testing::TestWithParam<std::tuple<Trouble, Stage>> {};
 
-TEST_P(Interruption, EndsTheSheetAtEveryStageAndLetsTheNextSucceed)
+TEST_P(Interruption, EndsTheSheetAndLetsTheNextSucceed)
 {
-    const Trouble& trouble = GetParam();
+    const Trouble& trouble = std::get<Trouble>(GetParam());
+    const Stage& stage = std::get<Stage>(GetParam());
     Host::Settings settings{.instrument = {.speed = {.point = 5ms}}};
     if (trouble.ending == SDK_WAIT_ERROR_COMMUNICATION)
         settings.timing.replyTimeout = 2s;
-    std::atomic<const Stage*> armed = nullptr;
+    std::atomic<bool> armed = true;
     Host host(settings);
-    host.events.react = [&](KQ5_eSDKStatus status) {
-        if (const Stage* stage = armed) {
-            Answer(status, stage->byCapture);
-            if (stage->command == 0 && status == stage->event)
-                trouble.strike(host.instrument);
-        }
-    };
 
-    for (const Stage& stage : kStages) {
-        SCOPED_TRACE(stage.name);
-        armed = &stage;
-        if (stage.command != 0)
-            host.instrument.Inject(stage.command,
-                                   {.skip = stage.commandsBefore, .before = [&] { trouble.strike(host.instrument); }});
-        ASSERT_TRUE(host.Feed(Scanned()));
-        ASSERT_TRUE(host.Await(trouble.ending));
-        armed = nullptr;
-        ASSERT_NO_FATAL_FAILURE(Resume(host, trouble.ending));
-        ASSERT_TRUE(host.MeasuresWhole(Scanned(), kSheet.Patches()));
-    }
+    const auto strike = [&] { trouble.strike(host.instrument); };
+    if (stage.command != 0)
+        host.instrument.Inject(stage.command, {.skip = stage.commandsBefore, .before = strike});
+    host.events.react = [&](KQ5_eSDKStatus status) {
+        if (armed)
+            Answer(status, stage.byCapture);
+        if (armed && stage.command == 0 && status == stage.event)
+            trouble.strike(host.instrument);
+    };
+    ASSERT_TRUE(host.Feed(Scanned()));
+    ASSERT_TRUE(host.Await(trouble.ending));
+
+    armed = false;
+    ASSERT_NO_FATAL_FAILURE(Resume(host, trouble.ending));
+    EXPECT_TRUE(host.MeasuresWhole(Scanned(), kSheet.Patches()));
 }
 
-INSTANTIATE_TEST_SUITE_P(, Interruption, testing::ValuesIn(kTroubles),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(, Interruption, testing::Combine(testing::ValuesIn(kTroubles), testing::ValuesIn(kStages)),
+                         [](const auto& test) {
+                             return std::string(std::get<Trouble>(test.param).name) + std::get<Stage>(test.param).name;
+                         });
 
 TEST(FailedSheet, EndsInItsStatusAndDoesNotSpoilTheNext)
 {
