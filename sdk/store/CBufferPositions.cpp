@@ -135,6 +135,9 @@ bool CBuffer::AppendPatchSequence(const PatchPosition& sample)
     // Only their order ties data to entries, so an entry that is never sent would shift all later data by one patch.
     if (!patch)
         return false;
+    // For the same reason, spectra that came late from an abandoned sheet must not count against a new sequence.
+    if (m_patchSequence.empty())
+        m_ReceivedDataCount = 0;
     m_patchSequence.push_back(sample);
 
     const bool isFirst = patch->positionSamples == 0;

@@ -77,6 +77,19 @@ TEST_F(MeasurementStore, StaysInsideARecordWithWildCounts)
         EXPECT_EQ(IndexOf(absent), -1);
 }
 
+TEST_F(MeasurementStore, ALateSpectrumOfTheLastSheetDoesNotShiftTheNext)
+{
+    ASSERT_EQ(Measure(99), 0);
+    AddArea(0, 1, 2, 1);
+    for (const Key key : {Key{0, 0, 0}, {0, 0, 1}})
+        ASSERT_TRUE(Request(key));
+    ASSERT_EQ(Measure(1), 0);
+    ASSERT_EQ(Measure(2), 0);
+
+    ASSERT_EQ(store.ReadDataBufferPosition(&read, 0, 0, 0), 0);
+    EXPECT_THAT(read.data.factors, Each(1.F));
+}
+
 TEST_F(MeasurementStore, KeepsDataInOrderOfArrivalWithoutASequence)
 {
     for (int i = 0; i < 15000; ++i)
