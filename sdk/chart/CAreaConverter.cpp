@@ -2,6 +2,8 @@
 
 #include "base/ErrorCodes.h"
 #include "base/SdkLog.h"
+#include "chart/ChartDefinition.h"
+#include "foundation/PatchKey.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,24 +19,19 @@ struct AreaPair {
     unsigned recognised;
 };
 
-PatchKey MakeKey(unsigned area, unsigned row, unsigned column)
-{
-    return {static_cast<std::uint16_t>(area), static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column)};
-}
-
 /// Where a patch of the grid lies once the grid is turned.
 std::optional<PatchKey> TurnedKey(unsigned area, unsigned row, unsigned column, const tKQ5_AreaLayout& grid,
                                   unsigned angle)
 {
     switch (angle) {
     case 0:
-        return MakeKey(area, row, column);
+        return ZR::KeyAt(area, row, column);
     case 90:
-        return MakeKey(area, column, grid.rows - 1 - row);
+        return ZR::KeyAt(area, column, grid.rows - 1 - row);
     case 180:
-        return MakeKey(area, grid.rows - 1 - row, grid.columns - 1 - column);
+        return ZR::KeyAt(area, grid.rows - 1 - row, grid.columns - 1 - column);
     case 270:
-        return MakeKey(area, grid.columns - 1 - column, row);
+        return ZR::KeyAt(area, grid.columns - 1 - column, row);
     default:
         return std::nullopt;
     }
@@ -159,11 +156,10 @@ bool CAreaConverter::equalMatrix(const tKQ5_AreaLayout& a, const tKQ5_AreaLayout
 
 ZR::ImageRect CAreaConverter::createImageRect(const tKQ5_ChartCoordinate& chart, unsigned area)
 {
-    const tKQ5_AreaLayout& layout = chart.layouts[area];
-    const auto [left, top, width, height, intervalX, intervalY] = chart.positions[area];
-    return ZR::RectL{static_cast<int>(left), static_cast<int>(top),
-                     static_cast<int>(left + width + (layout.columns - 1) * intervalX),
-                     static_cast<int>(top + height + (layout.rows - 1) * intervalY)}
+    const tKQ5_AreaPosition& position = chart.positions[area];
+    const AreaExtent extent = ExtentOf(chart.layouts[area], position);
+    return ZR::RectL{static_cast<int>(position.left), static_cast<int>(position.top),
+                     static_cast<int>(position.left + extent.width), static_cast<int>(position.top + extent.height)}
         .Corners();
 }
 
@@ -193,14 +189,14 @@ void CAreaConverter::createPairTableSub(unsigned defArea, unsigned recArea, unsi
     for (unsigned row = 0; row < defLayout.rows; ++row)
         for (unsigned column = 0; column < defLayout.columns; ++column)
             if (const auto recognised = TurnedKey(recArea, row, column, defLayout, angle))
-                m_pairTable.emplace_back(*recognised, MakeKey(defArea, row, column));
+                m_pairTable.emplace_back(*recognised, ZR::KeyAt(defArea, row, column));
     SDKLOG_printf("%s end\n", __func__);
 }
 
 unsigned CAreaConverter::destinationOf(unsigned recArea, const char* operation) const
 {
     PatchKey defined{};
-    GetDefinitionKey(&defined, MakeKey(recArea, 0, 0));
+    GetDefinitionKey(&defined, ZR::KeyAt(recArea, 0, 0));
     SDKLOG_printf("%s src area=%d -> dst area=%d\n", operation, recArea, defined.area);
     return defined.area;
 }

@@ -2,6 +2,7 @@
 
 #include "core/CMatchingChart.h"
 
+#include "chart/CAreaConverter.h"
 #include "chart/ChartDefinition.h"
 #include "core/CVelmarchCore.h"
 #include "extractor/PatchPosExtractor.h"
@@ -274,7 +275,7 @@ void CMatchingChart::CheckArea(AreaMatching& matching, const ZR::ImageRect& rect
 
 bool CMatchingChart::RectIntersected(const ZR::ImageRect& a, const ZR::ImageRect& b)
 {
-    return a.LT.x <= b.RB.x && b.LT.x <= a.RB.x && a.LT.y <= b.RB.y && b.LT.y <= a.RB.y;
+    return CAreaConverter::rectIntersected(a, b);
 }
 
 ZR::ImageRect CMatchingChart::GetAreaRectFromRecog(std::uint32_t list) const

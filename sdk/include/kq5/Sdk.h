@@ -220,8 +220,9 @@ KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLay
 KQ5_API int KQ5_GetPatchRecogResult(unsigned* pBarcodeDetected, tKQ5_BarcodeData* pBarcodeData,
                                     tKQ5_ChartLayout* pChartLayout, tKQ5_ChartCoordinate* pChartCoordinate);
 
-/// Matches the host's definition with the recognised areas, so that KQ5_MEASURE_MATCHED measures by the definition's
-/// areas, rows and columns. Status 7 (8080, 8053).
+/// Matches the host's definition with the recognised areas, so that KQ5_MEASURE_MATCHED measures just the defined
+/// patches. They are numbered as in `pResult`, which follows the sheet as it was recognised: on a turned sheet, or with
+/// areas found in another order, that is not the definition's numbering. Status 7 (8080, 8053).
 /// \param pResult        Zero it first, or prepare its `image.data` as for KQ5_GetPatchRecogResult.
 /// \param pMeasurePoint  Receives the centre of each patch; it has `outMeasurePointlength` entries.
 /// \param pDefinition    At most AREA_MAX areas.
