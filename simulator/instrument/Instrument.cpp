@@ -144,6 +144,12 @@ std::vector<Message> Instrument::Requests(std::uint32_t code) const
     return requests_.contains(code) ? requests_.at(code) : std::vector<Message>{};
 }
 
+void Instrument::ForgetRequests()
+{
+    const std::scoped_lock lock(mutex_);
+    requests_.clear();
+}
+
 Message Instrument::PanelImage() const
 {
     const std::scoped_lock lock(mutex_);

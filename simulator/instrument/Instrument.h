@@ -65,6 +65,8 @@ public:
     Status CurrentStatus() const { return mechanism_.CurrentStatus(); }
     /// The requests received with a command code, oldest first, each with its code.
     std::vector<Message> Requests(std::uint32_t code) const;
+    /// Frees the record of requests, which holds every panel image.
+    void ForgetRequests();
     /// The pixels of the last panel image.
     Message PanelImage() const;
     /// Where the head has measured since the last sheet came in, in the scan's pixels.

@@ -62,6 +62,8 @@ private:
 };
 
 struct LogState {
+    LogState() { stream.imbue(std::locale::classic()); }
+
     std::recursive_mutex mutex;
     LogFile file;
     ZR::LogStream stream{&file};
@@ -73,7 +75,7 @@ struct LogState {
 /// Built before every other static object and never destroyed, since those log from their constructors and
 /// destructors. Unloading only closes the file.
 union ImmortalLog {
-    ImmortalLog() : state() { state.stream.imbue(std::locale::classic()); }
+    ImmortalLog() : state() {}
 
     ~ImmortalLog()
     {
