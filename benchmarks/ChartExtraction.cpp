@@ -26,7 +26,7 @@ void ScanToCharts(benchmark::State& state)
         RequireOneChart(state, prepared.charts);
     });
 }
-BENCHMARK(ScanToCharts)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanToCharts);
 
 /// The last stage alone, with a copy of the label image, which it uses up.
 void LabelsToCharts(benchmark::State& state)
@@ -41,6 +41,6 @@ void LabelsToCharts(benchmark::State& state)
         RequireOneChart(state, prepared.charts);
     });
 }
-BENCHMARK(LabelsToCharts)->Unit(benchmark::kMillisecond);
+BENCHMARK(LabelsToCharts);
 
 } // namespace

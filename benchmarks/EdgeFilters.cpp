@@ -30,6 +30,6 @@ void EdgeLinesOfAFullPageChart(benchmark::State& state)
     chart.SetClipRange({{0, 0}, size});
     bench::MeasureInUnits(state, [&] { EdgeFilterExt().DoEdgeFilterExt(&chart); });
 }
-BENCHMARK(EdgeLinesOfAFullPageChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(EdgeLinesOfAFullPageChart);
 
 } // namespace

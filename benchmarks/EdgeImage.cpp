@@ -17,7 +17,7 @@ void EdgeImageOfAScan(benchmark::State& state)
     cv::Mat edges;
     bench::MeasureInUnits(state, [&] { EdgeExtractionForTemplateMatch().MakeEdgeImgOfCIS(scan.clone(), edges); });
 }
-BENCHMARK(EdgeImageOfAScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(EdgeImageOfAScan);
 
 void BarMaskOfAScan(benchmark::State& state)
 {
@@ -25,7 +25,7 @@ void BarMaskOfAScan(benchmark::State& state)
     cv::Mat mask;
     bench::MeasureInUnits(state, [&] { vAroBarClean::MakeVaroBarMask(scan, mask); });
 }
-BENCHMARK(BarMaskOfAScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarMaskOfAScan);
 
 /// One candidate of the fine search, on images of half the size of A4 and its margins.
 void MatchInAPreparedImage(benchmark::State& state)
@@ -38,6 +38,6 @@ void MatchInAPreparedImage(benchmark::State& state)
     ExecTemplateMatching(search, templ, result);
     bench::MeasureInUnits(state, [&] { ExecTemplateMatching(search, templ, result); });
 }
-BENCHMARK(MatchInAPreparedImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatchInAPreparedImage);
 
 } // namespace

@@ -14,6 +14,6 @@ void LinesOfAFullPageChart(benchmark::State& state)
         HoughLineDetection(HoughLineDetection::kVertical).DetectVerticalLines(edges, 0, bins);
     });
 }
-BENCHMARK(LinesOfAFullPageChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinesOfAFullPageChart);
 
 } // namespace

@@ -21,6 +21,6 @@ void StripOfAFullPageChart(benchmark::State& state)
         return state.SkipWithError("The strip gave no points.");
     bench::MeasureInUnits(state, measure, 2);
 }
-BENCHMARK(StripOfAFullPageChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(StripOfAFullPageChart);
 
 } // namespace

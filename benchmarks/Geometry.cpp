@@ -14,7 +14,7 @@ void CalcRotationOfFullPageArea(benchmark::State& state)
     ZR::PositionT<int> center{};
     bench::MeasureInUnits(state, [&] { CalcRotation(mask, angle, center, nullptr); });
 }
-BENCHMARK(CalcRotationOfFullPageArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcRotationOfFullPageArea);
 
 void PaintAroundTiltedA4(benchmark::State& state)
 {
@@ -23,6 +23,6 @@ void PaintAroundTiltedA4(benchmark::State& state)
     paper.PaperRect = {{1340, 900}, {3820, 943}, {1279, 4407}, {3759, 4450}};
     bench::MeasureInUnits(state, [&] { PaintToShading(scan, 0, 0, paper, 255); });
 }
-BENCHMARK(PaintAroundTiltedA4)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintAroundTiltedA4);
 
 } // namespace

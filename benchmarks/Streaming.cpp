@@ -93,11 +93,12 @@ void StreamLongestScan(benchmark::State& state)
     }
 
     state.counters["of bare rate"] = bare / stored;
+    state.counters["least rate"] = 1.0 / 3;
     state.counters["U"] = benchmark::Counter(stored.count() / bench::Unit(), benchmark::Counter::kAvgIterations);
     state.counters["first U"] = first.count() / bench::Unit();
     state.counters["read back U"] =
         benchmark::Counter(readBack.count() / bench::Unit(), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(StreamLongestScan)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamLongestScan)->UseManualTime()->Iterations(10);
 
 } // namespace
