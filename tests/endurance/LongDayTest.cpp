@@ -56,6 +56,7 @@ protected:
         if (trouble.ending != SDK_WAIT_ERROR_COMMUNICATION) {
             ASSERT_EQ(KQ5_Disconnect(), KQ5_OK);
         }
+        WithdrawRequestForSheet();
     }
 
     void MeasureWholeSheet()
@@ -64,6 +65,7 @@ protected:
         ASSERT_EQ(KQ5_Disconnect(), KQ5_OK);
         // The simulator closes its end of the link in its own time.
         std::this_thread::sleep_for(500ms);
+        WithdrawRequestForSheet();
         host_.instrument.ForgetRequests();
     }
 
@@ -74,6 +76,10 @@ private:
         settings.timing.replyTimeout = 1s;
         return settings;
     }
+
+    /// After an exit the library asks for the next sheet. Left so, the instrument would draw one in before the next
+    /// connection has asked, and the library would wait for somebody to take it out.
+    void WithdrawRequestForSheet() { host_.instrument.Recover(); }
 
     void Strike() { trouble_.load()->strike(host_.instrument); }
 
