@@ -13,3 +13,13 @@ list(SORT declared)
 if(NOT declared OR NOT exported STREQUAL declared)
     message(FATAL_ERROR "Declared:${declared}\nExported:${exported}")
 endif()
+
+# The recognition is exported too: one name from each of its rooms.
+execute_process(COMMAND ${NM} --dynamic --defined-only --demangle ${LIBRARY}
+    OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+foreach(name gl_nAnglePaper DBG_SAVE_IMAGE_ AreaLabeling::Exec PaperAreaExtraction::Exec CreateChartExtractor
+        RearrangePatchList CreatePatchPosExtractor CreateRefCisImageProcess)
+    if(NOT symbols MATCHES " ${name}[(\n]")
+        message(FATAL_ERROR "Not exported: ${name}")
+    endif()
+endforeach()

@@ -248,7 +248,7 @@ int ZEZ_NoticeProgramCodeInit(unsigned char* code, unsigned size)
 
 int ZEZ_NoticeProgramCodeExec(unsigned char* code, unsigned size)
 {
-    return Checked(__func__, code, err::kInvalidArgument, [&] { return Core().NoticeProgramCodeExec(code, size); });
+    return Checked(__func__, code, err::kProgramCodeArgument, [&] { return Core().NoticeProgramCodeExec(code, size); });
 }
 
 int ZEZ_SetRepresentativeVersion(unsigned char* version, unsigned number)

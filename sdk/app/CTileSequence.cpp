@@ -198,6 +198,8 @@ int CTileSequence::pollSensor(bool (*isBusy)(const tKQ5_SensorStatus&), int mill
 {
     do {
         waitThread(milliseconds);
+        if (m_pCore->AreWaitsInterrupted())
+            return err::kPollingLeaveTimeout;
         unsigned char verdict = 0;
         if (const int result = m_pCore->Sensor_GetStatus(&verdict, &status))
             return result;

@@ -90,6 +90,7 @@ public:
     /// Ends the keep-alive and every wait for the instrument, present and future, until the next Connect. Call it
     /// before joining a thread that uses the core.
     void InterruptWaits();
+    bool AreWaitsInterrupted() const { return m_waitStop.stop_requested(); }
     /// Fills in what the instrument answers and leaves the rest 0. The result is that of the sensor unit's part.
     int GetSystemInfo(tKQ5_SystemInfo* info);
     /// Starts a new SDK log file, headed by the system information.

@@ -76,6 +76,8 @@ int CVelmarchCore::matchAreas(tKQ5_ChartCoordinate& result, tKQ5_PatchMeasurePoi
 int CVelmarchCore::matchImage(tKQ5_ChartCoordinate& result, tKQ5_PatchMeasurePoint* points, unsigned count,
                               bool checkDensity)
 {
+    if (!m_pPatchExtractor)
+        return err::kNoExtractor;
     const tKQ5_ChartCoordinate& definition = m_pChartCoordinate->Get();
     // Only a match that has succeeded may be measured.
     auto lists = std::make_unique<PatchLists>();

@@ -197,6 +197,28 @@ TEST(ChartMatchingState, AMatchLeavesTheRecognitionAsItWasAndDoesNotOutliveItsDe
     EXPECT_TRUE(host.ReadsColours(sheet.Patches()));
 }
 
+TEST(ChartMatchingState, NeitherTheLastSheetsMatchNorAnEmptyOneIsMeasured)
+{
+    const Sheet sheet = Page({kLarge, kSmall});
+    Host host;
+    Answer answer;
+    ASSERT_TRUE(host.Feed(Fed(sheet)));
+    ASSERT_TRUE(host.PreMeasure());
+    ASSERT_EQ(Match(answer, DefinitionOf({kLarge, kSmall})), KQ5_OK);
+    ASSERT_TRUE(host.Measure(KQ5_MEASURE_MATCHED));
+    ASSERT_TRUE(host.Exit());
+
+    ASSERT_TRUE(host.Feed(Fed(sheet.OffCentre(200))));
+    ASSERT_TRUE(host.PreMeasure());
+    // This definition is stored, but refused before anything is matched.
+    const tKQ5_ChartCoordinate definition = DefinitionOf({kLarge, kSmall});
+    ASSERT_EQ(ZEZ_MatchingChart(nullptr, nullptr, 0, &definition), 1001);
+    EXPECT_EQ(KQ5_StartMeasurement(KQ5_MEASURE_MATCHED, MEASUREMENT_NORMAL, 0), KQ5_ERROR_NOT_MATCHED);
+
+    ASSERT_EQ(Match(answer, DefinitionOf({})), KQ5_MATCH_AREA_COUNT);
+    EXPECT_EQ(KQ5_StartMeasurement(KQ5_MEASURE_MATCHED, MEASUREMENT_NORMAL, 0), KQ5_ERROR_NOT_MATCHED);
+}
+
 TEST(ChartMatchingState, DefinedPatchesThatTheHeadCannotReachAreLeftOut)
 {
     const Sheet sheet = Page({kLarge, kSmall});
@@ -343,6 +365,8 @@ TEST_F(FactoryMatching, MalformedDefinitionsGiveACode)
 {
     sim::Definition design(sheet);
     EXPECT_EQ(Match(design.Coordinate()), 2093);
+    EXPECT_EQ(Match(design.CoordinateWithImage()), 2093);
+    EXPECT_EQ(ReadPicture(), 2093);
     Recognise();
     EXPECT_EQ(ZEZ_MatchingChart(nullptr, nullptr, 0, nullptr), 0);
 

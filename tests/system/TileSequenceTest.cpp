@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "api/Library.h"
+
 namespace test {
 namespace {
 
@@ -73,6 +75,15 @@ TEST(TileSequence, FoldsTheFirstTileSeenBackToTheFirstOfTheStrip)
     EXPECT_THAT(moves, testing::ElementsAre(3961, 187, 188, 187));
     EXPECT_EQ(workshop.tiles[2].data[0], sim::SensorUnit::TileFactors(2)[0]);
     EXPECT_EQ(workshop.tiles[3].data[0], 0);
+}
+
+TEST(TileSequence, StopsAskingABusySensorUnitWhenTheLibraryCloses)
+{
+    Workshop workshop;
+    workshop.instrument.Inject(kSensorStatus,
+                               {.times = 5, .before = [] { kq5::Core().InterruptWaits(); }, .payload = Status(8, 1)});
+    EXPECT_EQ(workshop.MeasureTiles(), 2063);
+    EXPECT_EQ(workshop.instrument.Requests(kSensorStatus).size(), 1);
 }
 
 TEST(TileSequence, ReportsWhatKeepsItFromATrueResult)

@@ -246,6 +246,7 @@ TEST(WholeJob, GivesTheSameColoursWithTheLogsOpen)
         EXPECT_TRUE(host.MeasuresWhole(Fed(sheet, {.firstLine = 9}), sheet.Patches()));
         EXPECT_THAT(LogTexts("DebugSDK").back(), testing::AllOf(HasSubstr("thread pPatchData->offset=9\n"),
                                                                 HasSubstr("[all:35 wholeSequence:35 corrected:35]")));
+        EXPECT_THAT(LogTexts("DebugSDK", "$Log"), testing::Contains(HasSubstr("DetectPatchForWholeImage")));
         std::filesystem::rename("DebugSDK", "written"); // or the library's next load would log too
     }
 }

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,24 @@ namespace {
 
 constexpr unsigned kRuleLength = 79;
 constexpr unsigned kOpenCVVersion = CV_VERSION_MAJOR * 1000000 + CV_VERSION_MINOR * 10000 + CV_VERSION_REVISION * 100;
+
+/// Keeps the host's decimal comma out of what this thread formats, where it would split the columns of a CSV file.
+class ClassicNumbers {
+public:
+    ClassicNumbers() = default;
+    ~ClassicNumbers() { uselocale(previous_); }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    static locale_t Classic()
+    {
+        static const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+        return classic;
+    }
+
+    locale_t previous_ = uselocale(Classic());
+};
 
 /// Passes text on to the log file under the log's lock, so that the file may be closed at any moment.
 /// It reports no errors, so the stream on top of it never stops trying.
@@ -287,6 +306,7 @@ int osvprintf(std::ostream& os, const char* format, va_list args)
     std::array<char, 256> shortText;
     std::unique_ptr<char[]> longText;
 
+    const ClassicNumbers classic;
     va_list argsAgain;
     va_copy(argsAgain, args);
     int length = std::vsnprintf(shortText.data(), shortText.size(), format, args);

@@ -166,7 +166,7 @@ KQ5_API int ZEZ_NoticeProgramCode(unsigned char* code, unsigned size);
 /// Prepares to send the image block by block (7016).
 KQ5_API int ZEZ_NoticeProgramCodeInit(unsigned char* code, unsigned size);
 
-/// Sends the next block of the same image (1001).
+/// Sends the next block of the same image (7016).
 /// \return 1 while blocks remain, 0 after the last; after any other code the same block is still the next.
 KQ5_API int ZEZ_NoticeProgramCodeExec(unsigned char* code, unsigned size);
 

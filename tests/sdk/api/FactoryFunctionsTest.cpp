@@ -113,7 +113,7 @@ TEST_F(FactoryFunctions, RefuseWhatTheyCannotWorkOn)
         {ZEZ_GetSDKVersion(nullptr), 7055},
         {ZEZ_SetApplicationID("host", 0), 7007},
         {ZEZ_NoticeProgramCodeInit(given, 0), 7016},
-        {ZEZ_NoticeProgramCodeExec(nullptr, 1), 1001},
+        {ZEZ_NoticeProgramCodeExec(nullptr, 1), 7016},
         {ZEZ_StartLineMeasurement(nullptr), 7022},
         {ZEZ_Sensor_PositionCalibration(given, nullptr), 7028},
         {ZEZ_Sensor_PositionCalibration(given, &calib), 7029},

@@ -76,6 +76,35 @@ TEST_F(UserFunctions, NeedAConnection)
     EXPECT_EQ(info.sdkVersion.major, 0);
 }
 
+TEST_F(UserFunctions, ServeAHostsSessionOverEitherLink)
+{
+    sim::Message pixels = sim::Filler(2 * KQ5_PANEL_WIDTH * KQ5_PANEL_HEIGHT);
+    const tKQ5_DisplayImage image{"insert", "", KQ5_PANEL_WIDTH, KQ5_PANEL_HEIGHT, 16, pixels.data()};
+    for (const bool overUsb : {false, true}) {
+        SCOPED_TRACE(overUsb);
+        sim::Instrument peer({.grantsAuthority = false});
+        ASSERT_EQ(KQ5_RegisterDisplayImage(&image, nullptr, nullptr), 0);
+        ASSERT_NO_FATAL_FAILURE(Connect(overUsb ? peer.OpenTerminal() : peer.Listen(test::LoopbackAddress())));
+
+        tKQ5_SystemInfo info{};
+        ASSERT_EQ(KQ5_GetSystemInfo(&info), 0);
+        EXPECT_EQ(kq5::FieldText(info.serialNumber), "12345678");
+
+        const auto listed = [] { return KQ5_GetJobList(&a.jobs) == 0 ? a.jobs.count : UINT32_MAX; };
+        unsigned jobID = 0;
+        ASSERT_EQ(KQ5_RegisterJob(&jobID, "job", 3, nullptr), 0);
+        ASSERT_EQ(listed(), 1);
+        EXPECT_THAT(a.jobs.jobs[0].job, FieldsAre(jobID, StrEq("job"), 3));
+        ASSERT_EQ(KQ5_DeleteJob(jobID), 0);
+        EXPECT_EQ(listed(), 0);
+
+        peer.ChangeStatus([](sim::Status& status) { status.level = 1; });
+        ASSERT_TRUE(events.Await(SDK_WAIT_AUTHORITY));
+        EXPECT_TRUE(sim::BytesAt(peer.PanelImage(), 0, pixels.size()) == pixels);
+        ASSERT_EQ(KQ5_Disconnect(), 0);
+    }
+}
+
 TEST_F(UserFunctions, AreAcceptedInTheirStatusesOnlyAndSurviveHavingNoScan)
 {
     Connect(instrument.OpenTerminal());

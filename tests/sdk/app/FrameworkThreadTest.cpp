@@ -3,6 +3,7 @@
 #include "app/CWorkerThread.h"
 #include "foundation/Result.h"
 
+#include <ctime>
 #include <future>
 
 namespace kq5 {
@@ -185,6 +186,22 @@ TEST(Framework, CleansUpAfterAJobSwitchWithoutAnExitRequest)
 
     ASSERT_TRUE(bench.Reach(9));
     EXPECT_THAT(bench.events.Statuses(), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8, 9));
+}
+
+TEST(Framework, RestsWhileTheInstrumentRunsAJobThatItDoesNotList)
+{
+    Bench bench({.grantsAuthority = false});
+    ASSERT_EQ(bench.Connect(), 0);
+    bench.instrument.ChangeStatus([](sim::Status& status) {
+        status.level = 1;
+        status.jobId = 42;
+    });
+    ASSERT_TRUE(Eventually([&] { return bench.Status().jobID == 42; }));
+
+    const std::clock_t start = std::clock();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(std::clock() - start, CLOCKS_PER_SEC / 10);
+    EXPECT_THAT(bench.Screens(), IsEmpty());
 }
 
 TEST(Framework, TurnsTheOutcomesOfWorkersIntoStatuses)

@@ -65,6 +65,26 @@ TEST(PanelImages, InOtherFormsAreRefusedOrShownAsTheBuiltInResult)
     EXPECT_THAT(bench.instrument.Requests(0x0004), IsEmpty());
 }
 
+TEST(PanelImages, OfASheetWithoutPixelsShowTheUsualPicture)
+{
+    sim::Message usual = Repeated({0x34, 0x12});
+    const tKQ5_DisplayImage insert{"usual", "", 320, 352, 16, usual.data()};
+    const tKQ5_DisplayImage sheets[] = {{"texts only", "", 320, 352, 0, nullptr}, {"all zero", "", 0, 0, 0, nullptr}};
+    for (const tKQ5_DisplayImage& sheet : sheets) {
+        SCOPED_TRACE(sheet.msg1);
+        Bench bench({.grantsAuthority = false});
+        ASSERT_EQ(bench.app.RegisterDisplayImage(&insert, nullptr, nullptr), 0);
+        ASSERT_EQ(bench.Connect(), 0);
+        unsigned jobID = 0;
+        ASSERT_EQ(bench.app.RegisterJob(&jobID, "job", 1, &sheet), 0);
+        bench.instrument.SelectJob(jobID);
+        bench.SetAuthority(true);
+        ASSERT_TRUE(bench.events.Await(SDK_WAIT_AUTHORITY));
+        EXPECT_THAT(bench.Screens(), ElementsAre(Pair(1, sheet.msg1)));
+        EXPECT_TRUE(Shown(bench) == usual);
+    }
+}
+
 TEST(Jobs, KeepTheirImagesUntilDeleted)
 {
     Bench bench({.grantsAuthority = false});
