@@ -82,6 +82,8 @@ void CMeasurementThread::thread()
 
 int CMeasurementThread::measureSheet()
 {
+    // Only their order ties data to patches, and the head may have gone on sending after the last sheet was cleared.
+    m_pCore->ClearDataBuffer();
     const std::vector<CVelmarchCore::PatchPosition>* corrected = nullptr;
     if (const int result = m_pCore->GetCorrectionPatchPosition(nullptr, 0, 0, 0, corrected))
         return result;

@@ -94,6 +94,17 @@ TEST(FailedSheet, EndsInItsStatusAndDoesNotSpoilTheNext)
     EXPECT_TRUE(host.ReadsColours(kLeastSheet.Patches()));
 }
 
+TEST(FailedSheet, DataThatComesAfterItsEndDoesNotShiftTheNextSheetsColours)
+{
+    constexpr std::uint32_t kMeasurementNotice = 0x0305;
+    Host host;
+    ASSERT_TRUE(host.Feed(Scanned()));
+    host.instrument.Send(sim::Pack(kMeasurementNotice, std::uint64_t{0}, sim::FlatFactors(0.5F)));
+    ASSERT_TRUE(host.PreMeasure());
+    ASSERT_TRUE(host.Measure());
+    EXPECT_TRUE(host.ReadsColours(kSheet.Patches()));
+}
+
 TEST(FailedSheet, GivesUpACaptureThatStallsWithTheKeepAliveOff)
 {
     Host::Settings settings{.instrument = {.speed = {.line = 1s}}};
