@@ -102,7 +102,7 @@ TEST(FailedSheet, DataThatComesAfterItsEndDoesNotShiftTheNextSheetsColours)
     host.instrument.Send(sim::Pack(kMeasurementNotice, std::uint64_t{0}, sim::FlatFactors(0.5F)));
     ASSERT_TRUE(host.PreMeasure());
     ASSERT_TRUE(host.Measure());
-    EXPECT_TRUE(host.ReadsColours(kSheet.Patches()));
+    EXPECT_TRUE(host.ReadsColours(kLeastSheet.Patches()));
 }
 
 TEST(FailedSheet, GivesUpACaptureThatStallsWithTheKeepAliveOff)
