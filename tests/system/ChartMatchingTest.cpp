@@ -142,6 +142,7 @@ const MatchCase kMatchCases[] = {
     {"BeginningAboveTheArea", KQ5_MATCH_PARTIAL, {Grid(2, 3, 330, 120), kSmall}, {Grid(2, 3, 350, 150), kSmall}},
     {"ExtraRows", KQ5_MATCH_PARTIAL, {kLarge, Grid(3, 4, 250, 900)}},
     {"ExtraColumns", KQ5_MATCH_PARTIAL, {Grid(3, 7, 250, 250), kSmall}},
+    {"ExtraColumnsAboveAnotherBlock", KQ5_MATCH_AREA_COUNT, {Grid(2, 4, 550, 150), Grid(2, 6, 150, 350), kSmall}},
     {"TwoBlocksOfOneArea", KQ5_MATCH_AREA_COUNT, {Grid(4, 2, 150, 150), Grid(4, 3, 450, 150), kSmall}},
     {"UntakenArea", KQ5_MATCH_AREA_COUNT, {kSmall}},
     {"UnplacedArea",
