@@ -6,6 +6,7 @@ packages=(
     g++ cmake ninja-build ccache                  # to build
     libopencv-dev                                 # the library's one dependency
     libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
+    argyll                                        # makes printer targets for the tests
     "$@"
 )
 

@@ -70,7 +70,9 @@ bool EdgeSpacing::StandWideApart(const PatchMetrics& metrics) const
         return false;
     std::ranges::stable_sort(spaces, {}, &Stretch::length);
     const Stretch& usual = spaces[(spaces.size() - 1) / 2];
-    if (!usual.bare || usual.length <= maxGap)
+    // Print between the patches is a spacer only if it is too narrow to be a patch itself.
+    const double leastPatch = Select(axis_, gl_dPatchWidthMin_mm, gl_dPatchHeightMin_mm) * kPixelsPerMm;
+    if (usual.length <= maxGap || !(usual.bare || usual.length < leastPatch))
         return false;
 
     const bool holdsWholePatches = std::abs(std::remainder(usual.length - gap, size + gap)) <= tolerance;

@@ -20,7 +20,8 @@ public:
     /// The bins of the edges, moved together as if the bare paper between them had been cut out.
     std::vector<HoughBin> WithoutBarePaper(const std::vector<HoughBin>& bins) const;
 
-    /// Whether the patches are parted by more paper than a gap may have, and that paper cannot be white patches.
+    /// Whether the patches are parted by more than a gap may have: by paper that cannot be white patches, or by
+    /// printed spacers.
     bool StandWideApart(const PatchMetrics& metrics) const;
 
 private:

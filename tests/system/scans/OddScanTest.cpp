@@ -1,0 +1,100 @@
+// Scans of no chart at all. Each must end in a result code, and none in patches.
+
+#include "sheet/Definition.h"
+#include "sheet/Sheet.h"
+
+#include <kq5/Factory.h>
+#include <kq5/Sdk.h>
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+
+#include <memory>
+
+namespace test {
+namespace {
+
+constexpr int kWidth = KQ5_SCAN_WIDTH;
+
+cv::Mat Constant(cv::Size size, int grey)
+{
+    return {size, CV_8UC1, cv::Scalar(grey)};
+}
+
+cv::Mat Noise(cv::Size size)
+{
+    cv::Mat image(size, CV_8UC1);
+    cv::RNG(1).fill(image, cv::RNG::UNIFORM, 0, 256);
+    return image;
+}
+
+/// Dark and light tiles in turn. Those as long as the image are stripes.
+cv::Mat Tiles(cv::Size size, cv::Size tile)
+{
+    cv::Mat1b image(size);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x)
+            image(y, x) = (x / tile.width + y / tile.height) % 2 ? 20 : 235;
+    }
+    return image;
+}
+
+/// The scan of a sheet with the picture inside white margins.
+cv::Mat Printed(const cv::Mat& picture)
+{
+    cv::Mat page;
+    cv::copyMakeBorder(picture, page, 100, 100, 100, 100, cv::BORDER_CONSTANT, 255);
+    return sim::Sheet(page).Tilted(1).Scan().image;
+}
+
+struct OddCase {
+    const char* name;
+    cv::Mat (*make)();
+};
+
+void PrintTo(const OddCase& test, std::ostream* os)
+{
+    *os << test.name;
+}
+
+class OddScan : public testing::TestWithParam<OddCase> {};
+
+TEST_P(OddScan, IsNoChartInAnyMode)
+{
+    const cv::Mat pixels = GetParam().make();
+    const tKQ5_Image scan{static_cast<unsigned>(pixels.cols), static_cast<unsigned>(pixels.rows), 8, pixels.data};
+
+    const tZEZ_PreMeasurementInput input{pixels.data, scan.width, scan.height, 0, 1};
+    tZEZ_PreMeasurementResult result{};
+    EXPECT_NE(ZEZ_PreMeasurement(&result, &input), 0);
+
+    unsigned confidence = 0;
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    ZEZ_PatchRecognition(&confidence, record.get(), RECOG_AUTO, &scan, nullptr, nullptr);
+    EXPECT_EQ(record->patchCount, 0u);
+    EXPECT_NE(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_MATRIX, &scan, nullptr, nullptr), 0);
+
+    sim::Definition definition(sim::Sheet::Small().With(sim::Chart(5, 7).Coloured(sim::Palette::Target)));
+    const tKQ5_ChartCoordinate chart = definition.Coordinate();
+    const tKQ5_PatchColors colours = definition.Colours();
+    const int aligned = ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &chart, &colours);
+    EXPECT_TRUE(aligned != 0 || KQ5_GetPremeasurementError(nullptr, nullptr) != PREMEASURE_OK);
+}
+
+const OddCase kCases[] = {
+    {"OnePixel", [] { return Constant({1, 1}, 128); }},
+    {"OneColumn", [] { return Noise({1, 1500}); }},
+    {"OneLine", [] { return Noise({kWidth, 1}); }},
+    {"FewestLines", [] { return Constant({kWidth, 59}, 255); }},
+    {"Black", [] { return Constant({kWidth, 300}, 0); }},
+    {"Noise", [] { return Noise({kWidth, 400}); }},
+    {"FineChequers", [] { return Tiles({kWidth, 700}, {5, 5}); }},
+    {"PrintedBlack", [] { return Printed(Constant({850, 740}, 0)); }},
+    {"PrintedNoise", [] { return Printed(Noise({600, 600})); }},
+    {"PrintedStripes", [] { return Printed(Tiles({900, 600}, {900, 8})); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, OddScan, testing::ValuesIn(kCases), testing::PrintToStringParamName());
+
+} // namespace
+} // namespace test

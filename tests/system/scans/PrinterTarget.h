@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sheet/Sheet.h"
+
+#include <kq5/Records.h>
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+/// A printer target that is none of our drawing: the tools `targen` and `printtarg` make it in the working directory.
+/// It lies on paper whose margins let the head reach every patch.
+struct PrinterTarget {
+    /// Takes the options of the two tools, which must come to one page. Throws when a tool fails.
+    PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions);
+
+    /// The whole grid as one area, with the page as its reference image.
+    tKQ5_ChartCoordinate Definition() const;
+
+    cv::Mat page; ///< BGR.
+    /// Where `printtarg` says that it has put the patches, column by column. The last column may be short.
+    std::vector<std::vector<cv::Rect2d>> columns;
+};
+
+} // namespace test
