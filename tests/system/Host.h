@@ -2,7 +2,7 @@
 
 #include "instrument/Instrument.h"
 #include "sheet/Sheet.h"
-#include "support/Host.h"
+#include "support/Events.h"
 
 #include <kq5/Factory.h>
 #include <kq5/Sdk.h>

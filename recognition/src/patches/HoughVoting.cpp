@@ -57,6 +57,7 @@ public:
             const double place = resolution * rho + origin;
             // Well inside the histogram a cast rounds just as well, and is much cheaper.
             const bool inside = place >= 0 && place + 0.5 < rows;
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
             const int row = inside ? static_cast<int>(place + 0.5) : NearestRow(place, rho, theta, pixel);
             ++votes[static_cast<std::size_t>(row) * columns + theta];
         }

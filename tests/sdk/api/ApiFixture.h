@@ -2,7 +2,7 @@
 
 #include "api/Library.h"
 #include "instrument/Instrument.h"
-#include "support/Host.h"
+#include "support/Events.h"
 #include "support/Sandbox.h"
 
 #include <kq5/Factory.h>

@@ -2,7 +2,7 @@
 
 #include "foundation/Result.h"
 #include "instrument/Instrument.h"
-#include "support/Host.h"
+#include "support/Events.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
