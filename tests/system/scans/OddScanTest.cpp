@@ -82,16 +82,46 @@ TEST_P(OddScan, IsNoChartInAnyMode)
 }
 
 const OddCase kCases[] = {
-    {"OnePixel", [] { return Constant({1, 1}, 128); }},
-    {"OneColumn", [] { return Noise({1, 1500}); }},
-    {"OneLine", [] { return Noise({kWidth, 1}); }},
-    {"FewestLines", [] { return Constant({kWidth, 59}, 255); }},
-    {"Black", [] { return Constant({kWidth, 300}, 0); }},
-    {"Noise", [] { return Noise({kWidth, 400}); }},
-    {"FineChequers", [] { return Tiles({kWidth, 700}, {5, 5}); }},
-    {"PrintedBlack", [] { return Printed(Constant({850, 740}, 0)); }},
-    {"PrintedNoise", [] { return Printed(Noise({600, 600})); }},
-    {"PrintedStripes", [] { return Printed(Tiles({900, 600}, {900, 8})); }},
+    {"OnePixel",
+     [] {
+         return Constant({1, 1}, 128);
+     }},
+    {"OneColumn",
+     [] {
+         return Noise({1, 1500});
+     }},
+    {"OneLine",
+     [] {
+         return Noise({kWidth, 1});
+     }},
+    {"FewestLines",
+     [] {
+         return Constant({kWidth, 59}, 255);
+     }},
+    {"Black",
+     [] {
+         return Constant({kWidth, 300}, 0);
+     }},
+    {"Noise",
+     [] {
+         return Noise({kWidth, 400});
+     }},
+    {"FineChequers",
+     [] {
+         return Tiles({kWidth, 700}, {5, 5});
+     }},
+    {"PrintedBlack",
+     [] {
+         return Printed(Constant({850, 740}, 0));
+     }},
+    {"PrintedNoise",
+     [] {
+         return Printed(Noise({600, 600}));
+     }},
+    {"PrintedStripes",
+     [] {
+         return Printed(Tiles({900, 600}, {900, 8}));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, OddScan, testing::ValuesIn(kCases), testing::PrintToStringParamName());
