@@ -10,7 +10,8 @@
 #include "colour/Tables.h"
 #include "colour/Weights.h"
 
-namespace kq5::inline duvEDOzedu {
+namespace kq5 {
+inline namespace duvEDOzedu {
 namespace {
 
 using namespace colour;
@@ -191,4 +192,5 @@ int _CalcDeltaE(tDIFFCOLOR* difference, const tLAB* first, const tLAB* second, e
                    difference->deltaE);
 }
 
-} // namespace kq5::inline duvEDOzedu
+} // namespace duvEDOzedu
+} // namespace kq5

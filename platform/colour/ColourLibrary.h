@@ -10,7 +10,8 @@
 
 #include <kq5/Colour.h>
 
-namespace kq5::inline duvEDOzedu {
+namespace kq5 {
+inline namespace duvEDOzedu {
 
 enum ColourResult : int {
     kColourOk = 0,
@@ -104,4 +105,5 @@ int _SpectrumToIndex(const tRADIANCEFACTOR* spectrum, uCOLORINDEX* index, eCOLOR
 int _CalcDeltaE(tDIFFCOLOR* difference, const tLAB* first, const tLAB* second, eFORMULA formula,
                 const tPARAMETRIC* parametric);
 
-} // namespace kq5::inline duvEDOzedu
+} // namespace duvEDOzedu
+} // namespace kq5
