@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build ccache                  # to build
+    g++ cmake make ninja-build ccache             # to build
     libopencv-dev                                 # the library's one dependency
     libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
     argyll                                        # makes printer targets for the tests

@@ -5,6 +5,7 @@
 #include "base/ErrorCodes.h"
 #include "base/SdkLog.h"
 #include "extractor/PatchPosExtractor.h"
+#include "foundation/PatchKey.h"
 
 #include <algorithm>
 #include <array>
@@ -47,10 +48,10 @@ template <typename Visit>
 void ForEachKey(const tKQ5_ChartLayout& layout, Visit visit)
 {
     const auto keyed = [](std::uint32_t count) { return std::min<std::uint32_t>(count, UINT16_MAX); };
-    for (std::uint16_t area = 0; area < std::min(layout.allAreaCount, AREA_MAX); ++area)
-        for (std::uint16_t row = 0; row < keyed(layout.layouts[area].rows); ++row)
-            for (std::uint16_t column = 0; column < keyed(layout.layouts[area].columns); ++column)
-                visit(PatchKey{area, row, column});
+    for (unsigned area = 0; area < std::min(layout.allAreaCount, AREA_MAX); ++area)
+        for (unsigned row = 0; row < keyed(layout.layouts[area].rows); ++row)
+            for (unsigned column = 0; column < keyed(layout.layouts[area].columns); ++column)
+                visit(ZR::KeyAt(area, row, column));
 }
 
 std::uint64_t PixelCount(const tKQ5_Image& image)

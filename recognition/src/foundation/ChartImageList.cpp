@@ -72,7 +72,7 @@ void ChartImageList::Dump(std::ostream* /*os*/) const
     Log_printf("ChartImageList:\n");
     for (unsigned i = 0; i < images_.size(); ++i) {
         const ChartImageBase* chart = images_[i].get();
-        ZR_ASSERT(chart != NULL);
+        ZR_ASSERT_AS(chart != nullptr, "chart != NULL");
         if (!chart)
             continue;
         Log_printf("[%u] ID:%d Type:%d Confidence:%d ", i, chart->id_, chart->type_, chart->patchList_.confidence_);

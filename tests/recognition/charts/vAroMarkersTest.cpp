@@ -252,4 +252,20 @@ TEST(BarcodeAreaUnification, MergesOnlyAreasOfTheSameColumns)
     EXPECT_EQ(barcode.pixelCount, 50U);
 }
 
+TEST(vAroPositioningMarkerList, EditsOnlyWithinItsRange)
+{
+    vAroPositioningMarkerList list;
+    EXPECT_FALSE(list.Insert(1, {.Y = 99}));
+    EXPECT_TRUE(list.Insert(0, {.Y = 20}));
+    EXPECT_TRUE(list.Insert(1, {.Y = 30}));
+    EXPECT_TRUE(list.Insert(0, {.Y = 10}));
+    EXPECT_TRUE(list.Delete(1));
+    EXPECT_FALSE(list.Delete(2));
+
+    vAroPositioningMarker marker;
+    EXPECT_FALSE(list.GetMarker(2, marker));
+    ASSERT_TRUE(list.GetMarker(1, marker));
+    EXPECT_EQ(marker.Y, 30);
+}
+
 } // namespace

@@ -179,4 +179,30 @@ TEST_F(FactoryFunctions, NeverPullTheLinkFromUnderTheApp)
     EXPECT_EQ(KQ5_Disconnect(), 1004);
 }
 
+TEST_F(ApiTest, CapturesAStripOnlyWhenItsLastLineIsNotStored)
+{
+    constexpr std::uint32_t kCaptureCommand = 0x0105;
+    ASSERT_NO_FATAL_FAILURE(Connect(instrument.Listen(test::LoopbackAddress())));
+    cv::Mat scan(40, KQ5_SCAN_WIDTH, CV_8UC1);
+    cv::randu(scan, 0, 256);
+    instrument.Load({.scan = scan});
+
+    bool first = true;
+    const auto captureUpTo = [&](unsigned end) {
+        EXPECT_EQ(ZEZ_GetImageSectionStart(nullptr, nullptr, nullptr, nullptr, 10, end, 0, first, 5), 0);
+        return instrument.Requests(kCaptureCommand).size();
+    };
+    EXPECT_EQ(captureUpTo(20), 1U);
+    EXPECT_EQ(captureUpTo(15), 1U);
+    EXPECT_EQ(captureUpTo(30), 2U);
+
+    cv::Mat strip(21, KQ5_SCAN_WIDTH, CV_8UC1);
+    unsigned width = 0;
+    unsigned size = 0;
+    ASSERT_EQ(ZEZ_GetImageDataSection(strip.data, &width, &size, 10, 30, strip.total()), 0);
+    EXPECT_EQ(cv::norm(strip, scan.rowRange(10, 31)), 0);
+    ZEZ_ClearImageData();
+    EXPECT_EQ(ZEZ_GetImageDataSection(strip.data, &width, &size, 10, 30, strip.total()), 6008);
+}
+
 } // namespace
