@@ -9,7 +9,8 @@
 
 namespace bench {
 
-/// Reports the most memory that the whole process holds while this lives, as the counter "MB".
+/// Reports, as the counter "MB", the most memory that the process takes on while this lives. What earlier benchmarks
+/// still hold does not count.
 class PeakMemory {
 public:
     explicit PeakMemory(benchmark::State& state, double targetMegabytes = 0) : state_(state)
@@ -18,22 +19,28 @@ public:
             state.counters["MB target"] = targetMegabytes;
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak
+        before_ = Megabytes("VmRSS:");
     }
 
-    ~PeakMemory()
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string word; status >> word;) {
-            if (double kilobytes = 0; word == "VmHWM:" && status >> kilobytes)
-                state_.counters["MB"] = kilobytes * 1024 / 1e6;
-        }
-    }
+    ~PeakMemory() { state_.counters["MB"] = Megabytes("VmHWM:") - before_; }
 
     PeakMemory(const PeakMemory&) = delete;
     PeakMemory& operator=(const PeakMemory&) = delete;
 
 private:
+    /// A figure of /proc/self/status.
+    static double Megabytes(const std::string& key)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string word; status >> word;) {
+            if (double kilobytes = 0; word == key && status >> kilobytes)
+                return kilobytes * 1024 / 1e6;
+        }
+        return 0;
+    }
+
     benchmark::State& state_;
+    double before_ = 0;
 };
 
 } // namespace bench
