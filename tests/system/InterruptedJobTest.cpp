@@ -117,7 +117,9 @@ TEST(FailedSheet, KeepsOnlyTheWholeBatchesWhenTheDataOfAPointAreLost)
 
     for (const KQ5_eLinkType link : {LINK_NETWORK, LINK_USB}) {
         SCOPED_TRACE(link);
-        Host host({.link = link});
+        Host::Settings settings{.link = link};
+        settings.timing.lateDataWait = 100ms;
+        Host host(settings);
         host.instrument.LoseData(kLostPoint);
         ASSERT_TRUE(host.Feed(Scanned()));
         ASSERT_TRUE(host.PreMeasure());
