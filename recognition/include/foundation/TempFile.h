@@ -2,8 +2,10 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,17 @@ bool CreateTempFile(const char* fileName, unsigned mode, std::ofstream* os, std:
 namespace ZR {
 
 /// Writes an image in the format of the path's extension, creating the file if need be. Use it in place of cv::imwrite.
+/// A write that fails removes the file.
 bool WriteTempImage(const std::string& path, const cv::Mat& image);
+
+/// Writes `bytes` to a new file, for its owner only, in the first folder of CreateTempFile's that holds them whole; a
+/// write that fails removes its file, and the next folder is tried. The names are `nameOf(0)`, `nameOf(1)` and so
+/// on up to `attempts`: a name that is taken belongs to someone else, and the next is tried. Gives the full path.
+std::optional<std::string> WriteNewTempFile(const std::function<std::string(unsigned)>& nameOf, unsigned attempts,
+                                            std::span<const unsigned char> bytes);
+
+/// The path that a file of this name has in the first folder of CreateTempFile's, whether or not that accepts it.
+std::string TempFilePath(const char* fileName);
 
 /// Reads an image as 8-bit grey; empty on failure. Use it in place of cv::imread.
 cv::Mat ReadTempImage(const std::string& path);
