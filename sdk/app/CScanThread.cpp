@@ -3,10 +3,12 @@
 #include "app/CVelmarchApp.h"
 #include "app/ScanLineWatch.h"
 #include "base/ErrorCodes.h"
+#include "base/SdkLog.h"
 #include "foundation/Result.h"
 #include "foundation/TempFile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kq5 {
 
@@ -59,14 +61,18 @@ int CScanThread::collectLines(Scan& scan, int firstLine, int endLine)
     return result;
 }
 
-std::optional<std::string> CScanThread::createQrFile()
+std::string CScanThread::createQrFile()
 {
     constexpr const char* kName = "$_QRcode.bmp";
     std::string path;
     if (CreateTempFile(kName, 0, nullptr, &path, nullptr))
         return path;
-    m_pCore->SetPremeasurementError(FAILURE, PREMEASURE_E_FILE_WRITE_ERROR, kCurrentErrno, kName);
-    return std::nullopt;
+    // Most sheets have no symbol, and never write the file; the write for one that has reports its own failure.
+    const int error = errno;
+    path = ZR::TempFilePath(kName);
+    SDKLOG_printf("CreateTempFile(\"%s\") failed. (errno:%d %s) Going on with \"%s\".\n", kName, error,
+                  ErrorText(error).c_str(), path.c_str());
+    return path;
 }
 
 ePreMeasureStatus CScanThread::statusOfFailure(int result)

@@ -30,6 +30,10 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 /// The regular file at `path`, opened for reading.
 File OpenFileToRead(const std::string& path);
 
+/// The regular file at `path`, emptied and opened for writing; a missing one is created. Prefer ReplaceFile, which
+/// leaves no part of a file behind.
+File OpenFileToWrite(const std::string& path);
+
 /// The regular file at `path`, opened for appending; a missing one is created.
 File OpenFileToAppend(const std::string& path);
 

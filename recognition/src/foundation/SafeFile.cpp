@@ -117,6 +117,11 @@ File OpenFileToRead(const std::string& path)
     return Adopt(OpenRegularFile(path, O_RDONLY), "rb");
 }
 
+File OpenFileToWrite(const std::string& path)
+{
+    return Adopt(OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC), "wb");
+}
+
 File OpenFileToAppend(const std::string& path)
 {
     return Adopt(OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND), "ab");
