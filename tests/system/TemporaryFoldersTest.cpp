@@ -3,10 +3,11 @@
 
 #include "Host.h"
 
+#include "support/OwnMounts.h"
+
 #include <cstdlib>
 #include <filesystem>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -18,18 +19,6 @@ namespace fs = std::filesystem;
 sim::Sheet SmallSheet()
 {
     return sim::Sheet::Small().With(sim::Chart(5, 7).Coloured(sim::Palette::Distinct, 0)).Tilted(0.6);
-}
-
-bool HasOwnMounts()
-{
-    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-/// Even root cannot write to a read-only mount.
-bool MakeReadOnly(const std::string& folder)
-{
-    return mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-           mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
 [[noreturn]] void MeasureAndExit()
@@ -73,8 +62,8 @@ bool MakeReadOnly(const std::string& folder)
 
 TEST(TemporaryFoldersDeathTest, AreNoReasonToFailASheet)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "mounting file systems needs root";
+    if (!MayMount())
+        GTEST_SKIP() << "this process may not mount file systems";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MeasureWithTmpdirFull(), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(MeasureWithEveryFolderReadOnly(), testing::ExitedWithCode(0), "");

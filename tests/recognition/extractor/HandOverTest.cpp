@@ -3,6 +3,7 @@
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/Geometry.h"
 #include "sheet/Sheet.h"
+#include "support/OwnMounts.h"
 #include "support/Printers.h"
 
 #include <gmock/gmock.h>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -165,8 +165,7 @@ TEST(HandOver, KeepsTheScanInMemoryWhenTheDiskIsFull)
 [[noreturn]] void SaveWithTmpdirFull()
 {
     const char* tmpdir = std::getenv("TMPDIR");
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("full", tmpdir, "tmpfs", 0, "size=4k") != 0)
+    if (!test::HasOwnMounts() || mount("full", tmpdir, "tmpfs", 0, "size=4k") != 0)
         std::_Exit(2);
     fs::create_directory("second");
     setenv("TEMP", "second", 1);
@@ -181,8 +180,8 @@ TEST(HandOver, KeepsTheScanInMemoryWhenTheDiskIsFull)
 
 TEST(HandOver, SavesTheScanInTheNextFolderWhenOneIsFull)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs root";
+    if (!test::MayMount())
+        GTEST_SKIP() << "this process may not mount file systems";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SaveWithTmpdirFull(), testing::ExitedWithCode(0), "");
 }
