@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -16,14 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-sim::Sheet SmallSheet()
+sim::Sheet Plain()
 {
     return sim::Sheet::Small().With(sim::Chart(5, 7).Coloured(sim::Palette::Distinct, 0)).Tilted(0.6);
 }
 
-[[noreturn]] void MeasureAndExit()
+sim::Sheet WithQr()
 {
-    const sim::Sheet sheet = SmallSheet();
+    return sim::Sheet::Small().With(sim::Chart(3, 6).At(200, 600)).WithQr(sim::QrSymbol(), 200, 150);
+}
+
+[[noreturn]] void MeasureAndExit(const sim::Sheet& sheet)
+{
     bool measured = false;
     {
         Host host;
@@ -32,14 +37,18 @@ sim::Sheet SmallSheet()
     std::_Exit(measured ? 0 : 1);
 }
 
-/// TMPDIR holds four kilobytes, and the next candidate has room.
-[[noreturn]] void MeasureWithTmpdirFull()
+/// TMPDIR is a full file system of one page, and the next candidate has room.
+[[noreturn]] void MeasureWithTmpdirFull(const sim::Sheet& sheet)
 {
+    const char* tmpdir = std::getenv("TMPDIR");
     fs::create_directory("roomy");
     setenv("TEMP", fs::absolute("roomy").c_str(), 1);
-    if (!HasOwnMounts() || mount("full", std::getenv("TMPDIR"), "tmpfs", 0, "size=4k") != 0)
+    if (!HasOwnMounts() || mount("full", tmpdir, "tmpfs", 0, "size=4k") != 0)
         std::_Exit(2);
-    MeasureAndExit();
+    std::ofstream(fs::path(tmpdir) / "filler") << std::string(4096, 'x');
+    if (!fs::exists(fs::path(tmpdir) / "filler"))
+        std::_Exit(3);
+    MeasureAndExit(sheet);
 }
 
 /// No candidate folder takes a file.
@@ -57,7 +66,7 @@ sim::Sheet SmallSheet()
     }
     if (chdir(work.c_str()) != 0 || access("./", W_OK) == 0)
         std::_Exit(4);
-    MeasureAndExit();
+    MeasureAndExit(Plain());
 }
 
 TEST(TemporaryFoldersDeathTest, AreNoReasonToFailASheet)
@@ -65,7 +74,8 @@ TEST(TemporaryFoldersDeathTest, AreNoReasonToFailASheet)
     if (!MayMount())
         GTEST_SKIP() << "this process may not mount file systems";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(MeasureWithTmpdirFull(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(MeasureWithTmpdirFull(Plain()), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(MeasureWithTmpdirFull(WithQr()), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(MeasureWithEveryFolderReadOnly(), testing::ExitedWithCode(0), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -17,6 +18,10 @@
 /// strings may be null.
 bool CreateTempFile(const char* fileName, unsigned mode, std::ofstream* os, std::string* pPathname,
                     std::string* pDirectory);
+
+/// Creates the file empty, for its owner only, like CreateTempFile without a stream; but a folder without room for
+/// `room` bytes more is passed over, so that what is written later fits.
+bool CreateTempFileWithRoom(const char* fileName, std::size_t room, std::string* pPathname);
 
 namespace ZR {
 

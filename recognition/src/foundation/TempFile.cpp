@@ -153,6 +153,29 @@ bool CreateTempFile(const char* fileName, unsigned mode, std::ofstream* os, std:
     return created;
 }
 
+bool CreateTempFileWithRoom(const char* fileName, std::size_t room, std::string* pPathname)
+{
+    for (const std::string& folder : CandidateFolders()) {
+        const std::string path = folder + fileName;
+        const File file = OpenOwnFile(path, Access::Write);
+        if (!file)
+            continue;
+        const int descriptor = fileno(file.get());
+        fchmod(descriptor, kOwnerOnly);
+        const int error = posix_fallocate(descriptor, 0, static_cast<off_t>(room));
+        if (error == 0 && Truncate(file)) {
+            if (pPathname)
+                *pPathname = path;
+            ZR_LOG("%s(\"%s\" room:%zu) -> \"%s\"\n", __func__, fileName, room, path.c_str());
+            return true;
+        }
+        ZR_LOG("%s: no room in \"%s\" (errno:%d %s)\n", __func__, path.c_str(), error, std::strerror(error));
+        unlink(path.c_str());
+        errno = error;
+    }
+    return false;
+}
+
 namespace ZR {
 
 bool WriteTempImage(const std::string& path, const cv::Mat& image)
