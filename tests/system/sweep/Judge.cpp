@@ -1,0 +1,184 @@
+#include "Judge.h"
+
+#include <kq5/Enumerations.h>
+#include <kq5/Sdk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <span>
+
+namespace test {
+namespace {
+
+/// Within this of a centre the head measures the patch as the host meant it.
+constexpr double kRightDistance = 2;
+/// 0.3 mm: beyond it a visit is plainly in the wrong place.
+constexpr double kWrongDistance = sim::Mm(0.3);
+/// The square whose print tells bare paper from a mark, in pixels.
+constexpr int kPaperAperture = 9;
+constexpr unsigned kConfidenceErrors = 0xFFFF0000;
+
+std::string Hex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+
+/// The cells of each area's grid that hold no patch: a short last row or column leaves some. Rows and columns lie
+/// where their patches lie on average, on the page.
+std::vector<cv::Point2d> HolesOf(const std::vector<PrintedPatch>& printed)
+{
+    struct Lattice {
+        std::map<int, std::pair<double, int>> rows;    // row -> (sum of y, count)
+        std::map<int, std::pair<double, int>> columns; // column -> (sum of x, count)
+        std::set<std::pair<int, int>> filled;
+    };
+    std::map<int, Lattice> areas;
+    for (const PrintedPatch& patch : printed) {
+        Lattice& lattice = areas[patch.area];
+        const cv::Point2d centre = sim::CentreOf(patch.box);
+        lattice.rows[patch.row].first += centre.y;
+        ++lattice.rows[patch.row].second;
+        lattice.columns[patch.column].first += centre.x;
+        ++lattice.columns[patch.column].second;
+        lattice.filled.insert({patch.row, patch.column});
+    }
+    std::vector<cv::Point2d> holes;
+    for (const auto& [area, lattice] : areas) {
+        for (const auto& [row, ys] : lattice.rows) {
+            for (const auto& [column, xs] : lattice.columns) {
+                if (!lattice.filled.contains({row, column}))
+                    holes.emplace_back(xs.first / xs.second, ys.first / ys.second);
+            }
+        }
+    }
+    return holes;
+}
+
+struct Tally {
+    int off = 0;       ///< Visits beyond 0.3 mm from any centre, on print.
+    int imprecise = 0; ///< Visits 2 px to 0.3 mm off.
+    int bare = 0;      ///< Visits of bare paper outside the charts.
+    int filled = 0;    ///< Cells of a grid without a patch, visited on bare paper.
+    int missed = 0;
+    int twice = 0;
+    bool misnumbered = false;
+    double worst = 0;
+
+    std::string Describe() const
+    {
+        std::string text;
+        const auto add = [&](int count, const char* what) {
+            if (count > 0)
+                text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+        };
+        add(off, "off");
+        add(imprecise, "imprecise");
+        add(missed, "missed");
+        add(twice, "twice");
+        add(bare, "on bare paper");
+        add(filled, "filled in");
+        if (misnumbered)
+            text += std::string(text.empty() ? "" : ", ") + "rows or columns shifted";
+        return text;
+    }
+};
+
+} // namespace
+
+const char* NameOf(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Right:
+        return "right";
+    case Verdict::Refused:
+        return "refused";
+    case Verdict::Imprecise:
+        return "imprecise";
+    case Verdict::Wrong:
+        return "wrong";
+    }
+    return "?";
+}
+
+Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vector<PrintedPatch>& printed)
+{
+    if (outcome.result != 0)
+        return {Verdict::Refused, 0, "result " + std::to_string(outcome.result)};
+    if (outcome.confidence & kConfidenceErrors)
+        return {Verdict::Refused, 0, "confidence " + Hex(outcome.confidence)};
+    if (outcome.premeasurementError != PREMEASURE_OK)
+        return {Verdict::Refused, 0, "pre-measurement error " + std::to_string(outcome.premeasurementError)};
+
+    const tZEZ_PatchPositionData& record = *outcome.record;
+    std::vector<cv::Point2d> holes = HolesOf(printed);
+    for (cv::Point2d& hole : holes)
+        hole = sheet.ToScan(hole);
+    std::vector<int> visits(printed.size());
+    std::vector<int> holeVisits(holes.size());
+    std::map<std::pair<int, int>, std::pair<int, int>> shifts; // (recognised area, printed area) -> (rows, columns)
+    Tally tally;
+
+    const auto count = std::min<std::uint32_t>(record.wholeSequenceCount, PATCH_MAX);
+    for (const std::uint16_t index : std::span(record.sequence, count)) {
+        const auto& entry = record.patches[index];
+        const cv::Point2d point(entry.x, entry.y);
+        const auto nearest = std::ranges::min_element(
+            printed, {}, [&](const PrintedPatch& patch) { return cv::norm(patch.centre - point); });
+        if (nearest == printed.end()) {
+            ++tally.off;
+            continue;
+        }
+        const double distance = cv::norm(nearest->centre - point);
+        if (std::getenv("KQ5_SWEEP_VERBOSE"))
+            std::printf("visit %u (%u,%u,%u) at %.1f %.1f: patch %d (%d,%d,%d) at %.1f %.1f, %.2f px\n", index,
+                        entry.key.area, entry.key.row, entry.key.column, point.x, point.y,
+                        static_cast<int>(nearest - printed.begin()), nearest->area, nearest->row, nearest->column,
+                        nearest->centre.x, nearest->centre.y, distance);
+        const cv::Point2d onPage = sheet.ToPage(point) + cv::Point2d(0.5, 0.5);
+        const bool isOnPatch =
+            std::ranges::any_of(printed, [&](const PrintedPatch& patch) { return patch.box.contains(onPage); });
+        if (distance > kRightDistance && !isOnPatch && sheet.ColourAt(point, kPaperAperture) == sim::kPaperWhite) {
+            const auto hole =
+                std::ranges::find_if(holes, [&](cv::Point2d at) { return cv::norm(at - point) <= kWrongDistance; });
+            if (hole == holes.end())
+                ++tally.bare;
+            else
+                ++holeVisits[hole - holes.begin()];
+            continue;
+        }
+        tally.worst = std::max(tally.worst, distance);
+        if (distance > kWrongDistance) {
+            ++tally.off;
+            continue;
+        }
+        if (distance > kRightDistance)
+            ++tally.imprecise;
+        ++visits[nearest - printed.begin()];
+        const std::pair shift(entry.key.row - nearest->row, entry.key.column - nearest->column);
+        const auto [known, isNew] = shifts.try_emplace({entry.key.area, nearest->area}, shift);
+        tally.misnumbered = tally.misnumbered || (!isNew && known->second != shift);
+    }
+    tally.missed = static_cast<int>(std::ranges::count(visits, 0));
+    const auto isTwice = [](int visitCount) { return visitCount > 1; };
+    tally.twice = static_cast<int>(std::ranges::count_if(visits, isTwice) + std::ranges::count_if(holeVisits, isTwice));
+    tally.filled = static_cast<int>(std::ranges::count_if(holeVisits, [](int visitCount) { return visitCount > 0; }));
+
+    const bool wrong = tally.off || tally.bare || tally.missed || tally.twice || tally.misnumbered;
+    const Verdict verdict = wrong ? Verdict::Wrong : tally.imprecise ? Verdict::Imprecise : Verdict::Right;
+    return {verdict, tally.worst, count == 0 ? "nothing found" : tally.Describe()};
+}
+
+std::vector<PrintedPatch> PrintedPatchesOf(const sim::Sheet& sheet)
+{
+    std::vector<PrintedPatch> printed;
+    for (const sim::Patch& patch : sheet.Patches())
+        printed.push_back({patch.area, patch.row, patch.column, patch.box, patch.centre});
+    return printed;
+}
+
+} // namespace test
