@@ -4,6 +4,7 @@
 #include <kq5/Sdk.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -59,12 +60,45 @@ std::vector<cv::Point2d> HolesOf(const std::vector<PrintedPatch>& printed)
     return holes;
 }
 
+bool IsWhite(const PrintedPatch& patch, const sim::Sheet& sheet)
+{
+    return sheet.ColourAt(patch.centre, kPaperAperture) == sim::kPaperWhite;
+}
+
+/// A patch of bare paper's colour in an outer row or column of such patches: no edge shows where its chart ends.
+bool IsUnseen(const PrintedPatch& patch, const std::vector<PrintedPatch>& printed, const sim::Sheet& sheet)
+{
+    int first[2] = {INT_MAX, INT_MAX}; // row, column
+    int last[2] = {INT_MIN, INT_MIN};
+    for (const PrintedPatch& other : printed) {
+        if (other.area != patch.area)
+            continue;
+        first[0] = std::min(first[0], other.row);
+        first[1] = std::min(first[1], other.column);
+        last[0] = std::max(last[0], other.row);
+        last[1] = std::max(last[1], other.column);
+    }
+    const auto isWhiteLine = [&](int axis, int line) {
+        return std::ranges::all_of(printed, [&](const PrintedPatch& other) {
+            const int at = axis == 0 ? other.row : other.column;
+            return other.area != patch.area || at != line || IsWhite(other, sheet);
+        });
+    };
+    const int at[2] = {patch.row, patch.column};
+    for (const int axis : {0, 1}) {
+        if ((at[axis] == first[axis] || at[axis] == last[axis]) && isWhiteLine(axis, at[axis]))
+            return true;
+    }
+    return false;
+}
+
 struct Tally {
     int off = 0;       ///< Visits beyond 0.3 mm from any centre, on print.
     int imprecise = 0; ///< Visits 2 px to 0.3 mm off.
     int bare = 0;      ///< Visits of bare paper outside the charts.
     int filled = 0;    ///< Cells of a grid without a patch, visited on bare paper.
     int missed = 0;
+    int unseen = 0; ///< Missed, but white in a white outer row or column.
     int twice = 0;
     bool misnumbered = false;
     double worst = 0;
@@ -79,6 +113,7 @@ struct Tally {
         add(off, "off");
         add(imprecise, "imprecise");
         add(missed, "missed");
+        add(unseen, "white at an end, missed");
         add(twice, "twice");
         add(bare, "on bare paper");
         add(filled, "filled in");
@@ -111,8 +146,6 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
         return {Verdict::Refused, 0, "result " + std::to_string(outcome.result)};
     if (outcome.confidence & kConfidenceErrors)
         return {Verdict::Refused, 0, "confidence " + Hex(outcome.confidence)};
-    if (outcome.premeasurementError != PREMEASURE_OK)
-        return {Verdict::Refused, 0, "pre-measurement error " + std::to_string(outcome.premeasurementError)};
 
     const tZEZ_PatchPositionData& record = *outcome.record;
     std::vector<cv::Point2d> holes = HolesOf(printed);
@@ -163,14 +196,22 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
         const auto [known, isNew] = shifts.try_emplace({entry.key.area, nearest->area}, shift);
         tally.misnumbered = tally.misnumbered || (!isNew && known->second != shift);
     }
-    tally.missed = static_cast<int>(std::ranges::count(visits, 0));
+    for (std::size_t patch = 0; patch < printed.size(); ++patch) {
+        if (visits[patch] == 0)
+            ++(IsUnseen(printed[patch], printed, sheet) ? tally.unseen : tally.missed);
+    }
     const auto isTwice = [](int visitCount) { return visitCount > 1; };
     tally.twice = static_cast<int>(std::ranges::count_if(visits, isTwice) + std::ranges::count_if(holeVisits, isTwice));
     tally.filled = static_cast<int>(std::ranges::count_if(holeVisits, [](int visitCount) { return visitCount > 0; }));
 
     const bool wrong = tally.off || tally.bare || tally.missed || tally.twice || tally.misnumbered;
     const Verdict verdict = wrong ? Verdict::Wrong : tally.imprecise ? Verdict::Imprecise : Verdict::Right;
-    return {verdict, tally.worst, count == 0 ? "nothing found" : tally.Describe()};
+    std::string detail = count == 0 ? "nothing found" : tally.Describe();
+    // A mismatch found by the pre-measurement still reaches status 7, with a clean confidence word.
+    if (outcome.premeasurementError != PREMEASURE_OK)
+        detail += (detail.empty() ? "" : ", ") + std::string("pre-measurement error ") +
+                  std::to_string(outcome.premeasurementError);
+    return {verdict, tally.worst, detail};
 }
 
 std::vector<PrintedPatch> PrintedPatchesOf(const sim::Sheet& sheet)

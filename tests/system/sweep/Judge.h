@@ -21,7 +21,7 @@ struct PrintedPatch {
 /// What a recognition made of a sheet, seen from where the head goes.
 enum class Verdict {
     Right,     ///< Every printed patch visited once within 2 px of its centre, and nothing else.
-    Refused,   ///< An error status, an error bit of the confidence word, or a mismatch of the pre-measurement.
+    Refused,   ///< An error status, or an error bit of the confidence word.
     Imprecise, ///< Success, and every patch visited once, but some visit lies 2 px to 0.3 mm off.
     Wrong,     ///< Success, with a visit more than 0.3 mm off, a patch missed or visited twice, or bare paper visited.
 };
@@ -46,7 +46,8 @@ struct Judgement {
 ///
 /// A visit belongs to the patch whose centre is nearest. The empty cells of a grid may be visited once each, since a
 /// short last row or column is filled up to a full grid; other bare paper, or any other print, may not. Within each
-/// recognised area the rows and columns must follow those of the print, by one shift.
+/// recognised area the rows and columns must follow those of the print, by one shift. A white patch may be missed
+/// where its whole row or column is white and outermost, since no edge shows where the chart ends.
 Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vector<PrintedPatch>& printed);
 
 /// The patches that a sheet of our own drawing carries.

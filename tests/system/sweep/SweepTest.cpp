@@ -216,11 +216,16 @@ Prepared Target(const std::string& colours, const std::string& layout, double ti
     return setup;
 }
 
+constexpr int kBright = 0;
+constexpr int kShadow = 1;
+
 struct TargetLayout {
     const char* name;
     const char* kind;
     const char* colours;
     const char* layout;
+    double tilt;
+    int scanner; ///< kBright or kShadow.
     Expect expect = Expect::Right;
 };
 
@@ -230,68 +235,66 @@ constexpr Expect kMayRefuse = Expect::RightOrRefused;
 
 /// The instruments whose targets print here, with and without spacers, scaled from 0.7 to 1.5.
 const TargetLayout kTargetLayouts[] = {
-    {"i1", "printtarg i1", "-d2 -R -f40", "-ii1 -p120x160", kMayRefuse},
-    {"i1_NoSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -n -p120x160", kMayRefuse},
-    {"i1_BlackWhiteSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -b -p120x160", kMayRefuse},
-    {"i1_ColouredSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -c -p120x160", kMayRefuse},
-    {"i1_Scaled0p7", "printtarg i1", "-d2 -R -f60", "-ii1 -a0.7 -p120x160", kMayRefuse},
-    {"i1_Scaled1p5", "printtarg i1", "-d2 -R -f24", "-ii1 -L -a1.5 -p150x200", kMayRefuse},
-    {"41", "printtarg 41", "-d2 -R -f48", "-i41 -p120x160"},
-    {"41_NoSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -n -p120x160"},
-    {"41_BlackWhiteSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -b -p100x190"},
-    {"41_ColouredSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -c -p120x160"},
-    {"41_Scaled0p8", "printtarg 41", "-d4 -R -f60", "-i41 -a0.8 -p120x160"},
-    {"41_Scaled1p3", "printtarg 41", "-d2 -R -f30", "-i41 -a1.3 -p150x200"},
-    {"22", "printtarg 22", "-d4 -R -f40", "-i22 -p120x160", kMayRefuse},
-    {"22_NoSpacers", "printtarg 22", "-d2 -R -f40", "-i22 -n -p120x160", kMayRefuse},
-    {"22_ColouredSpacers", "printtarg 22", "-d2 -R -f40", "-i22 -c -p120x160", kMayRefuse},
-    {"22_Scaled1p5", "printtarg 22", "-d2 -R -f24", "-i22 -a1.5 -p150x200", kMayRefuse},
-    {"51", "printtarg 51", "-d2 -R -f40", "-i51 -p120x160", kMayRefuse},
-    {"51_NoSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -n -p120x160", kMayRefuse},
-    {"51_BlackWhiteSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -b -p120x160", kMayRefuse},
-    {"51_ColouredSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -c -p120x160", kMayRefuse},
-    {"51_Scaled0p7", "printtarg 51", "-d2 -R -f50", "-i51 -a0.7 -p120x160", kMayRefuse},
-    {"51_Scaled1p5", "printtarg 51", "-d2 -R -f20", "-i51 -a1.5 -p150x200", kMayRefuse},
-    {"SS", "printtarg SS", "-d4 -R -f100", "-iSS -p100x110"},
-    {"SS_NoSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -n -p120x160"},
-    {"SS_ColouredSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -c -p120x160"},
-    {"SS_Scaled0p7", "printtarg SS", "-d2 -R -f80", "-iSS -a0.7 -p120x160", kMayRefuse},
-    {"SS_Scaled1p0", "printtarg SS", "-d2 -R -f40", "-iSS -a1.0 -p120x160"},
-    {"SS_Scaled1p5", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200"},
-    {"SS_Hexagons", "printtarg SS", "-d2 -R -f40", "-iSS -h -p120x160"},
-    {"CM", "printtarg CM", "-d2 -R -f24", "-iCM -p150x200"},
-    {"CM_NoSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -n -p150x200"},
-    {"CM_Scaled0p7", "printtarg CM", "-d2 -R -f30", "-iCM -a0.7 -p150x200"},
-    {"CM_Staggered", "staggered columns", "-d2 -R -f24", "-iCM -h -p150x200", kMayRefuse},
-    {"CM_Staggered0p7", "staggered columns", "-d2 -R -f30", "-iCM -h -a0.7 -p150x200", kMayRefuse},
-    {"CM_Staggered1p0", "staggered columns", "-d2 -R -f40", "-iCM -h -a1.0 -p200x260", kMayRefuse},
+    {"i1", "printtarg i1", "-d2 -R -f40", "-ii1 -p120x160", 1, kBright, kMayRefuse},
+    {"i1_NoSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -n -p120x160", -0.5, kShadow, kMayRefuse},
+    {"i1_BlackWhiteSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -b -p120x160", 1.5, kBright, kMayRefuse},
+    {"i1_ColouredSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -c -p120x160", -1.5, kShadow, kMayRefuse},
+    {"i1_Scaled0p7", "printtarg i1", "-d2 -R -f60", "-ii1 -a0.7 -p120x160", 0.5, kBright, kMayRefuse},
+    {"i1_Scaled1p5", "printtarg i1", "-d2 -R -f24", "-ii1 -L -a1.5 -p150x200", -1, kShadow, kMayRefuse},
+    {"41", "printtarg 41", "-d2 -R -f48", "-i41 -p120x160", 0, kBright},
+    {"41_NoSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -n -p120x160", 1, kShadow},
+    {"41_BlackWhiteSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -b -p100x190", -0.5, kBright},
+    {"41_ColouredSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -c -p120x160", 1.5, kShadow},
+    {"41_Scaled0p8", "printtarg 41", "-d4 -R -f60", "-i41 -a0.8 -p120x160", -1.5, kBright},
+    {"41_Scaled1p3", "printtarg 41", "-d2 -R -f30", "-i41 -a1.3 -p150x200", 0.5, kShadow},
+    {"22", "printtarg 22", "-d4 -R -f40", "-i22 -p120x160", -1, kBright, kMayRefuse},
+    {"22_NoSpacers", "printtarg 22", "-d2 -R -f40", "-i22 -n -p120x160", 0, kShadow, kMayRefuse},
+    {"22_ColouredSpacers", "printtarg 22", "-d2 -R -f40", "-i22 -c -p120x160", 1, kBright, kMayRefuse},
+    {"22_Scaled1p5", "printtarg 22", "-d2 -R -f24", "-i22 -a1.5 -p150x200", -0.5, kShadow, kMayRefuse},
+    {"51", "printtarg 51", "-d2 -R -f40", "-i51 -p120x160", 1.5, kBright, kMayRefuse},
+    {"51_NoSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -n -p120x160", -1.5, kShadow, kMayRefuse},
+    {"51_BlackWhiteSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -b -p120x160", 0.5, kBright, kMayRefuse},
+    {"51_ColouredSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -c -p120x160", -1, kShadow, kMayRefuse},
+    {"51_Scaled0p7", "printtarg 51", "-d2 -R -f50", "-i51 -a0.7 -p120x160", 0, kBright, kMayRefuse},
+    {"51_Scaled1p5", "printtarg 51", "-d2 -R -f20", "-i51 -a1.5 -p150x200", 1, kShadow, kMayRefuse},
+    {"SS", "printtarg SS", "-d4 -R -f100", "-iSS -p100x110", -0.5, kBright},
+    {"SS_NoSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -n -p120x160", 1.5, kShadow},
+    {"SS_ColouredSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -c -p120x160", -1.5, kBright},
+    {"SS_Scaled0p7", "printtarg SS", "-d2 -R -f80", "-iSS -a0.7 -p120x160", 0.5, kShadow, kMayRefuse},
+    {"SS_Scaled1p0", "printtarg SS", "-d2 -R -f40", "-iSS -a1.0 -p120x160", -1, kBright},
+    {"SS_Scaled1p5", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", 0, kShadow},
+    {"SS_Hexagons", "printtarg SS", "-d2 -R -f40", "-iSS -h -p120x160", 1, kBright},
+    {"CM", "printtarg CM", "-d2 -R -f24", "-iCM -p150x200", -0.5, kShadow},
+    {"CM_NoSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -n -p150x200", 1.5, kBright},
+    {"CM_Scaled0p7", "printtarg CM", "-d2 -R -f30", "-iCM -a0.7 -p150x200", -1.5, kShadow},
+    {"CM_Staggered", "staggered columns", "-d2 -R -f24", "-iCM -h -p150x200", 0.5, kBright, kMayRefuse},
+    {"CM_Staggered0p7", "staggered columns", "-d2 -R -f30", "-iCM -h -a0.7 -p150x200", -1, kShadow, kMayRefuse},
+    {"CM_Staggered1p0", "staggered columns", "-d2 -R -f40", "-iCM -h -a1.0 -p200x260", 0, kBright, kMayRefuse},
     // Two to five strips on a page.
-    {"41_TwoStrips", "two to five strips", "-d2 -R -f16", "-i41 -p120x160", kMayRefuse},
-    {"41_ThreeStrips", "two to five strips", "-d2 -R -f26", "-i41 -p120x160", kMayRefuse},
-    {"i1_TwoStrips", "two to five strips", "-d2 -R -f12", "-ii1 -p120x160", kMayRefuse},
-    {"i1_ThreeStrips", "two to five strips", "-d2 -R -f20", "-ii1 -p120x160", kMayRefuse},
-    {"i1_FourStrips", "two to five strips", "-d2 -R -f28", "-ii1 -p120x160", kMayRefuse},
-    {"i1_FiveStrips", "two to five strips", "-d2 -R -f36", "-ii1 -p120x160", kMayRefuse},
-    {"51_TwoStrips", "two to five strips", "-d2 -R -f12", "-i51 -p120x160", kMayRefuse},
-    {"51_FourStrips", "two to five strips", "-d2 -R -f28", "-i51 -p120x160", kMayRefuse},
-    {"SS_ThreeStrips", "two to five strips", "-d2 -R -f20", "-iSS -p120x160", kMayRefuse},
+    {"41_TwoStrips", "two to five strips", "-d2 -R -f16", "-i41 -p120x160", 1, kShadow, kMayRefuse},
+    {"41_ThreeStrips", "two to five strips", "-d2 -R -f26", "-i41 -p120x160", -0.5, kBright, kMayRefuse},
+    {"41_FiveStrips", "two to five strips", "-d2 -R -f44", "-i41 -p120x160", 1.5, kShadow, kMayRefuse},
+    {"i1_TwoStrips", "two to five strips", "-d2 -R -f12", "-ii1 -p120x160", -1.5, kBright, kMayRefuse},
+    {"i1_ThreeStrips", "two to five strips", "-d2 -R -f28", "-ii1 -p120x160", 0.5, kShadow, kMayRefuse},
+    {"i1_FourStrips", "two to five strips", "-d2 -R -f36", "-ii1 -p120x160", -1, kBright, kMayRefuse},
+    {"i1_FiveStrips", "two to five strips", "-d2 -R -f48", "-ii1 -p120x160", 0, kShadow, kMayRefuse},
+    {"51_TwoStrips", "two to five strips", "-d2 -R -f12", "-i51 -p120x160", 1, kBright, kMayRefuse},
+    {"51_FourStrips", "two to five strips", "-d2 -R -f28", "-i51 -p120x160", -0.5, kShadow, kMayRefuse},
+    {"SS_TwoStrips", "two to five strips", "-d2 -R -f30", "-iSS -p120x160", 1.5, kBright, kMayRefuse},
+    {"SS_ThreeStrips", "two to five strips", "-d2 -R -f45", "-iSS -p120x160", -1.5, kShadow, kMayRefuse},
     // Tone ramps, not shuffled.
-    {"i1_Ramps", "tone ramps", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130", kMayRefuse},
-    {"41_Ramps", "tone ramps", "-d2 -f0 -s12 -g12", "-i41 -r -p150x200"},
+    {"i1_Ramps", "tone ramps", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130", 0.5, kBright, kMayRefuse},
+    {"41_Ramps", "tone ramps", "-d2 -f0 -s12 -g12", "-i41 -r -p150x200", -1, kShadow},
 };
 
 std::vector<SweepCase> PrinterTargets()
 {
-    constexpr double kTilts[] = {1, -0.5, 1.5, -1.5, 0.5, -1, 0};
     std::vector<SweepCase> cases;
-    int index = 0;
-    for (const auto& [name, kind, colours, layout, expect] : kTargetLayouts) {
-        const double tilt = kTilts[index % 7];
+    for (const auto& [name, kind, colours, layout, tilt, scanner, expect] : kTargetLayouts) {
         const std::string options = layout;
         const std::string colourOptions = colours;
         cases.push_back({std::string("Target_") + name, kind,
-                         [=] { return Target(colourOptions, options, tilt, index, Given::Nothing); }, expect});
-        ++index;
+                         [=] { return Target(colourOptions, options, tilt, scanner, Given::Nothing); }, expect});
     }
     return cases;
 }
@@ -409,9 +412,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_i1_ColouredSpacers", Verdict::Imprecise},
     {"DefinedAuto_i1_Ramps", Verdict::Imprecise},
     {"DefinedAuto_i1", Verdict::Wrong},
-    {"DefinedStripes_20px", Verdict::Refused},
-    {"DefinedStripes_40px", Verdict::Refused},
-    {"DefinedStripes_8px", Verdict::Refused},
+    {"DefinedStripes_20px", Verdict::Wrong},
+    {"DefinedStripes_40px", Verdict::Wrong},
+    {"DefinedStripes_8px", Verdict::Wrong},
     {"Defined_51", Verdict::Wrong},
     {"Grid_gap0p75_patch5_tilt1_shadow_target", Verdict::Imprecise},
     {"Grid_gap2p75_patch5_tiltm1_shadow", Verdict::Wrong},
@@ -461,10 +464,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Ramps_6x3_patch8_tilt0p5_bright", Verdict::Wrong},
     {"Ramps_6x4_patch8_tiltm1_shadow", Verdict::Wrong},
     {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Wrong},
+    {"Target_41_Ramps", Verdict::Wrong},
+    {"Target_i1_Ramps", Verdict::Imprecise},
     {"Target_41_TwoStrips", Verdict::Wrong},
     {"Target_51_FourStrips", Verdict::Wrong},
     {"Target_51_TwoStrips", Verdict::Wrong},
-    {"Target_SS_ThreeStrips", Verdict::Wrong},
     {"Target_i1_FiveStrips", Verdict::Wrong},
     {"Target_i1_FourStrips", Verdict::Wrong},
     {"Target_i1_ThreeStrips", Verdict::Wrong},
