@@ -15,7 +15,8 @@ struct PrinterTarget {
     /// Takes the options of the two tools, which must come to one page. Throws when a tool fails.
     PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions);
 
-    /// The whole grid as one area, with the page as its reference image.
+    /// The grid with the page as its reference image: one area, or one for each run of columns that one pitch and one
+    /// patch size describe.
     tKQ5_ChartCoordinate Definition() const;
 
     cv::Mat page; ///< BGR.

@@ -415,7 +415,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_20px", Verdict::Wrong},
     {"DefinedStripes_40px", Verdict::Wrong},
     {"DefinedStripes_8px", Verdict::Wrong},
-    {"Defined_51", Verdict::Wrong},
     {"Grid_gap0p75_patch5_tilt1_shadow_target", Verdict::Imprecise},
     {"Grid_gap2p75_patch5_tiltm1_shadow", Verdict::Wrong},
     {"Grid_gap3p5_patch5_tilt1p5_bright_target", Verdict::Wrong},
