@@ -25,10 +25,11 @@ void Run(const std::string& command)
         throw std::runtime_error("\"" + command + "\" failed; has scripts/setup.sh been run?");
 }
 
-/// A patch's line reads "X name name _ _ width height left top 0 0", in millimetres.
-std::vector<std::vector<cv::Rect2d>> ReadColumns(const char* path)
+/// A line of the recognition file reads "kind name name _ _ width height left top 0 0", in millimetres. Kind X is a
+/// patch and D a mark: a spacer or a bar.
+std::vector<std::pair<char, cv::Rect2d>> ReadBoxes(const char* path)
 {
-    std::map<std::pair<double, double>, cv::Rect2d> boxes;
+    std::vector<std::pair<char, cv::Rect2d>> boxes;
     std::ifstream file(path);
     for (std::string line; std::getline(file, line);) {
         std::istringstream fields(line);
@@ -36,12 +37,22 @@ std::vector<std::vector<cv::Rect2d>> ReadColumns(const char* path)
         std::string skipped;
         cv::Rect2d mm;
         fields >> kind >> skipped >> skipped >> skipped >> skipped >> mm.width >> mm.height >> mm.x >> mm.y;
-        if (fields && kind == "X")
-            boxes[{mm.x, mm.y}] = {kMargin + Mm(mm.x), kMargin + Mm(mm.y), Mm(mm.width), Mm(mm.height)};
+        if (fields && (kind == "X" || kind == "D"))
+            boxes.emplace_back(kind[0],
+                               cv::Rect2d(kMargin + Mm(mm.x), kMargin + Mm(mm.y), Mm(mm.width), Mm(mm.height)));
     }
+    return boxes;
+}
 
+std::vector<std::vector<cv::Rect2d>> ColumnsOf(const std::vector<std::pair<char, cv::Rect2d>>& boxes)
+{
+    std::map<std::pair<double, double>, cv::Rect2d> patches;
+    for (const auto& [kind, box] : boxes) {
+        if (kind == 'X')
+            patches[{box.x, box.y}] = box;
+    }
     std::vector<std::vector<cv::Rect2d>> columns;
-    for (const auto& [corner, box] : boxes) {
+    for (const auto& [corner, box] : patches) {
         if (columns.empty() || box.x > columns.back().front().x)
             columns.emplace_back();
         columns.back().push_back(box);
@@ -82,7 +93,12 @@ PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string
     Run("targen " + colourOptions);
     Run("printtarg -S -t300 -R1 -M2 " + layoutOptions);
     const cv::Mat print = cv::imread("target.tif", cv::IMREAD_COLOR);
-    columns = ReadColumns("target.cht");
+    const auto boxes = ReadBoxes("target.cht");
+    columns = ColumnsOf(boxes);
+    for (const auto& [kind, box] : boxes) {
+        if (kind == 'D')
+            marks.push_back(box);
+    }
     if (print.empty() || columns.empty())
         throw std::runtime_error("the target is not one page");
 

@@ -22,6 +22,8 @@ struct PrinterTarget {
     cv::Mat page; ///< BGR.
     /// Where `printtarg` says that it has put the patches, column by column. The last column may be short.
     std::vector<std::vector<cv::Rect2d>> columns;
+    /// The spacers and bars that `printtarg` prints beside the patches.
+    std::vector<cv::Rect2d> marks;
 };
 
 } // namespace test

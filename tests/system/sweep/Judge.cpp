@@ -99,6 +99,7 @@ struct Tally {
     int filled = 0;    ///< Cells of a grid without a patch, visited on bare paper.
     int missed = 0;
     int unseen = 0; ///< Missed, but white in a white outer row or column.
+    int marks = 0;  ///< Visits of marks as large as patches, in rows, columns or areas of their own.
     int twice = 0;
     bool misnumbered = false;
     double worst = 0;
@@ -114,6 +115,7 @@ struct Tally {
         add(imprecise, "imprecise");
         add(missed, "missed");
         add(unseen, "white at an end, missed");
+        add(marks, "on a bar apart");
         add(twice, "twice");
         add(bare, "on bare paper");
         add(filled, "filled in");
@@ -140,7 +142,8 @@ const char* NameOf(Verdict verdict)
     return "?";
 }
 
-Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vector<PrintedPatch>& printed)
+Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vector<PrintedPatch>& printed,
+                const std::vector<cv::Rect2d>& patchLikeMarks)
 {
     if (outcome.result != 0)
         return {Verdict::Refused, 0, "result " + std::to_string(outcome.result)};
@@ -153,6 +156,10 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
         hole = sheet.ToScan(hole);
     std::vector<int> visits(printed.size());
     std::vector<int> holeVisits(holes.size());
+    std::vector<tZEZ_PatchPositionData::PatchKey> markVisits;
+    std::set<std::pair<int, int>> rowsOfPatches;    // (area, row) of recognised keys that a patch was visited under
+    std::set<std::pair<int, int>> columnsOfPatches; // (area, column)
+    std::set<int> areasOfPatches;
     std::map<std::pair<int, int>, std::pair<int, int>> shifts; // (recognised area, printed area) -> (rows, columns)
     Tally tally;
 
@@ -173,6 +180,11 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
                         static_cast<int>(nearest - printed.begin()), nearest->area, nearest->row, nearest->column,
                         nearest->centre.x, nearest->centre.y, distance);
         const cv::Point2d onPage = sheet.ToPage(point) + cv::Point2d(0.5, 0.5);
+        if (distance > kWrongDistance &&
+            std::ranges::any_of(patchLikeMarks, [&](const cv::Rect2d& mark) { return mark.contains(onPage); })) {
+            markVisits.push_back(entry.key);
+            continue;
+        }
         const bool isOnPatch =
             std::ranges::any_of(printed, [&](const PrintedPatch& patch) { return patch.box.contains(onPage); });
         if (distance > kRightDistance && !isOnPatch && sheet.ColourAt(point, kPaperAperture) == sim::kPaperWhite) {
@@ -192,6 +204,9 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
         if (distance > kRightDistance)
             ++tally.imprecise;
         ++visits[nearest - printed.begin()];
+        rowsOfPatches.insert({entry.key.area, entry.key.row});
+        columnsOfPatches.insert({entry.key.area, entry.key.column});
+        areasOfPatches.insert(entry.key.area);
         const std::pair shift(entry.key.row - nearest->row, entry.key.column - nearest->column);
         const auto [known, isNew] = shifts.try_emplace({entry.key.area, nearest->area}, shift);
         tally.misnumbered = tally.misnumbered || (!isNew && known->second != shift);
@@ -199,6 +214,11 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
     for (std::size_t patch = 0; patch < printed.size(); ++patch) {
         if (visits[patch] == 0)
             ++(IsUnseen(printed[patch], printed, sheet) ? tally.unseen : tally.missed);
+    }
+    for (const auto& key : markVisits) {
+        const bool isApart = !rowsOfPatches.contains({key.area, key.row}) ||
+                             !columnsOfPatches.contains({key.area, key.column}) || !areasOfPatches.contains(key.area);
+        ++(isApart ? tally.marks : tally.off);
     }
     const auto isTwice = [](int visitCount) { return visitCount > 1; };
     tally.twice = static_cast<int>(std::ranges::count_if(visits, isTwice) + std::ranges::count_if(holeVisits, isTwice));

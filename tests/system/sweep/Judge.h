@@ -48,7 +48,9 @@ struct Judgement {
 /// short last row or column is filled up to a full grid; other bare paper, or any other print, may not. Within each
 /// recognised area the rows and columns must follow those of the print, by one shift. A white patch may be missed
 /// where its whole row or column is white and outermost, since no edge shows where the chart ends.
-Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vector<PrintedPatch>& printed);
+/// A mark as large as a patch, a start bar say, may be measured too, as a row, column or area of its own.
+Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vector<PrintedPatch>& printed,
+                const std::vector<cv::Rect2d>& patchLikeMarks = {});
 
 /// The patches that a sheet of our own drawing carries.
 std::vector<PrintedPatch> PrintedPatchesOf(const sim::Sheet& sheet);

@@ -5,11 +5,13 @@
 // scripts/sweep.sh counts by class. Cases that are not right today are listed in kNotRightToday with the verdict that
 // they have now: while it holds they are skipped, unless the variable KQ5_SWEEP_STRICT=1 is set.
 // KQ5_SWEEP_PICTURES=<folder> writes each scan there, with the printed centres and the visits drawn in.
+// KQ5_SWEEP_DEBUG=<folder> gives each case a sub-folder there with the recognition's log and debug images.
 
 #include "Judge.h"
 
 #include "PrinterTarget.h"
 
+#include "foundation/AlgorithmLog.h"
 #include "sheet/Definition.h"
 
 #include <kq5/Factory.h>
@@ -22,7 +24,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +50,7 @@ enum class Expect {
 struct Prepared {
     Sheet sheet{1, 1};
     std::vector<PrintedPatch> printed;
+    std::vector<cv::Rect2d> patchLikeMarks; ///< On the page.
     KQ5_eRecogMode mode = RECOG_AUTO;
     std::shared_ptr<const void> keepAlive; ///< Whatever the chart's pointers point into.
     std::optional<tKQ5_ChartCoordinate> chart;
@@ -198,6 +203,17 @@ std::vector<PrintedPatch> PrintedPatchesOf(const PrinterTarget& target, const Sh
     return printed;
 }
 
+/// The marks that are at least four fifths of the first patch in both directions: bars, not spacers.
+std::vector<cv::Rect2d> PatchLikeMarksOf(const PrinterTarget& target)
+{
+    const cv::Size2d patch = target.columns.front().front().size();
+    std::vector<cv::Rect2d> marks;
+    std::ranges::copy_if(target.marks, std::back_inserter(marks), [&](const cv::Rect2d& mark) {
+        return mark.width >= 0.8 * patch.width && mark.height >= 0.8 * patch.height;
+    });
+    return marks;
+}
+
 /// How the host hands a printer target in.
 enum class Given { Nothing, DefinitionForAutomatic, DefinitionForDefinitionMode };
 
@@ -208,6 +224,7 @@ Prepared Target(const std::string& colours, const std::string& layout, double ti
     Prepared setup;
     setup.sheet = sheet;
     setup.printed = PrintedPatchesOf(*target, sheet);
+    setup.patchLikeMarks = PatchLikeMarksOf(*target);
     if (given != Given::Nothing) {
         setup.mode = given == Given::DefinitionForAutomatic ? RECOG_AUTO : RECOG_DEFINITION;
         setup.chart = target->Definition();
@@ -442,8 +459,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_41_BlackWhiteSpacers", Verdict::Imprecise},
     {"Target_51_BlackWhiteSpacers", Verdict::Wrong},
     {"Target_51_ColouredSpacers", Verdict::Wrong},
-    {"Target_51_NoSpacers", Verdict::Wrong},
-    {"Target_51_Scaled0p7", Verdict::Wrong},
+    {"Target_51_Scaled0p7", Verdict::Imprecise},
     {"Target_51_Scaled1p5", Verdict::Wrong},
     {"Target_51", Verdict::Wrong},
     {"Target_CM_NoSpacers", Verdict::Wrong},
@@ -466,7 +482,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_41_Ramps", Verdict::Wrong},
     {"Target_i1_Ramps", Verdict::Imprecise},
     {"Target_41_TwoStrips", Verdict::Wrong},
-    {"Target_51_FourStrips", Verdict::Wrong},
+    {"Target_51_FourStrips", Verdict::Imprecise},
     {"Target_51_TwoStrips", Verdict::Wrong},
     {"Target_i1_FiveStrips", Verdict::Wrong},
     {"Target_i1_FourStrips", Verdict::Wrong},
@@ -507,6 +523,35 @@ cv::Mat Picture(const cv::Mat& scan, const std::vector<PrintedPatch>& printed, c
     return picture(frame & cv::Rect({}, picture.size()));
 }
 
+/// While it lives, the recognition writes its log and debug images into a folder of its own, if one is asked for.
+class DebugFolder {
+public:
+    explicit DebugFolder(const std::string& name)
+    {
+        const char* root = std::getenv("KQ5_SWEEP_DEBUG");
+        if (!root)
+            return;
+        const std::filesystem::path folder = std::filesystem::path(root) / name;
+        std::filesystem::create_directories(folder);
+        gDebugPath = folder.string() + "/";
+        gl_LogFileCount = 0;
+        isOpen_ = Log_open_("sweep", 1);
+    }
+
+    ~DebugFolder()
+    {
+        if (isOpen_)
+            Log_close_("sweep", 2, true);
+        gDebugPath.clear();
+    }
+
+    DebugFolder(const DebugFolder&) = delete;
+    DebugFolder& operator=(const DebugFolder&) = delete;
+
+private:
+    bool isOpen_ = false;
+};
+
 class Sweep : public testing::TestWithParam<SweepCase> {};
 
 TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
@@ -516,6 +561,7 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
     const cv::Mat pixels = setup.sheet.Scan().image;
     const tKQ5_Image scan{KQ5_SCAN_WIDTH, static_cast<unsigned>(pixels.rows), 8, pixels.data};
 
+    const DebugFolder debug(test.name);
     Outcome outcome;
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
     outcome.result =
@@ -523,7 +569,7 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
                              setup.chart ? &*setup.chart : nullptr, setup.colours ? &*setup.colours : nullptr);
     outcome.premeasurementError = KQ5_GetPremeasurementError(nullptr, nullptr);
     outcome.record = record.get();
-    const Judgement judgement = Judge(outcome, setup.sheet, setup.printed);
+    const Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
     std::printf("SWEEP %s|%s|%s|%.2f|%s|result %d, confidence 0x%08x, %u areas, %u patches, %u visits\n",
                 test.kind.c_str(), test.name.c_str(), NameOf(judgement.verdict), judgement.worst,
                 judgement.detail.c_str(), outcome.result, outcome.confidence, record->areaCount, record->patchCount,
