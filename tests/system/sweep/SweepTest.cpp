@@ -159,6 +159,36 @@ std::vector<SweepCase> PlainGrids()
     return cases;
 }
 
+/// Whole pages of patches, as most charts are.
+std::vector<SweepCase> LargeGrids()
+{
+    struct Grid {
+        double patchMm;
+        double gapMm;
+        double tilt;
+    };
+    const Grid grids[] = {{6, 0.5, 0.5}, {6, 2, -1}, {7, 1.5, 1.5}, {8, 2, 0.5}, {8, 2.25, -0.5}, {10, 1, -1.5}};
+    std::vector<SweepCase> cases;
+    int index = 0;
+    for (const auto& [patchMm, gapMm, tilt] : grids) {
+        const std::string name =
+            "Page_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) + "_" + ScannerName(index);
+        cases.push_back(
+            {name, "grid, whole page", [=] {
+                 const double patch = Mm(patchMm);
+                 const double gap = Mm(gapMm);
+                 const Sheet page = Sheet::A4();
+                 const int columns = static_cast<int>((page.PageSize().width - 2 * kLeft + gap) / (patch + gap));
+                 const int rows = static_cast<int>((page.PageSize().height - kTop - kBottom + gap) / (patch + gap));
+                 const Chart chart =
+                     Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, index);
+                 return Automatic(page.With(chart).Tilted(tilt).On(ScannerNumber(index)));
+             }});
+        ++index;
+    }
+    return cases;
+}
+
 /// Gapless tone ramps, whose neighbours along a row differ by about 2 levels.
 std::vector<SweepCase> ToneRamps()
 {
@@ -411,7 +441,8 @@ std::vector<SweepCase> DefinedStripes()
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part : {PlainGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(), DefinedStripes()})
+    for (auto part : {PlainGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
+                      DefinedStripes()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -455,6 +486,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Grid_gap2_patch10_tiltm1_bright_target", Verdict::Imprecise},
     {"Grid_gap2_patch13_tiltm0p5_bright", Verdict::Wrong},
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Wrong},
+    {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Imprecise},
+    {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Wrong},
+    {"Page_gap1p5_patch7_tilt1p5_bright", Verdict::Wrong},
+    {"Page_gap2_patch6_tiltm1_shadow", Verdict::Refused},
+    {"Page_gap2_patch8_tilt0p5_shadow", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Wrong},
     {"Target_41_BlackWhiteSpacers", Verdict::Imprecise},
     {"Target_51_BlackWhiteSpacers", Verdict::Wrong},
