@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <span>
@@ -174,11 +173,6 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
             continue;
         }
         const double distance = cv::norm(nearest->centre - point);
-        if (std::getenv("KQ5_SWEEP_VERBOSE"))
-            std::printf("visit %u (%u,%u,%u) at %.1f %.1f: patch %d (%d,%d,%d) at %.1f %.1f, %.2f px\n", index,
-                        entry.key.area, entry.key.row, entry.key.column, point.x, point.y,
-                        static_cast<int>(nearest - printed.begin()), nearest->area, nearest->row, nearest->column,
-                        nearest->centre.x, nearest->centre.y, distance);
         const cv::Point2d onPage = sheet.ToPage(point) + cv::Point2d(0.5, 0.5);
         if (distance > kWrongDistance &&
             std::ranges::any_of(patchLikeMarks, [&](const cv::Rect2d& mark) { return mark.contains(onPage); })) {

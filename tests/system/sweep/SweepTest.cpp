@@ -5,6 +5,7 @@
 // scripts/sweep.sh counts by class. Cases that are not right today are listed in kNotRightToday with the verdict that
 // they have now: while it holds they are skipped, unless the variable KQ5_SWEEP_STRICT=1 is set.
 // KQ5_SWEEP_PICTURES=<folder> writes each scan there, with the printed centres and the visits drawn in.
+// KQ5_SWEEP_VISITS=1 prints "VISIT case area row column x y" for each visit in measuring order.
 // KQ5_SWEEP_DEBUG=<folder> gives each case a sub-folder there with the recognition's log and debug images.
 
 #include "Judge.h"
@@ -29,6 +30,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace test {
@@ -610,6 +612,14 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
                 test.kind.c_str(), test.name.c_str(), NameOf(judgement.verdict), judgement.worst,
                 judgement.detail.c_str(), outcome.result, outcome.confidence, record->areaCount, record->patchCount,
                 record->wholeSequenceCount);
+    if (std::getenv("KQ5_SWEEP_VISITS")) {
+        for (const auto index :
+             std::span(record->sequence, std::min<std::uint32_t>(record->wholeSequenceCount, PATCH_MAX))) {
+            const auto& entry = record->patches[index];
+            std::printf("VISIT %s %u %u %u %.3f %.3f\n", test.name.c_str(), entry.key.area, entry.key.row,
+                        entry.key.column, entry.x, entry.y);
+        }
+    }
     if (const char* folder = std::getenv("KQ5_SWEEP_PICTURES"))
         cv::imwrite(std::string(folder) + "/" + test.name + ".png", Picture(pixels, setup.printed, *record));
 
