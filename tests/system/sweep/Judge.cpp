@@ -164,6 +164,10 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
 
     const auto count = std::min<std::uint32_t>(record.wholeSequenceCount, PATCH_MAX);
     for (const std::uint16_t index : std::span(record.sequence, count)) {
+        if (index >= std::min<std::uint32_t>(record.patchCount, PATCH_MAX)) {
+            ++tally.off;
+            continue;
+        }
         const auto& entry = record.patches[index];
         const cv::Point2d point(entry.x, entry.y);
         const auto nearest = std::ranges::min_element(
