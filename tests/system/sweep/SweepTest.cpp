@@ -411,26 +411,41 @@ std::vector<SweepCase> DefinedGrids()
     return cases;
 }
 
-/// Dark and light stripes across the feed, inside white margins, under the definition of an ordinary chart.
+/// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
+/// picture.
 std::vector<SweepCase> DefinedStripes()
 {
+    struct Stripes {
+        int width;
+        bool isAcross; ///< Across the feed, or along it.
+        bool byPicture;
+    };
+    const Stripes kinds[] = {
+        {8, true, false}, {20, true, false}, {40, true, false}, {20, false, false}, {20, true, true}};
     std::vector<SweepCase> cases;
     int index = 0;
-    for (const int width : {8, 20, 40}) {
-        cases.push_back({"DefinedStripes_" + std::to_string(width) + "px", "definition mode, stripes",
+    for (const auto& [width, isAcross, byPicture] : kinds) {
+        const std::string name = "DefinedStripes_" + std::to_string(width) + "px" + (isAcross ? "" : "_along") +
+                                 (byPicture ? "_picture" : "");
+        cases.push_back({name, "definition mode, stripes",
                          [=] {
-                             cv::Mat1b stripes(600, 900);
-                             for (int y = 0; y < stripes.rows; ++y)
-                                 stripes.row(y).setTo(y / width % 2 ? 20 : 235);
-                             cv::Mat page;
-                             cv::copyMakeBorder(stripes, page, 100, 100, 100, 100, cv::BORDER_CONSTANT, 255);
+                             // The paper of the defined sheet, with the stripes where its chart would be.
                              const Sheet chart = Sheet::Small().With(Chart(5, 7).Coloured(Palette::Target));
+                             cv::Mat1b page(chart.PageSize(), 255);
+                             for (int y = 100; y < 800; ++y) {
+                                 for (int x = 100; x < page.cols - 100; ++x)
+                                     page(y, x) = (isAcross ? y : x) / width % 2 ? 20 : 235;
+                             }
                              auto definition = std::make_shared<sim::Definition>(chart);
                              Prepared setup;
-                             setup.sheet = Sheet(page).Tilted(1).On(ScannerNumber(index));
+                             setup.sheet = Sheet(page).Backing(100, 100).Tilted(1).On(ScannerNumber(index));
                              setup.mode = RECOG_DEFINITION;
-                             setup.chart = definition->Coordinate();
-                             setup.colours = definition->Colours();
+                             if (byPicture) {
+                                 setup.chart = definition->CoordinateWithImage();
+                             } else {
+                                 setup.chart = definition->Coordinate();
+                                 setup.colours = definition->Colours();
+                             }
                              setup.keepAlive = definition;
                              return setup;
                          },
@@ -462,8 +477,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_i1_ColouredSpacers", Verdict::Imprecise},
     {"DefinedAuto_i1_Ramps", Verdict::Imprecise},
     {"DefinedAuto_i1", Verdict::Wrong},
+    {"DefinedStripes_20px_along", Verdict::Wrong},
+    {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
-    {"DefinedStripes_40px", Verdict::Wrong},
+    {"DefinedStripes_40px", Verdict::Refused},
     {"DefinedStripes_8px", Verdict::Wrong},
     {"Grid_gap0p75_patch5_tilt1_shadow_target", Verdict::Imprecise},
     {"Grid_gap2p75_patch5_tiltm1_shadow", Verdict::Wrong},
