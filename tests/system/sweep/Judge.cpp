@@ -4,6 +4,7 @@
 #include <kq5/Sdk.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -64,7 +65,8 @@ bool IsWhite(const PrintedPatch& patch, const sim::Sheet& sheet)
     return sheet.ColourAt(patch.centre, kPaperAperture) == sim::kPaperWhite;
 }
 
-/// A patch of bare paper's colour in an outer row or column of such patches: no edge shows where its chart ends.
+/// A patch of bare paper's colour with only rows or columns of such patches between it and its chart's end: no edge
+/// shows where the chart ends.
 bool IsUnseen(const PrintedPatch& patch, const std::vector<PrintedPatch>& printed, const sim::Sheet& sheet)
 {
     int first[2] = {INT_MAX, INT_MAX}; // row, column
@@ -83,12 +85,17 @@ bool IsUnseen(const PrintedPatch& patch, const std::vector<PrintedPatch>& printe
             return other.area != patch.area || at != line || IsWhite(other, sheet);
         });
     };
+    const auto isWhiteBand = [&](int axis, int from, int to) {
+        for (int line = from; line <= to; ++line) {
+            if (!isWhiteLine(axis, line))
+                return false;
+        }
+        return true;
+    };
     const int at[2] = {patch.row, patch.column};
-    for (const int axis : {0, 1}) {
-        if ((at[axis] == first[axis] || at[axis] == last[axis]) && isWhiteLine(axis, at[axis]))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(std::array{0, 1}, [&](int axis) {
+        return isWhiteBand(axis, first[axis], at[axis]) || isWhiteBand(axis, at[axis], last[axis]);
+    });
 }
 
 struct Tally {

@@ -91,5 +91,21 @@ TEST(Judge, TellsRightFromImpreciseWrongAndRefused)
     }
 }
 
+TEST(Judge, ExcusesOnlyWhitePatchesThatNoEdgeBoundsFromTheChartsEnd)
+{
+    // Rows 2 and 3 are white; so is one patch of row 1.
+    sim::Chart chart = sim::Chart(4, 3).Gaps(30).Painted(1, 0, sim::kPaperWhite);
+    for (int column = 0; column < 3; ++column)
+        chart = chart.Painted(2, column, sim::kPaperWhite).Painted(3, column, sim::kPaperWhite);
+    const sim::Sheet sheet = sim::Sheet::Small().With(chart);
+    const std::vector<PrintedPatch> printed = PrintedPatchesOf(sheet);
+
+    const auto record = PerfectRecord(sheet);
+    record->wholeSequenceCount = 6; // rows 0 and 1
+    EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, printed).verdict, Verdict::Right);
+    record->sequence[3] = record->sequence[--record->wholeSequenceCount]; // and not the white patch of row 1
+    EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, printed).verdict, Verdict::Wrong);
+}
+
 } // namespace
 } // namespace test

@@ -536,7 +536,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Wrong},
     {"Target_41_Ramps", Verdict::Wrong},
     {"Target_i1_Ramps", Verdict::Imprecise},
-    {"Target_41_TwoStrips", Verdict::Wrong},
     {"Target_51_FourStrips", Verdict::Imprecise},
     {"Target_51_TwoStrips", Verdict::Wrong},
     {"Target_i1_FiveStrips", Verdict::Wrong},
