@@ -49,11 +49,15 @@ public:
     /// Picks a job on the panel; 0 for single sheets.
     void SelectJob(std::uint32_t jobId);
     void PressCancel();
+    /// Loses the data of the point measured after `pointsBefore` others of the sheet, as a damaged chunk is lost.
+    void LoseData(std::size_t pointsBefore) { mechanism_.LoseData(pointsBefore); }
     /// Enters an error state, which holds until Recover.
     void Fail(Mecha error);
     void ChangeStatus(const std::function<void(Status&)>& change) { mechanism_.ChangeStatus(change); }
     /// Pulls the cable. A TCP host may connect again at once, a serial one after Recover.
     void DropLink();
+    /// Answers nothing and sends nothing from now on, over either link, while the connection stays up; until Recover.
+    void FallSilent();
     /// Clears errors and faults, takes the sheet out and plugs the cable in again.
     void Recover();
 
