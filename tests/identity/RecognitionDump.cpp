@@ -4,7 +4,7 @@
 //   recognition_dump [--threads N] [--repeat N] [--only NAME] > out.txt
 //
 // The sheets are those of the benchmarks and the extractor's tests, in several tilts and on both scanners.
-// --repeat runs each recognition again, unprinted, which gives a profiler a steady load.
+// --repeat runs each recognition again, unprinted, and reports the fastest time: a steady load for a profiler.
 
 #include "extractor/PatchPosExtractor.h"
 #include "sheet/Chart.h"
@@ -15,6 +15,7 @@
 
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -202,8 +203,16 @@ int main(int argc, char** argv)
         const sim::ScannedSheet scan = c.scan();
         std::printf("== %s\n", c.name.c_str());
         Recognise(scan, c.searchQR, true);
-        for (int i = 0; i < repeat; ++i)
+        double fastest = 0;
+        for (int i = 0; i < repeat; ++i) {
+            cv::TickMeter meter;
+            meter.start();
             Recognise(scan, c.searchQR, false);
+            meter.stop();
+            fastest = i == 0 ? meter.getTimeMilli() : std::min(fastest, meter.getTimeMilli());
+        }
+        if (repeat > 0)
+            std::fprintf(stderr, "%s: fastest of %d runs %.1f ms\n", c.name.c_str(), repeat, fastest);
         std::fflush(stdout);
     }
     if (alignment && (only.empty() || only == "align"))

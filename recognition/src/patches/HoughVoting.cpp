@@ -38,11 +38,33 @@ std::vector<Direction> MakeDirections(double start, double step, int count)
 class Ballot {
 public:
     Ballot(const HoughLineDetection& hough, std::vector<Direction> directions, cv::Mat& houghHist)
-        : hough_(hough), directions_(std::move(directions)), houghHist_(houghHist)
+        : hough_(hough), directions_(std::move(directions)), houghHist_(houghHist), cos_(directions_.size()),
+          sin_(directions_.size()), rows_(directions_.size())
     {
+        for (std::size_t theta = 0; theta < directions_.size(); ++theta) {
+            cos_[theta] = directions_[theta].cos;
+            sin_[theta] = directions_[theta].sin;
+        }
     }
 
+    /// Casts one vote for each direction, the rows all computed first so that they vectorise. The same votes as
+    /// CastOneByOne(), since each row comes from the same double operations in the same order.
     void Cast(cv::Point pixel)
+    {
+        const double dx = pixel.x - hough_.originX;
+        const double dy = pixel.y - hough_.originY;
+        const std::size_t columns = cos_.size();
+        if (!Rows(cos_.data(), sin_.data(), columns, dx, dy, hough_.resolutionRho, hough_.originIndexRho,
+                  houghHist_.rows, rows_.data())) {
+            CastOneByOne(pixel); // its own rounding and report of a vote beyond the histogram
+            return;
+        }
+        auto* const votes = houghHist_.ptr<std::uint16_t>();
+        for (std::size_t theta = 0; theta < columns; ++theta)
+            ++votes[static_cast<std::size_t>(rows_[theta]) * columns + theta];
+    }
+
+    void CastOneByOne(cv::Point pixel)
     {
         const double dx = pixel.x - hough_.originX;
         const double dy = pixel.y - hough_.originY;
@@ -80,9 +102,28 @@ private:
         return std::clamp(row, 0, houghHist_.rows - 1);
     }
 
+    /// Each direction's row for one pixel, as CastOneByOne() computes it; false if one lies outside the histogram.
+    [[gnu::target_clones("avx2", "default")]] static bool Rows(const double* cos, const double* sin, std::size_t count,
+                                                               double dx, double dy, double resolution, double origin,
+                                                               double rows, int* out)
+    {
+        bool inside = true;
+        for (std::size_t theta = 0; theta < count; ++theta) {
+            const double rho = dy * sin[theta] + dx * cos[theta];
+            const double place = resolution * rho + origin;
+            inside &= (place >= 0) & (place + 0.5 < rows);
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+            out[theta] = static_cast<int>(place + 0.5);
+        }
+        return inside;
+    }
+
     const HoughLineDetection& hough_;
     std::vector<Direction> directions_;
     cv::Mat& houghHist_;
+    std::vector<double> cos_;
+    std::vector<double> sin_;
+    std::vector<int> rows_;
 };
 
 } // namespace
@@ -97,6 +138,18 @@ HoughLineDetection::HoughLineDetection(LINE_ORIENTATION lineOrientation)
 
 void HoughLineDetection::TransformToHoughHist(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
                                               LINE_ORIENTATION lineOrientation)
+{
+    Vote(linesImg, angle, houghHist, lineOrientation, false);
+}
+
+void HoughLineDetection::TransformToHoughHistPlain(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
+                                                   LINE_ORIENTATION lineOrientation)
+{
+    Vote(linesImg, angle, houghHist, lineOrientation, true);
+}
+
+void HoughLineDetection::Vote(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
+                              LINE_ORIENTATION lineOrientation, bool oneByOne)
 {
     const bool horizontal = lineOrientation == kHorizontal;
     const LogScope trace(__func__, LogExit::None, "%s(%c) start\n", __func__, horizontal ? 'H' : 'V');
@@ -124,7 +177,9 @@ void HoughLineDetection::TransformToHoughHist(const cv::Mat& linesImg, double an
     for (int y = 0; y < linesImg.rows && numRho > 0; y += stepY) {
         const auto* pixels = linesImg.ptr<std::uint8_t>(y);
         for (int x = 0; x < linesImg.cols; x += stepX) {
-            if (pixels[x] != 0)
+            if (pixels[x] != 0 && oneByOne)
+                ballot.CastOneByOne({x, y});
+            else if (pixels[x] != 0)
                 ballot.Cast({x, y});
         }
     }
