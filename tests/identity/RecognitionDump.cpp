@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 using sim::Chart;
@@ -61,6 +63,14 @@ std::vector<Case> Cases()
     add("weak column", a4.WithWeakColumn(900, 0.8).WithDirtLine(1500).Tilted(-0.5));
     add("blank", Sheet::A4().Tilted(1));
     return cases;
+}
+
+/// The processor time of all the process's threads.
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 void SearchQRSymbol(PatchPosExtractor& extractor)
@@ -204,15 +214,20 @@ int main(int argc, char** argv)
         std::printf("== %s\n", c.name.c_str());
         Recognise(scan, c.searchQR, true);
         double fastest = 0;
+        double leastCpu = 0;
         for (int i = 0; i < repeat; ++i) {
+            const double cpuBefore = CpuMilliseconds();
             cv::TickMeter meter;
             meter.start();
             Recognise(scan, c.searchQR, false);
             meter.stop();
+            const double cpu = CpuMilliseconds() - cpuBefore;
             fastest = i == 0 ? meter.getTimeMilli() : std::min(fastest, meter.getTimeMilli());
+            leastCpu = i == 0 ? cpu : std::min(leastCpu, cpu);
         }
         if (repeat > 0)
-            std::fprintf(stderr, "%s: fastest of %d runs %.1f ms\n", c.name.c_str(), repeat, fastest);
+            std::fprintf(stderr, "%s: fastest of %d runs %.1f ms, least processor time %.1f ms\n", c.name.c_str(),
+                         repeat, fastest, leastCpu);
         std::fflush(stdout);
     }
     if (alignment && (only.empty() || only == "align"))
