@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -103,19 +104,38 @@ private:
     }
 
     /// Each direction's row for one pixel, as CastOneByOne() computes it; false if one lies outside the histogram.
+    /// Four directions at a time: each lane does the same double operations in the same order as the plain loop.
     [[gnu::target_clones("avx2", "default")]] static bool Rows(const double* cos, const double* sin, std::size_t count,
                                                                double dx, double dy, double resolution, double origin,
                                                                double rows, int* out)
     {
-        bool inside = true;
-        for (std::size_t theta = 0; theta < count; ++theta) {
+        using Doubles = double __attribute__((vector_size(32)));
+        using Masks = long long __attribute__((vector_size(32)));
+        using Ints = int __attribute__((vector_size(16)));
+
+        std::size_t theta = 0;
+        Masks inside = {-1, -1, -1, -1};
+        for (; theta + 4 <= count; theta += 4) {
+            Doubles sines;
+            Doubles cosines;
+            std::memcpy(&sines, sin + theta, sizeof sines);
+            std::memcpy(&cosines, cos + theta, sizeof cosines);
+            const Doubles rho = dy * sines + dx * cosines;
+            const Doubles place = resolution * rho + origin;
+            const Doubles rounded = place + 0.5;
+            inside &= (place >= 0) & (rounded < rows);
+            const Ints row = __builtin_convertvector(rounded, Ints); // truncates, as static_cast does
+            std::memcpy(out + theta, &row, sizeof row);
+        }
+        bool allInside = inside[0] && inside[1] && inside[2] && inside[3];
+        for (; theta < count; ++theta) {
             const double rho = dy * sin[theta] + dx * cos[theta];
             const double place = resolution * rho + origin;
-            inside &= (place >= 0) & (place + 0.5 < rows);
+            allInside = allInside && place >= 0 && place + 0.5 < rows;
             // NOLINTNEXTLINE(bugprone-incorrect-roundings)
             out[theta] = static_cast<int>(place + 0.5);
         }
-        return inside;
+        return allInside;
     }
 
     const HoughLineDetection& hough_;
