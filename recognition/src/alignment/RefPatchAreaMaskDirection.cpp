@@ -43,16 +43,19 @@ std::optional<int> BestDirection(const RefPatchAreaMask& engine)
     const PositionT<int> corner = Scaled(Diagonal(engine.addDotsRef_), reduce);
 
     CandidateSearch search(engine, Resized(engine.cisImage_, reduce));
-    for (const int degrees : {0, 90, 180, 270}) {
-        const cv::Mat1b variant = InDirection(reference, degrees, centre, background);
-        for (int i = 0; i < tiltCount; ++i) {
-            const tagRotation tilt{kFirstTilt - i * kTiltStep, centre};
-            if (!search.Try(Turned(variant, tilt, background), {cornerInScan, Turned(corner, tilt)}))
-                return std::nullopt;
-        }
-    }
+    std::vector<cv::Mat1b> variants;
+    for (const int degrees : {0, 90, 180, 270})
+        variants.push_back(InDirection(reference, degrees, centre, background));
+    // Each direction with every tilt, in this order. One that cannot be matched leaves no best one.
+    search.TryAll(static_cast<int>(variants.size()) * tiltCount, [&](int index, PaperCorner& corners) {
+        const tagRotation tilt{kFirstTilt - (index % tiltCount) * kTiltStep, centre};
+        corners = {cornerInScan, Turned(corner, tilt)};
+        return Turned(variants[static_cast<std::size_t>(index / tiltCount)], tilt, background);
+    });
     const std::optional<int> best = search.Best();
-    return best ? *best / tiltCount * 90 : 0;
+    if (!best)
+        return std::nullopt;
+    return *best / tiltCount * 90;
 }
 
 } // namespace

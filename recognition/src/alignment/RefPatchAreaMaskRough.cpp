@@ -95,15 +95,17 @@ std::optional<CandidateSearch> SearchGrid(const RefPatchAreaMask& engine, const 
     CandidateSearch search(engine, scan);
     const PositionT<int> cornerInScan =
         Scaled(engine.cisPaperRect_.PaperRect.LT + Diagonal(engine.addDotsCis_), reduce);
-    for (const double scale : grid.scales) {
-        const cv::Mat1b stretched = Stretched(engine, reference, scale, reduce);
+    std::vector<cv::Mat1b> stretched;
+    for (const double scale : grid.scales)
+        stretched.push_back(Stretched(engine, reference, scale, reduce));
+    search.TryAll(grid.RunCount(), [&](int run, PaperCorner& corners) {
+        const cv::Mat1b& scaled = stretched[static_cast<std::size_t>(run / grid.AngleCount())];
         // x takes the vertical scale too, which is at most a pixel off at this size.
-        const PositionT<int> corner = Diagonal(TruncateToInt(engine.addDotsRef_ * scale * reduce));
-        for (const double angle : grid.angles) {
-            const tagRotation rotation{angle, MiddleOf(stretched)};
-            search.Try(Turned(stretched, rotation, background), {cornerInScan, Turned(corner, rotation)});
-        }
-    }
+        const PositionT<int> corner = Diagonal(TruncateToInt(engine.addDotsRef_ * grid.ScaleOf(run) * reduce));
+        const tagRotation rotation{grid.AngleOf(run), MiddleOf(scaled)};
+        corners = {cornerInScan, Turned(corner, rotation)};
+        return Turned(scaled, rotation, background);
+    });
     if (IsLogOpen())
         SaveRuns(grid, search.Matches());
     return search;
