@@ -10,7 +10,8 @@
 namespace ZR {
 
 CandidateSearch::CandidateSearch(const RefPatchAreaMask& engine, const cv::Mat1b& image)
-    : image_(image), paperIsKnown_(engine.nChartExtractedStatus_ == EXT_PAPER_SUCCESS), patchSize_(engine.minPatchSize_)
+    : image_(image), paperIsKnown_(engine.nChartExtractedStatus_ == EXT_PAPER_SUCCESS),
+      patchSize_(engine.minPatchSize_), inParallel_(engine.templateChartType_ == kColorTemplate)
 {
 }
 
@@ -50,10 +51,12 @@ void CandidateSearch::TryAll(int count, const MakeCandidate& make)
     const std::size_t first = matches_.size();
     matches_.resize(first + static_cast<std::size_t>(count));
     // A workspace and scores take up to 16 bytes a pixel of the image. Beyond the one that a single candidate needs,
-    // those matched at once may take this much more; a large image is searched one candidate at a time.
+    // those matched at once may take this much more; a large image is searched one candidate at a time. A grey
+    // reference's searches come at the height of its memory, so they keep to one.
     constexpr double kSpareBytes = 16e6;
     const double bytesEach = 16.0 * image_.Size().area();
-    const int stripes = std::clamp(static_cast<int>(kSpareBytes / bytesEach) + 1, 1, count);
+    const int threads = inParallel_ ? std::min(static_cast<int>(kSpareBytes / bytesEach) + 1, cv::getNumThreads()) : 1;
+    const int stripes = std::clamp(threads, 1, count);
     std::vector<cv::Mat1f> lastScores(1);
     const auto matchRange = [&](const cv::Range& range) {
         cv::Mat2d workspace;

@@ -58,6 +58,7 @@ private:
     SearchImage image_;
     bool paperIsKnown_;
     double patchSize_;
+    bool inParallel_; ///< Whether TryAll() may match several candidates at once.
     cv::Mat1f scores_;
     std::vector<Match> matches_;
 };

@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kBandRows = 16;
 
-/// What the buffers of one band of rows of this length take: a real and two complex rows of doubles for each row.
-double BandBytes(int length)
-{
-    return 5.0 * sizeof(double) * kBandRows * length;
-}
-
 /// A quick length of at least n. It is even, which halves the work on real rows.
 int TransformLength(int n)
 {
@@ -43,10 +37,10 @@ void PadRows(const cv::Mat& rows, int length, cv::Mat& padded)
 /// Transforms the weights in each row into the same column of `spectra`.
 void TransformRowsToColumns(const IndexedKernel& image, int period, cv::Mat spectra)
 {
-    ForEachBandInParallel(image.levels.rows, kBandRows, BandBytes(period), [&](cv::Range band, BandBuffers& buffers) {
-        cv::Mat& weights = buffers.first;
-        cv::Mat& padded = buffers.second;
-        cv::Mat& transformed = buffers.third;
+    cv::Mat weights;
+    cv::Mat padded;
+    cv::Mat transformed;
+    ForEachBand(image.levels.rows, kBandRows, [&](cv::Range band) {
         cv::LUT(image.levels.rowRange(band), image.weightOfLevel, weights);
         PadRows(weights, period, padded);
         cv::dft(padded, transformed, cv::DFT_ROWS | cv::DFT_COMPLEX_OUTPUT);
@@ -57,10 +51,10 @@ void TransformRowsToColumns(const IndexedKernel& image, int period, cv::Mat spec
 /// The way back, into as many rows and columns as the image has.
 void RestoreRowsFromColumns(const cv::Mat& spectra, int period, double scale, cv::Mat image)
 {
-    ForEachBandInParallel(image.rows, kBandRows, BandBytes(period), [&](cv::Range band, BandBuffers& buffers) {
-        cv::Mat& columns = buffers.first;
-        cv::Mat& padded = buffers.second;
-        cv::Mat& restored = buffers.third;
+    cv::Mat columns;
+    cv::Mat padded;
+    cv::Mat restored;
+    ForEachBand(image.rows, kBandRows, [&](cv::Range band) {
         cv::transpose(spectra.colRange(band), columns);
         PadRows(columns, period, padded); // A transform with real output does not read the mirrored half.
         cv::idft(padded, restored, cv::DFT_ROWS | cv::DFT_REAL_OUTPUT);
@@ -103,16 +97,15 @@ cv::Mat1f CrossCorrelator::Correlate(const IndexedKernel& kernel, cv::Mat2d& wor
     workspace_.create(spectrum_.rows, std::max({workspace_.cols, size.height, result.rows}));
     TransformRowsToColumns(kernel, period_.width, workspace_);
 
-    ForEachBandInParallel(workspace_.rows, kBandRows, BandBytes(period_.height),
-                          [&](cv::Range band, BandBuffers& buffers) {
-                              cv::Mat& padded = buffers.first;
-                              cv::Mat& transformed = buffers.second;
-                              PadRows(workspace_(band, {0, size.height}), period_.height, padded);
-                              cv::dft(padded, transformed, cv::DFT_ROWS);
-                              cv::mulSpectrums(spectrum_.rowRange(band), transformed, transformed, cv::DFT_ROWS, true);
-                              cv::idft(transformed, padded, cv::DFT_ROWS);
-                              padded.colRange(0, result.rows).copyTo(workspace_(band, {0, result.rows}));
-                          });
+    cv::Mat padded;
+    cv::Mat transformed;
+    ForEachBand(workspace_.rows, kBandRows, [&](cv::Range band) {
+        PadRows(workspace_(band, {0, size.height}), period_.height, padded);
+        cv::dft(padded, transformed, cv::DFT_ROWS);
+        cv::mulSpectrums(spectrum_.rowRange(band), transformed, transformed, cv::DFT_ROWS, true);
+        cv::idft(transformed, padded, cv::DFT_ROWS);
+        padded.colRange(0, result.rows).copyTo(workspace_(band, {0, result.rows}));
+    });
 
     RestoreRowsFromColumns(workspace_, period_.width, 1.0 / period_.width / period_.height, result);
     return result;

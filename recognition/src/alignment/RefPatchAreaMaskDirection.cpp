@@ -43,15 +43,16 @@ std::optional<int> BestDirection(const RefPatchAreaMask& engine)
     const PositionT<int> corner = Scaled(Diagonal(engine.addDotsRef_), reduce);
 
     CandidateSearch search(engine, Resized(engine.cisImage_, reduce));
-    std::vector<cv::Mat1b> variants;
-    for (const int degrees : {0, 90, 180, 270})
-        variants.push_back(InDirection(reference, degrees, centre, background));
-    // Each direction with every tilt, in this order. One that cannot be matched leaves no best one.
-    search.TryAll(static_cast<int>(variants.size()) * tiltCount, [&](int index, PaperCorner& corners) {
-        const tagRotation tilt{kFirstTilt - (index % tiltCount) * kTiltStep, centre};
-        corners = {cornerInScan, Turned(corner, tilt)};
-        return Turned(variants[static_cast<std::size_t>(index / tiltCount)], tilt, background);
-    });
+    // One direction at a time, so that only one turned reference is held; its tilts are matched in parallel.
+    for (const int degrees : {0, 90, 180, 270}) {
+        const cv::Mat1b variant = InDirection(reference, degrees, centre, background);
+        search.TryAll(tiltCount, [&](int index, PaperCorner& corners) {
+            const tagRotation tilt{kFirstTilt - index * kTiltStep, centre};
+            corners = {cornerInScan, Turned(corner, tilt)};
+            return Turned(variant, tilt, background);
+        });
+    }
+    // One that cannot be matched leaves no best one.
     const std::optional<int> best = search.Best();
     if (!best)
         return std::nullopt;

@@ -95,17 +95,17 @@ std::optional<CandidateSearch> SearchGrid(const RefPatchAreaMask& engine, const 
     CandidateSearch search(engine, scan);
     const PositionT<int> cornerInScan =
         Scaled(engine.cisPaperRect_.PaperRect.LT + Diagonal(engine.addDotsCis_), reduce);
-    std::vector<cv::Mat1b> stretched;
-    for (const double scale : grid.scales)
-        stretched.push_back(Stretched(engine, reference, scale, reduce));
-    search.TryAll(grid.RunCount(), [&](int run, PaperCorner& corners) {
-        const cv::Mat1b& scaled = stretched[static_cast<std::size_t>(run / grid.AngleCount())];
+    // One scale at a time, so that only one stretched reference is held; its angles are matched in parallel.
+    for (const double scale : grid.scales) {
+        const cv::Mat1b stretched = Stretched(engine, reference, scale, reduce);
         // x takes the vertical scale too, which is at most a pixel off at this size.
-        const PositionT<int> corner = Diagonal(TruncateToInt(engine.addDotsRef_ * grid.ScaleOf(run) * reduce));
-        const tagRotation rotation{grid.AngleOf(run), MiddleOf(scaled)};
-        corners = {cornerInScan, Turned(corner, rotation)};
-        return Turned(scaled, rotation, background);
-    });
+        const PositionT<int> corner = Diagonal(TruncateToInt(engine.addDotsRef_ * scale * reduce));
+        search.TryAll(grid.AngleCount(), [&](int index, PaperCorner& corners) {
+            const tagRotation rotation{grid.angles[static_cast<std::size_t>(index)], MiddleOf(stretched)};
+            corners = {cornerInScan, Turned(corner, rotation)};
+            return Turned(stretched, rotation, background);
+        });
+    }
     if (IsLogOpen())
         SaveRuns(grid, search.Matches());
     return search;
