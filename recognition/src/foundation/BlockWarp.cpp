@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ constexpr int kRoundDelta = kAbScale / cv::INTER_TAB_SIZE / 2;
 constexpr int kBlock = 64;     ///< Side of a target block, and of a source tile.
 constexpr int kReach = 2;      ///< How far a bicubic window reaches right of and below its pixel.
 constexpr int kSlack = 2;      ///< Beyond that, for the rounding of the fixed-point positions.
-constexpr int kMostBlocks = 8; ///< Blocks in one remap, so that the map of each thread stays small.
+constexpr int kMostBlocks = 2; ///< Blocks in one remap, so that the map of each thread stays small.
 
 /// The target-to-source matrix, inverted with the operations that cv::warpAffine uses.
 cv::Matx23d InverseAsWarpAffine(const cv::Matx23d& matrix)
@@ -88,6 +89,10 @@ std::vector<std::uint8_t> UniformTiles(const cv::Mat& source, unsigned char grey
     return uniform;
 }
 
+/// The source position and the weight table of each pixel of the blocks in one remap.
+using Positions = std::array<short, std::size_t{kMostBlocks} * kBlock * kBlock * 2>;
+using Weights = std::array<std::uint16_t, std::size_t{kMostBlocks} * kBlock * kBlock>;
+
 class BlockWarp {
 public:
     BlockWarp(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& matrix, int interpolation,
@@ -113,8 +118,9 @@ public:
     {
         const int bands = (target_.rows + kBlock - 1) / kBlock;
         cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-            std::vector<short> xy;
-            std::vector<std::uint16_t> alpha;
+            // On the stack: buffers on the heap of each worker would stay with its arena.
+            Positions xy;
+            Weights alpha;
             for (int band = range.start; band < range.end; ++band)
                 WarpBand(band * kBlock, std::min((band + 1) * kBlock, target_.rows), xy, alpha);
         });
@@ -155,7 +161,7 @@ private:
         return true;
     }
 
-    void WarpBand(int top, int bottom, std::vector<short>& xy, std::vector<std::uint16_t>& alpha) const
+    void WarpBand(int top, int bottom, Positions& xy, Weights& alpha) const
     {
         for (int left = 0; left < target_.cols;) {
             int right = std::min(left + kBlock, target_.cols);
@@ -174,13 +180,10 @@ private:
     }
 
     /// As cv::warpAffine's own loop: the same positions from the same double operations, then cv::remap.
-    void Interpolate(int left, int top, int right, int bottom, std::vector<short>& xy,
-                     std::vector<std::uint16_t>& alpha) const
+    void Interpolate(int left, int top, int right, int bottom, Positions& xy, Weights& alpha) const
     {
         const int width = right - left;
         const int height = bottom - top;
-        xy.resize(static_cast<std::size_t>(width) * height * 2);
-        alpha.resize(static_cast<std::size_t>(width) * height);
         for (int row = 0; row < height; ++row) {
             const int y = top + row;
             const int x0 = cv::saturate_cast<int>((m_(0, 1) * y + m_(0, 2)) * kAbScale) + kRoundDelta;
