@@ -4,6 +4,7 @@
 #include "extractor/PatchPosExtractor.h"
 #include "extractor/PreProcessing.h"
 #include "foundation/CoordinateTransforms.h"
+#include "foundation/ImageTransformation.h"
 #include "foundation/Parameters.h"
 #include "foundation/Radians.h"
 #include "scan/ImageSegmentation.h"
@@ -105,7 +106,9 @@ int PatchPosExtractor::TurnLabelsUpright(bool qrMode, LapTimes& laps)
 {
     if (chartPaper_.Angle == 0)
         return SUCCESS;
-    int result = RotateLabelingImage(&labelingImage_, chartPaper_.Angle, chartPaper_.RotCenter);
+    // As RotateLabelingImage(), but the area mask is left as it is, since CalcAreaRect() rebuilds it from the labels.
+    int result = ImageTransformation(&labelingImage_.labelMat_)
+                     .RotateImage(chartPaper_.Angle, chartPaper_.RotCenter, cv::INTER_NEAREST);
     laps.Lap();
     if (result != SUCCESS)
         return result;
