@@ -122,7 +122,7 @@ int PatchPosExtractor::TurnLabelsUpright(bool qrMode, LapTimes& laps)
 /// Gives a sheet on which nothing shows the matrices by which the host's coordinates can still be placed on it.
 void PatchPosExtractor::AssumeUntiltedPaper()
 {
-    ZR_LOG("%s %d:\n", __FILE__, __LINE__);
+    ZR_LOG("%s %d:\n", __FILE_NAME__, __LINE__);
     Log_flush(true);
     ZR_LOG("Image segmentation failed.  Fallback...\n");
     ZR_ASSERT_AS(chartPaper_.Angle == 0, "chartPaper_.rotationAngle == 0");

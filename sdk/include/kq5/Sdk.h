@@ -110,7 +110,9 @@ KQ5_API int KQ5_GetPremeasurementError(int* pSysErrorNo, const char** pErrorStri
 /// \return KQ5_ERROR_SEARCH only when nothing was found before the search failed.
 KQ5_API int KQ5_GetDeviceList(tKQ5_DeviceData* pList, unsigned* pFound, const unsigned& capacity);
 
-/// Sets the event handler; null removes it. Only before connecting, else KQ5_ERROR_CONNECTED (8055).
+/// Sets the event handler; null removes it. Only before connecting, else KQ5_ERROR_CONNECTED (8055). Once the process
+/// has begun to exit, the handler is not called again, and a call under way ends before the destructors of the static
+/// objects that existed at the first registration or connection.
 KQ5_API int KQ5_RegisterDeviceEventHandler(KQ5_DeviceEventHandler handler);
 
 /// Connects, and gives the instrument the host's name, of which 20 characters count. A sensor unit that has never been
@@ -316,7 +318,8 @@ KQ5_API int KQ5_CalculateData(float* pOut, const unsigned& outLength, const floa
 /// \param pChart            At most AREA_MAX areas and PATCH_MAX patches; no side longer than the longest scan.
 /// \param patchColorArrays  For each area its patches' colours, row by row.
 /// \param isRGB             Not 0: an entry is R, G and B from 0 to 255. 0: C, M, Y and K in per cent.
-/// \param isColor           Not 0: three bytes a pixel, blue first. 0: 8-bit grey.
+/// \param isColor           Not 0: three bytes a pixel, blue first. 0: 8-bit grey, which is too sharp to be a
+///                          reference image until it is blurred (tKQ5_ChartCoordinate::image).
 /// \param stride            Bytes from one entry to the next; 0 when they are packed.
 KQ5_API int KQ5_CreateChartImage(unsigned char** ppImage, unsigned* pImageWidth, unsigned* pImageHeight,
                                  const tKQ5_ChartCoordinate* pChart, const float* const* patchColorArrays,
