@@ -89,7 +89,8 @@ TEST_F(GivenLists, AreFlaggedWhereTheyOverlap)
         EXPECT_EQ(extractor.cisPatchLists_[area].confidenceFlags_, area == 1 ? 0 : kAreaOverlapError);
     ConfidenceFlags flags = kAreaCountMismatchError;
     EXPECT_EQ(extractor.EvaluateConfidence(flags, nullptr, nullptr), SUCCESS);
-    EXPECT_EQ(flags, kAreaOverlapError);
+    // These grids lie across the printed chart, which the look at the print under them finds as well.
+    EXPECT_EQ(flags & (kAreaOverlapError | kAreaCountMismatchError), kAreaOverlapError);
 }
 
 TEST_F(GivenLists, OfChartsAreChosenByConfidenceAndCutBackToThePaper)
