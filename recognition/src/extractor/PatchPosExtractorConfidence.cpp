@@ -1,8 +1,8 @@
 // Judges the patch lists: each by itself, and against the host's definition of the sheet.
 
 #include "ChartOutline.h"
-#include "PrintUnderGrid.h"
 #include "extractor/PatchPosExtractor.h"
+#include "extractor/PrintUnderGrid.h"
 #include "foundation/Axis.h"
 
 #include <kq5/Records.h>

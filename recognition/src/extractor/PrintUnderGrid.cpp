@@ -1,6 +1,6 @@
 // What the scan shows under a recognised grid: whether its rows and columns can be the printed ones.
 
-#include "PrintUnderGrid.h"
+#include "extractor/PrintUnderGrid.h"
 
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Axis.h"
@@ -28,6 +28,9 @@ constexpr int kFewestInnerBare = 3;
 /// A half pitch makes nearly every other pair of neighbours one patch, and hardly any of the pairs between.
 constexpr double kHalfPitchSameShare = 0.8;
 constexpr double kHalfPitchOtherShare = 0.3;
+/// A solid patch lies within this many grey levels of its median, but for a mark and the noise.
+constexpr int kSolidBand = 16;
+constexpr double kSolidShare = 0.75;
 /// The halves of a window that holds one patch differ by the noise and by a mark at most.
 constexpr int kSplitDiff = 12;
 /// On a grid that follows the print, only a window beside a blot or a misprint is split.
@@ -56,6 +59,7 @@ int Median(const Histogram& counts)
 struct Window {
     int grey = 0;
     std::array<int, 2> split{}; ///< Left against right half, top against bottom half.
+    bool solid = true;          ///< Most of it lies near its median.
 };
 
 /// Nothing for a patch that is not measured.
@@ -86,8 +90,13 @@ std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const
     Histogram all = halves[0];
     for (int grey = 0; grey < 256; ++grey)
         all[grey] += halves[1][grey];
-    return Window{Median(all),
-                  {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))}};
+    const int median = Median(all);
+    int near = 0;
+    for (int grey = std::max(0, median - kSolidBand); grey <= std::min(255, median + kSolidBand); ++grey)
+        near += all[grey];
+    return Window{median,
+                  {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))},
+                  near >= kSolidShare * window.area()};
 }
 
 /// The middle greys by row and column.
@@ -216,6 +225,22 @@ bool StraddlesEdges(const GreyGrid& grid, Axis across)
 }
 
 } // namespace
+
+bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return true;
+    int windows = 0;
+    int solid = 0;
+    for (const Patch& patch : list.patches_) {
+        if (const auto window = MiddleOf(scan, list, patch)) {
+            ++windows;
+            solid += window->solid;
+        }
+    }
+    ZR_LOG("%s: %d of %d windows solid\n", __func__, solid, windows);
+    return 2 * solid >= windows;
+}
 
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list)
 {

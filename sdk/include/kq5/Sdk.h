@@ -202,6 +202,8 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
 ///          Ask KQ5_GetPremeasurementError before measuring it.
+///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
+///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH.
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 

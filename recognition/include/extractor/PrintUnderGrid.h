@@ -7,12 +7,16 @@
 
 namespace ZR {
 
-/// Looks at the print under the valid patches of a list, in the scan that the list's coordinates refer to, and
-/// returns the error flags of grids that cannot be the printed one:
+/// Looks at the print under the valid patches of a list, in the 8-bit grey scan that the list's coordinates refer to,
+/// and returns the error flags of grids that cannot be the printed one:
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
 ///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch);
 /// - kPatchCountMismatchError when an outer row or column is bare paper, which marks beside the chart made a part of
 ///   it.
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list);
+
+/// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
+/// is 8-bit grey, in the list's coordinates.
+bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);
 
 } // namespace ZR
