@@ -155,4 +155,28 @@ TEST(EvaluateConfidence, GradesEachDepartureFromTheDefinition)
     }
 }
 
+TEST(EvaluateConfidence, RefusesASheetOfMoreChartsThanTheRecordHolds)
+{
+    // Charts of 2 x 2 patches, 3 to a row and 30 mm apart, stay areas of their own.
+    constexpr unsigned kPerRow = 3;
+    constexpr unsigned kPitch = 750;
+    for (const unsigned charts : {AREA_MAX, AREA_MAX + 1}) {
+        SCOPED_TRACE(charts);
+        sim::Sheet sheet(2480, static_cast<int>(700 + (charts + kPerRow - 1) / kPerRow * kPitch));
+        for (unsigned i = 0; i < charts; ++i) {
+            sheet = sheet.With(sim::Chart(2, 2)
+                                   .Coloured(sim::Palette::Distinct, i)
+                                   .At(150.0 + i % kPerRow * kPitch, 150.0 + i / kPerRow * kPitch));
+        }
+        PatchPosExtractor extractor(0, false);
+        extractor.SetCisWholeImage(sheet.Scan().image, nullptr, false, true, false);
+        ASSERT_EQ(extractor.DetectPatchForWholeImage(AREA_MAX, 3, nullptr, ZR::ChartType::kNone, nullptr), SUCCESS);
+        EXPECT_THAT(extractor.cisPatchLists_, SizeIs(AREA_MAX));
+
+        ConfidenceFlags flags = 0;
+        EXPECT_EQ(extractor.EvaluateConfidence(flags, nullptr, nullptr), SUCCESS);
+        EXPECT_EQ(flags, charts > AREA_MAX ? kAreaCountMismatchError : 0);
+    }
+}
+
 } // namespace
