@@ -64,14 +64,12 @@ int CCaptureThread::capture()
 
 int CCaptureThread::lookForQrSymbol(const cv::Mat& scan)
 {
-    const auto path = createQrFile();
-    if (!path)
-        return err::kCaptureQrFile;
+    const std::string path = createQrFile();
 
     int qrResult = FAILURE;
-    m_pCore->DetectBarcodeImage(scan, path->c_str(), kQrModuleScale, &qrResult);
+    m_pCore->DetectBarcodeImage(scan, path.c_str(), kQrModuleScale, &qrResult);
     if (qrResult == SUCCESS)
-        m_pCore->ReadBarcodeData(&m_pApp->GetBarcodeData(), path->c_str());
+        m_pCore->ReadBarcodeData(&m_pApp->GetBarcodeData(), path.c_str());
     if (IsAcceptable(qrResult))
         return 0;
     m_pCore->SetPremeasurementError(qrResult, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);

@@ -166,6 +166,7 @@ int CMeasurementThread::sendBatch(Pass& pass)
 int CMeasurementThread::ExecLineMeasurement(const tKQ5_LineMeasurementData* request, unsigned count, bool& calibration,
                                             bool last)
 {
+    const CBuffer::DataMark start = m_pCore->GetBuffer().MarkData();
     tKQ5_LineMeasurementData command = *request;
     command.more = !last;
     for (std::span points(request->points, count); !points.empty() && goesOn();) {
@@ -173,7 +174,7 @@ int CMeasurementThread::ExecLineMeasurement(const tKQ5_LineMeasurementData* requ
         command.points = run.data();
         command.count = static_cast<std::uint32_t>(run.size());
         command.calibration = calibration;
-        if (const int result = measureRun(command))
+        if (const int result = measureRun(command, start))
             return result;
         calibration = false;
         points = points.subspan(run.size());
@@ -181,18 +182,38 @@ int CMeasurementThread::ExecLineMeasurement(const tKQ5_LineMeasurementData* requ
     return 0;
 }
 
-int CMeasurementThread::measureRun(const tKQ5_LineMeasurementData& request)
+int CMeasurementThread::measureRun(const tKQ5_LineMeasurementData& request, const CBuffer::DataMark& batchStart)
 {
-    const CBuffer& buffer = m_pCore->GetBuffer();
-    const unsigned measuredBefore = buffer.GetMeasuredCount();
+    CBuffer& buffer = m_pCore->GetBuffer();
+    const CBuffer::DataMark before = buffer.MarkData();
     if (const int result = m_pCore->StartLineMeasurement(&request)) {
         SDKLOG_printf("ライン一括測定送信失敗:%d\n", result);
         return result;
     }
     while (goesOn() && GetMechaStatus() == MECHA_MEASURING &&
-           buffer.GetMeasuredCount() - measuredBefore < request.count)
+           buffer.GetMeasuredCount() - before.measured < request.count)
         Pause(m_pCore->GetTiming().workerStep);
-    return 0;
+    if (hasAllData(before, request.count))
+        return 0;
+    buffer.WithdrawDataSince(batchStart);
+    return err::kRecordNotReceived;
+}
+
+bool CMeasurementThread::hasAllData(const CBuffer::DataMark& before, unsigned count) const
+{
+    const CBuffer& buffer = m_pCore->GetBuffer();
+    const Timing& timing = m_pCore->GetTiming();
+    const auto received = [&] { return buffer.MarkData().received - before.received; };
+    // The data of the last points may follow the status that says the head has stopped.
+    const auto limit = std::chrono::steady_clock::now() + timing.lateDataWait;
+    while (received() < count && goesOn() && std::chrono::steady_clock::now() < limit)
+        Pause(timing.workerStep);
+    // A sheet that has ended otherwise (a stop, a jam) reports that instead.
+    if (received() >= count || !goesOn())
+        return true;
+    SDKLOG_printf("%s: Error: %u of %u points sent have brought data; the data of their batch are withdrawn.\n",
+                  __func__, received(), count);
+    return false;
 }
 
 int CMeasurementThread::GetLocalImage(const tKQ5_LineMeasurementData* request, unsigned char* buffer, unsigned bufSize,

@@ -2,6 +2,7 @@
 
 #include "app/CWorkerThread.h"
 #include "base/ErrorCodes.h"
+#include "store/CBuffer.h"
 
 #include <kq5/FactoryRecords.h>
 
@@ -18,6 +19,8 @@ public:
 
     /// Has the first `count` of the request's points measured, and waits for that. Points that lie very close to each
     /// other go into separate commands. `calibration` is cleared once a command has carried it.
+    /// Only their order ties data to points, so when fewer data come than points were sent, the data of this call are
+    /// withdrawn, the store takes no more, and the result is err::kRecordNotReceived.
     int ExecLineMeasurement(const tKQ5_LineMeasurementData* request, unsigned count, bool& calibration, bool last);
     /// Reads the scan lines `start` to `end` anew; the instrument's numbers for them are higher by `offset`.
     /// `first` says that the stored lines are still those of the whole scan, and is cleared.
@@ -45,7 +48,10 @@ private:
     int measureSheet();
     int measureSamples(Pass& pass, Samples samples);
     int sendBatch(Pass& pass);
-    int measureRun(const tKQ5_LineMeasurementData& request);
+    /// Sends one command, and waits for its data. When they fall short, it withdraws those since `batchStart`.
+    int measureRun(const tKQ5_LineMeasurementData& request, const CBuffer::DataMark& batchStart);
+    /// Whether `count` data have come since `before`, or the sheet has ended otherwise.
+    bool hasAllData(const CBuffer::DataMark& before, unsigned count) const;
     void awaitRest();
     eMeasureStatus endStatus(int result) const;
     bool goesOn() const { return GetFrameworkStatus() == FWSTATUS_OK; }

@@ -31,17 +31,15 @@ int CPreMeasurementThread::recognise(const Scan& scan)
 {
     const auto lock = m_pCore->LockRecognition();
     m_pCore->DeleteClippingData();
-    const auto qrPath = createQrFile();
-    if (!qrPath)
-        return err::kPreMeasurementQrFile;
+    const std::string qrPath = createQrFile();
 
     tZEZ_PatchPositionData* record = nullptr;
     int qrResult = FAILURE;
     const int result = m_pCore->GetPatchPositionData(scan.image, m_pCore->GetPreMeasureType(),
                                                      m_pCore->GetMeasurementMode() & MEASUREMENT_RESOLUTION_MASK,
-                                                     record, qrPath->c_str(), kQrModuleScale, &qrResult);
+                                                     record, qrPath.c_str(), kQrModuleScale, &qrResult);
     if (qrResult == SUCCESS)
-        m_pCore->ReadBarcodeData(&m_pApp->GetBarcodeData(), qrPath->c_str());
+        m_pCore->ReadBarcodeData(&m_pApp->GetBarcodeData(), qrPath.c_str());
     if (result != 0)
         return result;
 

@@ -3,10 +3,12 @@
 #include "app/CVelmarchApp.h"
 #include "app/ScanLineWatch.h"
 #include "base/ErrorCodes.h"
+#include "base/SdkLog.h"
 #include "foundation/Result.h"
 #include "foundation/TempFile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kq5 {
 
@@ -59,14 +61,22 @@ int CScanThread::collectLines(Scan& scan, int firstLine, int endLine)
     return result;
 }
 
-std::optional<std::string> CScanThread::createQrFile()
+std::string CScanThread::createQrFile()
 {
     constexpr const char* kName = "$_QRcode.bmp";
+    // The largest symbol has 177 modules a side, and a quiet zone of 4 around them; the picture has 8 bits a pixel,
+    // rows padded to whole words, and a palette of 256 entries behind its headers.
+    constexpr std::size_t kSide = (177 + 2 * 4) * kQrModuleScale;
+    constexpr std::size_t kLargestImage = 14 + 40 + 256 * 4 + (kSide + 3) / 4 * 4 * kSide;
     std::string path;
-    if (CreateTempFile(kName, 0, nullptr, &path, nullptr))
+    if (CreateTempFileWithRoom(kName, kLargestImage, &path))
         return path;
-    m_pCore->SetPremeasurementError(FAILURE, PREMEASURE_E_FILE_WRITE_ERROR, kCurrentErrno, kName);
-    return std::nullopt;
+    // Most sheets have no symbol, and never write the file; the write for one that has reports its own failure.
+    const int error = errno;
+    path = ZR::TempFilePath(kName);
+    SDKLOG_printf("CreateTempFileWithRoom(\"%s\") failed. (errno:%d %s) Going on with \"%s\".\n", kName, error,
+                  ErrorText(error).c_str(), path.c_str());
+    return path;
 }
 
 ePreMeasureStatus CScanThread::statusOfFailure(int result)

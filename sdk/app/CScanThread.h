@@ -4,7 +4,6 @@
 
 #include <opencv2/core/mat.hpp>
 
-#include <optional>
 #include <string>
 
 namespace kq5 {
@@ -24,8 +23,8 @@ protected:
     /// Has the instrument scan the sheet, and waits for all lines. When the framework thread reports trouble other than
     /// a cancel, the result may be 0 without an image.
     int captureScan(Scan& scan);
-    /// The path of a new, empty file for QR candidates. A failure is recorded as the pre-measurement error.
-    std::optional<std::string> createQrFile();
+    /// The path for the module image of a QR symbol, in the first temporary folder that takes a new file.
+    std::string createQrFile();
     /// The status in which a result other than 0 ends the run; a sheet that is too long is recorded as such.
     ePreMeasureStatus statusOfFailure(int result);
 

@@ -1,6 +1,7 @@
 #include "base/SdkLog.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -87,11 +89,11 @@ void LogHolderCount(const char* file, unsigned line, const char* operation)
 /// Makes a folder for this log under `candidate`, as the debug path, and the log file in it.
 UniqueFile CreateLogFile(const char* candidate, std::time_t now)
 {
-    struct stat status {};
-    if (stat(candidate, &status) != 0 || !S_ISDIR(status.st_mode))
+    // A link planted in place of either folder would send the logs and scans wherever it points.
+    if (!ZR::IsOwnFolder(candidate))
         return nullptr;
     const std::string folder = cv::format("%s/%s", candidate, FormatTime("%Y%m%d_%H%M%S", now).c_str());
-    if (mkdir(folder.c_str(), kFolderPermissions) != 0 && errno != EEXIST)
+    if (!ZR::MakeOwnFolder(folder, kFolderPermissions))
         return nullptr;
     gDebugPath = folder + "/";
 
@@ -121,6 +123,20 @@ bool BeginLogFile(const char* file, unsigned line)
     }
     gDebugPath.clear();
     return false;
+}
+
+/// The open(2) flags of a stdio mode such as "w" or "a+".
+int FlagsOfMode(std::string_view mode)
+{
+    const bool update = mode.find('+') != std::string_view::npos;
+    switch (mode.empty() ? 'r' : mode.front()) {
+    case 'w':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+        return update ? O_RDWR : O_RDONLY;
+    }
 }
 
 void Report(const std::string& report)
@@ -299,16 +315,13 @@ UniqueFile FOpenDebugFile(const char* name, const char* mode, int flags)
     if (gDebugPath.empty())
         return nullptr;
     const std::string path = DebugFilePath(name);
+    errno = 0;
     UniqueFile file;
-    if (mode) {
-        file.reset(std::fopen(path.c_str(), mode));
-    } else {
-        errno = 0;
-        if (const int descriptor = open(path.c_str(), flags | O_CLOEXEC, kFilePermissions); descriptor >= 0) {
-            file.reset(fdopen(descriptor, "w"));
-            if (!file)
-                close(descriptor);
-        }
+    if (const int descriptor = ZR::OpenRegularFile(path, mode ? FlagsOfMode(mode) : flags, kFilePermissions);
+        descriptor >= 0) {
+        file.reset(fdopen(descriptor, mode ? mode : "w"));
+        if (!file)
+            close(descriptor);
     }
     SDKLOG_printf("%s(\"%s\", \"%s\") -> %s\n", __func__, path.c_str(), ZR::Printable(mode), file ? "OK" : "NG");
     return file;

@@ -21,6 +21,7 @@ struct Timing {
     Duration mechanismStep{10};       ///< Between two looks of a worker at a movement or a calibration.
     Duration workerStep{1};           ///< Between two looks of a worker for new lines or data.
     Duration scanLineTimeout{30'000}; ///< Without a new scan line, until a capture is given up.
+    Duration lateDataWait{1'000};     ///< For data that follow the head's stop, until a measurement counts as short.
     Duration second{1'000};           ///< The unit of the time limits that callers give in seconds.
 };
 

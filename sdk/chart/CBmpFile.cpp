@@ -1,6 +1,7 @@
 #include "chart/CBmpFile.h"
 
 #include "base/Bytes.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -91,11 +92,10 @@ std::vector<unsigned char> Encode(const char* path, const unsigned char* pixels,
     return {};
 }
 
-/// Unlike cv::imwrite, this notices a full disk.
+/// Unlike cv::imwrite, this notices a full disk; and what was planted under the name is not written through.
 bool Store(const char* path, const std::vector<unsigned char>& bytes)
 {
-    const UniqueFile file(bytes.empty() ? nullptr : std::fopen(path, "wb"));
-    return file && std::fwrite(bytes.data(), bytes.size(), 1, file.get()) == 1 && std::fflush(file.get()) == 0;
+    return !bytes.empty() && ZR::ReplaceFile(path, bytes);
 }
 
 } // namespace
@@ -121,7 +121,7 @@ int CBmpFile::Create(const char* path)
 {
     if (m_file)
         return kAlreadyOpen;
-    m_file.reset(std::fopen(path, "wb"));
+    m_file.reset(ZR::OpenFileToWrite(path).release());
     return m_file ? 0 : kCannotCreate;
 }
 
@@ -129,7 +129,7 @@ int CBmpFile::Open(const char* path)
 {
     if (m_file)
         return kAlreadyOpen;
-    UniqueFile file(std::fopen(path, "rb"));
+    UniqueFile file(ZR::OpenFileToRead(path).release());
     if (!file)
         return kCannotOpen;
     const Header header = ReadHeader(file.get());

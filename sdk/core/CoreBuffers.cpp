@@ -4,6 +4,7 @@
 
 #include "base/ErrorCodes.h"
 #include "base/SdkLog.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -26,9 +27,7 @@ bool ReadCisInputImageFile(cv::Mat& scan)
     bool used = false;
     if (scan.empty()) {
         errno = 0;
-        // OpenCV would complain on the standard error stream about a missing file, which is the normal case.
-        if (access(kCisInputImagePath, R_OK) == 0)
-            scan = cv::imread(kCisInputImagePath, cv::IMREAD_GRAYSCALE);
+        scan = ZR::ReadImageFile(kCisInputImagePath, cv::IMREAD_GRAYSCALE);
         used = !scan.empty();
         if (used) {
             SDKLOG_printf("\n***** Using \"%s\" instead of the CIS image. *****\n\n", kCisInputImagePath);

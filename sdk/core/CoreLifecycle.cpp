@@ -4,6 +4,7 @@
 #include "base/FixedText.h"
 #include "base/SdkLog.h"
 #include "colour/ColourLibrary.h"
+#include "foundation/SafeFile.h"
 #include "link/CCommunicationSocket.h"
 #include "link/CCommunicationUSB.h"
 #include "link/CLifeThread.h"
@@ -149,7 +150,7 @@ void CVelmarchCore::releaseLink()
 void CVelmarchCore::GetConfidenceParam()
 {
     m_pConfidenceParamFromFile = nullptr;
-    const UniqueFile file(std::fopen("ConfidenceParam.ini", "r"));
+    const ZR::File file = ZR::OpenFileToRead("ConfidenceParam.ini");
     if (!file)
         return;
     std::array<char, kConfidenceLineSize> line{};

@@ -78,6 +78,15 @@ public:
     int WriteDataPosition(unsigned index, unsigned area, unsigned row, unsigned column);
     /// The number of patches whose samples have all been measured.
     unsigned GetMeasuredCount() const;
+    /// How far the data have come: the notifications taken in, and the patches finished.
+    struct DataMark {
+        unsigned received = 0;
+        unsigned measured = 0;
+    };
+    DataMark MarkData() const;
+    /// Forgets the data taken in since `mark`, whose order is lost, and refuses any that follow until the next
+    /// ClearDataBuffer. Patches finished before the mark keep theirs.
+    void WithdrawDataSince(const DataMark& mark);
     /// Their indices in the patch position record, in the order in which they were finished.
     std::vector<std::uint16_t> ReadMeasuredPatchIndices() const;
 

@@ -179,6 +179,42 @@ unsigned CBuffer::GetMeasuredCount() const
     return Count(m_MeasuredPatchIndices);
 }
 
+CBuffer::DataMark CBuffer::MarkData() const
+{
+    const std::lock_guard lock(m_dataMutex);
+    return {m_ReceivedDataCount, Count(m_MeasuredPatchIndices)};
+}
+
+void CBuffer::WithdrawDataSince(const DataMark& mark)
+{
+    const std::lock_guard lock(m_dataMutex);
+    SDKLOG_printf("%s(received:%u measured:%u) [m_ReceivedDataCount:%u m_MeasuredPatchIndices.size:%u]\n", __func__,
+                  mark.received, mark.measured, m_ReceivedDataCount, Count(m_MeasuredPatchIndices));
+    const unsigned received = std::min(m_ReceivedDataCount, PATCH_MAX);
+    if (m_patchSequence.empty()) {
+        for (unsigned i = mark.received; i < received; ++i)
+            m_records[i] = {};
+        m_ReceivedDataCount = std::min(mark.received, m_ReceivedDataCount);
+        return;
+    }
+
+    m_MeasuredPatchIndices.resize(std::min(mark.measured, Count(m_MeasuredPatchIndices)));
+    const auto isKept = [this](std::uint16_t index) { return std::ranges::count(m_MeasuredPatchIndices, index) != 0; };
+    for (unsigned entry = mark.received; entry < std::min(received, Count(m_patchSequence)); ++entry) {
+        unsigned short index = 0;
+        const AreaData* area = nullptr;
+        PatchPosition* patch = FindPatch(m_patchSequence[entry].key, &index, &area);
+        if (!patch || patch->dataSamples == 0 || isKept(index))
+            continue;
+        if (patch->dataSamples < area->samplesPerPatch)
+            --m_measuringPatchCount;
+        patch->dataSamples = 0;
+        m_records[index] = {};
+    }
+    // Data still on their way would be taken for the patches after these.
+    m_ReceivedDataCount = Count(m_patchSequence);
+}
+
 std::vector<std::uint16_t> CBuffer::ReadMeasuredPatchIndices() const
 {
     const std::lock_guard lock(m_dataMutex);

@@ -49,6 +49,8 @@ public:
     /// Picks a job on the panel; 0 for single sheets.
     void SelectJob(std::uint32_t jobId);
     void PressCancel();
+    /// Loses the data of the point measured after `pointsBefore` others of the sheet, as a damaged chunk is lost.
+    void LoseData(std::size_t pointsBefore) { mechanism_.LoseData(pointsBefore); }
     /// Enters an error state, which holds until Recover.
     void Fail(Mecha error);
     void ChangeStatus(const std::function<void(Status&)>& change) { mechanism_.ChangeStatus(change); }

@@ -137,6 +137,12 @@ void Mechanism::Halt()
         Enter(Mecha::Fed);
 }
 
+void Mechanism::LoseData(std::size_t pointsBefore)
+{
+    const std::scoped_lock lock(mutex_);
+    lostPoint_ = pointsBefore;
+}
+
 void Mechanism::Enter(Mecha state)
 {
     if (!IsError(status_.mecha))
@@ -193,7 +199,12 @@ void Mechanism::Capture(const cv::Mat& image, int firstLine, int lastLine)
 Message Mechanism::MeasureAt(cv::Point2f point)
 {
     const cv::Point2d position(point.x, static_cast<double>(point.y) - sheet_->firstLine);
+    const bool isLost = lostPoint_ == measuredPoints_.size();
     measuredPoints_.push_back(position);
+    if (isLost) {
+        lostPoint_.reset();
+        return {};
+    }
     const cv::Vec3b colour = sheet_->colourAt ? sheet_->colourAt(position) : cv::Vec3b::all(128);
     return Pack(kMeasurementNotice, std::uint64_t{0}, FactorsOf(colour));
 }
@@ -207,9 +218,13 @@ void Mechanism::Move(const std::stop_token& stop)
 
         Movement& movement = movements_.front();
         const auto pause = movement.pause;
-        port_.Send(movement.notification(movement.next++));
+        const Message notification = movement.notification(movement.next++);
         const bool yields = movement.next % kNotificationsPerTurn == 0;
-        if (movement.next == movement.count) {
+        const bool ends = movement.next == movement.count;
+        const bool lags = ends && movement.state == Mecha::Measuring && speed_.lastDataLag;
+        if (!lags && !notification.empty())
+            port_.Send(notification);
+        if (ends) {
             movements_.pop_front();
             Enter(movements_.empty() ? Mecha::Fed : movements_.front().state);
         }
@@ -217,6 +232,11 @@ void Mechanism::Move(const std::stop_token& stop)
         // Requests get their turn between two notifications; but on a busy machine every yield costs milliseconds.
         lock.unlock();
         std::this_thread::sleep_for(pause);
+        if (lags) {
+            std::this_thread::sleep_for(*speed_.lastDataLag);
+            if (!notification.empty())
+                port_.Send(notification);
+        }
         if (yields)
             std::this_thread::yield();
     }

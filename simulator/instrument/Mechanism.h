@@ -56,6 +56,8 @@ public:
     struct Speed {
         std::chrono::microseconds line{0};  ///< For each scan line.
         std::chrono::microseconds point{0}; ///< For each measured point.
+        /// When set, the data of a measurement's last point follow the status that ends it, by so long.
+        std::optional<std::chrono::microseconds> lastDataLag{};
     };
 
     /// The order in which a capture's pixels and lines are sent.
@@ -91,6 +93,8 @@ public:
     /// `points` are scan pixels across, and line numbers along the feed.
     bool Measure(const std::vector<cv::Point2f>& points);
     void Halt();
+    /// Measures the point after `pointsBefore` others of this sheet, but its data never leave the instrument.
+    void LoseData(std::size_t pointsBefore);
 
 private:
     /// The notifications of one movement, made one at a time.
@@ -126,6 +130,7 @@ private:
     bool captured_ = false;
     std::deque<Movement> movements_;
     std::vector<cv::Point2d> measuredPoints_;
+    std::optional<std::size_t> lostPoint_;
     std::jthread thread_;
 };
 

@@ -7,7 +7,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -71,8 +75,19 @@ TEST(ChartPicture, SaysWhyItWasNotWritten)
     EXPECT_EQ(KQ5_WriteBmpFile("chart.bmp", pixels, 2, 0, 0), 0);
     EXPECT_FALSE(std::filesystem::exists("chart.bmp"));
 
-    std::filesystem::create_symlink("/dev/full", "full.bmp");
-    EXPECT_EQ(KQ5_WriteBmpFile("full.bmp", pixels, 2, 2, 0), ENOSPC);
+    // A file that cannot be written whole leaves the one that was there as it was.
+    std::ofstream("full.bmp") << "before";
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{100, limit.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &full);
+    const int result = KQ5_WriteBmpFile("full.bmp", pixels, 2, 2, 0);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_EQ(result, EFBIG);
+    std::ifstream kept("full.bmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
 } // namespace

@@ -105,6 +105,53 @@ TEST(FailedSheet, DataThatComesAfterItsEndDoesNotShiftTheNextSheetsColours)
     EXPECT_TRUE(host.ReadsColours(kLeastSheet.Patches()));
 }
 
+TEST(FailedSheet, KeepsOnlyTheWholeBatchesWhenTheDataOfAPointAreLost)
+{
+    // The head measures the sheet in two batches of two rows, a rail there and back; each rail is a command of its
+    // own. The point lost is the second of the last rail, so the whole second batch must be given up.
+    constexpr std::size_t kLostPoint = 13;
+    std::vector<sim::Patch> firstBatch;
+    std::vector<sim::Patch> secondBatch;
+    for (const sim::Patch& patch : kLeastSheet.Patches())
+        (patch.row < 2 ? firstBatch : secondBatch).push_back(patch);
+
+    for (const KQ5_eLinkType link : {LINK_NETWORK, LINK_USB}) {
+        SCOPED_TRACE(link);
+        Host::Settings settings{.link = link};
+        settings.timing.lateDataWait = 100ms;
+        Host host(settings);
+        host.instrument.LoseData(kLostPoint);
+        ASSERT_TRUE(host.Feed(Scanned()));
+        ASSERT_TRUE(host.PreMeasure());
+        ASSERT_EQ(KQ5_StartMeasurement(KQ5_MEASURE_RECOGNISED, MEASUREMENT_NORMAL, 0), KQ5_OK);
+        ASSERT_TRUE(host.Await(SDK_WAIT_ERROR_MEASURE));
+        const std::vector<sim::Message> commands = host.instrument.Requests(kMeasureCommand);
+        ASSERT_EQ(
+            std::ranges::count(commands, 1U, [](const sim::Message& command) { return sim::FieldAt(command, 4); }), 4)
+            << "commands to measure, besides the stop";
+        ASSERT_EQ(host.instrument.MeasuredPoints().size(), 16U);
+
+        EXPECT_TRUE(host.ReadsColours(firstBatch));
+        for (const sim::Patch& patch : secondBatch) {
+            tKQ5_PatchPosition position{};
+            sim::Factors factors{};
+            EXPECT_EQ(KQ5_GetData(&position, factors.data(), factors.size(), {patch.area, patch.row, patch.column}),
+                      KQ5_ERROR_NO_VALUE)
+                << patch.row << ", " << patch.column;
+        }
+        ASSERT_TRUE(host.Exit());
+    }
+}
+
+TEST(WholeSheet, WaitsForDataThatFollowTheHeadsStop)
+{
+    for (const KQ5_eLinkType link : {LINK_NETWORK, LINK_USB}) {
+        SCOPED_TRACE(link);
+        Host host({.link = link, .instrument = {.speed = {.lastDataLag = 30ms}}});
+        EXPECT_TRUE(host.MeasuresWhole(Scanned(), kLeastSheet.Patches()));
+    }
+}
+
 TEST(FailedSheet, GivesUpACaptureThatStallsWithTheKeepAliveOff)
 {
     Host::Settings settings{.instrument = {.speed = {.line = 1s}}};

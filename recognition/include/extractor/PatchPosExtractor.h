@@ -142,7 +142,8 @@ public:
 
     /// Finds the patch lists of the best `maxAreas` charts (0 for all) and plans the sequence. Lists below
     /// `minConfidence` are dropped if another reaches it. `imageType` ZR::ChartType::kVAro asks for vAro charts only,
-    /// of the size in `chartParameter`. Both pointers may be null. One list makes a SUCCESS.
+    /// of the size in `chartParameter`. Both pointers may be null. One list makes a SUCCESS. The raw scan then goes to
+    /// its temporary file, or stays in memory when no folder takes it.
     int DetectPatchForWholeImage(std::uint32_t maxAreas, int minConfidence, const MeasurementSequencerOptions* options,
                                  std::int16_t imageType, const ChartParamter* chartParameter);
 

@@ -2,13 +2,14 @@
 
 #include "ProjectPoint.h"
 #include "foundation/Numeric.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -90,7 +91,7 @@ void SaveLogHomoTrans(cv::Mat mask, cv::Mat H, std::string path)
     for (int row = 0; row < mask.rows; ++row)
         inliers += *mask.ptr(row) == 1;
 
-    std::ofstream file(path);
+    std::ostringstream file;
     file << "SEARCH_P_STRIDE:  " << SEARCH_P_STRIDE << std::endl;
     file << "HALF_SEARCH_LEN1: " << HALF_SEARCH_LEN1 << std::endl;
     file << "REPEAT_NUM:       " << REPEAT_NUM << std::endl;
@@ -99,6 +100,7 @@ void SaveLogHomoTrans(cv::Mat mask, cv::Mat H, std::string path)
     file << "num of inliers    " << inliers * 100.0 / mask.rows << " [%]" << std::endl;
     file << "homography matrix:" << std::endl;
     file << H << std::endl;
+    ZR::ReplaceFile(path, file.str());
 }
 
 bool CheckHomoMat(cv::Mat H, unsigned limit)

@@ -11,6 +11,7 @@
 #include "foundation/AreaRotationDetection.h"
 #include "foundation/ImageFuncs.h"
 #include "foundation/Parameters.h"
+#include "foundation/SafeFile.h"
 #include "scan/PaperAreaExtraction.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -41,7 +42,7 @@ bool SucceedsAndLogs(const char* where, Body&& body)
 
 cv::Mat ReadGrey(const std::string& path)
 {
-    return cv::imread(path, cv::IMREAD_GRAYSCALE);
+    return ZR::ReadImageFile(path, cv::IMREAD_GRAYSCALE);
 }
 
 /// The caller's pixels as a matrix, which must only be read.

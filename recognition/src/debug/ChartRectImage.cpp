@@ -5,6 +5,7 @@
 #include "debug/Drawing.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/ChartImageList.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -24,7 +25,7 @@ void SaveOutlined(const std::string& basePath, std::span<const ZR::ImageRect> ra
     if (!ZR::IsLogOpen())
         return;
     cv::Mat image;
-    CreateWhitenedColorImage(image, cv::imread(basePath, cv::IMREAD_GRAYSCALE), 1.0F);
+    CreateWhitenedColorImage(image, ZR::ReadImageFile(basePath, cv::IMREAD_GRAYSCALE), 1.0F);
     if (image.empty())
         return;
     for (const ZR::ImageRect& range : ranges)

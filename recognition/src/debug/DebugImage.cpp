@@ -2,10 +2,9 @@
 
 #include "DebugFileName.h"
 #include "foundation/AlgorithmLog.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgcodecs.hpp>
-
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -13,16 +12,6 @@
 #include <vector>
 
 namespace {
-
-/// OpenCV reports some failures by its result, and others, such as an empty image, by an exception.
-bool TryWrite(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters = {})
-{
-    try {
-        return cv::imwrite(path, image, parameters);
-    } catch (const cv::Exception&) {
-        return false;
-    }
-}
 
 /// Writes the debug images of one entry point, and keeps the time spent on them.
 struct Writer {
@@ -35,9 +24,8 @@ struct Writer {
         cvTimer timer;
         timer.Start();
         const std::string path = gDebugPath + ZR::DebugFileName(std::move(name), numbered, extension);
-        unlink(path.c_str());
         errno = 0;
-        if (!TryWrite(path, image, parameters))
+        if (!ZR::WriteImageFile(path, image, parameters))
             ZR_LOG("cv::imwrite failed. (%s)\n", std::generic_category().message(errno).c_str());
 
         const double elapsed = timer.GetSec();
@@ -80,7 +68,7 @@ void DBG_SAVE_IMAGE_JPG_0(const cv::Mat& image, std::string name, int quality, b
 
 void saveimg(std::string name, const cv::Mat& image)
 {
-    TryWrite(std::move(name) + ".png", image);
+    ZR::WriteImageFile(std::move(name) + ".png", image);
 }
 
 bool SaveGrayImage(tagImageType type, unsigned char* data, unsigned width, unsigned height, bool upsideDown,
@@ -93,5 +81,5 @@ bool SaveGrayImage(tagImageType type, unsigned char* data, unsigned width, unsig
     cv::Mat image(static_cast<int>(height), static_cast<int>(width), CV_8UC1, data);
     if (upsideDown)
         cv::flip(image, image, 0);
-    return TryWrite(std::move(first) + std::move(second) + kExtensions[type], image);
+    return ZR::WriteImageFile(std::move(first) + std::move(second) + kExtensions[type], image);
 }

@@ -2,9 +2,10 @@
 
 #include "DebugFileName.h"
 #include "foundation/AlgorithmLog.h"
+#include "foundation/SafeFile.h"
 
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -19,8 +20,9 @@ void AppendToFile(const std::string& path, const std::string& text, bool lineEnd
 {
     cvTimer timer;
     timer.Start();
-    std::ofstream file(path, std::ios::app);
+    std::ostringstream file;
     WriteText(file, text, lineEnd);
+    ZR::AppendToFile(path, file.str());
     ZR::WriteToLog([&](std::ostream& log) {
         WriteTime(nullptr, log);
         Log_printf(" %s(\"%s\") Elapsed:%G(s)\n", "DBG_SAVE_TEXT", path.c_str(), timer.GetSec());
@@ -57,11 +59,12 @@ void cvTimer::PrintSec(std::string label, char mode, std::string folder) const
 void savecsv(std::string name, const cv::Mat& m)
 {
     CV_Assert(m.empty() || m.elemSize() == sizeof(std::uint16_t));
-    std::ofstream file(std::move(name) + ".csv");
+    std::ostringstream file;
     file.imbue(std::locale::classic());
     for (int y = 0; y < m.rows; ++y) {
         for (int x = 0; x < m.cols; ++x)
             file << (x > 0 ? "," : "") << m.ptr<std::uint16_t>(y)[x];
         file << '\n';
     }
+    ZR::ReplaceFile(std::move(name) + ".csv", file.str());
 }

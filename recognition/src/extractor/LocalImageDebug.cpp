@@ -10,10 +10,12 @@
 #include "debug/OverlayColors.h"
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/LocalTime.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgproc.hpp>
 
-#include <fstream>
+#include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -44,15 +46,18 @@ void WriteLine(std::ostream& csv, const LocalImageProcessing::CompareAreaResult&
 template <typename Result>
 void AppendToCsv(const std::string& path, const char* header, const std::vector<Result>& results)
 {
-    std::ofstream csv(path, std::ios::app);
+    const ZR::File file = ZR::OpenFileToAppend(path);
     Log_printf("open(\"%s\") -> ", path.c_str());
-    DumpIoState(csv.rdstate(), "+");
+    DumpIoState(file ? std::ios::goodbit : std::ios::failbit, "+");
     Log_putc('\n');
-    if (!csv)
+    if (!file)
         return;
+    std::ostringstream csv;
     csv << header;
     for (const Result& result : results)
         WriteLine(csv, result);
+    const std::string text = csv.str();
+    std::fwrite(text.data(), 1, text.size(), file.get());
 }
 
 /// Marks a pixel with a small cross that stands out from it.

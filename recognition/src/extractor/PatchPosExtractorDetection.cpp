@@ -7,10 +7,11 @@
 #include "debug/Dump.h"
 #include "extractor/ChartImageProcessing.h"
 #include "extractor/PatchPosExtractor.h"
+#include "foundation/SafeFile.h"
 #include "patches/RearrangePatchList.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -92,8 +93,9 @@ void LogAreaRects(const ChartImageList& charts, const std::vector<ZR::PatchList>
 void SaveListsToDebugFolder(const std::vector<ZR::PatchList>& lists)
 {
     if (const std::string folder = gDebugPath; !folder.empty()) {
-        std::ofstream file(folder + cv::format("patches_%u.txt", gl_LogFileCount++));
-        DumpPatchLists(lists, file);
+        std::ostringstream text;
+        DumpPatchLists(lists, text);
+        ZR::ReplaceFile(folder + cv::format("patches_%u.txt", gl_LogFileCount++), text.str());
     }
 }
 
@@ -114,7 +116,10 @@ int PatchPosExtractor::DetectPatchForWholeImage(std::uint32_t maxAreas, int minC
     chartParameter_ = chartParameter;
 
     const int detected = CatchExceptions(__func__, [&] { return DetectPatches(options); });
-    const int result = trace.Leave(SaveAndReleaseRawImage() ? detected : FILE_WRITE_ERROR);
+    // With no folder to take it, the raw scan stays in memory; the patches are found all the same.
+    if (!SaveAndReleaseRawImage())
+        ZR_LOG("The raw scan stays in memory.\n");
+    const int result = trace.Leave(detected);
     ZR::StampExit();
     return result;
 }

@@ -6,6 +6,7 @@
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/LargeImage.h"
 #include "foundation/LocalTime.h"
+#include "foundation/SafeFile.h"
 #include "foundation/TempFile.h"
 #include "scan/PaperAreaExtraction.h"
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <ios>
+#include <optional>
 
 #include <unistd.h>
 
@@ -101,7 +103,7 @@ int PatchPosExtractor::SetCisWholeImage(const std::string& fileName, const ZR::t
     LogScope trace(__func__, LogExit::Timed, "%s(\"%s\" chartPaper:%d edit:%d noPreProcess:%d)\n", __func__,
                    fileName.c_str(), chartPaper != nullptr, edit, noPreProcess);
     const int result = trace.Leave(CatchExceptions(__func__, [&] {
-        rawImage_ = cv::imread(fileName, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION);
+        rawImage_ = ZR::ReadImageFile(fileName, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION);
         return SetCisWholeImageCommon(chartPaper, edit, noPreProcess);
     }));
     ZR::StampExit(false);
@@ -207,26 +209,32 @@ bool PatchPosExtractor::SaveRawImage()
 
 bool PatchPosExtractor::WriteRawImageFile()
 {
-    const std::string name =
-        cv::format(gpRawImageTmpFileNameFormat, static_cast<unsigned>(getpid()), static_cast<unsigned>(instanceId_));
-    errno = 0;
-    if (!CreateTempFile(name.c_str(), std::ios::binary, nullptr, &rawImageFile_, nullptr)) {
-        ZR_LOG("Error: CreateTempFile(\"%s\") failed. (%s)\n", name.c_str(), std::strerror(errno));
-        return false;
-    }
-
-    ZR_LOG("Saving rawImage_ to \"%s\"...\n", rawImageFile_.c_str());
+    constexpr unsigned kInstanceNumbers = 256;
+    // A process of another PID namespace may share the folder and have our number: a name taken is someone else's.
+    const auto nameOf = [this](unsigned attempt) {
+        const auto instance = static_cast<std::uint8_t>(instanceId_ + attempt);
+        return cv::format(gpRawImageTmpFileNameFormat, static_cast<unsigned>(getpid()),
+                          static_cast<unsigned>(instance));
+    };
+    ZR_LOG("Saving rawImage_ to \"%s\"...\n", ZR::TempFilePath(nameOf(0).c_str()).c_str());
     cvTimer timer;
     timer.Start();
-    const auto write = [this] { return ZR::WriteTempImage(rawImageFile_, rawImage_) ? SUCCESS : FAILURE; };
-    const bool written = CatchExceptions(__func__, write) == SUCCESS;
+    errno = 0;
+    std::optional<std::string> path;
+    const int result = CatchExceptions(__func__, [&] {
+        if (const auto bytes = ZR::EncodeImage(".png", rawImage_))
+            path = ZR::WriteNewTempFile(nameOf, kInstanceNumbers, *bytes);
+        return path ? SUCCESS : FAILURE;
+    });
     const int error = errno;
     ZR_LOG("cv::imwrite elapsed: %G(s)\n", timer.GetSec());
-    if (!written) {
+    if (result != SUCCESS || !path) {
         ZR_LOG("Error: imwrite failed. (%s)\n", std::strerror(error));
-        RemoveRawImageFile();
+        return false;
     }
-    return written;
+    rawImageFile_ = *path;
+    ZR_LOG("Saved as \"%s\"\n", rawImageFile_.c_str());
+    return true;
 }
 
 void PatchPosExtractor::RemoveRawImageFile()

@@ -3,12 +3,13 @@
 #include "extractor/PatchPosExtractor.h"
 
 #include "EntryStamps.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kReplayOverlap = 70;
 /// Empty when the file cannot be read.
 cv::Mat ReadLines(const char* path)
 {
-    return path ? cv::imread(path, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION) : cv::Mat();
+    return path ? ZR::ReadImageFile(path, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION) : cv::Mat();
 }
 
 bool HasLines(const cv::Mat& image, int startY, int endY)
@@ -114,7 +115,7 @@ int PatchPosExtractor::MeasureLocalImageMisalignmentRepeat(const char* path, uns
 
 int PatchPosExtractor::ReplayStrips(const cv::Mat& scan, unsigned height, int startY, int endY, unsigned flags)
 {
-    std::ofstream csv("LocalImage.csv", std::ios::app);
+    std::ostringstream csv;
     csv.imbue(std::locale::classic());
     csv << "WholeImage: " << rawCols_ << " x " << rawRows_ << '\n'
         << "LocalImage: " << scan.cols << " x " << scan.rows << '\n'
@@ -145,5 +146,6 @@ int PatchPosExtractor::ReplayStrips(const cv::Mat& scan, unsigned height, int st
         csv << seconds << '\n';
         y = lines.end;
     }
+    ZR::AppendToFile("LocalImage.csv", csv.str());
     return result;
 }

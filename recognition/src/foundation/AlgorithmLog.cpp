@@ -1,6 +1,7 @@
 #include "foundation/AlgorithmLog.h"
 
 #include "foundation/LocalTime.h"
+#include "foundation/SafeFile.h"
 
 #include <pthread.h>
 
@@ -8,7 +9,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -42,22 +42,23 @@ class LogFile final : public std::streambuf {
 public:
     bool Open(const std::string& path)
     {
-        ZR::detail::logIsOpen = file_.open(path, std::ios::out | std::ios::app) != nullptr;
-        return file_.is_open();
+        file_ = ZR::OpenFileToAppend(path);
+        ZR::detail::logIsOpen = file_ != nullptr;
+        return file_ != nullptr;
     }
 
     void Close()
     {
         ZR::detail::logIsOpen = false;
-        file_.close();
+        file_.reset();
     }
 
 private:
     std::streamsize xsputn(const char* text, std::streamsize length) override
     {
         const auto lock = ZR::LockLog();
-        if (file_.is_open())
-            file_.sputn(text, length);
+        if (file_)
+            std::fwrite(text, 1, static_cast<std::size_t>(length), file_.get());
         return length;
     }
 
@@ -73,11 +74,12 @@ private:
     int sync() override
     {
         const auto lock = ZR::LockLog();
-        file_.pubsync();
+        if (file_)
+            std::fflush(file_.get());
         return 0;
     }
 
-    std::filebuf file_;
+    ZR::File file_;
 };
 
 struct LogState {

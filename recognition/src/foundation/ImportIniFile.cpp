@@ -1,8 +1,8 @@
 #include "foundation/Parameters.h"
+#include "foundation/SafeFile.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -56,7 +56,10 @@ double LeadingNumber(const std::string& line)
 
 int ImportIniFile()
 {
-    std::ifstream file(INI_FILE_PATHNAME);
+    const auto bytes = ZR::ReadRegularFile(INI_FILE_PATHNAME);
+    if (!bytes)
+        return 0;
+    std::istringstream file(std::string(bytes->begin(), bytes->end()));
     for (std::string line; std::getline(file, line);) {
         if (double* parameter = NamedParameter(line); parameter && std::getline(file, line))
             *parameter = LeadingNumber(line);

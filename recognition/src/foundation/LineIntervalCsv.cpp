@@ -2,11 +2,12 @@
 
 #include "foundation/AlgorithmLog.h"
 #include "foundation/IntervalHistogram.h"
+#include "foundation/SafeFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <locale>
+#include <sstream>
 
 namespace {
 
@@ -69,9 +70,7 @@ bool WriteLineIntervalToCSV(const std::vector<LineEquation>& lines, const char* 
 {
     if (lines.size() < 2)
         return false;
-    std::ofstream csv(gDebugPath + fileName, std::ios::app);
-    if (!csv)
-        return false;
+    std::ostringstream csv;
     csv.imbue(std::locale::classic());
 
     if (title)
@@ -84,5 +83,5 @@ bool WriteLineIntervalToCSV(const std::vector<LineEquation>& lines, const char* 
     const auto intervals = WriteLineTable(csv, lines, origin, mean);
     WriteSummary(csv, intervals, mean);
     ZR::WriteIntervalHistogram(csv, intervals, mean);
-    return csv.flush().good();
+    return ZR::AppendToFile(gDebugPath + fileName, csv.str());
 }

@@ -1,6 +1,7 @@
 #include "foundation/TempFile.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/SafeFile.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,10 +22,7 @@ namespace {
 
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using ZR::File;
 
 enum class Access { Read, Write };
 
@@ -39,16 +38,18 @@ bool IsOwnRegularFile(int descriptor)
 }
 
 /// Opens a file without changing its content; for writing, a missing one is created.
-File OpenOwnFile(const std::string& path, Access access)
+File OpenOwnFile(const std::string& path, Access access, int extraFlags = 0)
 {
-    // Without O_NONBLOCK, a pipe planted under the name would block the call for good.
-    const int flags = (access == Access::Write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    const int descriptor = open(path.c_str(), flags, kOwnerOnly);
+    const int flags = (access == Access::Write ? O_WRONLY | O_CREAT : O_RDONLY) | extraFlags;
+    const int descriptor = ZR::OpenRegularFile(path, flags, kOwnerOnly);
     if (descriptor < 0)
         return nullptr;
     File file(IsOwnRegularFile(descriptor) ? fdopen(descriptor, access == Access::Write ? "wb" : "rb") : nullptr);
-    if (!file)
+    if (!file) {
+        const int error = errno;
         close(descriptor);
+        errno = error;
+    }
     return file;
 }
 
@@ -75,6 +76,22 @@ bool CreateAt(const std::string& path, std::ios::openmode mode, std::ofstream* o
     return os->is_open();
 }
 
+/// Writes the whole file, or removes it.
+bool Fill(File file, const std::string& path, std::span<const unsigned char> bytes)
+{
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    int error = errno;
+    if (std::fclose(file.release()) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        unlink(path.c_str());
+        errno = error != 0 ? error : EIO;
+    }
+    return written;
+}
+
 unsigned Size(const std::string& text)
 {
     return static_cast<unsigned>(text.size());
@@ -85,16 +102,21 @@ unsigned Capacity(const std::string& text)
     return static_cast<unsigned>(text.capacity());
 }
 
-std::optional<std::vector<unsigned char>> Encode(const std::string& path, const cv::Mat& image)
+/// The folders to try, in order, each ending in "/".
+std::vector<std::string> CandidateFolders()
 {
-    try {
-        if (std::vector<unsigned char> bytes; cv::imencode(std::filesystem::path(path).extension(), image, bytes))
-            return bytes;
-    } catch (const cv::Exception&) {
-        // An unknown format, or an image that the format cannot hold.
+    const std::array<const char*, 7> candidates{
+        std::getenv("TMPDIR"), std::getenv("TEMP"), std::getenv("TMP"), "/var/tmp/", "/tmp/", "./",
+        std::getenv("HOME")};
+    std::vector<std::string> folders;
+    for (const char* candidate : candidates) {
+        if (!candidate)
+            continue;
+        std::string& folder = folders.emplace_back(candidate);
+        if (!folder.empty() && !folder.ends_with('/'))
+            folder += '/';
     }
-    errno = EINVAL;
-    return std::nullopt;
+    return folders;
 }
 
 } // namespace
@@ -106,18 +128,11 @@ bool CreateTempFile(const char* fileName, unsigned mode, std::ofstream* os, std:
     if (os && os->is_open())
         os->close();
 
-    const std::array<const char*, 7> candidates{
-        std::getenv("TMPDIR"), std::getenv("TEMP"), std::getenv("TMP"), "/var/tmp/", "/tmp/", "./",
-        std::getenv("HOME")};
     std::string directory;
     std::string path;
     bool created = false;
-    for (const char* candidate : candidates) {
-        if (!candidate)
-            continue;
-        directory = candidate;
-        if (!directory.empty() && !directory.ends_with('/'))
-            directory += '/';
+    for (const std::string& folder : CandidateFolders()) {
+        directory = folder;
         path = directory + fileName;
         created = CreateAt(path, openMode, os);
         if (created)
@@ -138,16 +153,72 @@ bool CreateTempFile(const char* fileName, unsigned mode, std::ofstream* os, std:
     return created;
 }
 
+bool CreateTempFileWithRoom(const char* fileName, std::size_t room, std::string* pPathname)
+{
+    for (const std::string& folder : CandidateFolders()) {
+        const std::string path = folder + fileName;
+        const File file = OpenOwnFile(path, Access::Write);
+        if (!file)
+            continue;
+        const int descriptor = fileno(file.get());
+        fchmod(descriptor, kOwnerOnly);
+        const int error = posix_fallocate(descriptor, 0, static_cast<off_t>(room));
+        if (error == 0 && Truncate(file)) {
+            if (pPathname)
+                *pPathname = path;
+            ZR_LOG("%s(\"%s\" room:%zu) -> \"%s\"\n", __func__, fileName, room, path.c_str());
+            return true;
+        }
+        ZR_LOG("%s: no room in \"%s\" (errno:%d %s)\n", __func__, path.c_str(), error, std::strerror(error));
+        unlink(path.c_str());
+        errno = error;
+    }
+    return false;
+}
+
 namespace ZR {
 
 bool WriteTempImage(const std::string& path, const cv::Mat& image)
 {
-    const auto bytes = Encode(path, image);
+    const auto bytes = EncodeImage(std::filesystem::path(path).extension().string(), image);
     if (!bytes)
         return false;
     File file = OpenOwnFile(path, Access::Write);
-    return file && Truncate(file) && std::fwrite(bytes->data(), 1, bytes->size(), file.get()) == bytes->size() &&
-           std::fclose(file.release()) == 0;
+    if (!file || !Truncate(file)) {
+        ZR_LOG("Can't write \"%s\" (errno:%d %s)\n", path.c_str(), errno, std::strerror(errno));
+        return false;
+    }
+    if (Fill(std::move(file), path, *bytes))
+        return true;
+    ZR_LOG("Can't write \"%s\"; removed it. (errno:%d %s)\n", path.c_str(), errno, std::strerror(errno));
+    return false;
+}
+
+std::optional<std::string> WriteNewTempFile(const std::function<std::string(unsigned)>& nameOf, unsigned attempts,
+                                            std::span<const unsigned char> bytes)
+{
+    int error = ENOENT;
+    for (const std::string& folder : CandidateFolders()) {
+        for (unsigned attempt = 0; attempt < attempts; ++attempt) {
+            const std::string path = folder + nameOf(attempt);
+            File file = OpenOwnFile(path, Access::Write, O_EXCL);
+            if (!file && errno == EEXIST)
+                continue; // someone else's, perhaps of a process that has the same number in another namespace
+            if (file && Fill(std::move(file), path, bytes))
+                return path;
+            error = errno;
+            ZR_LOG("Can't write \"%s\" (errno:%d %s)\n", path.c_str(), error, std::strerror(error));
+            break;
+        }
+    }
+    errno = error;
+    return std::nullopt;
+}
+
+std::string TempFilePath(const char* fileName)
+{
+    const std::vector<std::string> folders = CandidateFolders();
+    return (folders.empty() ? std::string() : folders.front()) + fileName;
 }
 
 cv::Mat ReadTempImage(const std::string& path)

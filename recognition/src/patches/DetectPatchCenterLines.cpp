@@ -3,13 +3,14 @@
 #include "PatchLog.h"
 #include "foundation/IntervalHistogram.h"
 #include "foundation/Parameters.h"
+#include "foundation/SafeFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <locale>
 #include <numeric>
 #include <optional>
+#include <sstream>
 
 // Lengths in this file are rho bins unless their names say otherwise.
 
@@ -234,7 +235,7 @@ bool WriteHoughLinesToCSV(const std::vector<HoughBin>& bins, const HoughLineDete
 {
     if (!ZR::IsLogOpen() || bins.size() < 2 || !path)
         return false;
-    std::ofstream csv(path, std::ios::app);
+    std::ostringstream csv;
     csv.imbue(std::locale::classic());
     const auto toMm = [](double rho) { return rho * gl_ddRho * gl_dDpiScale * ZR::kMmPerPixel; };
     const double ownInterval = static_cast<double>(bins.back().rho - bins.front().rho) / (Count(bins) - 1);
@@ -262,5 +263,5 @@ bool WriteHoughLinesToCSV(const std::vector<HoughBin>& bins, const HoughLineDete
         << ",Min Interval(mm)," << min << '\n'
         << ",(Max - Min)/2," << (max - min) / 2 << '\n';
     ZR::WriteIntervalHistogram(csv, intervals, mean);
-    return csv.flush().good();
+    return ZR::AppendToFile(path, csv.str());
 }

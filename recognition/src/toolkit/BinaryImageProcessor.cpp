@@ -1,11 +1,12 @@
 #include "toolkit/BinaryImageProcessor.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/SafeFile.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -252,9 +253,9 @@ void BinaryImageProcessor::DecodeScanlineAND(Pixel* line, std::ptrdiff_t stride,
 
 void BinaryImageProcessor::Dump(const char* path) const
 {
-    std::ofstream file(path);
-    if (!file)
+    if (!path)
         return;
+    std::ostringstream file;
     osprintf(file, "width: %d\n", pSrcImage_->cols);
     osprintf(file, "height: %d\n", pSrcImage_->rows);
     osprintf(file, "depth: %d\n", pSrcImage_->depth());
@@ -267,4 +268,5 @@ void BinaryImageProcessor::Dump(const char* path) const
             osprintf(file, " %u", position);
         file << '\n';
     });
+    ZR::ReplaceFile(path, file.str());
 }

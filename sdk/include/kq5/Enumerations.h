@@ -24,7 +24,7 @@ enum KQ5_eSDKStatus : std::uint32_t {
     SDK_WAIT_ERROR_PAPERJAM = 102,      ///< The sheet is jammed.
     SDK_WAIT_ERROR_COMMUNICATION = 103, ///< The link is lost; it takes a new connection.
     SDK_WAIT_ERROR_PREMEASURE = 201,    ///< The capture or the recognition failed; see KQ5_ePremeasurementError.
-    SDK_WAIT_ERROR_MEASURE = 202,       ///< The measurement failed.
+    SDK_WAIT_ERROR_MEASURE = 202,       ///< The measurement failed; the patches that it counts keep their values.
     SDK_WAIT_ERROR_SENSOR = 203,        ///< The instrument reports a sensor error.
     SDK_WAIT_ERROR_CALCULATION = 204,   ///< Reserved: the SDK never enters it by itself.
     SDK_WAIT_ERROR_CHARTTOOLONG = 205,  ///< The sheet is longer than the longest scan.

@@ -257,6 +257,10 @@ KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const uns
 /// \{
 
 /// Measures the patches. The status passes through 8 to 9. Status 7 (8047, 8046).
+/// Only their order ties the instrument's data to the patches. When a batch of points (at most 110, mostly a rail there
+/// and back) brings fewer data than it had points, one was lost on the way: the status becomes SDK_WAIT_ERROR_MEASURE,
+/// the patches of the batches before keep their values and the measured count, and the patches of that batch and after
+/// it have none (KQ5_ERROR_NO_VALUE). Data that come just after the head has stopped still count.
 /// \param type    A KQ5_eMeasureType.
 /// \param mode    A KQ5_eMeasurementMode. With MEASUREMENT_MODE_FLAG the head does not follow a sheet that slips.
 /// \param notice  A progress event follows each time so many more patches are measured; 0 for none.

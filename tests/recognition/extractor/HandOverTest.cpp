@@ -3,6 +3,7 @@
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/Geometry.h"
 #include "sheet/Sheet.h"
+#include "support/OwnMounts.h"
 #include "support/Printers.h"
 
 #include <gmock/gmock.h>
@@ -11,9 +12,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +140,11 @@ TEST(HandOver, NeverReloadsThroughAPlantedLink)
 TEST(HandOver, KeepsTheScanInMemoryWhenTheDiskIsFull)
 {
     const cv::Mat original = Noise();
+    PatchPosExtractor withRoom(0, false);
+    ASSERT_EQ(HandOver(withRoom, original), SUCCESS);
+    const int detectedWithRoom = withRoom.DetectPatchForWholeImage(0, 3, nullptr, 0, nullptr);
+    ASSERT_NE(detectedWithRoom, FILE_WRITE_ERROR);
+
     PatchPosExtractor extractor(0, false);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -146,9 +156,60 @@ TEST(HandOver, KeepsTheScanInMemoryWhenTheDiskIsFull)
     setrlimit(RLIMIT_FSIZE, &limit);
 
     EXPECT_EQ(handedOver, SUCCESS);
-    EXPECT_EQ(detected, FILE_WRITE_ERROR);
-    EXPECT_THAT(TempFiles(), IsEmpty());
+    EXPECT_EQ(detected, detectedWithRoom);
+    EXPECT_THAT(TempFiles(), ElementsAre(HasSubstr("$KQ5_CisRawImage_"))); // the one that had room
     EXPECT_TRUE(Same(extractor.GetRawImage(), original));
+}
+
+/// Runs in a process of its own, with a file system of four kilobytes over TMPDIR; exits with 0 when all went well.
+[[noreturn]] void SaveWithTmpdirFull()
+{
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (!test::HasOwnMounts() || mount("full", tmpdir, "tmpfs", 0, "size=4k") != 0)
+        std::_Exit(2);
+    fs::create_directory("second");
+    setenv("TEMP", "second", 1);
+    const cv::Mat original = Noise(1000);
+    auto extractor = std::make_unique<PatchPosExtractor>(0, false);
+    const bool handedOver = HandOver(*extractor, original) == SUCCESS;
+    const bool kept = fs::is_empty(tmpdir) && fs::directory_iterator("second") != fs::directory_iterator() &&
+                      Same(extractor->GetRawImage(), original);
+    extractor.reset();
+    std::_Exit(handedOver && kept && fs::is_empty("second") ? 0 : 1);
+}
+
+TEST(HandOver, SavesTheScanInTheNextFolderWhenOneIsFull)
+{
+    if (!test::MayMount())
+        GTEST_SKIP() << "this process may not mount file systems";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SaveWithTmpdirFull(), testing::ExitedWithCode(0), "");
+}
+
+TEST(HandOver, PassesOverANameThatIsTaken)
+{
+    // The next extractor's number is one more than this one's; a process of another PID namespace may hold its name.
+    auto* first = CreatePatchPosExtractor(0);
+    ASSERT_EQ(HandOver(*first, Noise()), SUCCESS);
+    const std::string firstName = TempFiles().at(0);
+    DeletePatchPosExtractor(first);
+    const auto numberAt = firstName.rfind('_') + 1;
+    const int number = std::stoi(firstName.substr(numberAt));
+    const auto nameWith = [&](int n) { return firstName.substr(0, numberAt) + std::to_string(n % 256) + ".png"; };
+
+    const std::string theirs = nameWith(number + 1);
+    std::ofstream(theirs) << "another process's scan";
+    {
+        const cv::Mat scan = Noise();
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(HandOver(extractor, scan), SUCCESS);
+        EXPECT_THAT(TempFiles(), testing::UnorderedElementsAre(theirs, nameWith(number + 2)));
+        EXPECT_TRUE(Same(extractor.GetRawImage(), scan));
+    }
+    EXPECT_THAT(TempFiles(), ElementsAre(theirs));
+    std::ifstream kept(theirs);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "another process's scan");
+    fs::remove(theirs);
 }
 
 TEST(PreProcess, RelatesScanPaperAndWholeImage)

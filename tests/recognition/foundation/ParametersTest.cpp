@@ -1,7 +1,10 @@
 #include "foundation/Parameters.h"
 
+#include "support/PlantedPipe.h"
+
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -42,6 +45,17 @@ TEST(Parameters, IniFileSetsOnlyMillimetres)
     EXPECT_EQ(gl_dPatchHeightMax_mm, 33);
     EXPECT_THAT((std::array{gl_nPatchWidthMax, gl_nPatchHeightMax, gl_nPatchWidthHistMax, gl_nPatchHeightHistMax}),
                 ElementsAre(384, 384, 472, 472));
+}
+
+TEST(Parameters, IniFileIsReadOnlyWhenItIsARegularFile)
+{
+    const double widthMin = gl_dPatchWidthMin_mm;
+    std::ofstream("elsewhere.ini") << "gl_dPatchWidthMin_mm\n9\n";
+    std::filesystem::create_symlink(std::filesystem::absolute("elsewhere.ini"), "DezozEdade.ini");
+    EXPECT_EQ(ImportIniFile(), 0);
+    std::filesystem::remove("DezozEdade.ini");
+    EXPECT_TRUE(test::ReturnsDespiteAPipe("DezozEdade.ini", [] { EXPECT_EQ(ImportIniFile(), 0); }));
+    EXPECT_EQ(gl_dPatchWidthMin_mm, widthMin);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "base/SdkLog.h"
 
+#include "foundation/LocalTime.h"
 #include "support/SdkLogFiles.h"
 
 #include <gmock/gmock.h>
@@ -111,6 +112,23 @@ TEST_F(SdkLog, DumpsOnlyTheColoursThatAnAreaHas)
     chart.allAreaCount = 51;
     SDKLOG_Dump(chart);
     EXPECT_THAT(Text(), AllOf(HasSubstr("\n  49 "), Not(HasSubstr("\n  50 "))));
+}
+
+TEST_F(SdkLog, GoesOnlyIntoRealFoldersOfItsOwn)
+{
+    fs::create_directory("elsewhere");
+    fs::create_symlink(fs::absolute("elsewhere"), "DebugSDK");
+    EXPECT_FALSE(SDKLOG_open_("test", 1));
+    fs::remove("DebugSDK");
+
+    // A link in place of the folder named by the time, for each second that the opening may fall in.
+    fs::create_directory("DebugSDK");
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t second = now; second < now + 3; ++second)
+        fs::create_symlink(fs::absolute("elsewhere"), "DebugSDK/" + ZR::FormatLocalTime(second, "%Y%m%d_%H%M%S"));
+    EXPECT_FALSE(SDKLOG_open_("test", 1));
+    EXPECT_TRUE(gDebugPath.empty());
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
 }
 
 } // namespace

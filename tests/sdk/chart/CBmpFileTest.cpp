@@ -1,6 +1,7 @@
 #include "chart/CBmpFile.h"
 
 #include "support/OpenLog.h"
+#include "support/PlantedPipe.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -54,6 +55,25 @@ TEST(CBmpFile, RefusesDamagedFiles)
         EXPECT_EQ(file.Open("bad.bmp"), result) << name;
     }
     EXPECT_EQ(file.Open("missing.bmp"), -5);
+}
+
+TEST(CBmpFile, NeitherWritesThroughALinkNorWaitsOnAPipe)
+{
+    constexpr const char* kName = "Template(Color).png";
+    std::ofstream("victim") << "precious";
+    std::filesystem::create_symlink(std::filesystem::absolute("victim"), kName);
+    ASSERT_EQ(WriteBmpFile(kName, kPixels.data(), 3, 2, false), 0);
+    EXPECT_EQ(test::ReadFile("victim"), "precious");
+    EXPECT_EQ(cv::imread(kName, cv::IMREAD_GRAYSCALE).size(), cv::Size(3, 2));
+    std::filesystem::remove(kName);
+
+    EXPECT_TRUE(
+        test::ReturnsDespiteAPipe(kName, [&] { EXPECT_NE(WriteBmpFile(kName, kPixels.data(), 3, 2, false), 0); }));
+    CBmpFile file;
+    EXPECT_TRUE(
+        test::ReturnsDespiteAPipe("pipe.bmp", [&] { EXPECT_EQ(file.Open("pipe.bmp"), CBmpFile::kCannotOpen); }));
+    EXPECT_TRUE(
+        test::ReturnsDespiteAPipe("new.bmp", [&] { EXPECT_EQ(file.Create("new.bmp"), CBmpFile::kCannotCreate); }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ConnectedCore.h"
 
 #include "base/InstrumentConfig.h"
+#include "support/PlantedPipe.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -90,6 +91,21 @@ TEST_P(BufferAccess, SubstituteScanServesTheFirstReadAfterAClearing)
     EXPECT_EQ(core.GetImageData2(second), 0);
     EXPECT_TRUE(Same(second, sheet));
     EXPECT_TRUE(Same(CaptureSheet(core), substitute));
+}
+
+TEST_P(BufferAccess, SubstituteScanIsTakenOnlyFromARegularFile)
+{
+    const cv::Mat sheet = Noise(3);
+    std::filesystem::create_directory("DebugImage");
+    ASSERT_TRUE(cv::imwrite("elsewhere.png", 255 - Noise(5)));
+    std::filesystem::create_symlink(std::filesystem::absolute("elsewhere.png"), "DebugImage/$CisInput.png");
+    instrument.Load({.scan = sheet});
+    EXPECT_TRUE(Same(CaptureSheet(core), sheet));
+
+    std::filesystem::remove("DebugImage/$CisInput.png");
+    cv::Mat scan;
+    EXPECT_TRUE(test::ReturnsDespiteAPipe("DebugImage/$CisInput.png", [&] { scan = CaptureSheet(core); }));
+    EXPECT_TRUE(Same(scan, sheet));
 }
 
 TEST_P(BufferAccess, SectionsAreCapturedOnlyWhenTheirLastLineIsMissing)

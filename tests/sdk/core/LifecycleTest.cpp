@@ -3,10 +3,12 @@
 #include "foundation/Result.h"
 #include "instrument/Instrument.h"
 #include "support/Events.h"
+#include "support/PlantedPipe.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace kq5 {
@@ -67,6 +69,20 @@ TEST(CoreLifecycle, ReadsConfidenceLevelsAtEveryConnect)
     EXPECT_THAT(levels->patchHeightDeviationLevel, FieldsAre(25, 50));
     EXPECT_THAT(levels->areaSizeMismatchLevel, FieldsAre(0, 4.5));
     EXPECT_THAT(levels->patchDensityCorrelationLevel, FieldsAre(0.3F, 0.5F));
+}
+
+TEST(CoreLifecycle, ReadsConfidenceLevelsOnlyFromARegularFile)
+{
+    CVelmarchCore core(test::QuickTiming());
+    std::ofstream("elsewhere.ini") << "patchWidthDeviationLevel 1 2\n";
+    std::filesystem::create_symlink(std::filesystem::absolute("elsewhere.ini"), "ConfidenceParam.ini");
+    core.Connect(LINK_USB, "/no/such/device", 1);
+    EXPECT_EQ(core.GetConfidenceParamFromFile(), nullptr);
+
+    std::filesystem::remove("ConfidenceParam.ini");
+    EXPECT_TRUE(
+        test::ReturnsDespiteAPipe("ConfidenceParam.ini", [&] { core.Connect(LINK_USB, "/no/such/device", 1); }));
+    EXPECT_EQ(core.GetConfidenceParamFromFile(), nullptr);
 }
 
 TEST(PremeasurementError, KeepsTheFirstErrorOfARun)

@@ -151,6 +151,35 @@ TEST_F(MeasurementStore, NeverGivesOnePatchTheDataOfAnother)
     EXPECT_EQ(store.ReadDataBufferPosition(&read, 1, 0, 0), 6006) << "half measured";
 }
 
+TEST_F(MeasurementStore, WithdrawsTheDataSinceAMarkAndTakesNoMore)
+{
+    AddArea(0, 1, 4, 1);
+    AddArea(1, 1, 1, 2);
+    for (const Key key : {Key{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {0, 0, 2}, {0, 0, 3}})
+        ASSERT_TRUE(Request(key));
+    for (const float value : {1.F, 2.F, 3.F})
+        ASSERT_EQ(Measure(value), 0);
+    const CBuffer::DataMark mark = store.MarkData();
+    EXPECT_EQ(mark.received, 3U);
+    EXPECT_EQ(mark.measured, 2U);
+    for (const float value : {4.F, 5.F})
+        ASSERT_EQ(Measure(value), 0);
+    ASSERT_EQ(store.GetMeasuredCount(), 4U);
+
+    store.WithdrawDataSince(mark);
+    EXPECT_EQ(Measure(6), 6014);
+    EXPECT_EQ(store.GetMeasuredCount(), 2U);
+    for (const auto& [key, value] : {std::pair{Key{0, 0, 0}, 1.F}, {Key{0, 0, 1}, 2.F}}) {
+        ASSERT_EQ(store.ReadDataBufferPosition(&read, key.area, key.row, key.column), 0);
+        EXPECT_THAT(read.data.factors, Each(value));
+    }
+    // The two-sample patch had one sample before the mark, but its second came after.
+    for (const Key key : {Key{1, 0, 0}, {0, 0, 2}, {0, 0, 3}})
+        EXPECT_EQ(store.ReadDataBufferPosition(&read, key.area, key.row, key.column), 6006);
+    EXPECT_EQ(store.ReadDataBufferIndex(&read, 2), 6015);
+    EXPECT_EQ(record.patches[4].dataSamples, 0);
+}
+
 TEST_F(MeasurementStore, TakesDataWhileTheSequenceGrows)
 {
     AddArea(0, 200, 1, 1);
