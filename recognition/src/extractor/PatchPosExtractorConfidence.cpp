@@ -197,11 +197,11 @@ ConfidenceFlags CompareAreas(const tKQ5_ChartCoordinate& definition, std::vector
 /// The errors that the print under the lists shows, and too many charts for the host's record: the ones left out
 /// would be missing from the measurement.
 ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
-                           std::uint32_t maxAreas, std::int8_t minConfidence)
+                           std::uint32_t maxAreas, std::int8_t minConfidence, bool defined)
 {
     ConfidenceFlags flags = 0;
     for (const ZR::PatchList& list : lists)
-        flags |= ZR::CheckPrintUnderGrid(scan, list);
+        flags |= ZR::CheckPrintUnderGrid(scan, list, defined);
 
     std::uint32_t found = 0;
     for (const auto& chart : charts)
@@ -230,7 +230,7 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
             ZR_LOG("Calculating Area#%u confidence...\n", i);
             flags |= cisPatchLists_[i].EvaluateConfidence(seen, levels);
         }
-        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_);
+        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, false);
         levels.Dump(false);
         seen.Dump(true);
         DumpConfidenceFlags(flags, true);
@@ -256,7 +256,7 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_Cha
         const bool countsAgree = definition.allAreaCount == count && count <= std::size(definition.layouts);
         flags =
             countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
-        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_);
+        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, true);
         if (observed)
             *observed = seen;
         seen.Dump(true);

@@ -242,7 +242,7 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
     return 2 * solid >= windows;
 }
 
-ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list)
+ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return 0;
@@ -252,7 +252,7 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list)
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y))
         flags |= kPatchHeightDeviationError;
-    if (const auto paper = PaperGrey(scan, list);
+    if (const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
         paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
