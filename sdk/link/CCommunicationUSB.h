@@ -6,7 +6,8 @@
 
 namespace kq5 {
 
-/// The link over the instrument's USB virtual serial device. Each command is tried, whatever became of the last.
+/// The link over the instrument's USB virtual serial device. Each command is tried, whatever became of the last,
+/// unless the instrument has been given up for lost.
 class CCommunicationUSB final : public CFramedLink {
 public:
     /// `store` receives what the instrument sends, and must outlive the link.

@@ -49,6 +49,7 @@ int CFramedLink::Open()
         m_descriptor = std::move(descriptor);
         m_closing = {};
         m_closingEvent = Descriptor(::eventfd(0, EFD_CLOEXEC));
+        m_lost = false;
     }
     m_receiveThread = std::make_unique<CReceiveThread>(this, m_store);
     m_receiveThread->Run();
@@ -124,6 +125,12 @@ int CFramedLink::ReadHeader(ChunkHeader& header)
         return m_codes.badContinuation;
     if (header.direction != kToHost)
         return m_codes.badDirection;
+    if (header.length > kMaxChunkSize) {
+        // No instrument sends such a chunk, so the stream is out of step, and would stay so: every header after this
+        // one would be read from the middle of a body.
+        SDKLOG_printf("%s: chunk of %u bytes, link lost\n", __func__, static_cast<unsigned>(header.length));
+        MarkLost();
+    }
     if (header.length == 0 || header.length > kMaxChunkSize)
         return m_codes.badChunkLength;
     return 0;
@@ -174,16 +181,28 @@ int CFramedLink::Send(const unsigned char* message, unsigned length)
     return 0;
 }
 
-int CFramedLink::Exclusively(const char* name, int lockedCode, const std::function<int()>& exchange)
+void CFramedLink::MarkLost()
+{
+    m_lost = true;
+}
+
+int CFramedLink::Exclusively(const char* name, int lockedCode, int lostCode, const std::function<int()>& exchange)
 {
     const std::lock_guard lock(m_mutex);
     if (m_locked) {
         SDKLOG_printf("%s: is locked\n", name);
         return lockedCode;
     }
-    // A reply that came too late for its own command must not answer this one.
-    m_store->ClearSyncReceiveBuffer();
-    const int result = exchange();
+    // A lost instrument is not asked again: each command would keep its caller, and those queued behind it, waiting
+    // for the whole reply time-out.
+    int result = lostCode;
+    if (m_lost) {
+        SDKLOG_printf("%s: link lost\n", name);
+    } else {
+        // A reply that came too late for its own command must not answer this one.
+        m_store->ClearSyncReceiveBuffer();
+        result = exchange();
+    }
     m_locked = result != 0 && lockedCode != 0;
     return result;
 }
@@ -198,24 +217,33 @@ int CFramedLink::SendCommand(IBaseCommand& command)
 
 int CFramedLink::AwaitReply(IBaseCommand& command, int timeoutCode, const std::stop_token& stop)
 {
-    // The slot is polled, not signalled: callers rely on the pause to see a status that follows the reply.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     const auto step = std::max(m_timing.replyStep, kShortestStep);
-    for (Timing::Duration waited{}; waited < m_timing.replyTimeout; waited += step) {
+    // The slot is polled, not signalled: callers rely on the pause to see a status that follows the reply.
+    // The clock, not a count of pauses, tells when the wait is over, since every pause lasts longer than asked.
+    for (auto now = start;; now = Clock::now()) {
         unsigned length = 0;
         m_store->ReadSyncReceiveBuffer(m_reply.data(), &length);
         if (length != 0)
             return command.ParseData(m_reply.data(), length);
-        // A serial device outlives the link, so a reply that is abandoned too soon would reach the next connection.
-        const bool isOverdue = waited >= m_timing.replyGrace;
-        if ((isOverdue && stop.stop_requested()) || !SleepFor(step, m_closing.get_token()))
+        const auto left = start + m_timing.replyTimeout - now;
+        if (left <= Clock::duration::zero())
             break;
+        // A serial device outlives the link, so a reply that is abandoned too soon would reach the next connection.
+        const bool isOverdue = now - start >= m_timing.replyGrace;
+        if (m_lost || (isOverdue && stop.stop_requested()) ||
+            !SleepFor(std::min<Clock::duration>(step, left), m_closing.get_token()))
+            return timeoutCode;
     }
+    // The instrument has stopped answering, and would keep every later command waiting as long.
+    MarkLost();
     return timeoutCode;
 }
 
 int CFramedLink::ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop)
 {
-    return Exclusively(__func__, m_codes.locked, [&] {
+    return Exclusively(__func__, m_codes.locked, m_codes.replyTimeout, [&] {
         const int result = SendCommand(*command);
         return result != 0 || noWait ? result : AwaitReply(*command, m_codes.replyTimeout, stop);
     });
@@ -225,7 +253,8 @@ int CFramedLink::ExecCommandImage(unsigned request, const tKQ5_DisplayImage* ima
 {
     if (!image || !image->data)
         return err::kDisplayImageArgument;
-    return Exclusively(__func__, m_codes.imageLocked, [&] { return UploadImage(request, *image, stop); });
+    return Exclusively(__func__, m_codes.imageLocked, m_codes.imageReplyTimeout,
+                       [&] { return UploadImage(request, *image, stop); });
 }
 
 int CFramedLink::UploadImage(unsigned request, const tKQ5_DisplayImage& image, const std::stop_token& stop)

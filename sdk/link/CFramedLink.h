@@ -5,6 +5,7 @@
 #include "link/ICommunication.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class CReceiveThread;
 /// All of a link but its transport: messages in chunks, one command at a time, and the receive thread.
 ///
 /// A chunk is {direction, 1 when another follows, 16-bit length} and 1 to 8192 bytes of the message.
+/// A reply that never comes, and a chunk header that no instrument sends, lose the link: so does MarkLost.
 /// Open and Close belong to the link's owner and must not overlap each other. A subclass calls Close in its destructor.
 class CFramedLink : public ICommunication {
 public:
@@ -35,6 +37,8 @@ public:
     int Send(const unsigned char* message, unsigned length) final;
     int ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop = {}) final;
     int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image, std::stop_token stop = {}) final;
+    void MarkLost() final;
+    bool IsLost() const final { return m_lost; }
 
     /// Read and write exactly `size` bytes and return `size`, or one of the two values above.
     virtual int readBlock(unsigned char* block, unsigned size) = 0;
@@ -75,7 +79,7 @@ private:
     bool AwaitReady(short events) const;
     int ReadHeader(ChunkHeader& header);
     void DiscardMessage(ChunkHeader header);
-    int Exclusively(const char* name, int lockedCode, const std::function<int()>& exchange);
+    int Exclusively(const char* name, int lockedCode, int lostCode, const std::function<int()>& exchange);
     int SendCommand(IBaseCommand& command);
     int AwaitReply(IBaseCommand& command, int timeoutCode, const std::stop_token& stop);
     int UploadImage(unsigned request, const tKQ5_DisplayImage& image, const std::stop_token& stop);
@@ -88,6 +92,8 @@ private:
     std::stop_source m_closing;
     Descriptor m_closingEvent; ///< Readable once m_closing is set, so that a poll can wait for it.
     std::unique_ptr<CReceiveThread> m_receiveThread;
+    /// Set by whoever finds the instrument gone, and cleared only by Open.
+    std::atomic<bool> m_lost = false;
 
     /// Held for a whole exchange. Guards what follows, and the replacement of the descriptors and the stop source.
     std::mutex m_mutex;

@@ -47,6 +47,8 @@ void CLifeThread::Loop(const std::stop_token& stop)
         m_alive = result == 0;
         if (result != 0) {
             SDKLOG_printf("LifeThread timeout!!\n");
+            // Whatever the core asks next would wait as long for an instrument that has stopped answering.
+            m_link->MarkLost();
             return;
         }
         asyncTimer(static_cast<int>(std::chrono::ceil<Timing::Duration>(due - Clock::now()).count()), stop);

@@ -12,7 +12,8 @@ namespace kq5 {
 
 class CBuffer;
 
-/// The keep-alive: asks for the device information once a period, and ends for good when that fails.
+/// The keep-alive: asks for the device information once a period, and ends for good when that fails, giving the link
+/// up for lost.
 class CLifeThread final : public IThread {
 public:
     CLifeThread(ICommunication* link, CBuffer* store, const Timing& timing = {})
@@ -28,8 +29,8 @@ public:
 
     /// Switches the keep-alive commands on (as at first) or, with 0, off.
     void SetLifePolling(int polling) { m_polling = polling != 0; }
-    /// 1 until a keep-alive has failed, then 0.
-    int GetLifeStatus() const { return m_alive ? 1 : 0; }
+    /// 1 until a keep-alive has failed, or the link has been given up for lost otherwise; then 0.
+    int GetLifeStatus() const { return m_alive && !(m_link && m_link->IsLost()) ? 1 : 0; }
 
     /// Sleeps, unless `milliseconds` is below 1 or a stop is requested.
     static void asyncTimer(int milliseconds, const std::stop_token& stop = {});

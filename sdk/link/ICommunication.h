@@ -27,6 +27,11 @@ public:
     virtual int ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop = {}) = 0;
     /// Uploads a panel image of 320 x 352 pixels of 16 bits with its two texts; also gives the instrument's verdict.
     virtual int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image, std::stop_token stop = {}) = 0;
+    /// Gives the instrument up for lost: a command that waits, and every later one, fails at once with the link's
+    /// time-out code, until the link is opened again.
+    virtual void MarkLost() = 0;
+    /// Whether the instrument has been given up for lost since the link was opened.
+    virtual bool IsLost() const = 0;
 };
 
 } // namespace kq5

@@ -124,6 +124,12 @@ void Instrument::DropLink()
     mechanism_.Halt();
 }
 
+void Instrument::FallSilent()
+{
+    port_.Silence();
+    mechanism_.Halt();
+}
+
 void Instrument::Recover()
 {
     const std::scoped_lock lock(mutex_);

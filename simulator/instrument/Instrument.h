@@ -56,6 +56,8 @@ public:
     void ChangeStatus(const std::function<void(Status&)>& change) { mechanism_.ChangeStatus(change); }
     /// Pulls the cable. A TCP host may connect again at once, a serial one after Recover.
     void DropLink();
+    /// Answers nothing and sends nothing from now on, over either link, while the connection stays up; until Recover.
+    void FallSilent();
     /// Clears errors and faults, takes the sheet out and plugs the cable in again.
     void Recover();
 

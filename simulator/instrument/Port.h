@@ -31,6 +31,8 @@ public:
     /// As if the cable were pulled: ends a TCP connection, and silences a terminal until Reconnect.
     void Drop();
     void Reconnect() { silent_ = false; }
+    /// Takes no more requests and sends nothing, but keeps the connection, until Reconnect.
+    void Silence() { silent_ = true; }
     /// Ends Receive for good.
     void Shutdown() { shutDown_ = true; }
 

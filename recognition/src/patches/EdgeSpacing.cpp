@@ -75,6 +75,12 @@ bool EdgeSpacing::StandWideApart(const PatchMetrics& metrics) const
     if (usual.length <= maxGap || !(usual.bare || usual.length < leastPatch))
         return false;
 
+    if (std::abs(usual.length - gap) <= tolerance) {
+        // Only gaps, a little wider than the metrics allow. The line fitter takes them as long as it can group the two
+        // edges of each; a wider one would end its run of patches there.
+        const double fitterTolerance = Select(axis_, gl_dPatchWidthTolerance_mm, gl_dPatchHeightTolerance_mm);
+        return spaces.back().length > gl_dMaxGapRatio * (size + fitterTolerance * kPixelsPerMm);
+    }
     const bool holdsWholePatches = std::abs(std::remainder(usual.length - gap, size + gap)) <= tolerance;
     // In a strip every other patch may well be white, and then its gaps cannot be seen.
     const bool isStrip = Select(axis_, metrics.numRows, metrics.numCols) <= 1;

@@ -4,6 +4,7 @@
 #include "foundation/Parameters.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <utility>
@@ -21,6 +22,10 @@ constexpr std::uint16_t kMinLaterVote = 10;
 /// How far the sand glass reaches from its peak in rho, and the weak stretch that it bridges, in pixels.
 constexpr int kSandGlassReach = 18;
 constexpr int kSandGlassBridge = 3;
+/// Pixels beyond which a line beside a peak is the other edge of a gap. The edge filter's difference spans 6 pixels,
+/// so the two lines of any narrower gap come out about that far apart, with the gap's middle between them, and are
+/// best taken as one line there.
+constexpr int kNearestOtherEdge = 9;
 
 /// Fractions of a peak's votes: below the first its line has ended, above the second the next one has begun.
 constexpr double kGapRatio = 0.05;
@@ -38,20 +43,49 @@ struct ColumnSpan {
     int bottom;
 };
 
+/// How far from the peak, in rows, the nearest line beyond a stretch of weak cells lies in one direction, if it lies
+/// within `reach` of the waist and is another edge. The column is read a pixel at a time, as the band is, since a line
+/// that runs along it votes only in every other row.
+std::optional<int> FindNeighbour(const Histogram& votes, const HoughBin& peak, int resolution, int waist, int reach,
+                                 int direction)
+{
+    bool pastGap = false;
+    const int step = direction * resolution;
+    for (int row = peak.rho + step; row >= 0 && row < votes.rows && std::abs(row - waist) <= reach; row += step) {
+        const std::uint16_t vote = votes(row, peak.theta);
+        if (!pastGap)
+            pastGap = vote < kGapRatio * peak.vote;
+        else if (vote > kNeighbourRatio * peak.vote && std::abs(row - peak.rho) > kNearestOtherEdge * resolution)
+            return std::abs(row - peak.rho);
+    }
+    return std::nullopt;
+}
+
 /// The cells over which the votes of the peak's line have spread.
-std::vector<ColumnSpan> FindSandGlass(const HoughLineDetection& hough, const Histogram& votes, const HoughBin& peak)
+struct SandGlass {
+    std::vector<ColumnSpan> spans;
+    /// Whether another edge lies within its reach, as the other edge of a narrow gap does. The glass then reaches only
+    /// half way to it, so that it neither takes in that edge's votes nor clears its peak.
+    bool bounded = false;
+};
+
+SandGlass FindSandGlass(const HoughLineDetection& hough, const Histogram& votes, const HoughBin& peak)
 {
     const int resolution = hough.resolutionRho;
     const int waist = peak.rho / resolution * resolution;
     if (waist >= votes.rows)
         return {};
+    const int reachRows = kSandGlassReach * resolution;
+    const std::optional<int> neighbourUp = FindNeighbour(votes, peak, resolution, waist, reachRows, kUp);
+    const std::optional<int> neighbourDown = FindNeighbour(votes, peak, resolution, waist, reachRows, kDown);
     const double strong = peak.vote * hough.sandGlassRatio;
     const auto reach = [&](int theta, int direction) {
+        const std::optional<int>& neighbour = direction == kUp ? neighbourUp : neighbourDown;
         int end = waist;
         int weakCells = 0;
-        for (int step = 1; step <= kSandGlassReach * resolution; ++step) {
+        for (int step = 1; step <= reachRows; ++step) {
             const int row = waist + direction * step;
-            if (row < 0 || row >= votes.rows)
+            if (row < 0 || row >= votes.rows || (neighbour && 2 * std::abs(row - peak.rho) >= *neighbour))
                 break;
             if (votes(row, theta) >= strong) {
                 end = row;
@@ -66,10 +100,10 @@ std::vector<ColumnSpan> FindSandGlass(const HoughLineDetection& hough, const His
     const int halfWidth = ZR::TruncateToInt(hough.resolutionTheta * hough.sandGlassWidth);
     const int first = std::clamp(peak.theta - halfWidth, 0, votes.cols - 1);
     const int last = std::clamp(peak.theta + halfWidth, 0, votes.cols - 1);
-    std::vector<ColumnSpan> spans;
+    SandGlass glass{{}, neighbourUp.has_value() || neighbourDown.has_value()};
     for (int theta = first; theta <= last; ++theta)
-        spans.push_back({theta, reach(theta, kUp), reach(theta, kDown)});
-    return spans;
+        glass.spans.push_back({theta, reach(theta, kUp), reach(theta, kDown)});
+    return glass;
 }
 
 /// The row most of the way from the peak to the next line in its column; 0 when there is no such line.
@@ -186,9 +220,13 @@ void HoughLineDetection::PickOutPeakBins(const cv::Mat& houghHist, std::vector<H
         const HoughBin peak = remaining._FindMaxBin();
         if (peak.vote < minVote)
             break;
-        if (const auto centroid = remaining.TakeOut(FindSandGlass(*this, remaining.Votes(), peak)))
-            bins.push_back(
-                {static_cast<std::uint16_t>(centroid->x), static_cast<std::uint16_t>(centroid->y), peak.vote});
+        const SandGlass glass = FindSandGlass(*this, remaining.Votes(), peak);
+        // A lone line lies at the centroid of its votes. Beside another edge it lies at its peak, since the votes that
+        // the other edge spreads would draw the centroid towards it, and from glass to glass unevenly.
+        if (const auto centroid = remaining.TakeOut(glass.spans))
+            bins.push_back(glass.bounded ? HoughBin{peak.theta, peak.rho, peak.vote}
+                                         : HoughBin{static_cast<std::uint16_t>(centroid->x),
+                                                    static_cast<std::uint16_t>(centroid->y), peak.vote});
         remaining.ClearRows(FindBand(remaining.Votes(), peak, resolutionRho));
     }
 
@@ -203,7 +241,7 @@ void HoughLineDetection::PickOutPeakBins(const cv::Mat& houghHist, std::vector<H
 cv::Mat HoughLineDetection::GetSandGlassMask(const cv::Mat& houghHist, const HoughBin& bin) const
 {
     cv::Mat mask = KeepAll(houghHist);
-    for (const ColumnSpan& span : FindSandGlass(*this, houghHist, bin))
+    for (const ColumnSpan& span : FindSandGlass(*this, houghHist, bin).spans)
         mask.col(span.theta).rowRange(span.top, span.bottom + 1).setTo(0);
     return mask;
 }

@@ -58,10 +58,8 @@ struct Layout {
     bool askForVaro = false;
 };
 
-// Two kinds of chart miss the 2 pixels, and are held to what they reach. A line is taken from the centroid of its Hough
-// votes, which the other edge of a narrow gap draws aside. The columns of a vAro chart are spread over the solid part
-// of its bar, which lacks the blurred ends, and keep any tilt that is left on the upright image.
-constexpr double kNarrowGapTolerance = 3.5;
+// vAro charts miss the 2 pixels, and are held to what they reach. Their columns are spread over the solid part of the
+// bar, which lacks the blurred ends, and keep any tilt that is left on the upright image.
 constexpr double kVaroTolerance = 3.5;
 
 std::vector<Layout> Layouts()
@@ -71,7 +69,7 @@ std::vector<Layout> Layouts()
     const Chart target = Chart(40, 30).Patches(Mm(6)).Coloured(Palette::Target).Only(1190);
     return {
         {"Standard", small.With(Chart(6, 8))},
-        {"Gaps", small.With(Chart(5, 7).Gaps(12)), kNarrowGapTolerance},
+        {"Gaps", small.With(Chart(5, 7).Gaps(12))},
         {"Row", small.With(Chart(1, 8))},
         {"Column", small.With(Chart(6, 1))},
         {"Isolation", small.With(Chart::Isolation(4, 6))},

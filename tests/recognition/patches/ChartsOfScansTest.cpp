@@ -75,8 +75,8 @@ TEST_P(PatchesOfAScan, LieWhereTheyArePrinted)
     EXPECT_LE(worst, GetParam().tolerance);
 }
 
-/// A line is the centroid of the votes around its peak, which the other edge of a narrow gap draws aside and turns.
-constexpr double kBiased = 3.5;
+/// On these charts the outermost edge line comes out up to 4 pixels outside the patch, and its column 2 pixels off.
+constexpr double kOuterEdgeTolerance = 2.5;
 
 const Sheet kSmall = Sheet::Small();
 const Sheet kShadowed = kSmall.On(sim::Scanner::ShadowLine());
@@ -88,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"PrintedAskew", kShadowed.With(Chart(6, 8).Patches(100, 130)).PrintedAskew(1).Tilted(-1.5)},
         Layout{"A4TargetOfSmallPatches",
                Sheet::A4().With(Chart(40, 30).Patches(Mm(6)).Coloured(Palette::Target).Only(1190)).Tilted(-0.8)},
-        Layout{"Gaps", kShadowed.With(Chart(6, 7).Gaps(12).Coloured(Palette::Target)).Tilted(0.4), kBiased},
+        Layout{"Gaps", kShadowed.With(Chart(6, 7).Gaps(12).Coloured(Palette::Target)).Tilted(0.4)},
+        // Gaps of a fifth of the patch, too wide for the patch metrics, and some of them for the line fitter.
+        Layout{"GapsOfAFifthOfThePatch", Sheet::A4().With(Chart(30, 24).Patches(Mm(6)).Gaps(Mm(1.25))),
+               kOuterEdgeTolerance},
+        Layout{"GapsOfAFifthOfTheTiltedPatch",
+               Sheet::A4().With(Chart(27, 21).Patches(Mm(7)).Gaps(Mm(1.5))).Tilted(1.5).On(sim::Scanner::ShadowLine()),
+               kOuterEdgeTolerance},
         Layout{"HorizontalStrip", kSmall.With(Chart(1, 8)).Tilted(1.5)},
         Layout{"VerticalStrip", kShadowed.With(Chart(6, 1)).Tilted(-1.5)},
         Layout{"Isolation", kSmall.With(Chart::Isolation(4, 5))},

@@ -31,11 +31,13 @@ cv::Mat1b VerticalLines(cv::Size size, const std::vector<double>& intercepts, do
     return image;
 }
 
-/// Lines of all lengths and angles among specks.
+/// Lines of all lengths and angles among specks, and the two edges of a gap.
 cv::Mat1b Clutter(int seed)
 {
     cv::RNG random(seed);
     cv::Mat1b image(200, 300, std::uint8_t{0});
+    cv::line(image, {150, 0}, {151, 199}, 255);
+    cv::line(image, {162, 0}, {163, 199}, 255);
     for (int i = 0; i < 12; ++i) {
         const int x = random.uniform(0, 300);
         cv::line(image, {x, random.uniform(0, 90)}, {x + random.uniform(-4, 5), random.uniform(100, 200)}, 255);
@@ -45,7 +47,26 @@ cv::Mat1b Clutter(int seed)
     return image;
 }
 
-/// Peak picking the plain way, with whole masks over the whole histogram.
+/// Whether another edge lies in a peak's column more than 9 pixels away, but within 18 of it, beyond cells of under
+/// 5 % of its votes.
+bool HasNeighbour(const Histogram& votes, const HoughBin& peak)
+{
+    for (const int side : {-1, 1}) {
+        bool pastGap = false;
+        for (int pixels = 1; pixels <= 18; ++pixels) {
+            const int row = peak.rho + 2 * side * pixels;
+            if (row < 0 || row >= votes.rows)
+                break;
+            if (!pastGap)
+                pastGap = votes(row, peak.theta) < 0.05 * peak.vote;
+            else if (votes(row, peak.theta) > 0.1 * peak.vote && pixels > 9)
+                return true;
+        }
+    }
+    return false;
+}
+
+/// Peak picking the plain way, with whole masks over the whole histogram. Beside another edge a line is its peak.
 Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
 {
     Histogram rest = houghHist.clone();
@@ -60,9 +81,11 @@ Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
         Histogram glass(rest.size(), 0);
         rest.copyTo(glass, inGlass);
         const cv::Moments moments = cv::moments(glass);
-        if (bins.size() < 3 || peak.vote >= 10)
-            bins.push_back(
-                {std::uint16_t(moments.m10 / moments.m00), std::uint16_t(moments.m01 / moments.m00), peak.vote});
+        if (bins.size() < 3 || peak.vote >= 10) {
+            bins.push_back(HasNeighbour(rest, peak) ? peak
+                                                    : HoughBin{std::uint16_t(moments.m10 / moments.m00),
+                                                               std::uint16_t(moments.m01 / moments.m00), peak.vote});
+        }
         rest.setTo(0, inGlass);
         rest.setTo(0, ~hough.GetRectMask(rest, peak));
     }

@@ -125,7 +125,7 @@ TEST_P(Link, ReceivesMessagesThatComeInPieces)
 TEST_P(Link, GoesOnAfterBadHeadersAndAnOverlongMessage)
 {
     Open();
-    peer.Write(Wire(Bytes{0, 0, 1, 0}, Bytes{1, 2, 1, 0}, Bytes{1, 0, 0, 0}, Bytes{1, 0, 1, 0x20}));
+    peer.Write(Wire(Bytes{0, 0, 1, 0}, Bytes{1, 2, 1, 0}, Bytes{1, 0, 0, 0}));
     peer.Send(Wire(0x0100, Pattern(80001)));
     Settle();
     EXPECT_EQ(GoHomeAnswered(Wire(0x0100, 0)), 0);
@@ -147,18 +147,45 @@ TEST_P(Link, LocksAfterAFailedExchangeOnlyOverTcp)
     EXPECT_EQ(GoHomeAnswered(Wire(0x0100, 0)), 0);
 }
 
-TEST_P(Link, NeverTakesALateReplyForTheNextCommand)
+TEST_P(Link, GivesUpAtOnceOnceAReplyHasTimedOutAndNeverTakesItLate)
 {
     timing.replyStep = 20ms;
     timing.replyTimeout = 400ms;
     Open();
     EXPECT_EQ(GoHome(), Code(3101, 4101));
     peer.ReadRequest();
+
+    const auto start = Clock::now();
+    EXPECT_EQ(GoHome(), Code(3101, 4103));
+    Bytes pixels(225280);
+    const tKQ5_DisplayImage image{"", "", 0, 0, 0, pixels.data()};
+    EXPECT_EQ(link->ExecCommandImage(1, &image), Code(3102, 4104));
+    EXPECT_LT(Clock::now() - start, timing.replyTimeout);
+    EXPECT_TRUE(peer.StaysSilent());
+
     peer.Send(Wire(0x0100, 0));
     Settle();
-    if (IsTcp())
-        Open();
+    Open();
     EXPECT_EQ(GoHomeAnswered(Wire(0x0100, 301)), 20100301);
+}
+
+TEST_P(Link, IsLostAtOnceAtAChunkLongerThanAnyThatIsSent)
+{
+    timing.replyTimeout = 10s;
+    Open();
+    const auto start = Clock::now();
+    auto result = InBackground([&] { return GoHome(); });
+    peer.ReadRequest();
+    // Whatever follows would be read from the middle of this chunk's body.
+    peer.Write(test::Chunk(Wire(0x0100, Pattern(8197))));
+    peer.Send(Wire(0x0100, 0));
+    EXPECT_EQ(result.get(), Code(3101, 4101));
+    EXPECT_EQ(GoHome(), Code(3101, 4103));
+    CLifeThread life(link.get(), &store, timing);
+    life.Run();
+    EXPECT_TRUE(Eventually([&] { return life.GetLifeStatus() == 0; }));
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_TRUE(peer.StaysSilent());
 }
 
 TEST_P(Link, SerialisesCommandsOfSeveralThreads)
@@ -252,6 +279,7 @@ TEST_P(Link, RestsWhileThePeerIsSilentOrGone)
 
 TEST_P(Link, KeepAliveRunsWhileSwitchedOnAndEndsAtItsFirstFailure)
 {
+    timing.replyTimeout = 2s;
     Open();
     CLifeThread life(link.get(), &store, timing);
     life.SetLifePolling(0);
@@ -270,6 +298,10 @@ TEST_P(Link, KeepAliveRunsWhileSwitchedOnAndEndsAtItsFirstFailure)
 
     peer.Send(Wire(0x0000, 0));
     EXPECT_TRUE(Eventually([&] { return life.GetLifeStatus() == 0; }));
+    EXPECT_TRUE(peer.StaysSilent());
+    const auto lost = Clock::now();
+    EXPECT_EQ(GoHome(), Code(3101, 4103)) << "the link is lost";
+    EXPECT_LT(Clock::now() - lost, timing.replyTimeout);
     EXPECT_TRUE(peer.StaysSilent());
 }
 

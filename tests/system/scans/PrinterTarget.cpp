@@ -4,6 +4,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -24,10 +25,11 @@ void Run(const std::string& command)
         throw std::runtime_error("\"" + command + "\" failed; has scripts/setup.sh been run?");
 }
 
-/// A patch's line reads "X name name _ _ width height left top 0 0", in millimetres.
-std::vector<std::vector<cv::Rect2d>> ReadColumns(const char* path)
+/// A line of the recognition file reads "kind name name _ _ width height left top 0 0", in millimetres. Kind X is a
+/// patch and D a mark: a spacer or a bar.
+std::vector<std::pair<char, cv::Rect2d>> ReadBoxes(const char* path)
 {
-    std::map<std::pair<double, double>, cv::Rect2d> boxes;
+    std::vector<std::pair<char, cv::Rect2d>> boxes;
     std::ifstream file(path);
     for (std::string line; std::getline(file, line);) {
         std::istringstream fields(line);
@@ -35,17 +37,53 @@ std::vector<std::vector<cv::Rect2d>> ReadColumns(const char* path)
         std::string skipped;
         cv::Rect2d mm;
         fields >> kind >> skipped >> skipped >> skipped >> skipped >> mm.width >> mm.height >> mm.x >> mm.y;
-        if (fields && kind == "X")
-            boxes[{mm.x, mm.y}] = {kMargin + Mm(mm.x), kMargin + Mm(mm.y), Mm(mm.width), Mm(mm.height)};
+        if (fields && (kind == "X" || kind == "D"))
+            boxes.emplace_back(kind[0],
+                               cv::Rect2d(kMargin + Mm(mm.x), kMargin + Mm(mm.y), Mm(mm.width), Mm(mm.height)));
     }
+    return boxes;
+}
 
+std::vector<std::vector<cv::Rect2d>> ColumnsOf(const std::vector<std::pair<char, cv::Rect2d>>& boxes)
+{
+    std::map<std::pair<double, double>, cv::Rect2d> patches;
+    for (const auto& [kind, box] : boxes) {
+        if (kind == 'X')
+            patches[{box.x, box.y}] = box;
+    }
     std::vector<std::vector<cv::Rect2d>> columns;
-    for (const auto& [corner, box] : boxes) {
+    for (const auto& [corner, box] : patches) {
         if (columns.empty() || box.x > columns.back().front().x)
             columns.emplace_back();
         columns.back().push_back(box);
     }
     return columns;
+}
+
+/// Runs of neighbouring columns that one grid describes: equal patches, equal tops and one pitch. Some instruments'
+/// targets have a first column of another width. Each run is (first column, number of columns).
+std::vector<std::pair<std::size_t, std::size_t>> UniformRuns(const std::vector<std::vector<cv::Rect2d>>& columns)
+{
+    constexpr double kSame = 0.5; // pixels
+    const auto near = [](double a, double b) { return std::abs(a - b) < kSame; };
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        const cv::Rect2d& box = columns[column].front();
+        if (!runs.empty()) {
+            auto& [first, count] = runs.back();
+            const cv::Rect2d& start = columns[first].front();
+            const double pitch = count > 1 ? columns[first + 1].front().x - start.x : box.x - start.x;
+            const bool fits = near(box.width, start.width) && near(box.height, start.height) && near(box.y, start.y) &&
+                              near(box.x - columns[column - 1].front().x, pitch) &&
+                              columns[column].size() <= columns[first].size();
+            if (fits) {
+                ++count;
+                continue;
+            }
+        }
+        runs.emplace_back(column, 1);
+    }
+    return runs;
 }
 
 } // namespace
@@ -55,7 +93,12 @@ PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string
     Run("targen " + colourOptions);
     Run("printtarg -S -t300 -R1 -M2 " + layoutOptions);
     const cv::Mat print = cv::imread("target.tif", cv::IMREAD_COLOR);
-    columns = ReadColumns("target.cht");
+    const auto boxes = ReadBoxes("target.cht");
+    columns = ColumnsOf(boxes);
+    for (const auto& [kind, box] : boxes) {
+        if (kind == 'D')
+            marks.push_back(box);
+    }
     if (print.empty() || columns.empty())
         throw std::runtime_error("the target is not one page");
 
@@ -67,29 +110,33 @@ PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string
 
 tKQ5_ChartCoordinate PrinterTarget::Definition() const
 {
-    const auto columnCount = static_cast<unsigned>(columns.size());
-    const auto rowCount = static_cast<unsigned>(columns.front().size());
-    const cv::Rect2d& first = columns.front().front();
-    const std::uint32_t right = sim::Hundredths(columns.back().front().br().x);
-    const std::uint32_t bottom = sim::Hundredths(columns.front().back().br().y);
-
     tKQ5_ChartCoordinate chart{};
     chart.mode = CHART_BY_IMAGE;
     chart.sheetWidth = sim::Hundredths(page.cols);
     chart.sheetHeight = sim::Hundredths(page.rows);
     chart.image = {static_cast<unsigned>(page.cols), static_cast<unsigned>(page.rows), 24, page.data};
-    chart.allAreaCount = 1;
-    chart.layouts[0] = {rowCount, columnCount, rowCount * columnCount};
 
-    tKQ5_AreaPosition& area = chart.positions[0];
-    area.left = sim::Hundredths(first.x);
-    area.top = sim::Hundredths(first.y);
-    area.patchWidth = sim::Hundredths(first.width);
-    area.patchHeight = sim::Hundredths(first.height);
-    area.intervalX = sim::Hundredths(columns.at(1).front().x - first.x);
-    area.intervalY = sim::Hundredths(columns.front().at(1).y - first.y);
-    chart.clipRects.rectCount = 1;
-    chart.clipRects.rects[0] = {{area.left, area.top}, {right, area.top}, {area.left, bottom}, {right, bottom}};
+    for (const auto& [first, count] : UniformRuns(columns)) {
+        const auto area = chart.allAreaCount++;
+        const std::vector<cv::Rect2d>& column = columns[first];
+        const auto rowCount = static_cast<unsigned>(column.size());
+        const auto columnCount = static_cast<unsigned>(count);
+        chart.layouts[area] = {rowCount, columnCount, rowCount * columnCount};
+
+        const cv::Rect2d& corner = column.front();
+        tKQ5_AreaPosition& position = chart.positions[area];
+        position.left = sim::Hundredths(corner.x);
+        position.top = sim::Hundredths(corner.y);
+        position.patchWidth = sim::Hundredths(corner.width);
+        position.patchHeight = sim::Hundredths(corner.height);
+        position.intervalX = sim::Hundredths(count > 1 ? columns[first + 1].front().x - corner.x : corner.width);
+        position.intervalY = sim::Hundredths(rowCount > 1 ? column[1].y - corner.y : corner.height);
+
+        const std::uint32_t right = sim::Hundredths(columns[first + count - 1].front().br().x);
+        const std::uint32_t bottom = sim::Hundredths(column.back().br().y);
+        chart.clipRects.rects[chart.clipRects.rectCount++] = {
+            {position.left, position.top}, {right, position.top}, {position.left, bottom}, {right, bottom}};
+    }
     return chart;
 }
 

@@ -15,12 +15,15 @@ struct PrinterTarget {
     /// Takes the options of the two tools, which must come to one page. Throws when a tool fails.
     PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions);
 
-    /// The whole grid as one area, with the page as its reference image.
+    /// The grid with the page as its reference image: one area, or one for each run of columns that one pitch and one
+    /// patch size describe.
     tKQ5_ChartCoordinate Definition() const;
 
     cv::Mat page; ///< BGR.
     /// Where `printtarg` says that it has put the patches, column by column. The last column may be short.
     std::vector<std::vector<cv::Rect2d>> columns;
+    /// The spacers and bars that `printtarg` prints beside the patches.
+    std::vector<cv::Rect2d> marks;
 };
 
 } // namespace test

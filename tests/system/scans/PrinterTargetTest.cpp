@@ -19,9 +19,6 @@ using sim::Scanner;
 /// The bits of the confidence word that are warnings; any other is an error.
 constexpr unsigned kWarnings = 0xFFFF;
 
-/// The other edge of a narrow spacer draws a line aside, as that of a narrow gap does.
-constexpr double kSpacerTolerance = 5;
-
 struct TargetCase {
     const char* name;
     const char* colours;
@@ -71,7 +68,7 @@ TEST_P(ForeignTarget, GivesEveryPatchInItsPlaceUnderItsRowAndColumn)
 INSTANTIATE_TEST_SUITE_P(
     All, ForeignTarget,
     testing::Values(
-        TargetCase{"StripsWithNarrowSpacers", "-d2 -R -f64", "-ii1 -L -p110x130", RECOG_AUTO, kSpacerTolerance},
+        TargetCase{"StripsWithNarrowSpacers", "-d2 -R -f64", "-ii1 -L -p110x130", RECOG_AUTO},
         TargetCase{"UnshuffledRampsWithoutSpacers", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130", RECOG_AUTO},
         // These spacers have more than a fifth of a patch's height, and belong to neither neighbour.
         TargetCase{"StripsWithWideSpacers", "-d2 -R -f48", "-i41 -b -p100x190", RECOG_AUTO},

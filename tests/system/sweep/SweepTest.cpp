@@ -1,0 +1,641 @@
+// A sweep of ordinary sheets, judged by where the head would measure: every printed patch once, within 2 px of its
+// centre, and nothing else; or the sheet refused, where no reading of its print can tell the patches.
+//
+// Each case prints one line "SWEEP class|case|verdict|worst px|what went wrong|what the record holds", which
+// scripts/sweep.sh counts by class. Cases that are not right today are listed in kNotRightToday with the verdict that
+// they have now: while it holds they are skipped, unless the variable KQ5_SWEEP_STRICT=1 is set.
+// KQ5_SWEEP_PICTURES=<folder> writes each scan there, with the printed centres and the visits drawn in.
+// KQ5_SWEEP_VISITS=1 prints "VISIT case area row column x y" for each visit in measuring order.
+// KQ5_SWEEP_DEBUG=<folder> gives each case a sub-folder there with the recognition's log and debug images.
+
+#include "Judge.h"
+
+#include "PrinterTarget.h"
+
+#include "foundation/AlgorithmLog.h"
+#include "sheet/Definition.h"
+
+#include <kq5/Factory.h>
+#include <kq5/Sdk.h>
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace test {
+namespace {
+
+using sim::Chart;
+using sim::Mm;
+using sim::Palette;
+using sim::Scanner;
+using sim::Sheet;
+
+/// What a case must come to.
+enum class Expect {
+    Right,          ///< The print can be read: only the right sequence passes.
+    RightOrRefused, ///< The print may be beyond the recognition: refusing it passes too.
+};
+
+/// A sheet, the truth about it, and what the host hands in with its scan.
+struct Prepared {
+    Sheet sheet{1, 1};
+    std::vector<PrintedPatch> printed;
+    std::vector<cv::Rect2d> patchLikeMarks; ///< On the page.
+    KQ5_eRecogMode mode = RECOG_AUTO;
+    std::shared_ptr<const void> keepAlive; ///< Whatever the chart's pointers point into.
+    std::optional<tKQ5_ChartCoordinate> chart;
+    std::optional<tKQ5_PatchColors> colours;
+};
+
+struct SweepCase {
+    std::string name;
+    std::string kind; ///< The class that the counts group by.
+    std::function<Prepared()> make;
+    Expect expect = Expect::Right;
+};
+
+void PrintTo(const SweepCase& test, std::ostream* os)
+{
+    *os << test.name;
+}
+
+/// Names in gtest's alphabet: 0.25 becomes 0p25, -1.5 m1p5.
+std::string Number(double value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", value);
+    std::string name;
+    for (const char c : std::string(text))
+        name += c == '.' ? std::string("p") : c == '-' ? std::string("m") : std::string(1, c);
+    return name;
+}
+
+Scanner ScannerNumber(int index)
+{
+    return index % 2 ? Scanner::ShadowLine() : Scanner::BrightBacking();
+}
+
+const char* ScannerName(int index)
+{
+    return index % 2 ? "shadow" : "bright";
+}
+
+// ---- Sheets of our own drawing ----
+
+constexpr double kLeft = 150;
+constexpr double kTop = 200;
+/// Room below the print that the head cannot reach, and some.
+constexpr double kBottom = 450;
+
+/// A sheet just large enough for one chart.
+Sheet SheetFor(int rows, int columns, double patch, double gap)
+{
+    const double pitch = patch + gap;
+    const int width = cvCeil(2 * kLeft + columns * pitch - gap);
+    const int height = cvCeil(kTop + rows * pitch - gap + kBottom);
+    return Sheet(width, height);
+}
+
+Prepared Automatic(const Sheet& sheet)
+{
+    Prepared prepared;
+    prepared.sheet = sheet;
+    prepared.printed = PrintedPatchesOf(sheet);
+    return prepared;
+}
+
+/// Gaps grouped by whole millimetres.
+std::string GapClass(double gapMm)
+{
+    const int floor = static_cast<int>(gapMm);
+    return floor == 6 ? "grid, gaps 6 mm"
+                      : "grid, gaps " + std::to_string(floor) + " to " + std::to_string(floor) + ".75 mm";
+}
+
+/// Grids with gaps from 0 to 6 mm in steps of 0.25 mm, three of each, spread over sizes, tilts, scanners and palettes.
+std::vector<SweepCase> PlainGrids()
+{
+    constexpr double kTilts[] = {-1.5, -1, -0.5, 0, 0.5, 1, 1.5};
+    std::vector<SweepCase> cases;
+    for (int step = 0; step <= 24; ++step) {
+        for (int variant = 0; variant < 3; ++variant) {
+            const int index = step * 3 + variant;
+            const double gapMm = step * 0.25;
+            const double patchMm = 5 + (index * 4) % 11;
+            const double tilt = kTilts[(index * 3) % 7];
+            const Palette palette = variant == 2 ? Palette::Target : Palette::Distinct;
+            const int rows = 5 + index % 3;
+            const int columns = 6 + index % 2;
+            const std::string name = "Grid_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
+                                     "_" + ScannerName(index) + (variant == 2 ? "_target" : "");
+            cases.push_back({name, patchMm < 6 ? "grid, 5 mm patches" : GapClass(gapMm),
+                             [=] {
+                                 const double patch = Mm(patchMm);
+                                 const double gap = Mm(gapMm);
+                                 const Chart chart = Chart(rows, columns)
+                                                         .At(kLeft, kTop)
+                                                         .Patches(patch)
+                                                         .Gaps(gap)
+                                                         .Coloured(palette, static_cast<unsigned>(index));
+                                 return Automatic(SheetFor(rows, columns, patch, gap)
+                                                      .With(chart)
+                                                      .Tilted(tilt)
+                                                      .On(ScannerNumber(index))
+                                                      .Seeded(static_cast<unsigned>(index)));
+                             },
+                             patchMm < 6 ? Expect::RightOrRefused : Expect::Right});
+        }
+    }
+    return cases;
+}
+
+/// Whole pages of patches, as most charts are.
+std::vector<SweepCase> LargeGrids()
+{
+    struct Grid {
+        double patchMm;
+        double gapMm;
+        double tilt;
+    };
+    const Grid grids[] = {{6, 0.5, 0.5}, {6, 2, -1}, {7, 1.5, 1.5}, {8, 2, 0.5}, {8, 2.25, -0.5}, {10, 1, -1.5}};
+    std::vector<SweepCase> cases;
+    int index = 0;
+    for (const auto& [patchMm, gapMm, tilt] : grids) {
+        const std::string name =
+            "Page_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) + "_" + ScannerName(index);
+        cases.push_back(
+            {name, "grid, whole page", [=] {
+                 const double patch = Mm(patchMm);
+                 const double gap = Mm(gapMm);
+                 const Sheet page = Sheet::A4();
+                 const int columns = static_cast<int>((page.PageSize().width - 2 * kLeft + gap) / (patch + gap));
+                 const int rows = static_cast<int>((page.PageSize().height - kTop - kBottom + gap) / (patch + gap));
+                 const Chart chart =
+                     Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, index);
+                 return Automatic(page.With(chart).Tilted(tilt).On(ScannerNumber(index)));
+             }});
+        ++index;
+    }
+    return cases;
+}
+
+/// Gapless tone ramps, whose neighbours along a row differ by about 2 levels.
+std::vector<SweepCase> ToneRamps()
+{
+    struct Ramp {
+        int rows;
+        int columns;
+        double patchMm;
+        double tilt;
+    };
+    const Ramp ramps[] = {{6, 3, 8, 0.5}, {6, 4, 8, -1}, {5, 6, 7, 1}, {8, 10, 6, -0.5}, {4, 12, 10, 1.5}};
+    std::vector<SweepCase> cases;
+    int index = 0;
+    for (const auto& [rows, columns, patchMm, tilt] : ramps) {
+        const std::string name = "Ramps_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
+                                 Number(patchMm) + "_tilt" + Number(tilt) + "_" + ScannerName(index);
+        cases.push_back({name, "tone ramps",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const Chart chart =
+                                 Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, index);
+                             return Automatic(
+                                 SheetFor(rows, columns, patch, 0).With(chart).Tilted(tilt).On(ScannerNumber(index)));
+                         },
+                         Expect::RightOrRefused});
+        ++index;
+    }
+    return cases;
+}
+
+// ---- Targets laid out by printtarg ----
+
+std::vector<PrintedPatch> PrintedPatchesOf(const PrinterTarget& target, const Sheet& sheet)
+{
+    std::vector<PrintedPatch> printed;
+    for (std::size_t column = 0; column < target.columns.size(); ++column) {
+        for (std::size_t row = 0; row < target.columns[column].size(); ++row) {
+            const cv::Rect2d& box = target.columns[column][row];
+            printed.push_back(
+                {0, static_cast<int>(row), static_cast<int>(column), box, sheet.ToScan(sim::CentreOf(box))});
+        }
+    }
+    return printed;
+}
+
+/// The marks that are at least four fifths of the first patch in both directions: bars, not spacers.
+std::vector<cv::Rect2d> PatchLikeMarksOf(const PrinterTarget& target)
+{
+    const cv::Size2d patch = target.columns.front().front().size();
+    std::vector<cv::Rect2d> marks;
+    std::ranges::copy_if(target.marks, std::back_inserter(marks), [&](const cv::Rect2d& mark) {
+        return mark.width >= 0.8 * patch.width && mark.height >= 0.8 * patch.height;
+    });
+    return marks;
+}
+
+/// How the host hands a printer target in.
+enum class Given { Nothing, DefinitionForAutomatic, DefinitionForDefinitionMode };
+
+Prepared Target(const std::string& colours, const std::string& layout, double tilt, int scanner, Given given)
+{
+    auto target = std::make_shared<const PrinterTarget>(colours, layout);
+    const Sheet sheet = Sheet(target->page).Tilted(tilt).On(ScannerNumber(scanner));
+    Prepared setup;
+    setup.sheet = sheet;
+    setup.printed = PrintedPatchesOf(*target, sheet);
+    setup.patchLikeMarks = PatchLikeMarksOf(*target);
+    if (given != Given::Nothing) {
+        setup.mode = given == Given::DefinitionForAutomatic ? RECOG_AUTO : RECOG_DEFINITION;
+        setup.chart = target->Definition();
+    }
+    setup.keepAlive = target;
+    return setup;
+}
+
+constexpr int kBright = 0;
+constexpr int kShadow = 1;
+
+struct TargetLayout {
+    const char* name;
+    const char* kind;
+    const char* colours;
+    const char* layout;
+    double tilt;
+    int scanner; ///< kBright or kShadow.
+    Expect expect = Expect::Right;
+};
+
+/// Strip readers' targets carry marks and letters beside their strips, staggered columns have no rows, and a target of
+/// few strips looks much like its marks: where the print cannot tell its patches, refusing the sheet is a pass.
+constexpr Expect kMayRefuse = Expect::RightOrRefused;
+
+/// The instruments whose targets print here, with and without spacers, scaled from 0.7 to 1.5.
+const TargetLayout kTargetLayouts[] = {
+    {"i1", "printtarg i1", "-d2 -R -f40", "-ii1 -p120x160", 1, kBright, kMayRefuse},
+    {"i1_NoSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -n -p120x160", -0.5, kShadow, kMayRefuse},
+    {"i1_BlackWhiteSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -b -p120x160", 1.5, kBright, kMayRefuse},
+    {"i1_ColouredSpacers", "printtarg i1", "-d2 -R -f40", "-ii1 -c -p120x160", -1.5, kShadow, kMayRefuse},
+    {"i1_Scaled0p7", "printtarg i1", "-d2 -R -f60", "-ii1 -a0.7 -p120x160", 0.5, kBright, kMayRefuse},
+    {"i1_Scaled1p5", "printtarg i1", "-d2 -R -f24", "-ii1 -L -a1.5 -p150x200", -1, kShadow, kMayRefuse},
+    {"41", "printtarg 41", "-d2 -R -f48", "-i41 -p120x160", 0, kBright},
+    {"41_NoSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -n -p120x160", 1, kShadow},
+    {"41_BlackWhiteSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -b -p100x190", -0.5, kBright},
+    {"41_ColouredSpacers", "printtarg 41", "-d2 -R -f48", "-i41 -c -p120x160", 1.5, kShadow},
+    {"41_Scaled0p8", "printtarg 41", "-d4 -R -f60", "-i41 -a0.8 -p120x160", -1.5, kBright},
+    {"41_Scaled1p3", "printtarg 41", "-d2 -R -f30", "-i41 -a1.3 -p150x200", 0.5, kShadow},
+    {"22", "printtarg 22", "-d4 -R -f40", "-i22 -p120x160", -1, kBright, kMayRefuse},
+    {"22_NoSpacers", "printtarg 22", "-d2 -R -f40", "-i22 -n -p120x160", 0, kShadow, kMayRefuse},
+    {"22_ColouredSpacers", "printtarg 22", "-d2 -R -f40", "-i22 -c -p120x160", 1, kBright, kMayRefuse},
+    {"22_Scaled1p5", "printtarg 22", "-d2 -R -f24", "-i22 -a1.5 -p150x200", -0.5, kShadow, kMayRefuse},
+    {"51", "printtarg 51", "-d2 -R -f40", "-i51 -p120x160", 1.5, kBright, kMayRefuse},
+    {"51_NoSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -n -p120x160", -1.5, kShadow, kMayRefuse},
+    {"51_BlackWhiteSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -b -p120x160", 0.5, kBright, kMayRefuse},
+    {"51_ColouredSpacers", "printtarg 51", "-d2 -R -f40", "-i51 -c -p120x160", -1, kShadow, kMayRefuse},
+    {"51_Scaled0p7", "printtarg 51", "-d2 -R -f50", "-i51 -a0.7 -p120x160", 0, kBright, kMayRefuse},
+    {"51_Scaled1p5", "printtarg 51", "-d2 -R -f20", "-i51 -a1.5 -p150x200", 1, kShadow, kMayRefuse},
+    {"SS", "printtarg SS", "-d4 -R -f100", "-iSS -p100x110", -0.5, kBright},
+    {"SS_NoSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -n -p120x160", 1.5, kShadow},
+    {"SS_ColouredSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -c -p120x160", -1.5, kBright},
+    {"SS_Scaled0p7", "printtarg SS", "-d2 -R -f80", "-iSS -a0.7 -p120x160", 0.5, kShadow, kMayRefuse},
+    {"SS_Scaled1p0", "printtarg SS", "-d2 -R -f40", "-iSS -a1.0 -p120x160", -1, kBright},
+    {"SS_Scaled1p5", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", 0, kShadow},
+    {"SS_Hexagons", "printtarg SS", "-d2 -R -f40", "-iSS -h -p120x160", 1, kBright},
+    {"CM", "printtarg CM", "-d2 -R -f24", "-iCM -p150x200", -0.5, kShadow},
+    {"CM_NoSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -n -p150x200", 1.5, kBright},
+    {"CM_Scaled0p7", "printtarg CM", "-d2 -R -f30", "-iCM -a0.7 -p150x200", -1.5, kShadow},
+    {"CM_Staggered", "staggered columns", "-d2 -R -f24", "-iCM -h -p150x200", 0.5, kBright, kMayRefuse},
+    {"CM_Staggered0p7", "staggered columns", "-d2 -R -f30", "-iCM -h -a0.7 -p150x200", -1, kShadow, kMayRefuse},
+    {"CM_Staggered1p0", "staggered columns", "-d2 -R -f40", "-iCM -h -a1.0 -p200x260", 0, kBright, kMayRefuse},
+    // Two to five strips on a page.
+    {"41_TwoStrips", "two to five strips", "-d2 -R -f16", "-i41 -p120x160", 1, kShadow, kMayRefuse},
+    {"41_ThreeStrips", "two to five strips", "-d2 -R -f26", "-i41 -p120x160", -0.5, kBright, kMayRefuse},
+    {"41_FiveStrips", "two to five strips", "-d2 -R -f44", "-i41 -p120x160", 1.5, kShadow, kMayRefuse},
+    {"i1_TwoStrips", "two to five strips", "-d2 -R -f12", "-ii1 -p120x160", -1.5, kBright, kMayRefuse},
+    {"i1_ThreeStrips", "two to five strips", "-d2 -R -f28", "-ii1 -p120x160", 0.5, kShadow, kMayRefuse},
+    {"i1_FourStrips", "two to five strips", "-d2 -R -f36", "-ii1 -p120x160", -1, kBright, kMayRefuse},
+    {"i1_FiveStrips", "two to five strips", "-d2 -R -f48", "-ii1 -p120x160", 0, kShadow, kMayRefuse},
+    {"51_TwoStrips", "two to five strips", "-d2 -R -f12", "-i51 -p120x160", 1, kBright, kMayRefuse},
+    {"51_FourStrips", "two to five strips", "-d2 -R -f28", "-i51 -p120x160", -0.5, kShadow, kMayRefuse},
+    {"SS_TwoStrips", "two to five strips", "-d2 -R -f30", "-iSS -p120x160", 1.5, kBright, kMayRefuse},
+    {"SS_ThreeStrips", "two to five strips", "-d2 -R -f45", "-iSS -p120x160", -1.5, kShadow, kMayRefuse},
+    // Tone ramps, not shuffled.
+    {"i1_Ramps", "tone ramps", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130", 0.5, kBright, kMayRefuse},
+    {"41_Ramps", "tone ramps", "-d2 -f0 -s12 -g12", "-i41 -r -p150x200", -1, kShadow},
+};
+
+std::vector<SweepCase> PrinterTargets()
+{
+    std::vector<SweepCase> cases;
+    for (const auto& [name, kind, colours, layout, tilt, scanner, expect] : kTargetLayouts) {
+        const std::string options = layout;
+        const std::string colourOptions = colours;
+        cases.push_back({std::string("Target_") + name, kind,
+                         [=] { return Target(colourOptions, options, tilt, scanner, Given::Nothing); }, expect});
+    }
+    return cases;
+}
+
+// ---- With a definition ----
+
+/// The same targets, with the page as the reference of a definition.
+std::vector<SweepCase> DefinedTargets()
+{
+    const char* const chosen[] = {
+        "i1", "i1_ColouredSpacers", "41", "41_TwoStrips", "i1_ThreeStrips", "22", "51", "SS", "CM", "i1_Ramps"};
+    std::vector<SweepCase> cases;
+    int index = 0;
+    for (const char* name : chosen) {
+        const auto& layout =
+            *std::ranges::find_if(kTargetLayouts, [&](const TargetLayout& l) { return std::string(l.name) == name; });
+        const std::string colours = layout.colours;
+        const std::string options = layout.layout;
+        const double tilt = index % 2 ? -1.0 : 1.5;
+        cases.push_back({std::string("DefinedAuto_") + name, "automatic, defined target",
+                         [=] { return Target(colours, options, tilt, index, Given::DefinitionForAutomatic); },
+                         layout.expect});
+        cases.push_back({std::string("Defined_") + name, "definition mode, target", [=] {
+                             return Target(colours, options, -tilt, index + 1, Given::DefinitionForDefinitionMode);
+                         }});
+        ++index;
+    }
+    return cases;
+}
+
+/// Grids of our own drawing, with their colours as the definition.
+std::vector<SweepCase> DefinedGrids()
+{
+    struct Grid {
+        double patchMm;
+        double gapMm;
+        double tilt;
+    };
+    const Grid grids[] = {{8, 0, 1}, {6, 0.5, -1.5}, {10, 1.5, 0.5}, {7, 2, -1}, {11, 2, 1.5}, {9, 4, -0.5}};
+    std::vector<SweepCase> cases;
+    int index = 0;
+    for (const auto& [patchMm, gapMm, tilt] : grids) {
+        for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION}) {
+            const bool automatic = mode == RECOG_AUTO;
+            const std::string name = std::string(automatic ? "DefinedAuto" : "Defined") + "_gap" + Number(gapMm) +
+                                     "_patch" + Number(patchMm) + "_tilt" + Number(tilt) + "_" + ScannerName(index);
+            cases.push_back(
+                {name, automatic ? "automatic, defined grid" : "definition mode, grid", [=] {
+                     const double patch = Mm(patchMm);
+                     const double gap = Mm(gapMm);
+                     const Chart chart =
+                         Chart(6, 7).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, index);
+                     const Sheet printed = SheetFor(6, 7, patch, gap).With(chart);
+                     auto definition = std::make_shared<sim::Definition>(printed);
+                     Prepared setup = Automatic(printed.Tilted(tilt).On(ScannerNumber(index)));
+                     setup.mode = mode;
+                     setup.chart = definition->Coordinate();
+                     setup.colours = definition->Colours();
+                     setup.keepAlive = definition;
+                     return setup;
+                 }});
+            ++index;
+        }
+    }
+    return cases;
+}
+
+/// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
+/// picture.
+std::vector<SweepCase> DefinedStripes()
+{
+    struct Stripes {
+        int width;
+        bool isAcross; ///< Across the feed, or along it.
+        bool byPicture;
+    };
+    const Stripes kinds[] = {
+        {8, true, false}, {20, true, false}, {40, true, false}, {20, false, false}, {20, true, true}};
+    std::vector<SweepCase> cases;
+    int index = 0;
+    for (const auto& [width, isAcross, byPicture] : kinds) {
+        const std::string name = "DefinedStripes_" + std::to_string(width) + "px" + (isAcross ? "" : "_along") +
+                                 (byPicture ? "_picture" : "");
+        cases.push_back({name, "definition mode, stripes",
+                         [=] {
+                             // The paper of the defined sheet, with the stripes where its chart would be.
+                             const Sheet chart = Sheet::Small().With(Chart(5, 7).Coloured(Palette::Target));
+                             cv::Mat1b page(chart.PageSize(), 255);
+                             for (int y = 100; y < 800; ++y) {
+                                 for (int x = 100; x < page.cols - 100; ++x)
+                                     page(y, x) = (isAcross ? y : x) / width % 2 ? 20 : 235;
+                             }
+                             auto definition = std::make_shared<sim::Definition>(chart);
+                             Prepared setup;
+                             setup.sheet = Sheet(page).Backing(100, 100).Tilted(1).On(ScannerNumber(index));
+                             setup.mode = RECOG_DEFINITION;
+                             if (byPicture) {
+                                 setup.chart = definition->CoordinateWithImage();
+                             } else {
+                                 setup.chart = definition->Coordinate();
+                                 setup.colours = definition->Colours();
+                             }
+                             setup.keepAlive = definition;
+                             return setup;
+                         },
+                         Expect::RightOrRefused});
+        ++index;
+    }
+    return cases;
+}
+
+std::vector<SweepCase> AllCases()
+{
+    std::vector<SweepCase> cases;
+    for (auto part : {PlainGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
+                      DefinedStripes()})
+        cases.insert(cases.end(), part.begin(), part.end());
+    return cases;
+}
+
+/// Every case that is not right today, with the verdict that it has. Any other case must stay right: that a class
+/// may be refused is no leave to refuse a sheet that was read.
+const std::map<std::string, Verdict> kNotRightToday = {
+    {"DefinedAuto_gap0p5_patch6_tiltm1p5_bright", Verdict::Imprecise},
+    {"DefinedAuto_gap2_patch11_tilt1p5_bright", Verdict::Wrong},
+    {"DefinedAuto_22", Verdict::Wrong},
+    {"DefinedAuto_51", Verdict::Refused},
+    {"DefinedAuto_CM", Verdict::Wrong},
+    {"DefinedAuto_SS", Verdict::Imprecise},
+    {"DefinedAuto_i1_Ramps", Verdict::Imprecise},
+    {"DefinedAuto_i1", Verdict::Wrong},
+    {"DefinedStripes_20px_along", Verdict::Wrong},
+    {"DefinedStripes_20px_picture", Verdict::Wrong},
+    {"DefinedStripes_20px", Verdict::Wrong},
+    {"DefinedStripes_40px", Verdict::Refused},
+    {"DefinedStripes_8px", Verdict::Wrong},
+    {"Grid_gap2p75_patch5_tiltm1_shadow", Verdict::Wrong},
+    {"Grid_gap3p5_patch5_tilt1p5_bright_target", Verdict::Wrong},
+    {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Wrong},
+    {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Wrong},
+    {"Grid_gap0p25_patch10_tilt1_bright", Verdict::Imprecise},
+    {"Grid_gap0p25_patch6_tiltm0p5_shadow", Verdict::Imprecise},
+    {"Grid_gap0p5_patch11_tiltm1p5_shadow", Verdict::Wrong},
+    {"Grid_gap0p5_patch15_tilt0_bright_target", Verdict::Wrong},
+    {"Grid_gap0p5_patch7_tilt0p5_bright", Verdict::Wrong},
+    {"Grid_gap0p75_patch12_tiltm0p5_bright", Verdict::Imprecise},
+    {"Grid_gap0p75_patch8_tilt1p5_shadow", Verdict::Imprecise},
+    {"Grid_gap1p25_patch10_tilt0_shadow", Verdict::Imprecise},
+    {"Grid_gap1p75_patch9_tilt1p5_shadow_target", Verdict::Imprecise},
+    {"Grid_gap2_patch10_tiltm1_bright_target", Verdict::Imprecise},
+    {"Grid_gap2_patch13_tiltm0p5_bright", Verdict::Wrong},
+    {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Wrong},
+    {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Imprecise},
+    {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Imprecise},
+    {"Page_gap1p5_patch7_tilt1p5_bright", Verdict::Imprecise},
+    {"Page_gap2_patch6_tiltm1_shadow", Verdict::Refused},
+    {"Page_gap2_patch8_tilt0p5_shadow", Verdict::Refused},
+    {"Target_22_Scaled1p5", Verdict::Wrong},
+    {"Target_41_BlackWhiteSpacers", Verdict::Imprecise},
+    {"Target_51_BlackWhiteSpacers", Verdict::Wrong},
+    {"Target_51_ColouredSpacers", Verdict::Wrong},
+    {"Target_51_Scaled1p5", Verdict::Wrong},
+    {"Target_51", Verdict::Wrong},
+    {"Target_CM_NoSpacers", Verdict::Wrong},
+    {"Target_CM_Scaled0p7", Verdict::Wrong},
+    {"Target_SS_Scaled1p5", Verdict::Imprecise},
+    {"Target_i1_BlackWhiteSpacers", Verdict::Wrong},
+    {"Target_i1_ColouredSpacers", Verdict::Wrong},
+    {"Target_i1_NoSpacers", Verdict::Wrong},
+    {"Target_i1_Scaled0p7", Verdict::Wrong},
+    {"Target_CM_Staggered0p7", Verdict::Wrong},
+    {"Target_CM_Staggered1p0", Verdict::Wrong},
+    {"Target_CM_Staggered", Verdict::Wrong},
+    {"Ramps_4x12_patch10_tilt1p5_bright", Verdict::Wrong},
+    {"Ramps_5x6_patch7_tilt1_bright", Verdict::Wrong},
+    {"Ramps_6x3_patch8_tilt0p5_bright", Verdict::Wrong},
+    {"Ramps_6x4_patch8_tiltm1_shadow", Verdict::Wrong},
+    {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Wrong},
+    {"Target_41_Ramps", Verdict::Wrong},
+    {"Target_i1_Ramps", Verdict::Imprecise},
+    {"Target_51_FourStrips", Verdict::Imprecise},
+    {"Target_51_TwoStrips", Verdict::Wrong},
+    {"Target_i1_FiveStrips", Verdict::Wrong},
+    {"Target_i1_FourStrips", Verdict::Wrong},
+    {"Target_i1_ThreeStrips", Verdict::Wrong},
+    {"Target_i1_TwoStrips", Verdict::Wrong},
+};
+
+bool IsStrict()
+{
+    const char* strict = std::getenv("KQ5_SWEEP_STRICT");
+    return strict && std::string(strict) == "1";
+}
+
+/// The scan with the printed centres in green and the visits in red, numbered in measuring order.
+cv::Mat Picture(const cv::Mat& scan, const std::vector<PrintedPatch>& printed, const tZEZ_PatchPositionData& record)
+{
+    cv::Mat picture;
+    cv::cvtColor(scan, picture, cv::COLOR_GRAY2BGR);
+    std::vector<cv::Point> drawn;
+    for (const PrintedPatch& patch : printed) {
+        cv::drawMarker(picture, patch.centre, {0, 200, 0}, cv::MARKER_CROSS, 15, 1);
+        drawn.push_back(patch.centre);
+    }
+    const auto count = std::min<std::uint32_t>(record.wholeSequenceCount, PATCH_MAX);
+    for (std::uint32_t visit = 0; visit < count; ++visit) {
+        const auto& entry = record.patches[record.sequence[visit]];
+        const cv::Point2d point(entry.x, entry.y);
+        cv::drawMarker(picture, point, {0, 0, 255}, cv::MARKER_TILTED_CROSS, 11, 1);
+        cv::putText(picture, std::to_string(visit), point + cv::Point2d(4, -4), cv::FONT_HERSHEY_PLAIN, 0.8,
+                    {0, 0, 255});
+        drawn.emplace_back(point);
+    }
+    if (drawn.empty())
+        return picture;
+    constexpr int kBorder = 120;
+    const cv::Rect around = cv::boundingRect(drawn);
+    const cv::Rect frame(around.tl() - cv::Point(kBorder, kBorder), around.size() + cv::Size(2 * kBorder, 2 * kBorder));
+    return picture(frame & cv::Rect({}, picture.size()));
+}
+
+/// While it lives, the recognition writes its log and debug images into a folder of its own, if one is asked for.
+class DebugFolder {
+public:
+    explicit DebugFolder(const std::string& name)
+    {
+        const char* root = std::getenv("KQ5_SWEEP_DEBUG");
+        if (!root)
+            return;
+        const std::filesystem::path folder = std::filesystem::path(root) / name;
+        std::filesystem::create_directories(folder);
+        gDebugPath = folder.string() + "/";
+        gl_LogFileCount = 0;
+        isOpen_ = Log_open_("sweep", 1);
+    }
+
+    ~DebugFolder()
+    {
+        if (isOpen_)
+            Log_close_("sweep", 2, true);
+        gDebugPath.clear();
+    }
+
+    DebugFolder(const DebugFolder&) = delete;
+    DebugFolder& operator=(const DebugFolder&) = delete;
+
+private:
+    bool isOpen_ = false;
+};
+
+class Sweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
+{
+    const SweepCase& test = GetParam();
+    const Prepared setup = test.make();
+    const cv::Mat pixels = setup.sheet.Scan().image;
+    const tKQ5_Image scan{KQ5_SCAN_WIDTH, static_cast<unsigned>(pixels.rows), 8, pixels.data};
+
+    const DebugFolder debug(test.name);
+    Outcome outcome;
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    outcome.result =
+        ZEZ_PatchRecognition(&outcome.confidence, record.get(), setup.mode, &scan,
+                             setup.chart ? &*setup.chart : nullptr, setup.colours ? &*setup.colours : nullptr);
+    outcome.premeasurementError = KQ5_GetPremeasurementError(nullptr, nullptr);
+    outcome.record = record.get();
+    const Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
+    std::printf("SWEEP %s|%s|%s|%.2f|%s|result %d, confidence 0x%08x, %u areas, %u patches, %u visits\n",
+                test.kind.c_str(), test.name.c_str(), NameOf(judgement.verdict), judgement.worst,
+                judgement.detail.c_str(), outcome.result, outcome.confidence, record->areaCount, record->patchCount,
+                record->wholeSequenceCount);
+    if (std::getenv("KQ5_SWEEP_VISITS")) {
+        for (const auto index :
+             std::span(record->sequence, std::min<std::uint32_t>(record->wholeSequenceCount, PATCH_MAX))) {
+            const auto& entry = record->patches[index];
+            std::printf("VISIT %s %u %u %u %.3f %.3f\n", test.name.c_str(), entry.key.area, entry.key.row,
+                        entry.key.column, entry.x, entry.y);
+        }
+    }
+    if (const char* folder = std::getenv("KQ5_SWEEP_PICTURES"))
+        cv::imwrite(std::string(folder) + "/" + test.name + ".png", Picture(pixels, setup.printed, *record));
+
+    const auto today = kNotRightToday.find(test.name);
+    const bool mayRefuse = today != kNotRightToday.end() && test.expect == Expect::RightOrRefused;
+    const bool passes = judgement.verdict == Verdict::Right || (mayRefuse && judgement.verdict == Verdict::Refused);
+    if (!passes && !IsStrict() && today != kNotRightToday.end() && today->second == judgement.verdict)
+        GTEST_SKIP() << "fails as it did: " << NameOf(judgement.verdict) << ", " << judgement.detail;
+    EXPECT_TRUE(passes) << NameOf(judgement.verdict) << ": " << judgement.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Sweep, testing::ValuesIn(AllCases()), testing::PrintToStringParamName());
+
+} // namespace
+} // namespace test
