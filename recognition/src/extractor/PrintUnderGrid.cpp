@@ -38,14 +38,6 @@ constexpr double kSplitShare = 0.1;
 constexpr int kFewestSplitWindows = 3;
 /// Fewer pairs than this of one parity tell nothing.
 constexpr int kFewestPairs = 4;
-/// A printed edge parts greys this far apart; a weaker one is not looked for.
-constexpr int kEdgeStep = 25;
-/// How far past the first departure from the patch's grey the grey beyond it is read.
-constexpr int kBeyond = 4;
-/// The edges of one patch lie its width apart, within the blur and the spread of the print.
-constexpr double kWidthTolerance = 4;
-/// A visit whose printed edges put the patch's centre farther away than this, 0.3 mm, is off its patch.
-constexpr double kOffEdges = 3.5;
 
 using Histogram = std::array<int, 256>;
 
@@ -216,89 +208,6 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
     return false;
 }
 
-/// The mean grey of the middle half of the patch, across the axis, at each step along it from -reach to +reach.
-std::vector<double> Profile(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along, int reach)
-{
-    const double across = (along == Axis::X ? list.patchSize_.height : list.patchSize_.width) / 4.0;
-    const int centre = cvRound(Coord(patch.center, along));
-    const int middle = cvRound(Coord(patch.center, along == Axis::X ? Axis::Y : Axis::X));
-    const int first = middle - cvRound(across);
-    const int last = middle + cvRound(across);
-    std::vector<double> profile;
-    for (int step = -reach; step <= reach; ++step) {
-        double sum = 0;
-        int count = 0;
-        for (int side = first; side <= last; ++side) {
-            const int x = along == Axis::X ? centre + step : side;
-            const int y = along == Axis::X ? side : centre + step;
-            if (x >= 0 && y >= 0 && x < scan.cols && y < scan.rows) {
-                sum += scan.at<std::uint8_t>(y, x);
-                ++count;
-            }
-        }
-        if (count == 0)
-            return {};
-        profile.push_back(sum / count);
-    }
-    return profile;
-}
-
-/// Where, from the middle of the profile in one direction, the grey first crosses halfway to that of the print beyond
-/// the patch; nothing when it never leaves the patch's grey by a printed edge's step.
-std::optional<double> EdgeOf(const std::vector<double>& profile, double grey, int direction)
-{
-    const int middle = static_cast<int>(profile.size() / 2);
-    const auto at = [&](int step) { return profile[static_cast<std::size_t>(middle + direction * step)]; };
-    int departure = 0;
-    while (departure < middle && std::abs(at(departure) - grey) <= kEdgeStep)
-        ++departure;
-    if (departure + kBeyond > middle)
-        return std::nullopt;
-    const double half = (at(departure + kBeyond) - grey) / 2;
-    if (std::abs(2 * half) <= kEdgeStep)
-        return std::nullopt;
-    for (int step = 1; step <= departure + kBeyond; ++step) {
-        const double before = at(step - 1) - grey;
-        const double after = at(step) - grey;
-        if (std::abs(after) >= std::abs(half) && (after > 0) == (half > 0))
-            return direction * (step - 1 + (half - before) / (after - before));
-    }
-    return std::nullopt;
-}
-
-/// True when, for some patch with printed edges on both sides along the axis, those edges put its centre more than
-/// 0.3 mm away from where the grid measures it.
-bool MissesPrintedCentres(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along)
-{
-    // Beyond a quarter of a patch past its edge lies the print of a neighbour, whose own edge says nothing.
-    const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
-    const int reach = cvRound(0.75 * size);
-    if (reach < 2 * kBeyond)
-        return false;
-    double worst = 0;
-    for (const Patch& patch : list.patches_) {
-        const auto grey = patch.row < list.rows_ && patch.column < list.cols_
-                              ? grid.At(Axis::X, patch.row, patch.column)
-                              : std::nullopt;
-        if (!grey)
-            continue;
-        const std::vector<double> profile = Profile(scan, list, patch, along, reach);
-        if (profile.empty())
-            continue;
-        const auto low = EdgeOf(profile, *grey, -1);
-        const auto high = EdgeOf(profile, *grey, 1);
-        // An edge found past a spacer or a faint one, too near or too far, is no edge of this patch.
-        if (!low || !high || std::abs(*high - *low - size) > kWidthTolerance)
-            continue;
-        const double off = std::abs((*low + *high) / 2);
-        if (off > kOffEdges)
-            ZR_LOG("  patch(row:%u col:%u grey:%d) edges at %G and %G\n", patch.row, patch.column, *grey, *low, *high);
-        worst = std::max(worst, off);
-    }
-    ZR_LOG("%s(axis:%u) printed centres up to %G px away\n", __func__, static_cast<unsigned>(along), worst);
-    return worst > kOffEdges;
-}
-
 /// True when so many windows hold two patches, one in each half across the axis, that the lines along it lie on the
 /// printed edges rather than between them.
 bool StraddlesEdges(const GreyGrid& grid, Axis across)
@@ -339,9 +248,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         return 0;
     const GreyGrid grid(scan, list);
     ConfidenceFlags flags = 0;
-    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X) || MissesPrintedCentres(scan, list, grid, Axis::X))
+    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X))
         flags |= kPatchWidthDeviationError;
-    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y) || MissesPrintedCentres(scan, list, grid, Axis::Y))
+    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y))
         flags |= kPatchHeightDeviationError;
     if (const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
         paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))

@@ -212,11 +212,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      built-in thresholds, whatever "ConfidenceParam.ini" says. It also looks at the print under
 ///                      the grid, and refuses with an error bit what it cannot measure in place:
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
-///                      the printed pitch (columns or rows staggered by half a patch), or when the printed edges of a
-///                      patch put its centre more than 0.3 mm across them from where it would be measured; without a
-///                      definition, 0x00400000 when a row or a column of the grid is bare paper (marks or captions
-///                      beside the chart, gaps as wide as patches); 0x00200000 when the sheet holds more than AREA_MAX
-///                      charts.
+///                      the printed pitch (columns or rows staggered by half a patch); without a definition,
+///                      0x00400000 when a row or a column of the grid is bare paper (marks or captions beside the
+///                      chart, gaps as wide as patches); 0x00200000 when the sheet holds more than AREA_MAX charts.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 
