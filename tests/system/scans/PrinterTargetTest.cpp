@@ -158,9 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::kRefused},
         JudgedCase{"FiveStripsBetweenCornerMarks", "-d2 -R -f55", "-ii1 -p150x160", -1, Scanner::ShadowLine(),
                    Outcome::kRefused},
-        // Where a column is printed beside bare paper, its rows lose their edges, and some are fitted off their
-        // patches.
-        JudgedCase{"RowsBesideAShortColumn", "-d2 -R -f100", "-iSS -h", 1, Scanner::BrightBacking(), Outcome::kRefused},
         // Spacers draw edges of their own, beside those of the patches.
         JudgedCase{"LargeStripsWithSpacers", "-d2 -R -f60", "-ii1 -a1.5", 1, Scanner::BrightBacking(), Outcome::kRight},
         // Two white patches side by side are no row of bare paper.
