@@ -204,12 +204,19 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
 ///          Ask KQ5_GetPremeasurementError before measuring it.
+///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
+///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH.
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 
 /// The recognised areas; both records are optional. Status 7 (8084, 8085).
 /// \param pReliability  Flags of the checks that gave a warning or an error; 0 for none. RECOG_AUTO judges by the
-///                      built-in thresholds, whatever "ConfidenceParam.ini" says.
+///                      built-in thresholds, whatever "ConfidenceParam.ini" says. It also looks at the print under
+///                      the grid, and refuses with an error bit what it cannot measure in place:
+///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
+///                      the printed pitch (columns or rows staggered by half a patch); without a definition,
+///                      0x00400000 when a row or a column of the grid is bare paper (marks or captions beside the
+///                      chart, gaps as wide as patches); 0x00200000 when the sheet holds more than AREA_MAX charts.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -155,7 +155,8 @@ std::vector<SweepCase> PlainGrids()
                                                       .On(ScannerNumber(index))
                                                       .Seeded(static_cast<unsigned>(index)));
                              },
-                             patchMm < 6 ? Expect::RightOrRefused : Expect::Right});
+                             // Gaps nearly as wide as patches make rows and columns of bare paper in the grid.
+                             patchMm < 6 || gapMm >= 0.9 * patchMm ? Expect::RightOrRefused : Expect::Right});
         }
     }
     return cases;
