@@ -483,8 +483,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_40px", Verdict::Refused},
     {"DefinedStripes_8px", Verdict::Wrong},
     {"Grid_gap0p75_patch5_tilt1_shadow_target", Verdict::Imprecise},
-    {"Grid_gap2p75_patch5_tiltm1_shadow", Verdict::Wrong},
-    {"Grid_gap3p5_patch5_tilt1p5_bright_target", Verdict::Wrong},
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Wrong},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Wrong},
     {"Grid_gap0p25_patch10_tilt1_bright", Verdict::Imprecise},
