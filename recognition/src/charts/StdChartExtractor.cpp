@@ -5,6 +5,7 @@
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Parameters.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -14,6 +15,8 @@ constexpr double kBalanceFactor = 0.5;
 
 /// A patch smaller than a chart's least area fills this share of its box at least.
 constexpr double kSolidDensity = 0.8;
+/// So many small patches make a chart; fewer are taken for marks, as a lone square is.
+constexpr std::ptrdiff_t kLeastSmallPatches = 4;
 
 bool HoldsAPatch(const tagLabelingArea& area, unsigned leastPixels)
 {
@@ -66,6 +69,8 @@ int StdChartExtractor::Extract(ChartImageList* list, bool smallPatches)
 {
     if (ChartExtractorBase::ExtractChart(list) != SUCCESS || !pPaperImage_ || !pAreaLabeling_)
         return INVALID_PARAMETER;
+    if (smallPatches && std::ranges::count_if(pAreaLabeling_->areaList_, IsSmallPatch) < kLeastSmallPatches)
+        return SUCCESS;
 
     for (const tagLabelingArea& area : pAreaLabeling_->areaList_) {
         ZR_LOG("Labeling Area #%d:\n", area.index);
