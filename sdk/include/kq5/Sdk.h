@@ -207,7 +207,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 
 /// The recognised areas; both records are optional. Status 7 (8084, 8085).
 /// \param pReliability  Flags of the checks that gave a warning or an error; 0 for none. RECOG_AUTO judges by the
-///                      built-in thresholds, whatever "ConfidenceParam.ini" says.
+///                      built-in thresholds, whatever "ConfidenceParam.ini" says. Without a definition, the errors of
+///                      the patch width and height (0x00040000, 0x00080000) say that every other column, or row, of
+///                      separate patches is bare paper: gaps about as wide as the patches were taken for patches.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 
