@@ -3,6 +3,7 @@
 #include "patches/ChartProcessorBase.h"
 
 #include "PatchLog.h"
+#include "foundation/Parameters.h"
 #include "patches/RearrangePatchList.h"
 #include "toolkit/HistogramFuncs.h"
 
@@ -302,6 +303,12 @@ bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
     bool flagged = false;
     for (const Axis axis : {Axis::X, Axis::Y}) {
         const auto lines = static_cast<int>(Select(axis, list.cols_, list.rows_));
+        // Separate patches stand apart: a grid that puts them side by side has taken their gaps for patches. Printed
+        // white patches between gaps of their own are left alone.
+        const double gap =
+            ZR::Coord(list.meanInterval_, axis) - Select<double>(axis, list.patchSize_.width, list.patchSize_.height);
+        if (gap >= Select(axis, gl_nStripGapXmin, gl_nStripGapYmin))
+            continue;
         for (const int parity : {0, 1}) {
             // Every other line bare, and at least two of them, while the lines between hold print.
             const int bareLines = (lines - parity + 1) / 2;
