@@ -292,12 +292,15 @@ bool ChartProcessorBase::EvaluateOutmostPatchConfidence()
 bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
 {
     LogScope trace(__func__, LogExit::None);
+    // The greys are counted only for a grid that may be in doubt, since that costs a histogram a patch.
     std::vector<std::optional<unsigned>> greys;
     unsigned lightest = 0;
-    for (const ZR::Patch& patch : list.patches_) {
-        greys.push_back(DominantGrey(pCisImage_->image_, patch.rect.BoundingBox()));
-        lightest = std::max(lightest, greys.back().value_or(0));
-    }
+    const auto countGreys = [&] {
+        for (const ZR::Patch& patch : list.patches_) {
+            greys.push_back(DominantGrey(pCisImage_->image_, patch.rect.BoundingBox()));
+            lightest = std::max(lightest, greys.back().value_or(0));
+        }
+    };
     const auto isBare = [&](std::size_t i) { return greys[i] && lightest - *greys[i] <= kSameColorDiff; };
 
     bool flagged = false;
@@ -309,6 +312,8 @@ bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
             ZR::Coord(list.meanInterval_, axis) - Select<double>(axis, list.patchSize_.width, list.patchSize_.height);
         if (gap >= Select(axis, gl_nStripGapXmin, gl_nStripGapYmin))
             continue;
+        if (greys.empty())
+            countGreys();
         for (const int parity : {0, 1}) {
             // Every other line bare, and at least two of them, while the lines between hold print.
             const int bareLines = (lines - parity + 1) / 2;
