@@ -200,6 +200,8 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// \param pPatchColors  Needed when RECOG_AUTO or RECOG_DEFINITION gets a definition without a reference image. Only a
 ///                      reference image of depth 8 or 24 can be aligned.
 /// \param rows,cols     For RECOG_MATRIX: 1 to ROW_MAX and 1 to COLUMN_MAX.
+/// \note RECOG_AUTO gives an empty result for a sheet without print, but fails (2128) where print was taken for charts
+///       of which none could be read, such as wide tone ramps without edges.
 /// \note Too many areas, patches, rows or columns are also recorded for KQ5_GetPremeasurementError. That record stays
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
@@ -217,6 +219,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the printed pitch (columns or rows staggered by half a patch); without a definition,
 ///                      0x00400000 when a row or a column of the grid is bare paper (marks or captions beside the
 ///                      chart, gaps as wide as patches); 0x00200000 when the sheet holds more than AREA_MAX charts.
+///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
+///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
+///                      patches were taken for patches.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 
