@@ -221,15 +221,21 @@ bool PatchPosExtractor::WriteRawImageFile()
     timer.Start();
     errno = 0;
     std::optional<std::string> path;
+    bool encoded = false;
     const int result = CatchExceptions(__func__, [&] {
-        if (const auto bytes = ZR::EncodeImage(".png", rawImage_))
+        const auto bytes = ZR::EncodeImage(".png", rawImage_);
+        encoded = bytes.has_value();
+        if (encoded)
             path = ZR::WriteNewTempFile(nameOf, kInstanceNumbers, *bytes);
         return path ? SUCCESS : FAILURE;
     });
     const int error = errno;
     ZR_LOG("cv::imwrite elapsed: %G(s)\n", timer.GetSec());
     if (result != SUCCESS || !path) {
-        ZR_LOG("Error: imwrite failed. (%s)\n", std::strerror(error));
+        if (encoded) // no candidate folder took the file
+            ZR_LOG("Error: CreateTempFile(\"%s\") failed. (%s)\n", nameOf(0).c_str(), std::strerror(error));
+        else
+            ZR_LOG("Error: imwrite failed. (%s)\n", std::strerror(error));
         return false;
     }
     rawImageFile_ = *path;
