@@ -105,9 +105,28 @@ private:
 
     /// Each direction's row for one pixel, as CastOneByOne() computes it; false if one lies outside the histogram.
     /// Four directions at a time: each lane does the same double operations in the same order as the plain loop.
-    [[gnu::target_clones("avx2", "default")]] static bool Rows(const double* cos, const double* sin, std::size_t count,
-                                                               double dx, double dy, double resolution, double origin,
-                                                               double rows, int* out)
+    static bool Rows(const double* cos, const double* sin, std::size_t count, double dx, double dy, double resolution,
+                     double origin, double rows, int* out)
+    {
+        // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+        static const auto rowsOfThisMachine = __builtin_cpu_supports("avx2") ? RowsWithAvx2 : RowsWithBaseline;
+        return rowsOfThisMachine(cos, sin, count, dx, dy, resolution, origin, rows, out);
+    }
+
+    [[gnu::target("avx2")]] static bool RowsWithAvx2(const double* cos, const double* sin, std::size_t count, double dx,
+                                                     double dy, double resolution, double origin, double rows, int* out)
+    {
+        return RowsOf(cos, sin, count, dx, dy, resolution, origin, rows, out);
+    }
+
+    static bool RowsWithBaseline(const double* cos, const double* sin, std::size_t count, double dx, double dy,
+                                 double resolution, double origin, double rows, int* out)
+    {
+        return RowsOf(cos, sin, count, dx, dy, resolution, origin, rows, out);
+    }
+
+    [[gnu::always_inline]] static inline bool RowsOf(const double* cos, const double* sin, std::size_t count, double dx,
+                                                     double dy, double resolution, double origin, double rows, int* out)
     {
         using Doubles = double __attribute__((vector_size(32)));
         using Masks = long long __attribute__((vector_size(32)));
