@@ -11,6 +11,8 @@ namespace ZR {
 /// and returns the error flags of grids that cannot be the printed one:
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
 ///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch);
+/// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
+///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
 ///   patches made a part of it. Rows of paper-white patches look the same, so this is asked only where no definition
 ///   tells how many rows and columns there are (`defined` false).

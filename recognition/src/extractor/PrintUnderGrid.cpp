@@ -38,6 +38,11 @@ constexpr double kSplitShare = 0.1;
 constexpr int kFewestSplitWindows = 3;
 /// Fewer pairs than this of one parity tell nothing.
 constexpr int kFewestPairs = 4;
+/// The outer thirds of one patch differ by the noise alone, a few tenths of a level; a step of a tone ramp, about 2.
+constexpr double kRampStep = 0.75;
+/// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
+constexpr double kRampShare = 0.5;
+constexpr int kFewestRampWindows = 4;
 
 using Histogram = std::array<int, 256>;
 
@@ -51,6 +56,21 @@ int Median(const Histogram& counts)
         seen += counts[grey];
         if (2 * seen > total)
             return grey;
+    }
+    return 255;
+}
+
+/// The median grey to a fraction of a level: where the middle count falls within its level.
+double FineMedian(const Histogram& counts)
+{
+    int total = 0;
+    for (const int count : counts)
+        total += count;
+    int seen = 0;
+    for (int grey = 0; grey < 256; ++grey) {
+        if (counts[grey] > 0 && 2 * (seen + counts[grey]) >= total)
+            return grey - 0.5 + (total / 2.0 - seen) / counts[grey];
+        seen += counts[grey];
     }
     return 255;
 }
@@ -224,6 +244,61 @@ bool StraddlesEdges(const GreyGrid& grid, Axis across)
     return split >= kFewestSplitWindows && split >= kSplitShare * windows;
 }
 
+/// How far the medians of the outer thirds of a patch differ across each axis: left against right, top against
+/// bottom. A sixteenth is left out at each side, for the neighbours of a patch a little off its place.
+std::optional<std::array<double, 2>> OuterThirds(const cv::Mat& scan, const PatchList& list, const Patch& patch)
+{
+    if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+        return std::nullopt;
+    const double halfWidth = list.patchSize_.width * 7 / 16;
+    const double halfHeight = list.patchSize_.height * 7 / 16;
+    const cv::Rect box = cv::Rect(cvRound(patch.center.x - halfWidth), cvRound(patch.center.y - halfHeight),
+                                  cvRound(2 * halfWidth), cvRound(2 * halfHeight));
+    if (box.width < 6 || box.height < 6 || (box & cv::Rect(0, 0, scan.cols, scan.rows)) != box)
+        return std::nullopt;
+
+    // Left, right, top, bottom.
+    std::array<Histogram, 4> thirds{};
+    const int left = box.x + box.width / 3;
+    const int right = box.br().x - box.width / 3;
+    const int top = box.y + box.height / 3;
+    const int bottom = box.br().y - box.height / 3;
+    for (int y = box.y; y < box.br().y; ++y) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        Histogram* vertical = y < top ? &thirds[2] : y >= bottom ? &thirds[3] : nullptr;
+        for (int x = box.x; x < box.br().x; ++x) {
+            if (x < left)
+                ++thirds[0][row[x]];
+            else if (x >= right)
+                ++thirds[1][row[x]];
+            if (vertical)
+                ++(*vertical)[row[x]];
+        }
+    }
+    return std::array{std::abs(FineMedian(thirds[0]) - FineMedian(thirds[1])),
+                      std::abs(FineMedian(thirds[2]) - FineMedian(thirds[3]))};
+}
+
+/// True, for each axis, when most patches change in tone across it: the patches of the grid each hold steps of
+/// a ramp too faint for the edges between them to be seen, so that the grid has fewer lines than the print.
+std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
+{
+    int windows = 0;
+    std::array<int, 2> ramps{};
+    for (const Patch& patch : list.patches_) {
+        if (const auto thirds = OuterThirds(scan, list, patch)) {
+            ++windows;
+            for (std::size_t axis = 0; axis < 2; ++axis)
+                ramps[axis] += (*thirds)[axis] >= kRampStep;
+        }
+    }
+    ZR_LOG("%s: of %d windows %d change across x, %d across y\n", __func__, windows, ramps[0], ramps[1]);
+    std::array<bool, 2> holds{};
+    for (std::size_t axis = 0; axis < 2; ++axis)
+        holds[axis] = windows >= kFewestRampWindows && ramps[axis] >= kRampShare * windows;
+    return holds;
+}
+
 } // namespace
 
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
@@ -248,6 +323,11 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         return 0;
     const GreyGrid grid(scan, list);
     ConfidenceFlags flags = 0;
+    const auto ramps = HoldsRampSteps(scan, list);
+    if (ramps[0])
+        flags |= kPatchWidthMismatchError;
+    if (ramps[1])
+        flags |= kPatchHeightMismatchError;
     if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X))
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y))
