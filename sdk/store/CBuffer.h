@@ -84,8 +84,8 @@ public:
         unsigned measured = 0;
     };
     DataMark MarkData() const;
-    /// Forgets the data taken in since `mark`, whose order is lost, and refuses any that follow until the next
-    /// ClearDataBuffer. Patches finished before the mark keep theirs.
+    /// Forgets the data taken in since `mark`, whose order is lost. Patches finished before the mark keep theirs. With
+    /// a measuring sequence, it refuses any data that follow until the next ClearDataBuffer.
     void WithdrawDataSince(const DataMark& mark);
     /// Their indices in the patch position record, in the order in which they were finished.
     std::vector<std::uint16_t> ReadMeasuredPatchIndices() const;

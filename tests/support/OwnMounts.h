@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include <sched.h>
@@ -15,12 +16,19 @@ inline bool HasOwnMounts()
     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
-/// Whether a process may have mounts of its own here, which takes root and a container that allows it.
+/// Whether a process may have mounts of its own here, a small tmpfs among them, which takes root and a container that
+/// allows it.
 inline bool MayMount()
 {
     const pid_t child = fork();
-    if (child == 0)
-        _exit(unshare(CLONE_NEWNS) == 0 ? 0 : 1);
+    if (child == 0) {
+        char folder[] = "/tmp/kq5-mount-XXXXXX";
+        const bool mounted = HasOwnMounts() && mkdtemp(folder) && mount("probe", folder, "tmpfs", 0, "size=4k") == 0;
+        if (mounted)
+            umount(folder);
+        rmdir(folder);
+        _exit(mounted ? 0 : 1);
+    }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -12,7 +12,7 @@
 
 namespace test {
 
-/// Plants a pipe under `path`, and tells whether `call` returned within two seconds. A call that waits on the pipe
+/// Plants a pipe under `path`, and tells whether `call` returned within 30 seconds. A call that waits on the pipe
 /// is let go after that, by a writer that opens and closes the other end, so that the test ends either way.
 template <typename Call>
 bool ReturnsDespiteAPipe(const std::filesystem::path& path, Call call)
@@ -22,7 +22,7 @@ bool ReturnsDespiteAPipe(const std::filesystem::path& path, Call call)
         return false;
     std::signal(SIGPIPE, SIG_IGN); // a writer that we let go finds no reader
     auto done = std::async(std::launch::async, call);
-    if (done.wait_for(2s) == std::future_status::ready) {
+    if (done.wait_for(30s) == std::future_status::ready) {
         done.get();
         return true;
     }

@@ -1,7 +1,6 @@
 #include "FailingAllocation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -10,13 +9,15 @@
 
 namespace {
 
-std::atomic<std::size_t> failingSize = 0;
+// Only the thread that asked fails, so that the SDK's own threads go on.
+thread_local std::size_t failingSize = 0;
 
 void* Allocate(std::size_t size, std::size_t alignment)
 {
-    std::size_t failing = size;
-    if (size != 0 && failingSize.compare_exchange_strong(failing, 0))
+    if (size != 0 && size == failingSize) {
+        failingSize = 0;
         throw std::bad_alloc();
+    }
     void* memory = nullptr;
     if (alignment <= alignof(std::max_align_t))
         memory = std::malloc(std::max<std::size_t>(size, 1));

@@ -24,11 +24,15 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+/// Whether a final symbolic link is followed: never for a name of our own, but for a path that the caller gave us to
+/// open, since opening it is the job.
+enum class Links { kRefused, kFollowed };
+
 /// A descriptor of the regular file at `path`, opened with open(2) `flags` (O_CREAT with `mode`); -1 on failure.
-int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666, Links links = Links::kRefused);
 
 /// The regular file at `path`, opened for reading.
-File OpenFileToRead(const std::string& path);
+File OpenFileToRead(const std::string& path, Links links = Links::kRefused);
 
 /// The regular file at `path`, emptied and opened for writing; a missing one is created. Prefer ReplaceFile, which
 /// leaves no part of a file behind.
@@ -38,10 +42,10 @@ File OpenFileToWrite(const std::string& path);
 File OpenFileToAppend(const std::string& path);
 
 /// Reads the bytes of a regular file.
-std::optional<std::vector<unsigned char>> ReadRegularFile(const std::string& path);
+std::optional<std::vector<unsigned char>> ReadRegularFile(const std::string& path, Links links = Links::kRefused);
 
 /// Reads an image, as cv::imread would with `flags`; empty on failure. Use it in place of cv::imread.
-cv::Mat ReadImageFile(const std::string& path, int flags);
+cv::Mat ReadImageFile(const std::string& path, int flags, Links links = Links::kRefused);
 
 /// Replaces whatever regular file `path` names by a new one holding `bytes`. The new file is written whole beside it
 /// and then renamed over it, so a failed write leaves neither a part nor a stray file. A link under the name is

@@ -42,7 +42,7 @@ bool SucceedsAndLogs(const char* where, Body&& body)
 
 cv::Mat ReadGrey(const std::string& path)
 {
-    return ZR::ReadImageFile(path, cv::IMREAD_GRAYSCALE);
+    return ZR::ReadImageFile(path, cv::IMREAD_GRAYSCALE, ZR::Links::kFollowed);
 }
 
 /// The caller's pixels as a matrix, which must only be read.

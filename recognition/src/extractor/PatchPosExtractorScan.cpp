@@ -103,7 +103,8 @@ int PatchPosExtractor::SetCisWholeImage(const std::string& fileName, const ZR::t
     LogScope trace(__func__, LogExit::Timed, "%s(\"%s\" chartPaper:%d edit:%d noPreProcess:%d)\n", __func__,
                    fileName.c_str(), chartPaper != nullptr, edit, noPreProcess);
     const int result = trace.Leave(CatchExceptions(__func__, [&] {
-        rawImage_ = ZR::ReadImageFile(fileName, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION);
+        rawImage_ =
+            ZR::ReadImageFile(fileName, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION, ZR::Links::kFollowed);
         return SetCisWholeImageCommon(chartPaper, edit, noPreProcess);
     }));
     ZR::StampExit(false);

@@ -19,7 +19,8 @@ constexpr int kReplayOverlap = 70;
 /// Empty when the file cannot be read.
 cv::Mat ReadLines(const char* path)
 {
-    return path ? ZR::ReadImageFile(path, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION) : cv::Mat();
+    return path ? ZR::ReadImageFile(path, cv::IMREAD_GRAYSCALE | cv::IMREAD_IGNORE_ORIENTATION, ZR::Links::kFollowed)
+                : cv::Mat();
 }
 
 bool HasLines(const cv::Mat& image, int startY, int endY)

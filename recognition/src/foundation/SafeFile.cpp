@@ -96,10 +96,11 @@ bool MayBeReplaced(const std::string& path)
 
 } // namespace
 
-int OpenRegularFile(const std::string& path, int flags, mode_t mode)
+int OpenRegularFile(const std::string& path, int flags, mode_t mode, Links links)
 {
     // Without O_NONBLOCK, a pipe planted under the name would block the call for good.
-    const int descriptor = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    const int noFollow = links == Links::kRefused ? O_NOFOLLOW : 0;
+    const int descriptor = open(path.c_str(), flags | noFollow | O_NONBLOCK | O_CLOEXEC, mode);
     if (descriptor < 0)
         return -1;
     if (!IsRegularFile(descriptor)) {
@@ -112,9 +113,9 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode)
     return descriptor;
 }
 
-File OpenFileToRead(const std::string& path)
+File OpenFileToRead(const std::string& path, Links links)
 {
-    return Adopt(OpenRegularFile(path, O_RDONLY), "rb");
+    return Adopt(OpenRegularFile(path, O_RDONLY, 0, links), "rb");
 }
 
 File OpenFileToWrite(const std::string& path)
@@ -127,9 +128,9 @@ File OpenFileToAppend(const std::string& path)
     return Adopt(OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND), "ab");
 }
 
-std::optional<std::vector<unsigned char>> ReadRegularFile(const std::string& path)
+std::optional<std::vector<unsigned char>> ReadRegularFile(const std::string& path, Links links)
 {
-    const File file = OpenFileToRead(path);
+    const File file = OpenFileToRead(path, links);
     struct stat status {};
     if (!file || fstat(fileno(file.get()), &status) != 0)
         return std::nullopt;
@@ -141,9 +142,9 @@ std::optional<std::vector<unsigned char>> ReadRegularFile(const std::string& pat
     return bytes;
 }
 
-cv::Mat ReadImageFile(const std::string& path, int flags)
+cv::Mat ReadImageFile(const std::string& path, int flags, Links links)
 {
-    const auto bytes = ReadRegularFile(path);
+    const auto bytes = ReadRegularFile(path, links);
     if (!bytes)
         return {};
     cv::Mat image;

@@ -111,8 +111,8 @@ KQ5_API int KQ5_GetPremeasurementError(int* pSysErrorNo, const char** pErrorStri
 KQ5_API int KQ5_GetDeviceList(tKQ5_DeviceData* pList, unsigned* pFound, const unsigned& capacity);
 
 /// Sets the event handler; null removes it. Only before connecting, else KQ5_ERROR_CONNECTED (8055). Once the process
-/// has begun to exit, the handler is not called again, and a call under way ends before the destructors of the static
-/// objects that existed at the first registration or connection.
+/// has begun to exit, the handler is not called again, and a call of it that is under way ends before the destructors
+/// of the static objects that existed at the first registration or connection.
 KQ5_API int KQ5_RegisterDeviceEventHandler(KQ5_DeviceEventHandler handler);
 
 /// Connects, and gives the instrument the host's name, of which 20 characters count. A sensor unit that has never been
