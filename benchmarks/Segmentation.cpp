@@ -81,6 +81,12 @@ void Morphology(const Stages& stages)
     Stages::Filtered(stages.binary);
 }
 
+void MorphologyNearContent(const Stages& stages)
+{
+    cv::Mat image = stages.binary.clone();
+    MorphologicalFilter().ExecDirectionXYNearContent(image, gl_nErodeNumX0a, gl_nDilateNumX0, gl_nErodeNumX0b);
+}
+
 void Label(const Stages& stages)
 {
     AreaLabeling().Exec(stages.filtered, 0.5);
@@ -116,6 +122,7 @@ void Whole(const Stages& stages)
 BENCHMARK_CAPTURE(Segmentation, CalibrateColumns, CalibrateColumns);
 BENCHMARK_CAPTURE(Segmentation, Binarise, Binarise);
 BENCHMARK_CAPTURE(Segmentation, Morphology, Morphology);
+BENCHMARK_CAPTURE(Segmentation, MorphologyNearContent, MorphologyNearContent);
 BENCHMARK_CAPTURE(Segmentation, Label, Label);
 BENCHMARK_CAPTURE(Segmentation, OpenRunsBy1, OpenRuns<1>);
 BENCHMARK_CAPTURE(Segmentation, OpenRunsBy118, OpenRuns<118>);

@@ -1,5 +1,5 @@
 // The longest scan over loopback: into the data store, and into a loop that only receives. The store should reach a
-// third or more of the bare loop's rate.
+// rate of at least 0.8 of the bare loop.
 
 #include "Unit.h"
 
@@ -93,7 +93,7 @@ void StreamLongestScan(benchmark::State& state)
     }
 
     state.counters["of bare rate"] = bare / stored;
-    state.counters["least rate"] = 1.0 / 3;
+    state.counters["least rate"] = 0.8;
     state.counters["U"] = benchmark::Counter(stored.count() / bench::Unit(), benchmark::Counter::kAvgIterations);
     state.counters["first U"] = first.count() / bench::Unit();
     state.counters["read back U"] =

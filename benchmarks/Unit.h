@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
 
 #include <chrono>
 
@@ -23,5 +24,25 @@ void MeasureInUnits(benchmark::State& state, Work&& work, double targetUnits = 0
     if (targetUnits > 0)
         state.counters["target"] = targetUnits;
 }
+
+/// Lets OpenCV use its default number of threads while this lives; the other benchmarks run on one.
+class DefaultThreads {
+public:
+    explicit DefaultThreads(bool wanted = true) : wanted_(wanted)
+    {
+        if (wanted_)
+            cv::setNumThreads(-1);
+    }
+    ~DefaultThreads()
+    {
+        if (wanted_)
+            cv::setNumThreads(1);
+    }
+    DefaultThreads(const DefaultThreads&) = delete;
+    DefaultThreads& operator=(const DefaultThreads&) = delete;
+
+private:
+    bool wanted_;
+};
 
 } // namespace bench

@@ -36,12 +36,16 @@ struct Options {
     double targetUnits = 0;
     double targetMegabytes = 0;
     bool searchQR = false;
+    bool defaultThreads = false; ///< As a host runs it: OpenCV with as many threads as it likes.
 };
 
 void WholeScan(benchmark::State& state, const sim::Sheet& sheet, const Options& options)
 {
     const sim::ScannedSheet scan = sheet.Tilted(kTilt).Scan();
     const bench::PeakMemory memory(state, options.targetMegabytes);
+    const bench::DefaultThreads threads(options.defaultThreads);
+    if (options.defaultThreads)
+        state.counters["threads"] = cv::getNumThreads();
     const auto recognise = [&] { Recognise(state, scan, options.searchQR); };
     bench::MeasureInUnits(state, recognise, options.targetUnits);
 }
@@ -56,7 +60,9 @@ sim::Sheet Longest()
     return sim::Sheet(2480, 18650).With(sim::Chart(178, 22).Patches(100));
 }
 
-BENCHMARK_CAPTURE(WholeScan, A4, FullA4(), Options{.targetUnits = 15, .targetMegabytes = 450});
+BENCHMARK_CAPTURE(WholeScan, A4, FullA4(), Options{.targetUnits = 4.5, .targetMegabytes = 450});
+BENCHMARK_CAPTURE(WholeScan, A4ByDefaultThreads, FullA4(),
+                  Options{.targetUnits = 2.2, .targetMegabytes = 450, .defaultThreads = true});
 BENCHMARK_CAPTURE(WholeScan, SeparatePatches, sim::Sheet::A4().With(sim::Chart::Isolation(25, 20).Patches(66)),
                   Options{.targetUnits = 20});
 BENCHMARK_CAPTURE(WholeScan, Longest, Longest(), Options{});
@@ -83,7 +89,7 @@ void WholeScanCostPerLine(benchmark::State& state)
         longestCost += secondsPerLine(longest);
     }
     state.counters["longest / A4"] = longestCost / a4Cost;
-    state.counters["target"] = 1.3;
+    state.counters["target"] = 1.1;
 }
 BENCHMARK(WholeScanCostPerLine)->Iterations(3);
 

@@ -2,6 +2,8 @@
 # Sets the machine up, builds and runs the benchmarks. Each prints its time in U, beside its target where it has one.
 #
 #   scripts/benchmark.sh [--benchmark_filter=WholeScan]
+#
+# The whole A4 recognition runs both on one thread and by default threads, as a host runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,10 @@
 #include "api/Library.h"
 
+#include "base/SdkLog.h"
+
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace kq5 {
 namespace {
@@ -14,7 +18,24 @@ std::unique_ptr<Library>& Instance()
 // The debug folders are looked for at load, wherever the host moves its working directory afterwards.
 [[maybe_unused]] const auto& gBuiltAtLoad = Instance();
 
+void EndBeforeTheHostsObjects()
+{
+    try {
+        Instance()->m_App.EndForProcessExit();
+    } catch (...) {
+        ReportCurrentException(__func__);
+    }
+}
+
 } // namespace
+
+void EndThreadsAtProcessExit()
+{
+    static std::once_flag registered;
+    // The system runs these in the reverse order of their registration, destructors of static objects included.
+    // Registered from this library, it also runs when the host unloads the library.
+    std::call_once(registered, [] { std::atexit(EndBeforeTheHostsObjects); });
+}
 
 Library& TheLibrary()
 {

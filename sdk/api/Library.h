@@ -33,6 +33,11 @@ inline CVelmarchApp& App()
     return TheLibrary().m_App;
 }
 
+/// Once the process begins to exit, the host's handler is called no more and the SDK's threads end, before the
+/// destructors of the host's objects that exist at the first call. Hosts' objects are built before they register a
+/// handler or connect, which call this; later calls do nothing.
+void EndThreadsAtProcessExit();
+
 /// Starts over as after an unload and a load, with other periods and another place to search. For tests, which link the
 /// `api` room: it is not exported. No other thread may be inside the SDK.
 void RestartLibrary(const Timing& timing = {}, SearchScope scope = {});

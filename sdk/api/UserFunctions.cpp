@@ -109,22 +109,31 @@ int KQ5_GetDeviceList(tKQ5_DeviceData* pList, unsigned* pFound, const unsigned& 
 
 int KQ5_RegisterDeviceEventHandler(KQ5_DeviceEventHandler handler)
 {
-    const int result = Guarded(__func__, [&] { return App().RegisterDeviceEventHandler(handler); });
+    const int result = Guarded(__func__, [&] {
+        EndThreadsAtProcessExit();
+        return App().RegisterDeviceEventHandler(handler);
+    });
+    const int group = setLastError(result);
     SDKLOG_printf("%s(%p) -> %d\n", __func__, reinterpret_cast<void*>(handler), result);
-    return setLastError(result);
+    return group;
 }
 
 int KQ5_Connect(const tKQ5_DeviceData* pDevice, const char* applicationID)
 {
     SDKLOG_printf("%s {\n", __func__);
-    const int group = Call(__func__, pDevice && applicationID, [&] { return App().Connect(pDevice, applicationID); });
+    const int group = Call(__func__, pDevice && applicationID, [&] {
+        EndThreadsAtProcessExit();
+        return App().Connect(pDevice, applicationID);
+    });
     return SDKLOG_Leave(__func__, group);
 }
 
 int KQ5_TAConnect(const tKQ5_DeviceData* pDevice, const char* applicationID)
 {
-    const int group =
-        Call(__func__, pDevice && applicationID, [&] { return App().PriorityConnect(pDevice, applicationID); });
+    const int group = Call(__func__, pDevice && applicationID, [&] {
+        EndThreadsAtProcessExit();
+        return App().PriorityConnect(pDevice, applicationID);
+    });
     SDKLOG_Result(__func__, group);
     if (group == KQ5_OK && SDKLOG_isOpen()) {
         tKQ5_SystemInfo logged;
@@ -162,7 +171,9 @@ int KQ5_SetNetworkSetting(const tKQ5_NetworkData* pSetting)
 {
     const int result =
         Checked(__func__, pSetting, err::kInvalidArgument, [&] { return App().SetNetworkSetting(pSetting); });
-    return setLastError(SDKLOG_Result(__func__, result));
+    const int group = setLastError(result);
+    SDKLOG_Result(__func__, result);
+    return group;
 }
 
 int KQ5_RegisterDisplayImage(const tKQ5_DisplayImage* pInsertPaper, const tKQ5_DisplayImage* pInsertOK,

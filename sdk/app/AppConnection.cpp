@@ -155,6 +155,12 @@ void CVelmarchApp::Close()
     m_linkKind = LinkKind::None;
 }
 
+void CVelmarchApp::EndForProcessExit()
+{
+    m_processExiting = true;
+    Close();
+}
+
 bool CVelmarchApp::isStatus(std::initializer_list<KQ5_eSDKStatus> statuses) const
 {
     return std::ranges::find(statuses, m_SDKStatus.load()) != statuses.end();

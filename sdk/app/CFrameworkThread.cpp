@@ -194,7 +194,8 @@ bool CFrameworkThread::pause()
 void CFrameworkThread::CallEventHandler(KQ5_eSDKStatus status, const tKQ5_Status& record)
 {
     const KQ5_DeviceEventHandler handler = m_pApp->m_eventHandler;
-    if (!handler || stopping())
+    // An exiting process may already have destroyed what the handler uses.
+    if (!handler || stopping() || m_pApp->IsProcessExiting())
         return;
     SDKLOG_printf("%s(SDKStatus:%s JobID:%u CurrentPageNo:%u MeasuredCounts:%u) {\n", __func__, SDKStatusName(status),
                   record.jobID, record.page, record.measuredCounts);

@@ -218,7 +218,7 @@ int CTileSequence::DetectTilePositions()
         std::fprintf(stderr, "%s: No data\n", __func__);
         return err::kTileNoSamples;
     }
-    std::puts("Detecting tile positions ...");
+    std::fputs("Detecting tile positions ...", stdout);
 
     const std::vector<float> centres = findCentres();
     if (centres.empty()) {

@@ -46,6 +46,10 @@ public:
     int Disconnect();
     /// Disconnects whatever the status, and so ends a running job. Does nothing when not connected.
     void Close();
+    /// For a process that has begun to exit: the host's handler is called no more, and the threads end. Waits for a
+    /// call of the handler that is under way, unless it comes from that call.
+    void EndForProcessExit();
+    bool IsProcessExiting() const { return m_processExiting; }
     bool IsConnected() const { return m_linkKind != LinkKind::None; }
     /// The one writer of the SDK status. It raises no event.
     int ChangeSDKStatus(const KQ5_eSDKStatus& status);
@@ -170,6 +174,7 @@ private:
     std::atomic<bool> m_stopAPI = false;
     std::atomic<bool> m_bContinueFeeding = false;
     std::atomic<bool> m_nextFeedNeedsOK = true; ///< The feeder waits for the user before it draws the next sheet in.
+    std::atomic<bool> m_processExiting = false;
     tKQ5_BarcodeData m_BarcodeData{};
 
     std::mutex m_jobMutex;

@@ -3,27 +3,27 @@
 #include "base/SdkLog.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace kq5 {
 
 namespace {
 
-/// Reverses a line, eight pixels at a time from both ends.
-void Mirror(std::span<std::uint8_t> pixels)
+/// Copies a line mirrored left to right: the bytes of a copy that is then reversed, in one pass, eight pixels at a
+/// time.
+void CopyMirrored(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
 {
     constexpr std::size_t kStep = sizeof(std::uint64_t);
-    for (; pixels.size() >= 2 * kStep; pixels = pixels.subspan(kStep, pixels.size() - 2 * kStep)) {
-        std::uint64_t left;
-        std::uint64_t right;
-        std::memcpy(&left, pixels.data(), kStep);
-        std::memcpy(&right, pixels.last(kStep).data(), kStep);
-        left = __builtin_bswap64(left);
-        right = __builtin_bswap64(right);
-        std::memcpy(pixels.data(), &right, kStep);
-        std::memcpy(pixels.last(kStep).data(), &left, kStep);
+    std::size_t done = 0;
+    for (; from.size() - done >= kStep; done += kStep) {
+        std::uint64_t pixels;
+        std::memcpy(&pixels, from.data() + from.size() - done - kStep, kStep);
+        pixels = __builtin_bswap64(pixels);
+        std::memcpy(to.data() + done, &pixels, kStep);
     }
-    std::ranges::reverse(pixels);
+    std::reverse_copy(from.begin(), from.end() - static_cast<std::ptrdiff_t>(done),
+                      to.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 } // namespace
@@ -63,10 +63,17 @@ int CBaseCommand_0x0301::ParseData(const unsigned char* message, unsigned length
 
 int CBaseCommand_0x0304::ParseData(const unsigned char* message, unsigned length)
 {
-    if (const int result = Take(message, length))
+    if (m_CISReverse != 1)
+        return Take(message, length);
+    // As Take() and then a reversal of the pixels, in one pass over them.
+    if (const int result = Check(message, length))
         return result;
-    if (m_CISReverse == 1)
-        Mirror(m_record.image.pixels);
+    constexpr std::size_t kHead = offsetof(CisLine, image);
+    static_assert(kHead + sizeof m_record.image.pixels == sizeof(CisLine));
+    const std::span payload(message + sizeof kCode, sizeof(CisLine));
+    std::memcpy(&m_record, payload.data(), kHead);
+    CopyMirrored(payload.subspan(kHead), m_record.image.pixels);
+    m_parsed = true;
     return 0;
 }
 

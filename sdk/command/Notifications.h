@@ -31,18 +31,30 @@ public:
         return 0;
     }
 
+    /// The same without a copy: the record of the last message, or null if it was not accepted. It changes with the
+    /// next message.
+    const Record* Parsed() const { return m_parsed ? &m_record : nullptr; }
+
 protected:
     /// Checks a message for its code and for a payload of `minimum` bytes, and takes as much as the record holds.
     int Take(const unsigned char* message, std::size_t length, std::size_t minimum = sizeof(Record))
     {
+        if (const int result = Check(message, length, minimum))
+            return result;
+        ByteReader reader({message, length});
+        reader.Skip(sizeof kCode).ReadInto(m_record);
+        m_parsed = true;
+        return 0;
+    }
+
+    /// Take()'s checks, which forget the last message; a caller that copies the payload itself then sets m_parsed.
+    int Check(const unsigned char* message, std::size_t length, std::size_t minimum = sizeof(Record))
+    {
         m_parsed = false;
         if (length < sizeof kCode + minimum)
             return CommandResult(Code, Numbers.wrongLength);
-        ByteReader reader({message, length});
-        if (reader.Read<std::uint32_t>() != Code)
+        if (ByteReader({message, length}).Read<std::uint32_t>() != Code)
             return CommandResult(Code, Numbers.wrongCode);
-        reader.ReadInto(m_record);
-        m_parsed = true;
         return 0;
     }
 

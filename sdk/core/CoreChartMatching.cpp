@@ -105,20 +105,18 @@ int CVelmarchCore::RefCisImage(PatchLists& lists, PatchPosConvert& keys, const t
             return code;
 
         SDKLOG_here();
-        const UniqueExtractor extractor(CreatePatchPosExtractor(m_preMeasureType));
-        int detected = extractor->SetCisWholeImage(m_clipping.maskedScan, &paper, true, false, false);
-        if (detected == SUCCESS)
-            detected = Detect(*extractor);
-        if (detected != SUCCESS) {
-            SetPremeasurementError(detected, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
-            return detected == OUT_OF_MEMORY ? err::kClipAlignRecognitionMemory : err::kClipAlignRecognition;
+        const FreshRecognition fresh = RecogniseAfresh(m_preMeasureType, m_clipping.maskedScan, &paper);
+        if (fresh.detected != SUCCESS) {
+            SetPremeasurementError(fresh.detected, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+            return fresh.detected == OUT_OF_MEMORY ? err::kClipAlignRecognitionMemory : err::kClipAlignRecognition;
         }
+        const PatchPosExtractor& extractor = *fresh.extractor;
 
-        if (const int code = keepMaskedRecognition(*extractor, *rects, keys))
+        if (const int code = keepMaskedRecognition(extractor, *rects, keys))
             return code;
-        lists = extractor->cisPatchLists_;
+        lists = extractor.cisPatchLists_;
         const bool allFound = m_clipping.points.size() == m_pChartCoordinate->Get().allPatchCount;
-        return allFound ? 0 : matchAlignedLists(*extractor, aligned, lists, keys);
+        return allFound ? 0 : matchAlignedLists(extractor, aligned, lists, keys);
     });
     return SDKLOG_Leave(__func__, result);
 }

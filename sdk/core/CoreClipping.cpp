@@ -65,16 +65,15 @@ int CVelmarchCore::recogniseClips(const tKQ5_ClipRects& rects, int backingGrey, 
     // Reading the picture has made its paper the kept one.
     const ZR::tagChartPaper keptPaper = GetChartPaper();
     const cv::Mat scan = OnWhiteScan(clipped, keptPaper.PaperFrameRect.LT, scanSize);
-    const UniqueExtractor extractor(CreatePatchPosExtractor(m_preMeasureType));
-    int detected = extractor->SetCisWholeImage(scan, &keptPaper, true, false, false);
-    if (detected == SUCCESS)
-        detected = Detect(*extractor);
-    else
-        SetPremeasurementError(detected, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+    const FreshRecognition fresh = RecogniseAfresh(m_preMeasureType, scan, &keptPaper);
+    if (fresh.handOver != SUCCESS)
+        SetPremeasurementError(fresh.handOver, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
+    const int detected = fresh.detected;
     if (detected != SUCCESS && detected != AREA_NOT_FOUND && detected != DETECT_NO_DATA)
         return detected == OUT_OF_MEMORY ? err::kClippingMemory : err::kClippingRecognition;
 
-    ReservePaperInfo(false, extractor.get());
+    PatchPosExtractor* const extractor = fresh.extractor.get();
+    ReservePaperInfo(false, extractor);
     const PatchLists& lists = extractor->cisPatchLists_;
     const ZR::tagChartPaper& paper = extractor->GetChartPaper();
     RecognitionTables tables;

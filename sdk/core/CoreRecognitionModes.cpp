@@ -87,9 +87,12 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
                 bMatched ? SetCISImage(alignment.maskedImage, true, &alignment.chartPaper) : takeStoredScan())
             return code;
 
-        // A sheet without charts is an empty result, and no failure.
+        // A sheet without charts is an empty result, and no failure. But print that was cut out as charts, none of
+        // which could be read, is no blank sheet: its patches would all go unmeasured.
+        const std::size_t chartsBefore = m_pPatchExtractor->wholeChartList_.size();
         const int detected = Detect(*m_pPatchExtractor, ZR::ChartType::kNone, nullptr);
-        if (detected != SUCCESS && detected != AREA_NOT_FOUND && detected != DETECT_NO_DATA) {
+        const bool printUnread = detected != SUCCESS && m_pPatchExtractor->wholeChartList_.size() > chartsBefore;
+        if ((detected != SUCCESS && detected != AREA_NOT_FOUND && detected != DETECT_NO_DATA) || printUnread) {
             SetPremeasurementError(detected, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
             return detected == OUT_OF_MEMORY ? err::kAutoDetectionMemory : err::kAutoDetection;
         }

@@ -10,7 +10,9 @@
 #include "core/FlowGuard.h"
 #include "core/RecognitionSteps.h"
 #include "extractor/PatchPosExtractor.h"
+#include "extractor/PrintUnderGrid.h"
 
+#include <algorithm>
 #include <numeric>
 #include <span>
 
@@ -193,7 +195,17 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         return err::kScanRefused;
 
     const int verdict = alignment.GetAlignedVecRefPatchListToCis(lists, checkDensity);
-    return acceptVerdict("GetAlignedVecRefPatchListToCis", verdict) ? 0 : err::kMatchingAlignedLists;
+    if (!acceptVerdict("GetAlignedVecRefPatchListToCis", verdict))
+        return err::kMatchingAlignedLists;
+    // The density check compares means, which print of two tones, such as stripes, can match with any mid-tone.
+    const bool solid =
+        std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list); });
+    SDKLOG_printf("%s print under the aligned patches: %s\n", kFlow, solid ? "solid" : "not solid");
+    if (!solid) {
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
+    }
+    return 0;
 }
 
 bool CVelmarchCore::acceptVerdict(const char* operation, int verdict)

@@ -3,6 +3,7 @@
 // What several recognition flows of the core have in common.
 
 #include "base/SdkLog.h"
+#include "core/CVelmarchCore.h"
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/ChartType.h"
 
@@ -27,6 +28,27 @@ inline int Detect(PatchPosExtractor& extractor, short chartType = ZR::ChartType:
                                                             chartType, parameter);
     SDKLOG_printf("DetectPatchForWholeImage -> %d(%s)\n", detected, ZR::ResultName(detected));
     return detected;
+}
+
+/// A scan recognised afresh, by an extractor of its own.
+struct FreshRecognition {
+    UniqueExtractor extractor;    ///< Null when none could be made.
+    int handOver = OUT_OF_MEMORY; ///< How the extractor took the scan; OUT_OF_MEMORY when there is no extractor.
+    int detected = OUT_OF_MEMORY; ///< The recognition's result, or that of the hand-over when the scan was refused.
+};
+
+/// Hands the scan and its paper (or null) to a new extractor of the given mode, as an edited scan, and recognises it.
+inline FreshRecognition RecogniseAfresh(std::uint32_t mode, const cv::Mat& scan, const ZR::tagChartPaper* paper)
+{
+    FreshRecognition fresh{UniqueExtractor(CreatePatchPosExtractor(mode))};
+    // It is made null only when its construction throws, which is for want of memory.
+    if (!fresh.extractor) {
+        SDKLOG_printf("CreatePatchPosExtractor -> (null)\n");
+        return fresh;
+    }
+    fresh.handOver = fresh.extractor->SetCisWholeImage(scan, paper, true, false, false);
+    fresh.detected = fresh.handOver == SUCCESS ? Detect(*fresh.extractor) : fresh.handOver;
+    return fresh;
 }
 
 } // namespace kq5

@@ -73,8 +73,12 @@ int CReceiveThread::copyBuffer(const unsigned char* message, unsigned length)
     case CBaseCommand_0x0301::kCode:
         return Decode(m_jobList, message, length, [&](const auto& jobs) { m_store->WriteJobListBuffer(&jobs); });
     case CBaseCommand_0x0304::kCode:
-        return Decode(m_line, message, length,
-                      [&](const auto& line) { m_store->WriteImageBuffer(&line.image, line.lineNumber); });
+        // As Decode(), but the line goes into the store without a copy on the way.
+        if (const int result = m_line.ParseData(message, length))
+            return result;
+        if (const CisLine* line = m_line.Parsed())
+            m_store->WriteImageBuffer(&line->image, line->lineNumber);
+        return 0;
     case CBaseCommand_0x0305::kCode:
         return Decode(m_measurement, message, length, [&](const auto& data) { m_store->AddDataBuffer(&data); });
     default:

@@ -80,13 +80,35 @@ std::optional<std::vector<NetworkInterface>> ListInterfaces()
         return std::nullopt;
     const std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> owner(first, ::freeifaddrs);
 
+    const auto ipv4 = [](const sockaddr* address) {
+        return address && address->sa_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr
+                                                        : in_addr_t{0};
+    };
     std::vector<NetworkInterface> interfaces;
     for (const ifaddrs* entry = first; entry; entry = entry->ifa_next) {
         if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
-            interfaces.push_back({::if_nametoindex(entry->ifa_name),
-                                  reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr});
+            interfaces.push_back({::if_nametoindex(entry->ifa_name), ipv4(entry->ifa_addr), ipv4(entry->ifa_netmask)});
     }
     return interfaces;
+}
+
+/// Whether an instrument may have this address, in network byte order: a unicast one, not this machine's loopback,
+/// and not the broadcast address of a network that one of the interfaces is on.
+bool IsInstrumentAddress(in_addr_t address, std::span<const NetworkInterface> interfaces)
+{
+    const std::uint32_t value = ntohl(address);
+    const std::uint32_t first = value >> 24;
+    constexpr std::uint32_t kThisNetwork = 0, kLoopback = 127, kFirstMulticast = 224;
+    // Multicast, the reserved block and the limited broadcast all lie from 224 on.
+    if (first == kThisNetwork || first == kLoopback || first >= kFirstMulticast)
+        return false;
+    return std::ranges::none_of(interfaces, [address](const NetworkInterface& interface) {
+        const in_addr_t hostPart = ~interface.netmask;
+        // A network of one or two addresses has no broadcast address.
+        const bool hasBroadcast = interface.netmask != 0 && ntohl(hostPart) > 1;
+        return hasBroadcast && (address & interface.netmask) == (interface.address & interface.netmask) &&
+               (address & hostPart) == hostPart;
+    });
 }
 
 bool SetReceiveTimeout(int socket, std::chrono::microseconds timeout)
@@ -223,12 +245,13 @@ int CSearchDevice::SearchNetwork(const Pass& pass, Findings& findings) const
         SDKLOG_printf("Send BroadCast from %d.%d.%d.%d\n", octets[0], octets[1], octets[2], octets[3]);
         SendFrom(requests.Get(), interface, m_scope.destination,
                  MakeRequest(interface.address, pass.namesPort ? port : 0));
-        CollectReplies(replies.Get(), findings);
+        CollectReplies(replies.Get(), *interfaces, findings);
     }
     return 0;
 }
 
-void CSearchDevice::CollectReplies(int socket, Findings& findings) const
+void CSearchDevice::CollectReplies(int socket, const std::vector<NetworkInterface>& interfaces,
+                                   Findings& findings) const
 {
     using Clock = std::chrono::steady_clock;
     // Every datagram starts the wait anew, so on a noisy network only this limit ends it.
@@ -240,15 +263,22 @@ void CSearchDevice::CollectReplies(int socket, Findings& findings) const
         const auto left = std::chrono::ceil<std::chrono::microseconds>(std::min(limit, silenceEnds) - Clock::now());
         if (left.count() <= 0 || !SetReceiveTimeout(socket, left))
             return;
-        const ssize_t size = ::recv(socket, datagram.data(), datagram.size(), 0);
+        sockaddr_in sender{};
+        socklen_t senderSize = sizeof sender;
+        const ssize_t size =
+            ::recvfrom(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&sender), &senderSize);
         if (size < 0 && errno == EINTR)
             continue;
-        if (size <= 0)
+        if (size < 0)
             return;
         silenceEnds = Clock::now() + m_timing.searchTimeout;
-        if (size != sizeof(Reply))
+        // Instruments answer from their own port. Anyone else may send anything, an empty datagram included.
+        if (size != sizeof(Reply) || sender.sin_family != AF_INET || ntohs(sender.sin_port) != kInstrumentPort)
             continue;
-        if (const auto entry = MakeEntry(ByteReader(datagram).Read<Reply>()); !findings.Has(entry))
+        const auto reply = ByteReader(datagram).Read<Reply>();
+        if (!IsInstrumentAddress(std::bit_cast<in_addr_t>(reply.address), interfaces))
+            continue;
+        if (const auto entry = MakeEntry(reply); !findings.Has(entry))
             findings.Add(entry);
     }
 }

@@ -17,6 +17,7 @@ namespace kq5 {
 struct NetworkInterface {
     unsigned index;
     in_addr_t address; ///< In network byte order.
+    in_addr_t netmask; ///< In network byte order; 0 when not known.
 };
 
 /// Where a search looks. The defaults are the real machine; tests keep to a made-up tree and to loopback.
@@ -51,7 +52,7 @@ private:
 
     int SearchUsb(Findings& findings) const;
     int SearchNetwork(const Pass& pass, Findings& findings) const;
-    void CollectReplies(int socket, Findings& findings) const;
+    void CollectReplies(int socket, const std::vector<NetworkInterface>& interfaces, Findings& findings) const;
 
     Timing m_timing;
     SearchScope m_scope;

@@ -1,7 +1,9 @@
 // Matching a definition with a recognised sheet, clipping, and measuring what has come of either.
 
+#include "FailingAllocation.h"
 #include "Host.h"
 
+#include "extractor/PatchPosExtractor.h"
 #include "sheet/Definition.h"
 
 #include <algorithm>
@@ -360,6 +362,23 @@ TEST_F(FactoryMatching, AClippingThatFailsLeavesNoResult)
 
     ASSERT_EQ(ReadPicture(), 0);
     ExpectPoints(answer.points, {sheet.Patches().front()});
+}
+
+TEST_F(FactoryMatching, AClippingOrAlignmentWithoutMemoryForItsRecognitionGivesTheFlowsCode)
+{
+    Recognise();
+    test::FailNextAllocationOf(sizeof(PatchPosExtractor));
+    EXPECT_EQ(Clip({1, {Around(kSmall)}}), 2109);
+    ASSERT_EQ(Clip({1, {Around(kSmall)}}), 0);
+    ASSERT_EQ(ReadPicture(), 0);
+
+    tKQ5_ChartCoordinate definition = DefinitionOf({kLarge});
+    definition.mode = CHART_BY_IMAGE;
+    definition.image = answer.chart.image;
+    definition.clipRects = {1, {Around(kLarge)}};
+    test::FailNextAllocationOf(sizeof(PatchPosExtractor));
+    EXPECT_EQ(Match(definition), 2110);
+    EXPECT_EQ(Match(definition), 0);
 }
 
 TEST_F(FactoryMatching, MalformedDefinitionsGiveACode)

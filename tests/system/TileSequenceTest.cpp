@@ -66,7 +66,11 @@ TEST(TileSequence, FoldsTheFirstTileSeenBackToTheFirstOfTheStrip)
     Workshop workshop;
     workshop.instrument.Inject(kPositionSamples, {.payload = Ridges({3800, 4335}, 35)});
     workshop.instrument.Inject(kDrive, {.skip = 3, .refusal = 201});
+    testing::internal::CaptureStdout();
     EXPECT_EQ(workshop.MeasureTiles(), 20103201);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::ContainsRegex("\nDetecting tile positions \\.\\.\\.Tile position detected: [0-9.]+\n"
+                                       "Tile position detected: [0-9.]+ \\(delta:\\+[0-9.]+\\)\n"));
 
     // 4335 less two pitches of 187.32, and half a pulse since each ramp is taken from its second sample.
     std::vector<int> moves;

@@ -21,6 +21,9 @@ public:
 
     /// What cv::matchTemplate gives for cv::TM_CCORR on floats. The kernel must fit into the image.
     cv::Mat1f Correlate(const IndexedKernel& kernel);
+    /// The same in a workspace of the caller's, so that several threads can correlate at once. What a workspace
+    /// held before is never read, so the result does not depend on it.
+    cv::Mat1f Correlate(const IndexedKernel& kernel, cv::Mat2d& workspace) const;
 
 private:
     cv::Size imageSize_;

@@ -31,6 +31,10 @@ public:
 
     /// cv::matchTemplate of the image as floats. cv::TM_CCORR takes up to 16 bytes a pixel, and keeps them.
     cv::Mat1f Match(const IndexedKernel& kernel, int method);
+    /// The same in the caller's workspace; several threads may match at once once Prepare() has been called.
+    cv::Mat1f Match(const IndexedKernel& kernel, int method, cv::Mat2d& workspace) const;
+    /// Does the work on the image that Match() would do first.
+    void Prepare(int method);
 
 private:
     cv::Mat1b image_;
@@ -48,6 +52,9 @@ bool ExecTemplateMatching(const cv::Mat_<unsigned char>& image, const cv::Mat_<u
 /// The same, for one of several templates that are searched in one image.
 bool ExecTemplateMatching(ZR::SearchImage& image, const cv::Mat_<unsigned char>& templ, cv::Mat_<float>& result,
                           int method = INT_CV_TM_SEL_ALGORITHM);
+/// The same in a workspace of the caller's, on an image that has been prepared for the method.
+bool ExecTemplateMatching(const ZR::SearchImage& image, const cv::Mat_<unsigned char>& templ, cv::Mat_<float>& result,
+                          int method, cv::Mat2d& workspace);
 
 /// Widens lines in place: each pixel of 0 takes `gain` times its value in a Gaussian blur. False unless 8-bit grey.
 bool FattenLine(cv::Mat& image, int kernelSize, int gain);

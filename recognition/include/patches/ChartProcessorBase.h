@@ -90,5 +90,8 @@ private:
     int PairEdges(ZR::Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const;
     std::int8_t CalcConfidence() const;
     int DeleteOuterPaperPatches();
+    /// Gaps as wide as the patches can pass for them: then every other row, or column, is bare paper. Raises the
+    /// error bit of the patch height, or width, and tells whether it did.
+    bool FlagBarePaperLines(ZR::PatchList& list);
     bool CompareColorAndDelete(ZR::PatchList& list, ZR::Axis axis, int index, int neighbour);
 };

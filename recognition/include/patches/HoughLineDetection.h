@@ -35,6 +35,9 @@ public:
     /// Makes a new CV_16UC1 vote histogram, a row for each rho and a column for each theta, and records its geometry.
     void TransformToHoughHist(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
                               LINE_ORIENTATION lineOrientation);
+    /// The same histogram, each vote computed and cast on its own: the plain form, for comparing.
+    void TransformToHoughHistPlain(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
+                                   LINE_ORIENTATION lineOrientation);
 
     /// Appends the histogram's peaks, the strongest first.
     void PickOutPeakBins(const cv::Mat& houghHist, std::vector<HoughBin>& bins) const;
@@ -81,6 +84,10 @@ public:
     double thresSameEdgeWidth;    ///< Rho bins within which bins belong to one edge.
     double thresP0Num;            ///< Fraction of the votes that a bin needs beside a stronger one.
     double thresIndexTheta;       ///< Theta bins of difference that make a neighbour an outlier.
+
+private:
+    void Vote(const cv::Mat& linesImg, double angle, cv::Mat& houghHist, LINE_ORIENTATION lineOrientation,
+              bool oneByOne);
 };
 
 /// Orders of bins, and sorts by them.

@@ -22,6 +22,9 @@ public:
 
     /// Filters along X and along Y separately, and keeps what survives along either axis.
     int ExecDirectionXY(cv::Mat& image, int erode1, int dilate1, int erode2) const;
+    /// The same, faster on a large image of little content: it filters only the box of the pixels that are not 0,
+    /// widened by the three steps' reach, since nothing farther from them can become anything but 0.
+    int ExecDirectionXYNearContent(cv::Mat& image, int erode1, int dilate1, int erode2) const;
 
 private:
     int erodeCount_ = 0;

@@ -3,12 +3,15 @@
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/ImageTransformation.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 
 namespace ZR {
 
 CandidateSearch::CandidateSearch(const RefPatchAreaMask& engine, const cv::Mat1b& image)
-    : image_(image), paperIsKnown_(engine.nChartExtractedStatus_ == EXT_PAPER_SUCCESS), patchSize_(engine.minPatchSize_)
+    : image_(image), paperIsKnown_(engine.nChartExtractedStatus_ == EXT_PAPER_SUCCESS),
+      patchSize_(engine.minPatchSize_), inParallel_(engine.templateChartType_ == kColorTemplate)
 {
 }
 
@@ -25,6 +28,61 @@ bool CandidateSearch::Try(const cv::Mat1b& candidate, PaperCorner corner)
         WeightedToTMResult(scores_, kExpectedPlaceWeight, patchSize_, corner.inImage, corner.inTemplate);
     GetShift(match.position, match.score, scores_, INT_CV_TM_SEL_ALGORITHM);
     return true;
+}
+
+void CandidateSearch::MatchAlone(const cv::Mat1b& candidate, PaperCorner corner, ZR::Match& match, cv::Mat1f& scores,
+                                 cv::Mat2d& workspace) const
+{
+    constexpr float kExpectedPlaceWeight = 1.1F;
+
+    match.valid = ExecTemplateMatching(image_, candidate, scores, INT_CV_TM_SEL_ALGORITHM, workspace);
+    if (!match.valid)
+        return;
+    if (paperIsKnown_)
+        WeightedToTMResult(scores, kExpectedPlaceWeight, patchSize_, corner.inImage, corner.inTemplate);
+    GetShift(match.position, match.score, scores, INT_CV_TM_SEL_ALGORITHM);
+}
+
+void CandidateSearch::TryAll(int count, const MakeCandidate& make)
+{
+    if (count <= 0)
+        return;
+    image_.Prepare(INT_CV_TM_SEL_ALGORITHM);
+    const std::size_t first = matches_.size();
+    matches_.resize(first + static_cast<std::size_t>(count));
+    // A workspace and scores take up to 16 bytes a pixel of the image. Beyond the one that a single candidate needs,
+    // those matched at once may take this much more; a large image is searched one candidate at a time. A grey
+    // reference's searches come at the height of its memory, so they keep to one.
+    constexpr double kSpareBytes = 16e6;
+    const double bytesEach = 16.0 * image_.Size().area();
+    const int threads = inParallel_ ? std::min(static_cast<int>(kSpareBytes / bytesEach) + 1, cv::getNumThreads()) : 1;
+    const int stripes = std::clamp(threads, 1, count);
+    std::vector<cv::Mat1f> lastScores(1);
+    const auto matchRange = [&](const cv::Range& range) {
+        cv::Mat2d workspace;
+        cv::Mat1f scores;
+        for (int index = range.start; index < range.end; ++index) {
+            PaperCorner corner{};
+            const cv::Mat1b candidate = make(index, corner);
+            MatchAlone(candidate, corner, matches_[first + static_cast<std::size_t>(index)], scores, workspace);
+            if (index == count - 1)
+                lastScores.front() = scores;
+        }
+    };
+    cv::parallel_for_(cv::Range(0, count), matchRange, stripes);
+    // As Try() leaves them: the scores of the latest candidate that could be matched.
+    if (matches_.back().valid) {
+        scores_ = lastScores.front();
+        return;
+    }
+    for (int index = count - 2; index >= 0; --index) {
+        if (ZR::Match again; matches_[first + static_cast<std::size_t>(index)].valid) {
+            PaperCorner corner{};
+            cv::Mat2d workspace;
+            MatchAlone(make(index, corner), corner, again, scores_, workspace);
+            return;
+        }
+    }
 }
 
 std::optional<int> CandidateSearch::Best() const

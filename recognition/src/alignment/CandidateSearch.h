@@ -6,6 +6,7 @@
 #include "alignment/ResizeImage.h"
 #include "alignment/TemplateMatching.h"
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -34,6 +35,13 @@ public:
     /// Matches one more candidate; false when it cannot be matched.
     bool Try(const cv::Mat1b& candidate, PaperCorner corner);
 
+    /// A candidate to be matched, and the corners of its match.
+    using MakeCandidate = std::function<cv::Mat1b(int index, PaperCorner& corner)>;
+
+    /// Matches `count` more candidates, made by `make`, in parallel, each with a workspace of its own. The same
+    /// matches as Try() on each in turn: every candidate is matched alone, and the matches are kept in that order.
+    void TryAll(int count, const MakeCandidate& make);
+
     /// The index of the first of the highest scores. There is none unless every candidate could be matched.
     std::optional<int> Best() const;
 
@@ -43,9 +51,14 @@ public:
     const cv::Mat1f& LatestScores() const { return scores_; }
 
 private:
+    /// Try() in a workspace of the caller's, into a match and scores of its own.
+    void MatchAlone(const cv::Mat1b& candidate, PaperCorner corner, ZR::Match& match, cv::Mat1f& scores,
+                    cv::Mat2d& workspace) const;
+
     SearchImage image_;
     bool paperIsKnown_;
     double patchSize_;
+    bool inParallel_; ///< Whether TryAll() may match several candidates at once.
     cv::Mat1f scores_;
     std::vector<Match> matches_;
 };

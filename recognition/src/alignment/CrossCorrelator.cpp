@@ -84,6 +84,11 @@ CrossCorrelator::CrossCorrelator(const cv::Mat1b& image)
 
 cv::Mat1f CrossCorrelator::Correlate(const IndexedKernel& kernel)
 {
+    return Correlate(kernel, workspace_);
+}
+
+cv::Mat1f CrossCorrelator::Correlate(const IndexedKernel& kernel, cv::Mat2d& workspace_) const
+{
     const cv::Size size = kernel.levels.size();
     CV_Assert(!size.empty() && size.width <= imageSize_.width && size.height <= imageSize_.height);
 

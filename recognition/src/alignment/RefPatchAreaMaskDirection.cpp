@@ -43,16 +43,20 @@ std::optional<int> BestDirection(const RefPatchAreaMask& engine)
     const PositionT<int> corner = Scaled(Diagonal(engine.addDotsRef_), reduce);
 
     CandidateSearch search(engine, Resized(engine.cisImage_, reduce));
+    // One direction at a time, so that only one turned reference is held; its tilts are matched in parallel.
     for (const int degrees : {0, 90, 180, 270}) {
         const cv::Mat1b variant = InDirection(reference, degrees, centre, background);
-        for (int i = 0; i < tiltCount; ++i) {
-            const tagRotation tilt{kFirstTilt - i * kTiltStep, centre};
-            if (!search.Try(Turned(variant, tilt, background), {cornerInScan, Turned(corner, tilt)}))
-                return std::nullopt;
-        }
+        search.TryAll(tiltCount, [&](int index, PaperCorner& corners) {
+            const tagRotation tilt{kFirstTilt - index * kTiltStep, centre};
+            corners = {cornerInScan, Turned(corner, tilt)};
+            return Turned(variant, tilt, background);
+        });
     }
+    // One that cannot be matched leaves no best one.
     const std::optional<int> best = search.Best();
-    return best ? *best / tiltCount * 90 : 0;
+    if (!best)
+        return std::nullopt;
+    return *best / tiltCount * 90;
 }
 
 } // namespace

@@ -170,8 +170,11 @@ bool RefPatchAreaMask::SizeAlignRefToCisByTM(tagInputTemplateMaching input, cv::
         Turned(Scaled({input.width, input.height}, input.reduceRatio), {input.angle, input.rotCenter});
     const std::vector<double> scales = GridAround(base, range, step);
     CandidateSearch search(*this, input.searchImage(cv::Rect(from, to)));
-    for (const double candidate : scales)
-        search.Try(Resized(input.templateImage, candidate), {cornerInScan, Scaled(corner, candidate)});
+    search.TryAll(static_cast<int>(scales.size()), [&](int index, PaperCorner& corners) {
+        const double candidate = scales[static_cast<std::size_t>(index)];
+        corners = {cornerInScan, Scaled(corner, candidate)};
+        return Resized(input.templateImage, candidate);
+    });
 
     const std::optional<int> best = search.Best();
     scale = best ? scales[*best] : -1.0;
@@ -194,10 +197,11 @@ bool RefPatchAreaMask::RotAlignRefToCisByTM(tagInputTemplateMaching input, cv::P
     const PositionT<int> cornerInScan = Scaled(cisPaperRect_.PaperRect.LT + PositionT<int>{input.x, input.y}, ratio);
     const PositionT<int> corner = Scaled({input.width, input.height}, ratio);
     const std::vector<double> angles = GridAround(input.angle, gl_dSearchAngle, gl_dAngleStep);
-    for (const double candidate : angles) {
-        const tagRotation rotation{candidate, middle};
-        search.Try(Turned(reference, rotation, background), {cornerInScan, Turned(corner, rotation)});
-    }
+    search.TryAll(static_cast<int>(angles.size()), [&](int index, PaperCorner& corners) {
+        const tagRotation rotation{angles[static_cast<std::size_t>(index)], middle};
+        corners = {cornerInScan, Turned(corner, rotation)};
+        return Turned(reference, rotation, background);
+    });
 
     const std::optional<int> best = search.Best();
     if (!best)

@@ -95,14 +95,16 @@ std::optional<CandidateSearch> SearchGrid(const RefPatchAreaMask& engine, const 
     CandidateSearch search(engine, scan);
     const PositionT<int> cornerInScan =
         Scaled(engine.cisPaperRect_.PaperRect.LT + Diagonal(engine.addDotsCis_), reduce);
+    // One scale at a time, so that only one stretched reference is held; its angles are matched in parallel.
     for (const double scale : grid.scales) {
         const cv::Mat1b stretched = Stretched(engine, reference, scale, reduce);
         // x takes the vertical scale too, which is at most a pixel off at this size.
         const PositionT<int> corner = Diagonal(TruncateToInt(engine.addDotsRef_ * scale * reduce));
-        for (const double angle : grid.angles) {
-            const tagRotation rotation{angle, MiddleOf(stretched)};
-            search.Try(Turned(stretched, rotation, background), {cornerInScan, Turned(corner, rotation)});
-        }
+        search.TryAll(grid.AngleCount(), [&](int index, PaperCorner& corners) {
+            const tagRotation rotation{grid.angles[static_cast<std::size_t>(index)], MiddleOf(stretched)};
+            corners = {cornerInScan, Turned(corner, rotation)};
+            return Turned(stretched, rotation, background);
+        });
     }
     if (IsLogOpen())
         SaveRuns(grid, search.Matches());

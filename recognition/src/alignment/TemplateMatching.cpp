@@ -91,6 +91,23 @@ cv::Mat1f ZR::SearchImage::Match(const IndexedKernel& kernel, int method)
     return correlator_->Correlate(kernel);
 }
 
+void ZR::SearchImage::Prepare(int method)
+{
+    if (method == cv::TM_CCORR && !correlator_)
+        correlator_.emplace(image_);
+}
+
+cv::Mat1f ZR::SearchImage::Match(const IndexedKernel& kernel, int method, cv::Mat2d& workspace) const
+{
+    if (method != cv::TM_CCORR) {
+        cv::Mat1f result;
+        cv::matchTemplate(cv::Mat1f(image_), kernel.Weights(), result, method);
+        return result;
+    }
+    CV_Assert(correlator_.has_value());
+    return correlator_->Correlate(kernel, workspace);
+}
+
 bool ExecTemplateMatching(const cv::Mat_<unsigned char>& image, const cv::Mat_<unsigned char>& templ,
                           cv::Mat_<float>& result, int method, bool /*flag*/, std::string /*name*/)
 {
@@ -98,17 +115,20 @@ bool ExecTemplateMatching(const cv::Mat_<unsigned char>& image, const cv::Mat_<u
     return ExecTemplateMatching(search, templ, result, method);
 }
 
-bool ExecTemplateMatching(ZR::SearchImage& image, const cv::Mat_<unsigned char>& templ, cv::Mat_<float>& result,
-                          int method)
+namespace {
+
+/// ExecTemplateMatching() with the matching itself left to `match`.
+template <typename Match>
+bool MatchTemplate(cv::Size size, const cv::Mat_<unsigned char>& templ, cv::Mat_<float>& result, int method,
+                   Match&& match)
 {
     ZR_ASSERT(method == INT_CV_TM_SEL_ALGORITHM);
     const ZR::LogHolder log;
 
-    const cv::Size size = image.Size();
     if (size.width < templ.cols || size.height < templ.rows) {
         ZR_ASSERT(false);
-        ZR_LOG("Error: %s: image too small. (image[w:%d h:%d] templ[w:%d h:%d])\n", __func__, size.width, size.height,
-               templ.cols, templ.rows);
+        ZR_LOG("Error: %s: image too small. (image[w:%d h:%d] templ[w:%d h:%d])\n", "ExecTemplateMatching", size.width,
+               size.height, templ.cols, templ.rows);
         return false;
     }
     const double energy = cv::norm(templ, cv::NORM_L2SQR);
@@ -117,9 +137,25 @@ bool ExecTemplateMatching(ZR::SearchImage& image, const cv::Mat_<unsigned char>&
         return false;
     }
 
-    result = image.Match(Weights(templ), method);
+    result = match(Weights(templ));
     result /= energy;
     return true;
+}
+
+} // namespace
+
+bool ExecTemplateMatching(ZR::SearchImage& image, const cv::Mat_<unsigned char>& templ, cv::Mat_<float>& result,
+                          int method)
+{
+    return MatchTemplate(image.Size(), templ, result, method,
+                         [&](const ZR::IndexedKernel& kernel) { return image.Match(kernel, method); });
+}
+
+bool ExecTemplateMatching(const ZR::SearchImage& image, const cv::Mat_<unsigned char>& templ, cv::Mat_<float>& result,
+                          int method, cv::Mat2d& workspace)
+{
+    return MatchTemplate(image.Size(), templ, result, method,
+                         [&](const ZR::IndexedKernel& kernel) { return image.Match(kernel, method, workspace); });
 }
 
 bool FattenLine(cv::Mat& image, int kernelSize, int gain)

@@ -74,7 +74,12 @@ int ExtractChart::FindChartsAndMarks()
 
 int ExtractChart::CalcChartRect()
 {
-    const int result = MakeExtractor<StdChartExtractor>().ExtractChart(pExtractedChartList_);
+    auto extractor = MakeExtractor<StdChartExtractor>();
+    int result = extractor.ExtractChart(pExtractedChartList_);
+    // Patches under 6 x 6 mm with wide gaps are each too small for a chart: a sheet of nothing else would come out
+    // empty, as if it were blank.
+    if (result == SUCCESS && pExtractedChartList_->empty())
+        result = extractor.ExtractSmallPatches(pExtractedChartList_);
     return pExtractedChartList_->empty() ? FAILURE : result;
 }
 

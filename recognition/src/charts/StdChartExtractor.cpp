@@ -5,6 +5,7 @@
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Parameters.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -12,10 +13,15 @@ namespace {
 /// Each half of a sparse chart holds more than this share of the ink of the opposite half.
 constexpr double kBalanceFactor = 0.5;
 
-bool HoldsAPatch(const tagLabelingArea& area)
+/// A patch smaller than a chart's least area fills this share of its box at least.
+constexpr double kSolidDensity = 0.8;
+/// So many small patches make a chart; fewer are taken for marks, as a lone square is.
+constexpr std::ptrdiff_t kLeastSmallPatches = 4;
+
+bool HoldsAPatch(const tagLabelingArea& area, unsigned leastPixels)
 {
     return !area.IsDeleted() && area.flag == 0 && area.rect.width >= gl_nPatchWidthMin &&
-           area.rect.height >= gl_nPatchHeightMin && area.pixelCount >= static_cast<unsigned>(gl_nMinPatchArea);
+           area.rect.height >= gl_nPatchHeightMin && area.pixelCount >= leastPixels;
 }
 
 /// A chart with many light patches is sparse but even; a line or a cluster of marks is not.
@@ -28,7 +34,7 @@ bool IsEvenlySpread(const cv::Mat& mask)
 
 bool IsChart(const AreaLabeling& labeling, const tagLabelingArea& area)
 {
-    if (!HoldsAPatch(area))
+    if (!HoldsAPatch(area, static_cast<unsigned>(gl_nMinPatchArea)))
         return false;
     ZR_LOG("  density: %G\n", area.Density());
     if (area.Density() >= gl_dChartPixDensity || IsEvenlySpread(ZR::MaskOf(labeling, area)))
@@ -38,17 +44,37 @@ bool IsChart(const AreaLabeling& labeling, const tagLabelingArea& area)
     return false;
 }
 
+/// A solid square of the smallest patch size, or more: no mark or letter that is merely sparse.
+bool IsSmallPatch(const tagLabelingArea& area)
+{
+    return HoldsAPatch(area, static_cast<unsigned>(gl_nPatchWidthMin * gl_nPatchHeightMin)) &&
+           area.Density() >= kSolidDensity;
+}
+
 } // namespace
 
 int StdChartExtractor::ExtractChart(ChartImageList* list)
 {
     LogScope trace(__func__, LogExit::Plain);
+    return Extract(list, false);
+}
+
+int StdChartExtractor::ExtractSmallPatches(ChartImageList* list)
+{
+    LogScope trace(__func__, LogExit::Plain);
+    return Extract(list, true);
+}
+
+int StdChartExtractor::Extract(ChartImageList* list, bool smallPatches)
+{
     if (ChartExtractorBase::ExtractChart(list) != SUCCESS || !pPaperImage_ || !pAreaLabeling_)
         return INVALID_PARAMETER;
+    if (smallPatches && std::ranges::count_if(pAreaLabeling_->areaList_, IsSmallPatch) < kLeastSmallPatches)
+        return SUCCESS;
 
     for (const tagLabelingArea& area : pAreaLabeling_->areaList_) {
         ZR_LOG("Labeling Area #%d:\n", area.index);
-        if (!IsChart(*pAreaLabeling_, area))
+        if (!(smallPatches ? IsSmallPatch(area) : IsChart(*pAreaLabeling_, area)))
             continue;
 
         std::unique_ptr<ChartImageBase> chart(CreateChartImage(ZR::ChartType::kStandard, nullptr));

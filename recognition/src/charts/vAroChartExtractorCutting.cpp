@@ -73,7 +73,7 @@ void LogMarkerLists(const vAroPositioningMarkerList& left, const vAroPositioning
 {
     if (!ZR::IsLogOpen())
         return;
-    Log_printf("%s %d:\n", __FILE__, __LINE__);
+    Log_printf("%s %d:\n", __FILE_NAME__, __LINE__);
     Log_flush(true);
     left.Dump("leftMarkerList", nullptr);
     right.Dump("rightMarkerList", nullptr);

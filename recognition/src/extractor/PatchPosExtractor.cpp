@@ -15,13 +15,13 @@ constinit std::uint8_t gNextInstanceId = 1;
 
 PatchPosExtractor* CreatePatchPosExtractor(std::uint32_t mode)
 {
-    Log_open_(__FILE__, __LINE__);
+    Log_open_(__FILE_NAME__, __LINE__);
     ZR_LOG("%s(mode:0x%X(%u)\n", __func__, mode, mode);
     try {
         return new PatchPosExtractor(mode, false);
     } catch (const std::exception& e) {
         ExceptionHandler(&e, __func__);
-        Log_close_(__FILE__, __LINE__, false);
+        Log_close_(__FILE_NAME__, __LINE__, false);
         return nullptr;
     }
 }
@@ -32,7 +32,7 @@ void DeletePatchPosExtractor(PatchPosExtractor*& extractor)
     if (!extractor)
         return;
     delete std::exchange(extractor, nullptr);
-    Log_close_(__FILE__, __LINE__, false);
+    Log_close_(__FILE_NAME__, __LINE__, false);
 }
 
 PatchPosExtractor::PatchPosExtractor(std::uint32_t mode, bool useNoiseFilter)

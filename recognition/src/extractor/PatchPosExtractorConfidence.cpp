@@ -1,6 +1,8 @@
 // Judges the patch lists: each by itself, and against the host's definition of the sheet.
 
+#include "ChartOutline.h"
 #include "extractor/PatchPosExtractor.h"
+#include "extractor/PrintUnderGrid.h"
 #include "foundation/Axis.h"
 
 #include <kq5/Records.h>
@@ -192,6 +194,25 @@ ConfidenceFlags CompareAreas(const tKQ5_ChartCoordinate& definition, std::vector
     return flags;
 }
 
+/// The errors that the print under the lists shows, and too many charts for the host's record: the ones left out
+/// would be missing from the measurement.
+ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
+                           std::uint32_t maxAreas, std::int8_t minConfidence, bool defined)
+{
+    ConfidenceFlags flags = 0;
+    for (const ZR::PatchList& list : lists)
+        flags |= ZR::CheckPrintUnderGrid(scan, list, defined);
+
+    std::uint32_t found = 0;
+    for (const auto& chart : charts)
+        found += ZR::IsProcessable(*chart) && chart->patchList_.confidence_ >= minConfidence;
+    if (lists.size() > AREA_MAX || (maxAreas != 0 && found > maxAreas)) {
+        ZR_LOG("%s: %u charts for %zu lists, at most %u\n", __func__, found, lists.size(), maxAreas);
+        flags |= kAreaCountMismatchError;
+    }
+    return flags;
+}
+
 } // namespace
 
 int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const EvaluateConfidenceParameters* thresholds,
@@ -209,6 +230,7 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
             ZR_LOG("Calculating Area#%u confidence...\n", i);
             flags |= cisPatchLists_[i].EvaluateConfidence(seen, levels);
         }
+        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, false);
         levels.Dump(false);
         seen.Dump(true);
         DumpConfidenceFlags(flags, true);
@@ -234,6 +256,7 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_Cha
         const bool countsAgree = definition.allAreaCount == count && count <= std::size(definition.layouts);
         flags =
             countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
+        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, true);
         if (observed)
             *observed = seen;
         seen.Dump(true);

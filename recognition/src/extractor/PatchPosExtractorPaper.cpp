@@ -4,6 +4,7 @@
 #include "extractor/PatchPosExtractor.h"
 #include "extractor/PreProcessing.h"
 #include "foundation/CoordinateTransforms.h"
+#include "foundation/ImageTransformation.h"
 #include "foundation/Parameters.h"
 #include "foundation/Radians.h"
 #include "scan/ImageSegmentation.h"
@@ -105,7 +106,9 @@ int PatchPosExtractor::TurnLabelsUpright(bool qrMode, LapTimes& laps)
 {
     if (chartPaper_.Angle == 0)
         return SUCCESS;
-    int result = RotateLabelingImage(&labelingImage_, chartPaper_.Angle, chartPaper_.RotCenter);
+    // As RotateLabelingImage(), but the area mask is left as it is, since CalcAreaRect() rebuilds it from the labels.
+    int result = ImageTransformation(&labelingImage_.labelMat_)
+                     .RotateImage(chartPaper_.Angle, chartPaper_.RotCenter, cv::INTER_NEAREST);
     laps.Lap();
     if (result != SUCCESS)
         return result;
@@ -119,7 +122,7 @@ int PatchPosExtractor::TurnLabelsUpright(bool qrMode, LapTimes& laps)
 /// Gives a sheet on which nothing shows the matrices by which the host's coordinates can still be placed on it.
 void PatchPosExtractor::AssumeUntiltedPaper()
 {
-    ZR_LOG("%s %d:\n", __FILE__, __LINE__);
+    ZR_LOG("%s %d:\n", __FILE_NAME__, __LINE__);
     Log_flush(true);
     ZR_LOG("Image segmentation failed.  Fallback...\n");
     ZR_ASSERT_AS(chartPaper_.Angle == 0, "chartPaper_.rotationAngle == 0");

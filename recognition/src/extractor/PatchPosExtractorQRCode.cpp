@@ -116,7 +116,7 @@ int PatchPosExtractor::SearchQRCandidates(QRCodeDetector::Parameters* found)
 {
     QRCodeDetector detector;
     while (!qrCandidateAreas_.empty()) {
-        ZR_LOG("%s(%d): qrCandidateAreas_.size: %u\n", __FILE__, __LINE__,
+        ZR_LOG("%s(%d): qrCandidateAreas_.size: %u\n", __FILE_NAME__, __LINE__,
                static_cast<unsigned>(qrCandidateAreas_.size()));
         if (qrParameterIterator_.IsDone()) {
             qrCandidateAreas_.pop_back();

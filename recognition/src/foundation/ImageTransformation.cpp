@@ -1,5 +1,6 @@
 #include "foundation/ImageTransformation.h"
 
+#include "foundation/BlockWarp.h"
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/LargeImage.h"
 #include "foundation/Result.h"
@@ -102,6 +103,12 @@ void ImageTransformation::Warp(const cv::Mat& matrix, int interpolation)
         return;
     }
     const cv::Mat source = ZR::CloneLargeImage(*pImage_);
+    if (source.type() == CV_8UC1 && (interpolation == cv::INTER_LINEAR || interpolation == cv::INTER_CUBIC)) {
+        cv::Matx23d affine;
+        matrix.convertTo(cv::Mat(2, 3, CV_64F, affine.val), CV_64F);
+        ZR::WarpAffineInBlocks(source, *pImage_, affine, interpolation, background_); // cv::warpAffine's pixels
+        return;
+    }
     cv::warpAffine(source, *pImage_, matrix, source.size(), interpolation, cv::BORDER_CONSTANT,
                    cv::Scalar(background_));
 }

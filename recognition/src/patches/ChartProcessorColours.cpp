@@ -3,6 +3,7 @@
 #include "patches/ChartProcessorBase.h"
 
 #include "PatchLog.h"
+#include "foundation/Parameters.h"
 #include "patches/RearrangePatchList.h"
 #include "toolkit/HistogramFuncs.h"
 
@@ -28,6 +29,8 @@ constexpr unsigned kSmoothingWindow = 5;
 /// Greys that differ by more than this are not the same paper.
 constexpr int kSameColorDiff = 25;
 constexpr int kLargestColorDiff = 255;
+/// Fewer bare lines than this between printed ones may be a row of white patches.
+constexpr int kLeastBareLines = 2;
 
 /// A character is much darker than a ground that is not itself black, and neither of them is a mere speck.
 constexpr unsigned kMinGroundGrey = 20;
@@ -51,6 +54,17 @@ bool CalcRectAreaHistogram(GreyHistogram& histogram, const cv::Mat& image, RectL
     }
     ZR_LOG("%s -> %s\n", __func__, TOrF(counted));
     return counted;
+}
+
+/// The commonest grey inside the box less the rim; nothing when that lies off the image.
+std::optional<unsigned> DominantGrey(const cv::Mat& image, const RectL& box)
+{
+    GreyHistogram histogram{};
+    if (!CalcRectAreaHistogram(histogram, image, box, kPatchInsideMargin))
+        return std::nullopt;
+    unsigned position = 0; // Deep black makes no peak.
+    Histogram_FindPeaks(histogram.data(), Count(histogram), &position, nullptr, kSmoothingWindow, nullptr);
+    return position;
 }
 
 struct Peak {
@@ -223,14 +237,7 @@ bool ChartProcessorBase::CompareColorAndDelete(ZR::PatchList& list, Axis axis, i
 int ChartProcessorBase::PatchColorDiff(const ZR::RectL& bbox1, const ZR::RectL& bbox2)
 {
     ZR_LOG("%s start\n", __func__);
-    const auto dominantGrey = [this](const RectL& box) -> std::optional<unsigned> {
-        GreyHistogram histogram{};
-        if (!CalcRectAreaHistogram(histogram, pCisImage_->image_, box, kPatchInsideMargin))
-            return std::nullopt;
-        unsigned position = 0; // Deep black makes no peak.
-        Histogram_FindPeaks(histogram.data(), Count(histogram), &position, nullptr, kSmoothingWindow, nullptr);
-        return position;
-    };
+    const auto dominantGrey = [this](const RectL& box) { return DominantGrey(pCisImage_->image_, box); };
 
     int diff = kLargestColorDiff;
     if (const auto first = dominantGrey(bbox1), second = first ? dominantGrey(bbox2) : std::nullopt; second) {
@@ -280,4 +287,58 @@ bool ChartProcessorBase::EvaluateOutmostPatchConfidence()
         list.confidenceFlags_ |= ZR::ConfidenceFlag::kNotSolidColorWarning;
     ZR_LOG("%s -> doubt:%d\n", __func__, doubtful);
     return doubtful;
+}
+
+bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
+{
+    LogScope trace(__func__, LogExit::None);
+    // The greys are counted only for a grid that may be in doubt, since that costs a histogram a patch.
+    std::vector<std::optional<unsigned>> greys;
+    unsigned lightest = 0;
+    const auto countGreys = [&] {
+        for (const ZR::Patch& patch : list.patches_) {
+            greys.push_back(DominantGrey(pCisImage_->image_, patch.rect.BoundingBox()));
+            lightest = std::max(lightest, greys.back().value_or(0));
+        }
+    };
+    const auto isBare = [&](std::size_t i) { return greys[i] && lightest - *greys[i] <= kSameColorDiff; };
+
+    bool flagged = false;
+    for (const Axis axis : {Axis::X, Axis::Y}) {
+        const auto lines = static_cast<int>(Select(axis, list.cols_, list.rows_));
+        // Separate patches stand apart: a grid that puts them side by side has taken their gaps for patches. Printed
+        // white patches between gaps of their own are left alone.
+        const double gap =
+            ZR::Coord(list.meanInterval_, axis) - Select<double>(axis, list.patchSize_.width, list.patchSize_.height);
+        if (gap >= Select(axis, gl_nStripGapXmin, gl_nStripGapYmin))
+            continue;
+        if (greys.empty())
+            countGreys();
+        for (const int parity : {0, 1}) {
+            // Every other line bare, and at least two of them, while the lines between hold print.
+            const int bareLines = (lines - parity + 1) / 2;
+            if (bareLines < kLeastBareLines || lines - bareLines < 1)
+                continue;
+            bool alternateBare = true;
+            bool printBetween = false;
+            for (std::size_t i = 0; i < list.patches_.size(); ++i) {
+                const ZR::Patch& patch = list.patches_[i];
+                const int line = static_cast<int>(Select(axis, patch.column, patch.row));
+                if (line % 2 == parity)
+                    alternateBare = alternateBare && isBare(i);
+                else
+                    printBetween = printBetween || !isBare(i);
+            }
+            if (alternateBare && printBetween) {
+                ZR_LOG(axis == Axis::X ? "Every other column from %d is bare paper: gaps taken for patches.\n"
+                                       : "Every other row from %d is bare paper: gaps taken for patches.\n",
+                       parity);
+                list.confidenceFlags_ |= Select(axis, ZR::ConfidenceFlag::kPatchWidthMismatchError,
+                                                ZR::ConfidenceFlag::kPatchHeightMismatchError);
+                flagged = true;
+            }
+        }
+    }
+    ZR_LOG("%s -> %s\n", __func__, TOrF(flagged));
+    return flagged;
 }

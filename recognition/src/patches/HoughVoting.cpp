@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -38,11 +39,33 @@ std::vector<Direction> MakeDirections(double start, double step, int count)
 class Ballot {
 public:
     Ballot(const HoughLineDetection& hough, std::vector<Direction> directions, cv::Mat& houghHist)
-        : hough_(hough), directions_(std::move(directions)), houghHist_(houghHist)
+        : hough_(hough), directions_(std::move(directions)), houghHist_(houghHist), cos_(directions_.size()),
+          sin_(directions_.size()), rows_(directions_.size())
     {
+        for (std::size_t theta = 0; theta < directions_.size(); ++theta) {
+            cos_[theta] = directions_[theta].cos;
+            sin_[theta] = directions_[theta].sin;
+        }
     }
 
+    /// Casts one vote for each direction, the rows all computed first so that they vectorise. The same votes as
+    /// CastOneByOne(), since each row comes from the same double operations in the same order.
     void Cast(cv::Point pixel)
+    {
+        const double dx = pixel.x - hough_.originX;
+        const double dy = pixel.y - hough_.originY;
+        const std::size_t columns = cos_.size();
+        if (!Rows(cos_.data(), sin_.data(), columns, dx, dy, hough_.resolutionRho, hough_.originIndexRho,
+                  houghHist_.rows, rows_.data())) {
+            CastOneByOne(pixel); // its own rounding and report of a vote beyond the histogram
+            return;
+        }
+        auto* const votes = houghHist_.ptr<std::uint16_t>();
+        for (std::size_t theta = 0; theta < columns; ++theta)
+            ++votes[static_cast<std::size_t>(rows_[theta]) * columns + theta];
+    }
+
+    void CastOneByOne(cv::Point pixel)
     {
         const double dx = pixel.x - hough_.originX;
         const double dy = pixel.y - hough_.originY;
@@ -80,9 +103,47 @@ private:
         return std::clamp(row, 0, houghHist_.rows - 1);
     }
 
+    /// Each direction's row for one pixel, as CastOneByOne() computes it; false if one lies outside the histogram.
+    /// Four directions at a time: each lane does the same double operations in the same order as the plain loop.
+    [[gnu::target_clones("avx2", "default")]] static bool Rows(const double* cos, const double* sin, std::size_t count,
+                                                               double dx, double dy, double resolution, double origin,
+                                                               double rows, int* out)
+    {
+        using Doubles = double __attribute__((vector_size(32)));
+        using Masks = long long __attribute__((vector_size(32)));
+        using Ints = int __attribute__((vector_size(16)));
+
+        std::size_t theta = 0;
+        Masks inside = {-1, -1, -1, -1};
+        for (; theta + 4 <= count; theta += 4) {
+            Doubles sines;
+            Doubles cosines;
+            std::memcpy(&sines, sin + theta, sizeof sines);
+            std::memcpy(&cosines, cos + theta, sizeof cosines);
+            const Doubles rho = dy * sines + dx * cosines;
+            const Doubles place = resolution * rho + origin;
+            const Doubles rounded = place + 0.5;
+            inside &= (place >= 0) & (rounded < rows);
+            const Ints row = __builtin_convertvector(rounded, Ints); // truncates, as static_cast does
+            std::memcpy(out + theta, &row, sizeof row);
+        }
+        bool allInside = inside[0] && inside[1] && inside[2] && inside[3];
+        for (; theta < count; ++theta) {
+            const double rho = dy * sin[theta] + dx * cos[theta];
+            const double place = resolution * rho + origin;
+            allInside = allInside && place >= 0 && place + 0.5 < rows;
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+            out[theta] = static_cast<int>(place + 0.5);
+        }
+        return allInside;
+    }
+
     const HoughLineDetection& hough_;
     std::vector<Direction> directions_;
     cv::Mat& houghHist_;
+    std::vector<double> cos_;
+    std::vector<double> sin_;
+    std::vector<int> rows_;
 };
 
 } // namespace
@@ -97,6 +158,18 @@ HoughLineDetection::HoughLineDetection(LINE_ORIENTATION lineOrientation)
 
 void HoughLineDetection::TransformToHoughHist(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
                                               LINE_ORIENTATION lineOrientation)
+{
+    Vote(linesImg, angle, houghHist, lineOrientation, false);
+}
+
+void HoughLineDetection::TransformToHoughHistPlain(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
+                                                   LINE_ORIENTATION lineOrientation)
+{
+    Vote(linesImg, angle, houghHist, lineOrientation, true);
+}
+
+void HoughLineDetection::Vote(const cv::Mat& linesImg, double angle, cv::Mat& houghHist,
+                              LINE_ORIENTATION lineOrientation, bool oneByOne)
 {
     const bool horizontal = lineOrientation == kHorizontal;
     const LogScope trace(__func__, LogExit::None, "%s(%c) start\n", __func__, horizontal ? 'H' : 'V');
@@ -124,7 +197,9 @@ void HoughLineDetection::TransformToHoughHist(const cv::Mat& linesImg, double an
     for (int y = 0; y < linesImg.rows && numRho > 0; y += stepY) {
         const auto* pixels = linesImg.ptr<std::uint8_t>(y);
         for (int x = 0; x < linesImg.cols; x += stepX) {
-            if (pixels[x] != 0)
+            if (pixels[x] != 0 && oneByOne)
+                ballot.CastOneByOne({x, y});
+            else if (pixels[x] != 0)
                 ballot.Cast({x, y});
         }
     }

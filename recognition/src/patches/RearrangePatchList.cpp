@@ -124,7 +124,8 @@ bool NumberLanes(ZR::PatchList& list, Axis axis)
 {
     const std::vector<Patch*> sorted = SortAlong(list.patches_, axis);
     auto seed = sorted.begin();
-    for (unsigned number = 0; number < Patch::kUnassigned;) {
+    unsigned number = 0;
+    while (number < Patch::kUnassigned) {
         const std::vector<Patch*> candidates = FindCandidates({seed, sorted.end()}, axis);
         if (candidates.empty())
             return false;
@@ -143,6 +144,10 @@ bool NumberLanes(ZR::PatchList& list, Axis axis)
         number += CountLanesBetween(**seed, **next, axis);
         seed = next;
     }
+    // A number is 16 bits wide, and its largest value marks a patch without one.
+    ZR_LOG(axis == Axis::X ? "Error: Col:%u is out of range (max %u): the patches lie too far apart\n"
+                           : "Error: Row:%u is out of range (max %u): the patches lie too far apart\n",
+           number, Patch::kUnassigned - 1U);
     return false;
 }
 

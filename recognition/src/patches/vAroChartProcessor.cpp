@@ -25,7 +25,7 @@ constexpr double kMaxSquareAngle = 1.5742869852988852;
 
 void TraceSourceLine(int line = __builtin_LINE())
 {
-    ZR_LOG("%s %d:\n", __FILE__, line);
+    ZR_LOG("%s %d:\n", __FILE_NAME__, line);
     Log_flush(true);
 }
 

@@ -202,8 +202,8 @@ int ImageSegmentation::Binarization()
 int ImageSegmentation::Morphology()
 {
     LogScope trace(__func__);
-    return trace.Leave(
-        MorphologicalFilter().ExecDirectionXY(image_->image_, gl_nErodeNumX0a, gl_nDilateNumX0, gl_nErodeNumX0b));
+    return trace.Leave(MorphologicalFilter().ExecDirectionXYNearContent(image_->image_, gl_nErodeNumX0a,
+                                                                        gl_nDilateNumX0, gl_nErodeNumX0b));
 }
 
 int ImageSegmentation::Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage, bool& found)

@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace {
 
 LogScope Trace(const char* name, const cv::Mat& image)
@@ -28,6 +30,18 @@ int ErodeDilateErode(cv::Mat& image, const cv::Mat& kernel, int erode1, int dila
     cv::dilate(image, image, kernel, centre, dilate1, kBorder);
     cv::erode(image, image, kernel, centre, erode2, kBorder);
     return SUCCESS;
+}
+
+/// A box that holds every pixel of an 8-bit image that is not 0.
+cv::Rect NonZeroBox(const cv::Mat& image)
+{
+    // OpenCV 4.6 can miss the second and the third pixel of a row when nothing lies further right.
+    constexpr int kUncertainPixels = 3;
+    const cv::Rect box = cv::boundingRect(image);
+    if (box.empty())
+        return box;
+    const int right = std::max(box.br().x, std::min(kUncertainPixels, image.cols));
+    return {box.tl(), cv::Point(right, box.br().y)};
 }
 
 } // namespace
@@ -73,4 +87,19 @@ int MorphologicalFilter::ExecDirectionXY(cv::Mat& image, int erode1, int dilate1
     ExecDirectionY(image, erode1, dilate1, erode2);
     cv::max(alongX, image, image);
     return SUCCESS;
+}
+
+int MorphologicalFilter::ExecDirectionXYNearContent(cv::Mat& image, int erode1, int dilate1, int erode2) const
+{
+    if (image.type() != CV_8UC1)
+        return ExecDirectionXY(image, erode1, dilate1, erode2);
+    const cv::Rect content = NonZeroBox(image);
+    if (content.empty())
+        return SUCCESS; // an image of 0 stays one
+    // Within the reach of the image's own edges the box meets them, so views and the whole see the same borders.
+    const int reach = std::max(erode1, 0) + std::max(dilate1, 0) + std::max(erode2, 0) + 1;
+    const cv::Rect box =
+        (content - cv::Point(reach, reach) + cv::Size(2 * reach, 2 * reach)) & cv::Rect({}, image.size());
+    cv::Mat view = image(box);
+    return ExecDirectionXY(view, erode1, dilate1, erode2);
 }

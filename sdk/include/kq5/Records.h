@@ -157,7 +157,9 @@ struct tKQ5_ChartCoordinate {
     tKQ5_AreaPosition positions[AREA_MAX];
     std::uint32_t mode;       ///< A KQ5_eChartMode.
     tKQ5_ClipRects clipRects; ///< With CHART_BY_IMAGE.
-    /// With CHART_BY_IMAGE: the page at 300 dpi, no larger than the longest scan, of depth 8, 16 or 24.
+    /// With CHART_BY_IMAGE: the page at 300 dpi, no larger than the longest scan, of depth 8, 16 or 24. A grey page
+    /// must be as soft as a scan: one with perfectly sharp steps fails the alignment
+    /// (PREMEASURE_E_DEFDATA_OTHER_MISMATCH), so blur it by about a pixel. A colour page may be sharp.
     tKQ5_Image image;
 };
 

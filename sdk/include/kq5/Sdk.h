@@ -110,7 +110,9 @@ KQ5_API int KQ5_GetPremeasurementError(int* pSysErrorNo, const char** pErrorStri
 /// \return KQ5_ERROR_SEARCH only when nothing was found before the search failed.
 KQ5_API int KQ5_GetDeviceList(tKQ5_DeviceData* pList, unsigned* pFound, const unsigned& capacity);
 
-/// Sets the event handler; null removes it. Only before connecting, else KQ5_ERROR_CONNECTED (8055).
+/// Sets the event handler; null removes it. Only before connecting, else KQ5_ERROR_CONNECTED (8055). Once the process
+/// has begun to exit, the handler is not called again, and a call under way ends before the destructors of the static
+/// objects that existed at the first registration or connection.
 KQ5_API int KQ5_RegisterDeviceEventHandler(KQ5_DeviceEventHandler handler);
 
 /// Connects, and gives the instrument the host's name, of which 20 characters count. A sensor unit that has never been
@@ -198,16 +200,28 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// \param pPatchColors  Needed when RECOG_AUTO or RECOG_DEFINITION gets a definition without a reference image. Only a
 ///                      reference image of depth 8 or 24 can be aligned.
 /// \param rows,cols     For RECOG_MATRIX: 1 to ROW_MAX and 1 to COLUMN_MAX.
+/// \note RECOG_AUTO gives an empty result for a sheet without print, but fails (2128) where print was taken for charts
+///       of which none could be read, such as wide tone ramps without edges.
 /// \note Too many areas, patches, rows or columns are also recorded for KQ5_GetPremeasurementError. That record stays
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
 ///          Ask KQ5_GetPremeasurementError before measuring it.
+///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
+///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH.
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 
 /// The recognised areas; both records are optional. Status 7 (8084, 8085).
 /// \param pReliability  Flags of the checks that gave a warning or an error; 0 for none. RECOG_AUTO judges by the
-///                      built-in thresholds, whatever "ConfidenceParam.ini" says.
+///                      built-in thresholds, whatever "ConfidenceParam.ini" says. It also looks at the print under
+///                      the grid, and refuses with an error bit what it cannot measure in place:
+///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
+///                      the printed pitch (columns or rows staggered by half a patch); without a definition,
+///                      0x00400000 when a row or a column of the grid is bare paper (marks or captions beside the
+///                      chart, gaps as wide as patches); 0x00200000 when the sheet holds more than AREA_MAX charts.
+///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
+///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
+///                      patches were taken for patches.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 
@@ -316,7 +330,8 @@ KQ5_API int KQ5_CalculateData(float* pOut, const unsigned& outLength, const floa
 /// \param pChart            At most AREA_MAX areas and PATCH_MAX patches; no side longer than the longest scan.
 /// \param patchColorArrays  For each area its patches' colours, row by row.
 /// \param isRGB             Not 0: an entry is R, G and B from 0 to 255. 0: C, M, Y and K in per cent.
-/// \param isColor           Not 0: three bytes a pixel, blue first. 0: 8-bit grey.
+/// \param isColor           Not 0: three bytes a pixel, blue first. 0: 8-bit grey, which is too sharp to be a
+///                          reference image until it is blurred (tKQ5_ChartCoordinate::image).
 /// \param stride            Bytes from one entry to the next; 0 when they are packed.
 KQ5_API int KQ5_CreateChartImage(unsigned char** ppImage, unsigned* pImageWidth, unsigned* pImageHeight,
                                  const tKQ5_ChartCoordinate* pChart, const float* const* patchColorArrays,

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cfloat>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +41,21 @@ TEST(CrossCorrelator, EqualsTheLibraryForEveryKernelOfOneImage)
             const ZR::IndexedKernel kernel{Noise(kernelSize), cv::Mat1d(Noise({256, 1})) - 100.5};
             ExpectSameScores(correlator.Correlate(kernel), LibraryMatch(view, kernel.Weights()));
         }
+    }
+}
+
+TEST(CrossCorrelator, GivesTheSameBitsInAWorkspaceOfItsOwnWhateverItHeld)
+{
+    const cv::Mat1b image = Noise({131, 97});
+    ZR::CrossCorrelator correlator(image);
+    cv::Mat2d workspace; // shared by kernels of different sizes, so each finds what the one before left
+    for (const cv::Size kernelSize : {cv::Size(60, 40), {131, 97}, {7, 90}, {1, 1}, {60, 40}}) {
+        SCOPED_TRACE(testing::Message() << kernelSize);
+        const ZR::IndexedKernel kernel{Noise(kernelSize), cv::Mat1d(Noise({256, 1})) - 100.5};
+        const cv::Mat1f own = correlator.Correlate(kernel, workspace);
+        const cv::Mat1f shared = correlator.Correlate(kernel);
+        ASSERT_EQ(own.size(), shared.size());
+        EXPECT_EQ(std::memcmp(own.data, shared.data, own.total() * sizeof(float)), 0);
     }
 }
 

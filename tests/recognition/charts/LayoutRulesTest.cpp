@@ -47,6 +47,10 @@ TEST(StdChartExtractor, TakesLargeAreasThatAreDenseOrEven)
     ExpectCharts({
         {"dense", {{300, 300, 500, 400}}, {{kStandard, {300, 300, 500, 400}}}},
         {"too few pixels", {{300, 300, 70, 71}}, {}},
+        {"four small patches apart",
+         {{300, 300, 60, 60}, {420, 300, 60, 60}, {300, 420, 60, 60}, {420, 420, 60, 60}},
+         {{kIsolation, {300, 300, 180, 180}}}},
+        {"three small patches apart", {{300, 300, 60, 60}, {420, 300, 60, 60}, {300, 420, 60, 60}}, {}},
         {"too thin", {{300, 300, 500, 53}}, {}},
         {"frame",
          {{300, 300, 500, 10}, {300, 790, 500, 10}, {300, 300, 10, 500}, {790, 300, 10, 500}},

@@ -89,7 +89,8 @@ TEST_F(GivenLists, AreFlaggedWhereTheyOverlap)
         EXPECT_EQ(extractor.cisPatchLists_[area].confidenceFlags_, area == 1 ? 0 : kAreaOverlapError);
     ConfidenceFlags flags = kAreaCountMismatchError;
     EXPECT_EQ(extractor.EvaluateConfidence(flags, nullptr, nullptr), SUCCESS);
-    EXPECT_EQ(flags, kAreaOverlapError);
+    // These grids lie across the printed chart, which the look at the print under them finds as well.
+    EXPECT_EQ(flags & (kAreaOverlapError | kAreaCountMismatchError), kAreaOverlapError);
 }
 
 TEST_F(GivenLists, OfChartsAreChosenByConfidenceAndCutBackToThePaper)
@@ -151,6 +152,30 @@ TEST(EvaluateConfidence, GradesEachDepartureFromTheDefinition)
         EXPECT_EQ(extractor.EvaluateConfidence(flags, definition, nullptr, &observed), SUCCESS);
         EXPECT_EQ(flags, expected.flags);
         EXPECT_NEAR(observed.patchWidthMismatchLevel.second, expected.widestMismatch, 0.2);
+    }
+}
+
+TEST(EvaluateConfidence, RefusesASheetOfMoreChartsThanTheRecordHolds)
+{
+    // Charts of 2 x 2 patches, 3 to a row and 30 mm apart, stay areas of their own.
+    constexpr unsigned kPerRow = 3;
+    constexpr unsigned kPitch = 750;
+    for (const unsigned charts : {AREA_MAX, AREA_MAX + 1}) {
+        SCOPED_TRACE(charts);
+        sim::Sheet sheet(2480, static_cast<int>(700 + (charts + kPerRow - 1) / kPerRow * kPitch));
+        for (unsigned i = 0; i < charts; ++i) {
+            sheet = sheet.With(sim::Chart(2, 2)
+                                   .Coloured(sim::Palette::Distinct, i)
+                                   .At(150.0 + i % kPerRow * kPitch, 150.0 + i / kPerRow * kPitch));
+        }
+        PatchPosExtractor extractor(0, false);
+        extractor.SetCisWholeImage(sheet.Scan().image, nullptr, false, true, false);
+        ASSERT_EQ(extractor.DetectPatchForWholeImage(AREA_MAX, 3, nullptr, ZR::ChartType::kNone, nullptr), SUCCESS);
+        EXPECT_THAT(extractor.cisPatchLists_, SizeIs(AREA_MAX));
+
+        ConfidenceFlags flags = 0;
+        EXPECT_EQ(extractor.EvaluateConfidence(flags, nullptr, nullptr), SUCCESS);
+        EXPECT_EQ(flags, charts > AREA_MAX ? kAreaCountMismatchError : 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/Parameters.h"
 #include "foundation/Result.h"
 #include "patches/ChartProcessors.h"
+#include "support/OpenLog.h"
 #include "support/Printers.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,9 @@ namespace {
 
 using namespace ZR::ConfidenceFlag;
 using test::IsNear;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::uint8_t kPaper = 220;
 
@@ -201,6 +205,13 @@ TEST_F(vAroGrid, SurvivesARailWithoutAnEquation)
     LineEquation& rail = processor.railLineEqList_.Lines()[0];
     rail.slope = rail.intercept = -99999999.0;
     EXPECT_EQ(processor.PostProcess(), SUCCESS);
+}
+
+TEST_F(vAroGrid, TracesItsSourceByTheFilesName)
+{
+    const test::OpenLog log;
+    ASSERT_NO_FATAL_FAILURE(Recognise({0}));
+    EXPECT_THAT(log.Text(), AllOf(HasSubstr("\nvAroChartProcessor.cpp "), Not(HasSubstr("/vAroChartProcessor.cpp"))));
 }
 
 TEST_F(vAroGrid, NeedsAvAroChartWithABar)

@@ -158,6 +158,25 @@ TEST(Hough, PicksTheSamePeaksAsWholeMasksDo)
     }
 }
 
+TEST(Hough, CastsTheSameVotesAsThePlainLoop)
+{
+    const test::OpenLog log;
+    cv::Mat1b nearBorder(200, 20, std::uint8_t{0}); // votes beyond the histogram, counted in its outermost rows
+    nearBorder(0, 0) = nearBorder(199, 19) = nearBorder(100, 10) = 255;
+    for (const auto& [image, angle] : {std::pair{cv::Mat(Clutter(1)), 0.0}, std::pair{cv::Mat(Clutter(2)), -1.7},
+                                       std::pair{cv::Mat(Clutter(3).t()), 2.3}, std::pair{cv::Mat(nearBorder), 30.0}}) {
+        for (const auto orientation : {HoughLineDetection::kVertical, HoughLineDetection::kHorizontal}) {
+            HoughLineDetection hough(orientation);
+            cv::Mat votes;
+            cv::Mat plainVotes;
+            hough.TransformToHoughHist(image, angle, votes, orientation);
+            hough.TransformToHoughHistPlain(image, angle, plainVotes, orientation);
+            ASSERT_EQ(votes.size(), plainVotes.size());
+            EXPECT_EQ(cv::norm(votes, plainVotes, cv::NORM_INF), 0) << angle;
+        }
+    }
+}
+
 /// The rows that a mask suppresses in a column.
 cv::Range Suppressed(const cv::Mat& mask, int column)
 {

@@ -1,5 +1,6 @@
 #include "patches/RearrangePatchList.h"
 #include "foundation/CoordinateTransforms.h"
+#include "support/OpenLog.h"
 
 #include <gmock/gmock.h>
 
@@ -82,6 +83,12 @@ TEST(RearrangePatchList, RefusesWhatIsNoGrid)
     EXPECT_FALSE(RearrangePatchList(offCentre));
     EXPECT_EQ(offCentre.patches_[0].column, 0);
     EXPECT_EQ(offCentre.patches_[0].row, ZR::Patch::kUnassigned);
+
+    const test::OpenLog log;
+    ZR::PatchList farApart;
+    farApart.patches_ = {PatchAt(0, 0), PatchAt(0, 70000)};
+    EXPECT_FALSE(RearrangePatchList(farApart));
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Error: Col:77000 is out of range (max 65534)"));
 }
 
 } // namespace

@@ -144,6 +144,38 @@ TEST(MorphologicalFilter, AThinLineSurvivesEitherAxisButNotBoth)
     EXPECT_EQ(cv::countNonZero(image), 0);
 }
 
+TEST(MorphologicalFilter, NearContentFiltersAsTheWholeImageDoes)
+{
+    struct Case {
+        cv::Rect content; ///< Where the print lies; the rest is 0.
+        int erode1, dilate1, erode2;
+    };
+    const Case cases[]{
+        {{300, 200, 400, 300}, 24, 33, 9}, // a sheet's counts, far from the edges
+        {{0, 0, 200, 150}, 24, 33, 9},     // touching the left-top corner
+        {{850, 650, 150, 150}, 5, 8, 3},   // the right-bottom one
+        {{1, 40, 2, 30}, 2, 3, 1},         // a thin line at the left, where OpenCV's box can come out short
+        {{40, 300, 900, 4}, 0, 6, 0},      {{0, 0, 1000, 800}, 3, 4, 2}, // everything
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.content << " " << c.erode1 << " " << c.dilate1 << " " << c.erode2);
+        cv::Mat image = cv::Mat::zeros(800, 1000, CV_8UC1);
+        cv::RNG random(3);
+        cv::Mat print(c.content.size(), CV_8UC1);
+        random.fill(print, cv::RNG::UNIFORM, 0, 2);
+        cv::Mat(print * 255).copyTo(image(c.content));
+        cv::Mat plain = image.clone();
+
+        const MorphologicalFilter filter;
+        filter.ExecDirectionXY(plain, c.erode1, c.dilate1, c.erode2);
+        filter.ExecDirectionXYNearContent(image, c.erode1, c.dilate1, c.erode2);
+        EXPECT_EQ(cv::norm(image, plain, cv::NORM_INF), 0);
+    }
+    cv::Mat empty = cv::Mat::zeros(50, 60, CV_8UC1);
+    MorphologicalFilter().ExecDirectionXYNearContent(empty, 2, 3, 1);
+    EXPECT_EQ(cv::countNonZero(empty), 0);
+}
+
 TEST(MedianFilterExt, TheDiamondRemovesWhatTheSquareKeeps)
 {
     cv::Mat1b source = cv::Mat1b::zeros(9, 9);

@@ -1,5 +1,6 @@
 #include "toolkit/Labeling.h"
 
+#include "foundation/ImageTransformation.h"
 #include "foundation/Result.h"
 #include "support/OpenLog.h"
 #include "toolkit/AreaLabeling.h"
@@ -163,6 +164,25 @@ TEST(AreaLabeling, RotationMovesLabelsWithoutBlendingAndMayLoseAnArea)
     EXPECT_EQ(labeling.areaList_[0].rect, cv::Rect(10, 21, 30, 30));
     EXPECT_TRUE(labeling.areaList_[1].IsDeleted());
     EXPECT_EQ(labeling.areaList_[1].rect, cv::Rect());
+}
+
+TEST(AreaLabeling, ReckoningAfterARotationRebuildsTheMaskAsTurningItToo)
+{
+    for (const double angle : {7.0, -3.5, 90.0}) {
+        AreaLabeling both = TwoBlobs();
+        ASSERT_EQ(RotateLabelingImage(&both, angle, {50, 40}), SUCCESS);
+        ASSERT_EQ(both.CalcAreaRect(), SUCCESS);
+
+        AreaLabeling labelsOnly = TwoBlobs(); // as the extractor turns its labels upright
+        ASSERT_EQ(ImageTransformation(&labelsOnly.labelMat_)
+                      .RotateImage(angle, ZR::PositionT<int>{50, 40}, cv::INTER_NEAREST),
+                  SUCCESS);
+        ASSERT_EQ(labelsOnly.CalcAreaRect(), SUCCESS);
+        EXPECT_TRUE(Same(labelsOnly.areaMask_, both.areaMask_)) << angle;
+        EXPECT_TRUE(Same(labelsOnly.labelMat_, both.labelMat_)) << angle;
+        for (std::size_t i = 0; i < both.areaList_.size(); ++i)
+            EXPECT_EQ(labelsOnly.areaList_.at(i).rect, both.areaList_[i].rect);
+    }
 }
 
 TEST(AreaLabeling, PaintsEachAreaInItsColourUnderATurnedFrame)

@@ -302,6 +302,24 @@ TEST_F(UserFunctions, WriteNoFileWithoutADebugFolder)
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
+TEST_F(UserFunctions, LogTheGroupingBeforeTheResult)
+{
+    std::filesystem::create_directory("DebugSDK");
+    Load();
+    Connect(instrument.Listen(test::LoopbackAddress()));
+    EXPECT_EQ(KQ5_RegisterDeviceEventHandler(nullptr), 1103);
+    EXPECT_EQ(KQ5_Disconnect(), 0);
+    EXPECT_EQ(KQ5_SetNetworkSetting(&a.network), 1102);
+
+    const auto logs = test::LogTexts("DebugSDK");
+    ASSERT_THAT(logs, SizeIs(1));
+    EXPECT_THAT(logs[0], AllOf(HasSubstr("Error: setLastError(8055) -> 1103 (ErrorCode Grouped)\n"
+                                         "KQ5_RegisterDeviceEventHandler((nil)) -> 8055\n"),
+                               HasSubstr("Error: setLastError(8067) -> 1102 (ErrorCode Grouped)\n"
+                                         "KQ5_SetNetworkSetting -> 8067\n")));
+    std::filesystem::remove_all("DebugSDK");
+}
+
 TEST_F(UserFunctions, StartANewLogWithEachCaptureAfterTheFirst)
 {
     std::filesystem::create_directory("DebugSDK");

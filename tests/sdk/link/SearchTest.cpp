@@ -35,19 +35,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Bind(responder.Get(), instrument, 49152));
+        ASSERT_TRUE(Bind(stray.Get(), instrument, 0));
         SetSocketOption(responder.Get(), SOL_SOCKET, SO_RCVTIMEO, timeval{0, 20'000});
     }
 
     /// Searches while every request gets `answers`; gives each entry as "link address serial".
-    std::vector<std::string> Find(unsigned capacity, const std::vector<Bytes>& answers, int expected = 0)
+    std::vector<std::string> Find(unsigned capacity, const std::vector<Bytes>& answers, int expected = 0,
+                                  const std::vector<NetworkInterface>& others = {})
     {
         const std::jthread respond([&](const std::stop_token& stop) {
             while (!stop.stop_requested())
                 Respond(answers);
         });
         const unsigned loopback = if_nametoindex("lo");
-        const std::vector<NetworkInterface> interfaces{
-            {loopback, inet_addr("127.0.0.1")}, {loopback, 0}, {loopback, host}};
+        std::vector<NetworkInterface> interfaces{
+            {loopback, inet_addr("127.0.0.1"), 0}, {loopback, 0, 0}, {loopback, host, 0}};
+        interfaces.insert(interfaces.end(), others.begin(), others.end());
         std::vector list(capacity, test::Patterned<tKQ5_DeviceData>());
         unsigned found = 99;
         EXPECT_EQ(
@@ -74,6 +77,8 @@ protected:
             return;
         }
         const sockaddr_in to = SocketAddress(host, replyPort);
+        for (const Bytes& answer : strays)
+            sendto(stray.Get(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         for (const Bytes& answer : answers)
             sendto(responder.Get(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
@@ -83,6 +88,8 @@ protected:
     const in_addr_t host = instrument | htonl(0x00800000);
     const test::FakeSysfs sysfs;
     const Descriptor responder{socket(AF_INET, SOCK_DGRAM, 0)};
+    const Descriptor stray{socket(AF_INET, SOCK_DGRAM, 0)}; ///< Sends `strays` first, from a port of its own.
+    std::vector<Bytes> strays;
     Timing timing{.searchTimeout = 250ms};
     bool chatters = false;
     std::uint16_t replyPort = 49152;
@@ -106,9 +113,9 @@ TEST_F(Search, AsksTwiceAndListsEachAnswerOnce)
 {
     const Bytes serialNumber{0x0A, 0x1B, 0x2C, 0x3D};
     const auto entries =
-        Find(5, {Answer(serialNumber, {127, 168, 1, 8}, 23), Answer(serialNumber, {127, 168, 1, 9}, 25),
-                 Answer(serialNumber, {127, 168, 1, 10}), Answer(serialNumber, {127, 168, 1, 11})});
-    EXPECT_THAT(entries, ElementsAre("0 127.168.1.10 0a1b2c3d", "0 127.168.1.11 0a1b2c3d"));
+        Find(5, {Answer(serialNumber, {192, 168, 1, 8}, 23), Answer(serialNumber, {192, 168, 1, 9}, 25),
+                 Answer(serialNumber, {192, 168, 1, 10}), Answer(serialNumber, {192, 168, 1, 11})});
+    EXPECT_THAT(entries, ElementsAre("0 192.168.1.10 0a1b2c3d", "0 192.168.1.11 0a1b2c3d"));
 
     ASSERT_EQ(requests.size(), 2U);
     EXPECT_THAT(replyPort, testing::AllOf(testing::Ge(50000), testing::Le(50099)));
@@ -121,9 +128,24 @@ TEST_F(Search, AsksTwiceAndListsEachAnswerOnce)
 TEST_F(Search, StopsListeningWhenTheListIsFull)
 {
     timing.searchTimeout = 10s;
-    EXPECT_THAT(Find(1, {Answer({1, 1, 1, 1}, {127, 0, 0, 2}), Answer({2, 2, 2, 2}, {127, 0, 0, 3})}),
-                ElementsAre("0 127.0.0.2 01010101"));
+    EXPECT_THAT(Find(1, {Answer({1, 1, 1, 1}, {10, 0, 0, 2}), Answer({2, 2, 2, 2}, {10, 0, 0, 3})}),
+                ElementsAre("0 10.0.0.2 01010101"));
     EXPECT_EQ(requests.size(), 1U);
+}
+
+TEST_F(Search, ListsOnlyUnicastAddressesAnsweredFromTheInstrumentsPort)
+{
+    const unsigned loopback = if_nametoindex("lo");
+    // Never on this machine, so no request leaves by it; it only tells which address is its network's broadcast.
+    const NetworkInterface office{loopback, inet_addr("192.168.7.20"), inet_addr("255.255.255.0")};
+    strays = {Answer({9, 9, 9, 9}, {10, 0, 0, 9})};
+    const auto entries = Find(9,
+                              {Bytes{}, Answer({1, 1, 1, 1}, {0, 0, 0, 0}), Answer({2, 2, 2, 2}, {255, 255, 255, 255}),
+                               Answer({3, 3, 3, 3}, {127, 0, 0, 1}), Answer({4, 4, 4, 4}, {224, 0, 0, 1}),
+                               Answer({5, 5, 5, 5}, {192, 168, 7, 255}), Answer({6, 6, 6, 6}, {192, 168, 7, 21}),
+                               Bytes{}, Answer({7, 7, 7, 7}, {10, 1, 2, 3})},
+                              0, {office});
+    EXPECT_THAT(entries, ElementsAre("0 192.168.7.21 06060606", "0 10.1.2.3 07070707"));
 }
 
 TEST_F(Search, EndsOnANetworkThatNeverFallsSilent)

@@ -39,12 +39,31 @@ cv::Mat Tiles(cv::Size size, cv::Size tile)
     return image;
 }
 
+sim::Sheet SmallChart()
+{
+    return sim::Sheet::Small().With(sim::Chart(5, 7).Coloured(sim::Palette::Target));
+}
+
 /// The scan of a sheet with the picture inside white margins.
 cv::Mat Printed(const cv::Mat& picture)
 {
     cv::Mat page;
     cv::copyMakeBorder(picture, page, 100, 100, 100, 100, cv::BORDER_CONSTANT, 255);
     return sim::Sheet(page).Tilted(1).Scan().image;
+}
+
+/// The small sheet that the definition below describes, with stripes of the given width where its chart should be.
+cv::Mat StripesInPlaceOfTheChart(int width)
+{
+    const sim::ScannedSheet chart = SmallChart().Scan();
+    cv::Mat1b page(1400, 1200, 255);
+    const cv::Rect box(cv::Point(cvRound(chart.areas[0].box.x), cvRound(chart.areas[0].box.y)),
+                       cv::Point(cvRound(chart.areas[0].box.br().x), cvRound(chart.areas[0].box.br().y)));
+    for (int y = box.y; y < box.br().y; ++y) {
+        for (int x = box.x; x < box.br().x; ++x)
+            page(y, x) = (x - box.x) / width % 2 ? 20 : 235;
+    }
+    return sim::Sheet(page).Backing(100, 100).Scan().image;
 }
 
 struct OddCase {
@@ -74,7 +93,7 @@ TEST_P(OddScan, IsNoChartInAnyMode)
     EXPECT_EQ(record->patchCount, 0u);
     EXPECT_NE(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_MATRIX, &scan, nullptr, nullptr), 0);
 
-    sim::Definition definition(sim::Sheet::Small().With(sim::Chart(5, 7).Coloured(sim::Palette::Target)));
+    sim::Definition definition(SmallChart());
     const tKQ5_ChartCoordinate chart = definition.Coordinate();
     const tKQ5_PatchColors colours = definition.Colours();
     const int aligned = ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &chart, &colours);
@@ -122,6 +141,8 @@ const OddCase kCases[] = {
      [] {
          return Printed(Tiles({900, 600}, {900, 8}));
      }},
+    // Their mean is a mid-tone, which no patch of a definition differs from by much.
+    {"StripesWhereTheChartShouldBe", [] { return StripesInPlaceOfTheChart(30); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, OddScan, testing::ValuesIn(kCases), testing::PrintToStringParamName());

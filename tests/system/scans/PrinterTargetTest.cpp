@@ -5,8 +5,9 @@
 #include <kq5/Factory.h>
 #include <kq5/Sdk.h>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -14,6 +15,9 @@ namespace test {
 namespace {
 
 using sim::Scanner;
+
+/// The bits of the confidence word that are warnings; any other is an error.
+constexpr unsigned kWarnings = 0xFFFF;
 
 struct TargetCase {
     const char* name;
@@ -71,6 +75,97 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"CmykGridWithShortLastColumn", "-d4 -R -f100", "-iSS -p100x110", RECOG_AUTO},
         // Without a definition, so narrow a chart is a strip, whose corner marks announce white patches at its ends.
         TargetCase{"ThreeStripsBetweenCornerMarks", "-d2 -R -f33", "-ii1 -p150x160", RECOG_DEFINITION}),
+    testing::PrintToStringParamName());
+
+/// What a host may be given: every printed patch measured once in its place, and nothing else; or a refusal.
+enum class Outcome { kRight, kRefused };
+
+struct JudgedCase {
+    const char* name;
+    const char* colours;
+    const char* layout;
+    double tilt;
+    Scanner scanner;
+    Outcome outcome;
+};
+
+void PrintTo(const JudgedCase& test, std::ostream* os)
+{
+    *os << test.name;
+}
+
+/// The head's visits that fall within 2 pixels of each printed centre, and those that fall near none.
+struct Visits {
+    std::vector<int> perPatch;
+    int elsewhere = 0;
+};
+
+Visits FollowTheHead(const tZEZ_PatchPositionData& record, const std::vector<cv::Point2d>& centres)
+{
+    constexpr double kInPlace = 2;
+    Visits visits{std::vector<int>(centres.size()), 0};
+    for (const std::uint16_t index : std::span(record.sequence, record.wholeSequenceCount)) {
+        const cv::Point2d at(record.patches[index].x, record.patches[index].y);
+        const auto nearest =
+            std::ranges::min_element(centres, {}, [&](const cv::Point2d& centre) { return cv::norm(centre - at); });
+        if (cv::norm(*nearest - at) <= kInPlace)
+            ++visits.perPatch[static_cast<std::size_t>(nearest - centres.begin())];
+        else
+            ++visits.elsewhere;
+    }
+    return visits;
+}
+
+class JudgedTarget : public testing::TestWithParam<JudgedCase> {};
+
+TEST_P(JudgedTarget, IsMeasuredInEveryPatchOnceOrRefused)
+{
+    const auto& [name, colours, layout, tilt, scanner, outcome] = GetParam();
+    const PrinterTarget target(colours, layout);
+    const sim::Sheet sheet = sim::Sheet(target.page).Tilted(tilt).On(scanner);
+    const cv::Mat pixels = sheet.Scan().image;
+    const tKQ5_Image scan{KQ5_SCAN_WIDTH, static_cast<unsigned>(pixels.rows), 8, pixels.data};
+
+    unsigned confidence = 0;
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    const int result = ZEZ_PatchRecognition(&confidence, record.get(), RECOG_AUTO, &scan, nullptr, nullptr);
+    const bool refused = result != 0 || (confidence & ~kWarnings) != 0;
+    EXPECT_EQ(refused, outcome == Outcome::kRefused) << std::hex << confidence;
+    if (refused)
+        return;
+
+    std::vector<cv::Point2d> centres;
+    for (const auto& column : target.columns) {
+        for (const cv::Rect2d& box : column)
+            centres.push_back(sheet.ToScan(sim::CentreOf(box)));
+    }
+    const Visits visits = FollowTheHead(*record, centres);
+    EXPECT_THAT(visits.perPatch, testing::Each(1));
+    EXPECT_EQ(visits.elsewhere, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, JudgedTarget,
+    testing::Values(
+        // Every other column is shifted by half a patch, so rows at the pitch of one column lie on the edges of the
+        // next, and rows at half the pitch measure every patch twice.
+        JudgedCase{"StaggeredColumns", "-d2 -R -f100", "-iCM -h", 1, Scanner::BrightBacking(), Outcome::kRefused},
+        JudgedCase{"StaggeredColumnsAtHalfPitch", "-d2 -R -f100", "-iCM -h", -1, Scanner::ShadowLine(),
+                   Outcome::kRefused},
+        // Marks and captions above and below the columns make rows of bare paper.
+        JudgedCase{"StripsBetweenMarks", "-d2 -R -f100", "-i51", 1, Scanner::BrightBacking(), Outcome::kRefused},
+        JudgedCase{"TwoStripsBetweenCornerMarks", "-d2 -R -f22", "-ii1 -p150x160", 1, Scanner::BrightBacking(),
+                   Outcome::kRefused},
+        JudgedCase{"FiveStripsBetweenCornerMarks", "-d2 -R -f55", "-ii1 -p150x160", -1, Scanner::ShadowLine(),
+                   Outcome::kRefused},
+        // Spacers draw edges of their own, beside those of the patches.
+        JudgedCase{"LargeStripsWithSpacers", "-d2 -R -f60", "-ii1 -a1.5", 1, Scanner::BrightBacking(), Outcome::kRight},
+        // Two white patches side by side are no row of bare paper.
+        JudgedCase{"TwoColumnsWithWhitePatches", "-d2 -R -f100", "-i41 -a0.7", -1, Scanner::ShadowLine(),
+                   Outcome::kRight},
+        JudgedCase{"TwoFullColumns", "-d2 -R -f102", "-i22", 1, Scanner::BrightBacking(), Outcome::kRight},
+        JudgedCase{"SmallPatchesInFullColumns", "-d2 -R -f166", "-iSS -a0.7", 1, Scanner::BrightBacking(),
+                   Outcome::kRight}),
     testing::PrintToStringParamName());
 
 } // namespace

@@ -155,7 +155,8 @@ std::vector<SweepCase> PlainGrids()
                                                       .On(ScannerNumber(index))
                                                       .Seeded(static_cast<unsigned>(index)));
                              },
-                             patchMm < 6 ? Expect::RightOrRefused : Expect::Right});
+                             // Gaps nearly as wide as patches make rows and columns of bare paper in the grid.
+                             patchMm < 6 || gapMm >= 0.9 * patchMm ? Expect::RightOrRefused : Expect::Right});
         }
     }
     return cases;
@@ -480,16 +481,14 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_20px", Verdict::Wrong},
     {"DefinedStripes_40px", Verdict::Refused},
     {"DefinedStripes_8px", Verdict::Wrong},
-    {"Grid_gap2p75_patch5_tiltm1_shadow", Verdict::Wrong},
-    {"Grid_gap3p5_patch5_tilt1p5_bright_target", Verdict::Wrong},
-    {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Wrong},
-    {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Wrong},
+    {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
+    {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
     {"Grid_gap0p25_patch6_tiltm0p5_shadow", Verdict::Imprecise},
     {"Grid_gap1p25_patch10_tilt0_shadow", Verdict::Imprecise},
     {"Grid_gap1p75_patch9_tilt1p5_shadow_target", Verdict::Imprecise},
     {"Grid_gap2_patch10_tiltm1_bright_target", Verdict::Imprecise},
     {"Grid_gap2_patch13_tiltm0p5_bright", Verdict::Wrong},
-    {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Wrong},
+    {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Imprecise},
     {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Imprecise},
     {"Page_gap1p5_patch7_tilt1p5_bright", Verdict::Imprecise},
@@ -512,10 +511,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Staggered1p0", Verdict::Wrong},
     {"Target_CM_Staggered", Verdict::Wrong},
     {"Ramps_4x12_patch10_tilt1p5_bright", Verdict::Wrong},
-    {"Ramps_5x6_patch7_tilt1_bright", Verdict::Wrong},
+    {"Ramps_5x6_patch7_tilt1_bright", Verdict::Refused},
     {"Ramps_6x3_patch8_tilt0p5_bright", Verdict::Wrong},
     {"Ramps_6x4_patch8_tiltm1_shadow", Verdict::Wrong},
-    {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Wrong},
+    {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Refused},
     {"Target_41_Ramps", Verdict::Wrong},
     {"Target_i1_Ramps", Verdict::Imprecise},
     {"Target_51_FourStrips", Verdict::Imprecise},

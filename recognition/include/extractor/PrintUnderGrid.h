@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/ConfidenceFlags.h"
+#include "foundation/PatchList.h"
+
+#include <opencv2/core.hpp>
+
+namespace ZR {
+
+/// Looks at the print under the valid patches of a list, in the 8-bit grey scan that the list's coordinates refer to,
+/// and returns the error flags of grids that cannot be the printed one:
+/// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
+///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch);
+/// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
+///   patches made a part of it. Rows of paper-white patches look the same, so this is asked only where no definition
+///   tells how many rows and columns there are (`defined` false).
+ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined);
+
+/// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
+/// is 8-bit grey, in the list's coordinates.
+bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);
+
+} // namespace ZR

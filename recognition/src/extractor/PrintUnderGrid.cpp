@@ -1,0 +1,262 @@
+// What the scan shows under a recognised grid: whether its rows and columns can be the printed ones.
+
+#include "extractor/PrintUnderGrid.h"
+
+#include "foundation/AlgorithmLog.h"
+#include "foundation/Axis.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace ZR {
+namespace {
+
+using namespace ConfidenceFlag;
+
+/// Two windows of one patch differ by the noise alone; neighbouring patches of a target seldom come so close.
+constexpr int kSamePatchDiff = 3;
+/// A window this near the grey of the paper round the chart is bare paper, or a patch of the paper's white.
+constexpr int kBareDiff = 4;
+/// So many patches of the paper's white in one line of a target are rare, in an outer one rarer still.
+constexpr int kFewestOuterBare = 2;
+constexpr int kFewestInnerBare = 3;
+/// A half pitch makes nearly every other pair of neighbours one patch, and hardly any of the pairs between.
+constexpr double kHalfPitchSameShare = 0.8;
+constexpr double kHalfPitchOtherShare = 0.3;
+/// A solid patch lies within this many grey levels of its median, but for a mark and the noise.
+constexpr int kSolidBand = 16;
+constexpr double kSolidShare = 0.75;
+/// The halves of a window that holds one patch differ by the noise and by a mark at most.
+constexpr int kSplitDiff = 12;
+/// On a grid that follows the print, only a window beside a blot or a misprint is split.
+constexpr double kSplitShare = 0.1;
+constexpr int kFewestSplitWindows = 3;
+/// Fewer pairs than this of one parity tell nothing.
+constexpr int kFewestPairs = 4;
+
+using Histogram = std::array<int, 256>;
+
+int Median(const Histogram& counts)
+{
+    int total = 0;
+    for (const int count : counts)
+        total += count;
+    int seen = 0;
+    for (int grey = 0; grey < 256; ++grey) {
+        seen += counts[grey];
+        if (2 * seen > total)
+            return grey;
+    }
+    return 255;
+}
+
+/// The middle half of a patch: its median grey, and how far those of its halves differ across each axis.
+struct Window {
+    int grey = 0;
+    std::array<int, 2> split{}; ///< Left against right half, top against bottom half.
+    bool solid = true;          ///< Most of it lies near its median.
+};
+
+/// Nothing for a patch that is not measured.
+std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const Patch& patch)
+{
+    if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+        return std::nullopt;
+    const double halfWidth = std::max(1.0, list.patchSize_.width / 4.0);
+    const double halfHeight = std::max(1.0, list.patchSize_.height / 4.0);
+    const cv::Rect window = cv::Rect(cvRound(patch.center.x - halfWidth), cvRound(patch.center.y - halfHeight),
+                                     cvRound(2 * halfWidth), cvRound(2 * halfHeight)) &
+                            cv::Rect(0, 0, scan.cols, scan.rows);
+    if (window.width < 2 || window.height < 2)
+        return std::nullopt;
+
+    // Left, right, top, bottom.
+    std::array<Histogram, 4> halves{};
+    const int middleX = window.x + window.width / 2;
+    const int middleY = window.y + window.height / 2;
+    for (int y = window.y; y < window.br().y; ++y) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        Histogram& vertical = halves[y < middleY ? 2 : 3];
+        for (int x = window.x; x < window.br().x; ++x) {
+            ++halves[x < middleX ? 0 : 1][row[x]];
+            ++vertical[row[x]];
+        }
+    }
+    Histogram all = halves[0];
+    for (int grey = 0; grey < 256; ++grey)
+        all[grey] += halves[1][grey];
+    const int median = Median(all);
+    int near = 0;
+    for (int grey = std::max(0, median - kSolidBand); grey <= std::min(255, median + kSolidBand); ++grey)
+        near += all[grey];
+    return Window{median,
+                  {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))},
+                  near >= kSolidShare * window.area()};
+}
+
+/// The middle greys by row and column.
+class GreyGrid {
+public:
+    GreyGrid(const cv::Mat& scan, const PatchList& list) : rows_(list.rows_), cols_(list.cols_), windows_(rows_ * cols_)
+    {
+        for (const Patch& patch : list.patches_) {
+            if (patch.row < rows_ && patch.column < cols_)
+                windows_[patch.row * cols_ + patch.column] = MiddleOf(scan, list, patch);
+        }
+    }
+
+    unsigned Count(Axis axis) const { return Select(axis, cols_, rows_); }
+
+    /// The grey at `index` along the axis, in line `line` across it.
+    std::optional<int> At(Axis axis, unsigned line, unsigned index) const
+    {
+        const auto& window = axis == Axis::X ? windows_[line * cols_ + index] : windows_[index * cols_ + line];
+        return window ? std::optional(window->grey) : std::nullopt;
+    }
+
+    const std::vector<std::optional<Window>>& Windows() const { return windows_; }
+
+private:
+    unsigned rows_;
+    unsigned cols_;
+    std::vector<std::optional<Window>> windows_;
+};
+
+/// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines.
+bool HasHalfPitch(const GreyGrid& grid, Axis along)
+{
+    const Axis across = along == Axis::X ? Axis::Y : Axis::X;
+    int samePairs = 0;
+    int pairs = 0;
+    int otherSame = 0;
+    int otherPairs = 0;
+    for (unsigned line = 0; line < grid.Count(across); ++line) {
+        std::array<int, 2> same{};
+        std::array<int, 2> count{};
+        for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
+            const auto first = grid.At(along, line, i);
+            const auto second = grid.At(along, line, i + 1);
+            if (!first || !second)
+                continue;
+            ++count[i % 2];
+            same[i % 2] += std::abs(*first - *second) <= kSamePatchDiff;
+        }
+        // Staggered lines are shifted by one: each line has its own parity.
+        const unsigned more = same[0] * count[1] >= same[1] * count[0] ? 0 : 1;
+        samePairs += same[more];
+        pairs += count[more];
+        otherSame += same[1 - more];
+        otherPairs += count[1 - more];
+    }
+    ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d\n", __func__, static_cast<unsigned>(along),
+           samePairs, pairs, otherSame, otherPairs);
+    return pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
+           otherSame <= kHalfPitchOtherShare * otherPairs;
+}
+
+/// The median grey of the paper round the list's area, from half a patch to a whole patch away from it.
+std::optional<int> PaperGrey(const cv::Mat& scan, const PatchList& list)
+{
+    const RectL box = list.rect_.BoundingBox();
+    const int near = std::max(1, cvRound(std::min(list.patchSize_.width, list.patchSize_.height) / 2));
+    const cv::Rect inner = cv::Rect(box.left - near, box.top - near, box.Width() + 2 * near, box.Height() + 2 * near);
+    const cv::Rect outer = cv::Rect(inner.x - near, inner.y - near, inner.width + 2 * near, inner.height + 2 * near) &
+                           cv::Rect(0, 0, scan.cols, scan.rows);
+    Histogram counts{};
+    int total = 0;
+    for (int y = outer.y; y < outer.br().y; ++y) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        const bool across = y < inner.y || y >= inner.br().y;
+        for (int x = outer.x; x < outer.br().x; ++x) {
+            if (across || x < inner.x || x >= inner.br().x) {
+                ++counts[row[x]];
+                ++total;
+            }
+        }
+    }
+    if (total == 0)
+        return std::nullopt;
+    return Median(counts);
+}
+
+/// True when a line across the axis holds enough patches, all of the paper's grey: marks beside the chart, or
+/// gaps as wide as patches, made bare paper a part of the grid.
+bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
+{
+    const Axis across = along == Axis::X ? Axis::Y : Axis::X;
+    for (unsigned index = 0; index < grid.Count(along); ++index) {
+        int patches = 0;
+        bool bare = true;
+        for (unsigned line = 0; line < grid.Count(across) && bare; ++line) {
+            if (const auto grey = grid.At(along, line, index)) {
+                ++patches;
+                bare = std::abs(*grey - paper) <= kBareDiff;
+            }
+        }
+        const bool outer = index == 0 || index + 1 == grid.Count(along);
+        if (bare && patches >= (outer ? kFewestOuterBare : kFewestInnerBare)) {
+            ZR_LOG("%s(axis:%u): line %u of %d patches is bare paper of grey %d\n", __func__,
+                   static_cast<unsigned>(along), index, patches, paper);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// True when so many windows hold two patches, one in each half across the axis, that the lines along it lie on the
+/// printed edges rather than between them.
+bool StraddlesEdges(const GreyGrid& grid, Axis across)
+{
+    int windows = 0;
+    int split = 0;
+    for (const auto& window : grid.Windows()) {
+        if (window) {
+            ++windows;
+            split += window->split[static_cast<std::size_t>(across)] > kSplitDiff;
+        }
+    }
+    ZR_LOG("%s(axis:%u) %d of %d windows split\n", __func__, static_cast<unsigned>(across), split, windows);
+    return split >= kFewestSplitWindows && split >= kSplitShare * windows;
+}
+
+} // namespace
+
+bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return true;
+    int windows = 0;
+    int solid = 0;
+    for (const Patch& patch : list.patches_) {
+        if (const auto window = MiddleOf(scan, list, patch)) {
+            ++windows;
+            solid += window->solid;
+        }
+    }
+    ZR_LOG("%s: %d of %d windows solid\n", __func__, solid, windows);
+    return 2 * solid >= windows;
+}
+
+ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+        return 0;
+    const GreyGrid grid(scan, list);
+    ConfidenceFlags flags = 0;
+    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X))
+        flags |= kPatchWidthDeviationError;
+    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y))
+        flags |= kPatchHeightDeviationError;
+    if (const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
+        paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    ZR_LOG("%s -> 0x%X\n", __func__, flags);
+    return flags;
+}
+
+} // namespace ZR
