@@ -303,15 +303,10 @@ void PatchLineFitter::ChooseGroupSides()
         lattice = Lattice::Fit(all);
     if (!lattice)
         return;
-    const double gap = expected_.meanGapSize;
-    for (const auto& [group, before] : inner) {
-        if (gap > kNarrowGroup && !IsNarrow(*group))
-            continue;
-        // The gap lies at one of the lines, or midway between two of them; a line beside it may be a stray.
-        const double expected = lattice->At(before);
-        const LineEquation middle = places.at(group->id);
-        LineEquation taken = middle;
-        const std::span<const LineEquation> lines = group->Lines();
+    // The gap lies at one of a group's lines, or midway between two of them; a line beside it may be a stray.
+    const auto nearest = [](const LineGroup& group, double expected) {
+        LineEquation taken = Between(*group.first, *group.last);
+        const std::span<const LineEquation> lines = group.Lines();
         for (std::size_t low = 0; low < lines.size(); ++low) {
             for (std::size_t high = low; high < lines.size(); ++high) {
                 const LineEquation candidate = Between(lines[low], lines[high]);
@@ -319,15 +314,31 @@ void PatchLineFitter::ChooseGroupSides()
                     taken = candidate;
             }
         }
-        if (group->nLines > 1 && taken.intercept == middle.intercept)
+        return taken;
+    };
+    const double gap = expected_.meanGapSize;
+    for (const auto& [group, before] : inner) {
+        if (gap > kNarrowGroup && !IsNarrow(*group))
             continue;
-        ZR_LOG("Narrow gap at group %u: lines %G..%G, expected %G, taken %G\n", group->id, group->first->intercept,
-               group->last->intercept, expected, taken.intercept);
+        const LineEquation taken = nearest(*group, lattice->At(before));
+        if (group->nLines > 1 && taken.intercept == places.at(group->id).intercept)
+            continue;
+        ZR_LOG("Narrow gap at group %u: lines %G..%G, taken %G\n", group->id, group->first->intercept,
+               group->last->intercept, taken.intercept);
         GroupSides& sides = groupSides_.at(group->id);
         sides.below = sides.above = taken;
         sides.below.intercept -= 0.5 * std::min(gap, kNarrowGroup);
         sides.above.intercept += 0.5 * std::min(gap, kNarrowGroup);
     }
+
+    // At the chain's ends a narrow group may be the chart's outer edge doubled: the patch starts, or ends, where the
+    // other gaps put it.
+    const auto& [first, beforeFirst] = chain.front();
+    if (IsNarrow(*first))
+        groupSides_.at(first->id).above = nearest(*first, lattice->At(beforeFirst) + 0.5 * gap);
+    const auto& [last, beforeLast] = chain.back();
+    if (IsNarrow(*last))
+        groupSides_.at(last->id).below = nearest(*last, lattice->At(beforeLast) - 0.5 * gap);
 }
 
 LineEquation PatchLineFitter::CenterLine(double slope, double intercept, std::uint8_t origin) const
