@@ -75,6 +75,12 @@ private:
         double meanGapSize = 0;
     };
 
+    /// Where the patch below a group ends, and where the one above it starts.
+    struct GroupSides {
+        LineEquation below;
+        LineEquation above;
+    };
+
     bool SetPatchMetrics(const PatchMetrics& metrics);
     bool FitForPatchSize();
     void CreateLineGroups();
@@ -88,6 +94,7 @@ private:
     void CheckGroupIntervalBackward(LineGroup* start);
     void AggregateResult(LineGroup* end);
 
+    void ChooseGroupSides();
     void ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers) const;
     const LineGroup& FollowChain(const LineGroup& start, std::vector<LineEquation>& centers) const;
     void ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers) const;
@@ -99,6 +106,7 @@ private:
     std::span<LineEquation> lines_;
     bool vertical_ = false;
     std::vector<LineGroup> lineGroups_;
+    std::vector<GroupSides> groupSides_; ///< By group id.
     LineGroup* pGroupEnd_ = nullptr;
     PatchLineStatus status_;
     PatchLineStatus fittingResult_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -16,6 +18,56 @@ using LineGroup = PatchLineFitter::LineGroup;
 constexpr double kMinVisibleShare = 0.8;
 
 constexpr std::uint8_t kDetected = 0;
+
+/// Pixels within which several lines of a group stand for one narrow gap. The edge filter's difference spans 6 pixels,
+/// so the two sides of any narrower gap come out about 8 pixels apart, and a line in the gap's middle may come too;
+/// their distance cannot tell which of them the group holds.
+constexpr double kNarrowGroup = 10;
+
+bool IsNarrow(const LineGroup& group)
+{
+    return group.nLines >= 2 && group.last->intercept - group.first->intercept <= kNarrowGroup;
+}
+
+LineEquation Between(const LineEquation& low, const LineEquation& high)
+{
+    LineEquation middle = low;
+    middle.slope = 0.5 * (low.slope + high.slope);
+    middle.intercept = 0.5 * (low.intercept + high.intercept);
+    return middle;
+}
+
+/// A straight fit of the gaps' middles over the number of patches before them.
+struct Lattice {
+    double origin = 0;
+    double pitch = 0;
+
+    static std::optional<Lattice> Fit(std::span<const cv::Point2d> places)
+    {
+        if (places.size() < 2)
+            return std::nullopt;
+        double meanN = 0;
+        double meanAt = 0;
+        for (const cv::Point2d& place : places) {
+            meanN += place.x;
+            meanAt += place.y;
+        }
+        meanN /= static_cast<double>(places.size());
+        meanAt /= static_cast<double>(places.size());
+        double spread = 0;
+        double together = 0;
+        for (const cv::Point2d& place : places) {
+            spread += (place.x - meanN) * (place.x - meanN);
+            together += (place.x - meanN) * (place.y - meanAt);
+        }
+        if (spread <= 0)
+            return std::nullopt;
+        const double pitch = together / spread;
+        return Lattice{meanAt - pitch * meanN, pitch};
+    }
+
+    double At(double patches) const { return origin + pitch * patches; }
+};
 
 /// The lines at which the patch above a group starts, and at which the patch below it ends.
 struct Edges {
@@ -125,6 +177,7 @@ bool PatchLineFitter::GetCenterLines(std::vector<LineEquation>& centers)
     const int lowest = -(extent / 2);
 
     if (const auto start = std::ranges::find_if_not(lineGroups_, &LineGroup::IsNoise); start != lineGroups_.end()) {
+        ChooseGroupSides();
         ExtrapolateBelow(*start, lowest, centers);
         const LineGroup& end = FollowChain(*start, centers);
         ExtrapolateAbove(end, lowest + extent - 1, centers);
@@ -158,7 +211,7 @@ unsigned PatchLineFitter::CalcCenterLineCount(double distance, double size, doub
 
 void PatchLineFitter::ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers) const
 {
-    const LineEquation& patchStart = *group.last;
+    const LineEquation& patchStart = groupSides_.at(group.id).above;
     const double distance = patchStart.intercept - lowest;
     const double interval = expected_.meanPatchInterval;
     const unsigned count = CalcCenterLineCount(distance, expected_.meanPatchSize, interval);
@@ -180,14 +233,16 @@ const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vecto
         if (pNextValidGroup == groupsEnd)
             break;
 
+        const GroupSides& from = groupSides_.at(group->id);
+        const GroupSides& to = groupSides_.at(pNextValidGroup->id);
         if (group->nPatches == 1) {
-            const LineEquation& low = *group->last;
-            const LineEquation& high = *pNextValidGroup->first;
+            const LineEquation& low = from.above;
+            const LineEquation& high = to.below;
             centers.push_back(
                 CenterLine((low.slope + high.slope) * 0.5, (low.intercept + high.intercept) * 0.5, kDetected));
         } else {
-            const LineEquation& low = *group->first;
-            const LineEquation& high = *pNextValidGroup->last;
+            const LineEquation& low = from.below;
+            const LineEquation& high = to.above;
             const double slopeStep = (high.slope - low.slope) / group->nPatches;
             const double step = (high.intercept - low.intercept) / group->nPatches;
             for (unsigned k = 0; k < group->nPatches; ++k) {
@@ -202,7 +257,7 @@ const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vecto
 
 void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers) const
 {
-    const LineEquation& patchEnd = *group.first;
+    const LineEquation& patchEnd = groupSides_.at(group.id).below;
     const double distance = highest - patchEnd.intercept;
     const double interval = expected_.meanPatchInterval;
     const unsigned count = CalcCenterLineCount(distance, expected_.meanPatchSize, interval);
@@ -211,6 +266,79 @@ void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, s
     const double innermost = patchEnd.intercept + expected_.meanGapSize + 0.5 * expected_.meanPatchSize;
     for (unsigned k = 0; k < count; ++k)
         centers.push_back(CenterLine(patchEnd.slope, innermost + k * interval, LINE_F_EXTRAPOLATED));
+}
+
+/// A group's outer lines bound the patches beside it. A narrow group stands instead for the gap around the one of its
+/// lines, or of their middle, that lies where the chain's other gaps put it; so does a lone line between narrow gaps.
+/// The chain's two ends are left as they are, since they may be the chart's outer edges rather than gaps.
+void PatchLineFitter::ChooseGroupSides()
+{
+    groupSides_.clear();
+    std::vector<LineEquation> places; // Where each group's gap lies, at first its middle.
+    for (const LineGroup& group : lineGroups_) {
+        groupSides_.push_back({*group.first, *group.last});
+        places.push_back(Between(*group.first, *group.last));
+    }
+    std::vector<std::pair<const LineGroup*, double>> chain; // With the patches before each group.
+    double patches = 0;
+    for (const LineGroup& group : lineGroups_) {
+        if (group.IsFitted()) {
+            chain.emplace_back(&group, patches);
+            patches += group.nPatches;
+        }
+    }
+    const std::span<const std::pair<const LineGroup*, double>> inner =
+        chain.size() >= 2 ? std::span(chain).subspan(1, chain.size() - 2) : std::span(chain).first(0);
+
+    // Lone lines lie in the middles of narrow gaps, where the edge filter puts them; a group's middle may not.
+    std::vector<cv::Point2d> lone;
+    std::vector<cv::Point2d> all;
+    for (const auto& [group, before] : inner) {
+        all.emplace_back(before, places.at(group->id).intercept);
+        if (group->nLines == 1)
+            lone.emplace_back(before, places.at(group->id).intercept);
+    }
+    std::optional<Lattice> lattice = Lattice::Fit(lone);
+    if (!lattice)
+        lattice = Lattice::Fit(all);
+    if (!lattice)
+        return;
+    // The gap lies at one of a group's lines, or midway between two of them; a line beside it may be a stray.
+    const auto nearest = [](const LineGroup& group, double expected) {
+        LineEquation taken = Between(*group.first, *group.last);
+        const std::span<const LineEquation> lines = group.Lines();
+        for (std::size_t low = 0; low < lines.size(); ++low) {
+            for (std::size_t high = low; high < lines.size(); ++high) {
+                const LineEquation candidate = Between(lines[low], lines[high]);
+                if (std::abs(candidate.intercept - expected) < std::abs(taken.intercept - expected))
+                    taken = candidate;
+            }
+        }
+        return taken;
+    };
+    const double gap = expected_.meanGapSize;
+    for (const auto& [group, before] : inner) {
+        if (gap > kNarrowGroup && !IsNarrow(*group))
+            continue;
+        const LineEquation taken = nearest(*group, lattice->At(before));
+        if (group->nLines > 1 && taken.intercept == places.at(group->id).intercept)
+            continue;
+        ZR_LOG("Narrow gap at group %u: lines %G..%G, taken %G\n", group->id, group->first->intercept,
+               group->last->intercept, taken.intercept);
+        GroupSides& sides = groupSides_.at(group->id);
+        sides.below = sides.above = taken;
+        sides.below.intercept -= 0.5 * std::min(gap, kNarrowGroup);
+        sides.above.intercept += 0.5 * std::min(gap, kNarrowGroup);
+    }
+
+    // At the chain's ends a narrow group may be the chart's outer edge doubled: the patch starts, or ends, where the
+    // other gaps put it.
+    const auto& [first, beforeFirst] = chain.front();
+    if (IsNarrow(*first))
+        groupSides_.at(first->id).above = nearest(*first, lattice->At(beforeFirst) + 0.5 * gap);
+    const auto& [last, beforeLast] = chain.back();
+    if (IsNarrow(*last))
+        groupSides_.at(last->id).below = nearest(*last, lattice->At(beforeLast) - 0.5 * gap);
 }
 
 LineEquation PatchLineFitter::CenterLine(double slope, double intercept, std::uint8_t origin) const
