@@ -10,7 +10,9 @@ namespace ZR {
 /// Looks at the print under the valid patches of a list, in the 8-bit grey scan that the list's coordinates refer to,
 /// and returns the error flags of grids that cannot be the printed one:
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
-///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch);
+///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch), or when the printed
+///   edges of the first or the last column, or row, put its patches off the grid's middles (outer columns printed
+///   narrower or wider than the pitch);
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as

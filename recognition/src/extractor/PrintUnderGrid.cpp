@@ -43,6 +43,15 @@ constexpr double kRampStep = 0.75;
 /// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
 constexpr double kRampShare = 0.5;
 constexpr int kFewestRampWindows = 4;
+/// A step across a patch's edge this strong, in grey levels, shows where the print ends.
+constexpr double kEdgeStep = 24;
+/// A patch whose printed edges put its middle this far from the grid's, in pixels (about 0.25 mm), is measured off
+/// centre.
+constexpr double kOffCentre = 3;
+/// The printed edges of one line's patches agree within this, in pixels, and do so for most of them.
+constexpr double kEdgeAgreement = 1.5;
+constexpr double kAgreeingShare = 0.75;
+constexpr std::size_t kFewestEdgePatches = 3;
 
 using Histogram = std::array<int, 256>;
 
@@ -299,6 +308,104 @@ std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
     return holds;
 }
 
+/// Where the first step of grey along the axis that is strong enough to be a printed edge lies, going from `from`
+/// by `span` in the direction of `sign`, in the rows (or columns) of `band` across it; nothing when none is.
+std::optional<double> EdgeFrom(const cv::Mat& scan, Axis along, double from, double span, int sign, cv::Range band)
+{
+    const bool alongX = along == Axis::X;
+    const int extent = alongX ? scan.cols : scan.rows;
+    const int across = alongX ? scan.rows : scan.cols;
+    const int first = std::max(0, cvFloor(std::min(from, from + sign * span)));
+    const int last = std::min(extent - 1, cvCeil(std::max(from, from + sign * span)));
+    band = band & cv::Range(0, across);
+    if (last - first < 4 || band.size() < 1)
+        return std::nullopt;
+    std::vector<double> means(static_cast<std::size_t>(last - first + 1));
+    for (int at = first; at <= last; ++at) {
+        double sum = 0;
+        for (int line = band.start; line < band.end; ++line)
+            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+        means[static_cast<std::size_t>(at - first)] = sum / band.size();
+    }
+    // The step between pixels i + 1 and i + 2 of the profile, over two pixels on either side to bridge a blurred edge.
+    const std::size_t steps = means.size() - 3;
+    const auto step = [&](std::size_t i) {
+        return std::abs(means[i + 2] + means[i + 3] - means[i] - means[i + 1]) / 2;
+    };
+    for (std::size_t k = 0; k < steps; ++k) {
+        std::size_t i = sign > 0 ? k : steps - 1 - k;
+        if (step(i) < kEdgeStep)
+            continue;
+        // Up to the steepest part of this edge.
+        while (true) {
+            const std::size_t next = sign > 0 ? i + 1 : i - 1;
+            if ((sign > 0 ? i + 1 >= steps : i == 0) || step(next) < step(i))
+                break;
+            i = next;
+        }
+        double offset = 0;
+        if (i > 0 && i + 1 < steps) {
+            const double curvature = step(i - 1) - 2 * step(i) + step(i + 1);
+            if (curvature < 0)
+                offset = std::clamp(0.5 * (step(i - 1) - step(i + 1)) / curvature, -0.5, 0.5);
+        }
+        // Between pixels i + 1 and i + 2 of the profile.
+        return first + static_cast<double>(i) + 1.5 + offset;
+    }
+    return std::nullopt;
+}
+
+double MedianOf(std::vector<double> values)
+{
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+/// True when, in the first or the last line across the axis, the printed edges of the patches agree on a width and a
+/// middle, and that middle is off the grid's: the outer patches are narrower or wider than the pitch, as on targets
+/// whose first and last columns differ from the others. Edges that disagree from patch to patch, such as spacers
+/// beside some patches, tell nothing.
+bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if (count < 3 || size < 8 || breadth < 8)
+        return false;
+    for (const unsigned index : {0U, count - 1}) {
+        std::vector<double> offsets;
+        std::vector<double> widths;
+        for (const Patch& patch : list.patches_) {
+            if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (alongX ? patch.column : patch.row) != index)
+                continue;
+            const double centre = alongX ? patch.center.x : patch.center.y;
+            const double middle = alongX ? patch.center.y : patch.center.x;
+            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+            const auto low = EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band);
+            const auto high = EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band);
+            if (low && high) {
+                offsets.push_back((*low + *high) / 2 - centre);
+                widths.push_back(*high - *low);
+            }
+        }
+        if (offsets.size() < kFewestEdgePatches)
+            continue;
+        const double offset = MedianOf(offsets);
+        const double width = MedianOf(widths);
+        std::size_t agreeing = 0;
+        for (std::size_t k = 0; k < offsets.size(); ++k)
+            agreeing +=
+                std::abs(offsets[k] - offset) <= kEdgeAgreement && std::abs(widths[k] - width) <= kEdgeAgreement;
+        ZR_LOG("%s(axis:%u): line %u, %zu of %zu patches agree on a middle %.1f px off\n", __func__,
+               static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
+        if (std::abs(offset) > kOffCentre && agreeing >= kAgreeingShare * offsets.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
@@ -328,9 +435,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthMismatchError;
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
-    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X))
+    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X) || MissesOuterEdges(scan, list, Axis::X))
         flags |= kPatchWidthDeviationError;
-    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y))
+    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y) || MissesOuterEdges(scan, list, Axis::Y))
         flags |= kPatchHeightDeviationError;
     if (const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
         paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))

@@ -216,14 +216,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      built-in thresholds, whatever "ConfidenceParam.ini" says. It also looks at the print under
 ///                      the grid, and refuses with an error bit what it cannot measure in place:
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
-///                      the printed pitch (columns or rows staggered by half a patch); without a definition,
-///                      0x00400000 when a row or a column of the grid is bare paper (marks or captions beside the
-///                      chart, gaps as wide as patches); 0x00200000 when the sheet holds more than AREA_MAX charts.
-///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
-///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
-///                      patches were taken for patches. With or without one, they say that most patches change in tone
-///                      from their left to their right side, or from top to bottom: steps of a tone ramp too faint for
-///                      their edges to be seen were taken for one patch.
+///                      the printed pitch (columns or rows staggered by half a patch), or when the printed edges
+///                      put the first or the last column, or row, off the grid's (outer columns of another width);
+///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
+///                      captions beside the chart, gaps as wide as patches); 0x00200000 when the sheet holds more than
+///                      AREA_MAX charts. Without a definition, the errors of the patch width and height (0x00040000,
+///                      0x00080000) say that every other column, or row, of separate patches is bare paper: gaps about
+///                      as wide as the patches were taken for patches. With or without one, they say that most patches
+///                      change in tone from their left to their right side, or from top to bottom: steps of a tone
+///                      ramp too faint for their edges to be seen were taken for one patch.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

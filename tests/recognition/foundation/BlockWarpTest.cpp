@@ -4,6 +4,7 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -16,6 +17,13 @@ cv::Mat PaddedNoise(cv::Size size, int margin, unsigned char padding, unsigned s
     random.fill(image({margin, margin, size.width, size.height}), cv::RNG::UNIFORM, 0, 256);
     return image;
 }
+
+#ifdef __SANITIZE_THREAD__
+// Under the thread sanitizer a whole scan takes minutes; the smaller cases still run the blocks on four threads.
+constexpr int kLargestArea = 2'000'000;
+#else
+constexpr int kLargestArea = std::numeric_limits<int>::max();
+#endif
 
 struct WarpCase {
     cv::Size size;
@@ -46,6 +54,8 @@ TEST(WarpAffineInBlocks, GivesTheSamePixelsAsWarpAffine)
     for (const int threads : {1, 4}) {
         cv::setNumThreads(threads);
         for (const auto& c : cases) {
+            if (c.size.area() > kLargestArea)
+                continue;
             for (const int interpolation : {cv::INTER_CUBIC, cv::INTER_LINEAR}) {
                 SCOPED_TRACE(std::to_string(c.size.width) + " x " + std::to_string(c.size.height) + ", " +
                              std::to_string(c.degrees) + " degrees, interpolation " + std::to_string(interpolation) +

@@ -158,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::kRefused},
         JudgedCase{"FiveStripsBetweenCornerMarks", "-d2 -R -f55", "-ii1 -p150x160", -1, Scanner::ShadowLine(),
                    Outcome::kRefused},
+        // The first and last columns are narrower than the pitch of the others: one grid would measure them off
+        // centre.
+        JudgedCase{"NarrowOuterColumns", "-d2 -R -f40", "-i51 -p120x160", 1.5, Scanner::BrightBacking(),
+                   Outcome::kRefused},
         // Spacers draw edges of their own, beside those of the patches.
         JudgedCase{"LargeStripsWithSpacers", "-d2 -R -f60", "-ii1 -a1.5", 1, Scanner::BrightBacking(), Outcome::kRight},
         // Two white patches side by side are no row of bare paper.
