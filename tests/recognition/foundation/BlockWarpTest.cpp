@@ -19,10 +19,12 @@ cv::Mat PaddedNoise(cv::Size size, int margin, unsigned char padding, unsigned s
 }
 
 #ifdef __SANITIZE_THREAD__
-// Under the thread sanitizer a whole scan takes minutes; the smaller cases still run the blocks on four threads.
+// The thread sanitizer cannot see into OpenCV's thread pool, and takes minutes over a whole scan.
 constexpr int kLargestArea = 2'000'000;
+constexpr int kThreads[]{1};
 #else
 constexpr int kLargestArea = std::numeric_limits<int>::max();
+constexpr int kThreads[]{1, 4};
 #endif
 
 struct WarpCase {
@@ -51,7 +53,8 @@ TEST(WarpAffineInBlocks, GivesTheSamePixelsAsWarpAffine)
         {{5, 7}, 2, 255, 10, 1, {0, 0}, 0},
         {{900, 700}, 300, 0, -7.5, 1, {3, -2}, 128}, // a black padding
     };
-    for (const int threads : {1, 4}) {
+    const int threadsBefore = cv::getNumThreads();
+    for (const int threads : kThreads) {
         cv::setNumThreads(threads);
         for (const auto& c : cases) {
             if (c.size.area() > kLargestArea)
@@ -74,7 +77,7 @@ TEST(WarpAffineInBlocks, GivesTheSamePixelsAsWarpAffine)
             }
         }
     }
-    cv::setNumThreads(-1);
+    cv::setNumThreads(threadsBefore);
 }
 
 } // namespace
