@@ -17,7 +17,7 @@ inline bool HasOwnMounts()
 }
 
 /// Whether a process may have mounts of its own here, a small tmpfs among them, which takes root and a container that
-/// allows it.
+/// allows it. The project's machines and its CI run as root, so the tests that need it require it.
 inline bool MayMount()
 {
     const pid_t child = fork();

@@ -71,8 +71,8 @@ sim::Sheet WithQr()
 
 TEST(TemporaryFoldersDeathTest, AreNoReasonToFailASheet)
 {
-    if (!MayMount())
-        GTEST_SKIP() << "this process may not mount file systems";
+    ASSERT_TRUE(MayMount())
+        << "a full or read-only folder is made with mounts of the test's own, which take root in a container that allows them";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MeasureWithTmpdirFull(Plain()), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(MeasureWithTmpdirFull(WithQr()), testing::ExitedWithCode(0), "");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -53,35 +54,38 @@ constexpr double kEdgeAgreement = 1.5;
 constexpr double kAgreeingShare = 0.75;
 constexpr std::size_t kFewestEdgePatches = 3;
 
-using Histogram = std::array<int, 256>;
+using Histogram = std::array<int, 256>; // one count for each grey
+
+constexpr int kWhite = 255;
+
+int Total(const Histogram& counts)
+{
+    return std::accumulate(counts.begin(), counts.end(), 0);
+}
 
 int Median(const Histogram& counts)
 {
-    int total = 0;
-    for (const int count : counts)
-        total += count;
+    const int total = Total(counts);
     int seen = 0;
-    for (int grey = 0; grey < 256; ++grey) {
+    for (int grey = 0; grey <= kWhite; ++grey) {
         seen += counts[grey];
         if (2 * seen > total)
             return grey;
     }
-    return 255;
+    return kWhite;
 }
 
 /// The median grey to a fraction of a level: where the middle count falls within its level.
 double FineMedian(const Histogram& counts)
 {
-    int total = 0;
-    for (const int count : counts)
-        total += count;
+    const int total = Total(counts);
     int seen = 0;
-    for (int grey = 0; grey < 256; ++grey) {
+    for (int grey = 0; grey <= kWhite; ++grey) {
         if (counts[grey] > 0 && 2 * (seen + counts[grey]) >= total)
             return grey - 0.5 + (total / 2.0 - seen) / counts[grey];
         seen += counts[grey];
     }
-    return 255;
+    return kWhite;
 }
 
 /// The middle half of a patch: its median grey, and how far those of its halves differ across each axis.

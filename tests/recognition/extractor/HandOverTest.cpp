@@ -180,8 +180,8 @@ TEST(HandOver, KeepsTheScanInMemoryWhenTheDiskIsFull)
 
 TEST(HandOver, SavesTheScanInTheNextFolderWhenOneIsFull)
 {
-    if (!test::MayMount())
-        GTEST_SKIP() << "this process may not mount file systems";
+    ASSERT_TRUE(test::MayMount())
+        << "a full or read-only folder is made with mounts of the test's own, which take root in a container that allows them";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SaveWithTmpdirFull(), testing::ExitedWithCode(0), "");
 }
