@@ -468,7 +468,6 @@ std::vector<SweepCase> AllCases()
 /// Every case that is not right today, with the verdict that it has. Any other case must stay right: that a class
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
-    {"DefinedAuto_gap0p5_patch6_tiltm1p5_bright", Verdict::Imprecise},
     {"DefinedAuto_gap2_patch11_tilt1p5_bright", Verdict::Wrong},
     {"DefinedAuto_22", Verdict::Wrong},
     {"DefinedAuto_51", Verdict::Refused},
