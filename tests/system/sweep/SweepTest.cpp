@@ -482,7 +482,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_8px", Verdict::Wrong},
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
-    {"Grid_gap0p25_patch6_tiltm0p5_shadow", Verdict::Imprecise},
     {"Grid_gap1p75_patch9_tilt1p5_shadow_target", Verdict::Imprecise},
     {"Grid_gap2_patch10_tiltm1_bright_target", Verdict::Imprecise},
     {"Grid_gap2_patch13_tiltm0p5_bright", Verdict::Wrong},
