@@ -39,6 +39,7 @@ struct Search {
     std::optional<double> expectedInterval;
     int origin;    ///< The rho of the image's centre.
     int extent_px; ///< Of the image, less its margins.
+    bool gapSeen;  ///< Whether the metrics found gaps between the patches.
 };
 
 double MmToRho(double millimetres)
@@ -82,6 +83,36 @@ unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, doub
     }
     ZR_LOG("%s(#EdgeLines:%u) -> #CenterLines:%u\n", __func__, Count(edges), Count(centers));
     return Count(centers);
+}
+
+/// For the gaps seen at a chart's outer edges, in pixels: the least gap that either edge must show, how far the two may
+/// disagree, and the widest gap that still comes as one line. A line's place is good to about a pixel.
+constexpr double kLeastOuterGap_px = 1.5;
+constexpr double kOuterGapsAgree_px = 3;
+constexpr double kNarrowGap_px = 10;
+/// The gaps between the outer edges that the pitch is measured over.
+constexpr std::size_t kLeastInnerGaps = 3;
+
+/// Where the metrics saw no gap, but every neighbour of a chain of edges was paired, the inner edges are the single
+/// lines of gaps too narrow to show two sides, while the outer ones are the chart's own edges, half a gap inside the
+/// lattice of the gaps. The outer patches then reach only from their edge to the gap's middle, so their centres come a
+/// quarter of a gap inwards; they are moved out by as much, if both edges show the same gap.
+void CentreOuterPatches(Bins& centers, const Bins& edges)
+{
+    if (edges.size() < kLeastInnerGaps + 2 || centers.size() + 1 != edges.size())
+        return;
+    const std::size_t patches = edges.size() - 1;
+    const double pitch = static_cast<double>(edges[patches - 1].rho - edges[1].rho) / static_cast<double>(patches - 2);
+    const double fromLow = 2 * (edges.front().rho - (edges[1].rho - pitch));
+    const double fromHigh = 2 * (edges[patches - 1].rho + pitch - edges.back().rho);
+    const double least = kLeastOuterGap_px / gl_ddRho;
+    const double gap = 0.5 * (fromLow + fromHigh);
+    if (std::min(fromLow, fromHigh) < least || std::abs(fromLow - fromHigh) > kOuterGapsAgree_px / gl_ddRho ||
+        gap > kNarrowGap_px / gl_ddRho)
+        return;
+    ZR_LOG("Gap at the outer edges: %G(rho)\n", gap);
+    centers.front().rho = ToIndex(0.5 * (edges[0].rho + edges[1].rho) - 0.25 * gap + 0.5);
+    centers.back().rho = ToIndex(0.5 * (edges[patches - 1].rho + edges.back().rho) + 0.25 * gap + 0.5);
 }
 
 /// The mean of the distances between neighbours that fall into the fullest window of `binRange`, or next to it.
@@ -174,6 +205,8 @@ int FindCenterLines(const Search& search, const Bins& edges, Bins& centerBins, d
     Bins paired = centerBins;
     if (edges.empty() || DetectCenterLines(paired, edges, search.threshold, search.patchSize) == 0)
         return DETECT_NO_DATA;
+    if (!search.gapSeen && centerBins.empty())
+        CentreOuterPatches(paired, edges);
 
     double interval = search.patchSize;
     if (paired.size() > 1 && DetectCenterLineInterval(paired, search.binRange, interval) != SUCCESS)
@@ -209,7 +242,8 @@ int DetectPatchCenterLines::DetectRailLines(const HoughLineDetection& hough, con
                   .binRange = gl_nbinRangePatchWidth,
                   .expectedInterval = std::nullopt,
                   .origin = hough.originIndexRho,
-                  .extent_px = edgeImage.rows - 2 * gl_nClipMarginX};
+                  .extent_px = edgeImage.rows - 2 * gl_nClipMarginX,
+                  .gapSeen = metrics.gapHeight > 0};
     if (metrics.numRows != 0)
         search.expectedInterval = search.patchSize + (metrics.gapHeight > 0 ? MmToRho(metrics.gapHeight) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, meanInterval);
@@ -224,7 +258,8 @@ int DetectPatchCenterLines::DetectMeasLines(const HoughLineDetection& hough, con
                   .binRange = gl_nbinRangePatchHeight,
                   .expectedInterval = std::nullopt,
                   .origin = hough.originIndexRho,
-                  .extent_px = edgeImage.cols - 2 * gl_nClipMarginY};
+                  .extent_px = edgeImage.cols - 2 * gl_nClipMarginY,
+                  .gapSeen = metrics.gapWidth > 0};
     if (metrics.gapWidth > 0)
         search.expectedInterval = search.patchSize + (metrics.numVGaps != 0 ? MmToRho(metrics.gapWidth) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, nullptr);

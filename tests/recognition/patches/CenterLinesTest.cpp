@@ -174,6 +174,15 @@ TEST_F(CenterLines, PairsOfEdgesGiveCentresAndAnInterval)
         {"a missing edge", 110, 0, {225, 335, 445, 665, 775}, {280, 390, 500, 610, 720}, "CCIIC"},
         {"only every third patch", 130, 10, {225, 355, 645, 775}, {290, 430, 570, 710}, "CIIC"},
         {"a pair in the third pass", 300, 0, {341.5, 658.5}, {500}, "C"},
+        // 100 px patches with 6 px gaps that come as one line each: the outer patches reach from the chart's edge to
+        // a gap's middle, half a gap further than the others.
+        {"gaps too narrow to see", 106, 0, {235, 338, 444, 550, 656, 759}, {285, 391, 497, 603, 709}, "CCCCC"},
+        {"outer edges that disagree on the gap",
+         106,
+         0,
+         {235, 338, 444, 550, 656, 765},
+         {286.5, 391, 497, 603, 710.5},
+         "CCCCC"},
         {"beyond the third pass", 300, 0, {340, 660}, {}, ""},
         {"patches too small", 50, 0, {450, 500, 550}, {}, ""},
         {"no edges", 100, 0, {}, {}, ""},

@@ -468,7 +468,6 @@ std::vector<SweepCase> AllCases()
 /// Every case that is not right today, with the verdict that it has. Any other case must stay right: that a class
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
-    {"DefinedAuto_gap0p5_patch6_tiltm1p5_bright", Verdict::Imprecise},
     {"DefinedAuto_gap2_patch11_tilt1p5_bright", Verdict::Wrong},
     {"DefinedAuto_22", Verdict::Wrong},
     {"DefinedAuto_51", Verdict::Refused},
@@ -483,7 +482,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_8px", Verdict::Wrong},
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
-    {"Grid_gap0p25_patch6_tiltm0p5_shadow", Verdict::Imprecise},
     {"Grid_gap1p75_patch9_tilt1p5_shadow_target", Verdict::Imprecise},
     {"Grid_gap2_patch10_tiltm1_bright_target", Verdict::Imprecise},
     {"Grid_gap2_patch13_tiltm0p5_bright", Verdict::Wrong},
