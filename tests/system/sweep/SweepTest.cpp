@@ -498,7 +498,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_ColouredSpacers", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Wrong},
     {"Target_51", Verdict::Refused},
-    {"Target_CM_NoSpacers", Verdict::Wrong},
+    {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Imprecise},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
     {"Target_i1_BlackWhiteSpacers", Verdict::Wrong},
