@@ -429,7 +429,8 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     const Axis across = Other(along);
     const auto count = [along](const PatchList& list) { return Select(along, list.cols_, list.rows_); };
     const auto lines = [across](const PatchList& list) { return Select(across, list.cols_, list.rows_); };
-    if (lines(one) == 0 || lines(one) != lines(other) || count(one) == 0 || count(other) == 0)
+    // Each part shows its own pitch along the axis.
+    if (lines(one) == 0 || lines(one) != lines(other) || count(one) < 2 || count(other) < 2)
         return false;
     const double pitch = Coord(one.meanInterval_, along);
     if (!Agree(pitch, Coord(other.meanInterval_, along)) ||
@@ -454,9 +455,7 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     const PatchList& before = oneFirst ? one : other;
     const PatchList& after = oneFirst ? other : one;
     const double acrossPitch = lines(one) > 1 ? Coord(one.meanInterval_, across) : Extent(one.patchSize_, across);
-
-    const auto paper = PaperGrey(scan, before);
-    if (!paper || acrossPitch <= 0)
+    if (acrossPitch <= 0)
         return false;
     int steps = 0;
     std::vector<cv::Point2d> ends;
@@ -477,6 +476,9 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         ends.push_back(from);
         starts.push_back(from + step);
     }
+    const auto paper = PaperGrey(scan, before);
+    if (!paper)
+        return false;
     for (int missing = 1; missing < steps; ++missing) {
         for (std::size_t line = 0; line < ends.size(); ++line) {
             Patch probe;
