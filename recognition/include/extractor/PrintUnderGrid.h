@@ -5,6 +5,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <vector>
+
 namespace ZR {
 
 /// Looks at the print under the valid patches of a list, in the 8-bit grey scan that the list's coordinates refer to,
@@ -19,6 +21,11 @@ namespace ZR {
 ///   patches made a part of it. Rows of paper-white patches look the same, so this is asked only where no definition
 ///   tells how many rows and columns there are (`defined` false).
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined);
+
+/// True when two of the lists are one grid, broken in two by one or two rows, or columns, of the paper's grey where the
+/// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
+/// The scan is 8-bit grey, in the lists' coordinates.
+bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
 /// is 8-bit grey, in the list's coordinates.

@@ -202,6 +202,9 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     ConfidenceFlags flags = 0;
     for (const ZR::PatchList& list : lists)
         flags |= ZR::CheckPrintUnderGrid(scan, list, defined);
+    // Rows of paper-white patches look like bare paper; where no definition tells the grid, they are refused as such.
+    if (!defined && ZR::AreGridsBrokenByPaper(scan, lists))
+        flags |= kPatchCountMismatchError;
 
     std::uint32_t found = 0;
     for (const auto& chart : charts)

@@ -53,6 +53,12 @@ constexpr double kOffCentre = 3;
 constexpr double kEdgeAgreement = 1.5;
 constexpr double kAgreeingShare = 0.75;
 constexpr std::size_t kFewestEdgePatches = 3;
+/// Two charts are one grid when their pitches, and their patches, agree to this share; and when each line of one
+/// continues a line of the other to within this share of a pitch.
+constexpr double kSameGridShare = 0.05;
+constexpr double kContinuedShare = 0.15;
+/// Three lines of paper-white patches in a row are rarer in a target than two charts printed a few pitches apart.
+constexpr int kMostBrokenLines = 2;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -410,7 +416,100 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
     return false;
 }
 
+bool Agree(double one, double other)
+{
+    return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
+}
+
+/// True when the lists are one grid that lines of the paper's grey across the axis break in two: they have as many
+/// lines along it, of one pitch and one patch size, and each of them continues one of the other's across a whole number
+/// of pitches, with nothing but windows of the paper's grey where the patches between would lie.
+bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList& other, Axis along)
+{
+    const Axis across = Other(along);
+    const auto count = [along](const PatchList& list) { return Select(along, list.cols_, list.rows_); };
+    const auto lines = [across](const PatchList& list) { return Select(across, list.cols_, list.rows_); };
+    // Each part shows its own pitch along the axis.
+    if (lines(one) == 0 || lines(one) != lines(other) || count(one) < 2 || count(other) < 2)
+        return false;
+    const double pitch = Coord(one.meanInterval_, along);
+    if (!Agree(pitch, Coord(other.meanInterval_, along)) ||
+        !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along)) ||
+        !Agree(Extent(one.patchSize_, across), Extent(other.patchSize_, across)))
+        return false;
+
+    // Along a row runs `direction_`; along a column, the direction turned a quarter towards increasing y.
+    const cv::Point2d row(one.direction_.x, one.direction_.y);
+    const cv::Point2d forward = along == Axis::X ? row : cv::Point2d(-row.y, row.x);
+    const cv::Point2d sideways = along == Axis::X ? cv::Point2d(-row.y, row.x) : row;
+    const auto patchAt = [along](const PatchList& list, unsigned index, unsigned line) {
+        return along == Axis::X ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+    };
+    const Patch* firstOfOne = patchAt(one, 0, 0);
+    const Patch* firstOfOther = patchAt(other, 0, 0);
+    if (!firstOfOne || !firstOfOther)
+        return false;
+    const bool oneFirst = (cv::Point2d(firstOfOther->center.x, firstOfOther->center.y) -
+                           cv::Point2d(firstOfOne->center.x, firstOfOne->center.y))
+                              .dot(forward) > 0;
+    const PatchList& before = oneFirst ? one : other;
+    const PatchList& after = oneFirst ? other : one;
+    const double acrossPitch = lines(one) > 1 ? Coord(one.meanInterval_, across) : Extent(one.patchSize_, across);
+    if (acrossPitch <= 0)
+        return false;
+    int steps = 0;
+    std::vector<cv::Point2d> ends;
+    std::vector<cv::Point2d> starts;
+    for (unsigned line = 0; line < lines(one); ++line) {
+        const Patch* end = patchAt(before, count(before) - 1, line);
+        const Patch* start = patchAt(after, 0, line);
+        if (!end || !start)
+            return false;
+        const cv::Point2d from(end->center.x, end->center.y);
+        const cv::Point2d step = cv::Point2d(start->center.x, start->center.y) - from;
+        const double pitches = step.dot(forward) / pitch;
+        const int whole = static_cast<int>(std::lround(pitches));
+        if (whole < 2 || whole > kMostBrokenLines + 1 || std::abs(pitches - whole) > kContinuedShare ||
+            std::abs(step.dot(sideways)) > kContinuedShare * acrossPitch || (steps != 0 && whole != steps))
+            return false;
+        steps = whole;
+        ends.push_back(from);
+        starts.push_back(from + step);
+    }
+    const auto paper = PaperGrey(scan, before);
+    if (!paper)
+        return false;
+    for (int missing = 1; missing < steps; ++missing) {
+        for (std::size_t line = 0; line < ends.size(); ++line) {
+            Patch probe;
+            const cv::Point2d at = ends[line] + (starts[line] - ends[line]) * (static_cast<double>(missing) / steps);
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, before, probe);
+            if (!window || std::abs(window->grey - *paper) > kBareDiff)
+                return false;
+        }
+    }
+    ZR_LOG("%s(axis:%u): %d line(s) of %zu patches of the paper's grey %d between two charts\n", __func__,
+           static_cast<unsigned>(along), steps - 1, ends.size(), *paper);
+    return true;
+}
+
 } // namespace
+
+bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (std::size_t j = i + 1; j < lists.size(); ++j) {
+            for (const Axis axis : kAxes) {
+                if (AreOneGridApart(scan, lists[i], lists[j], axis))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
 
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
 {

@@ -32,6 +32,8 @@ constexpr double kGapRatio = 0.05;
 constexpr double kNeighbourRatio = 0.1;
 /// The share of the way to the next line that a peak suppresses.
 constexpr double kSuppressedShare = 0.8;
+/// Degrees from the expected direction beyond which the strongest line shows a chart that was not turned upright.
+constexpr double kUprightTolerance = 0.25;
 
 constexpr int kUp = -1;
 constexpr int kDown = 1;
@@ -157,15 +159,18 @@ public:
         return {static_cast<std::uint16_t>(std::ranges::find(row, *best) - row.begin()), rho, *best};
     }
 
-    /// Clears the cells and returns the centroid of their votes, if they had any.
-    std::optional<cv::Point> TakeOut(const std::vector<ColumnSpan>& spans)
+    /// Clears the cells and returns the centroid of the votes in the columns `weighed`, if they had any.
+    std::optional<cv::Point> TakeOut(const std::vector<ColumnSpan>& spans, cv::Range weighed)
     {
         std::int64_t total = 0;
         cv::Point2l moment;
         cv::Range touched(votes_.rows, 0);
         for (const ColumnSpan& span : spans) {
+            const bool counts = span.theta >= weighed.start && span.theta < weighed.end;
             for (int row = span.top; row <= span.bottom; ++row) {
                 const std::int64_t vote = std::exchange(votes_(row, span.theta), 0);
+                if (!counts)
+                    continue;
                 total += vote;
                 moment += cv::Point2l(vote * span.theta, vote * row);
             }
@@ -215,15 +220,23 @@ void HoughLineDetection::PickOutPeakBins(const cv::Mat& houghHist, std::vector<H
     RemainingVotes remaining(houghHist);
     const int minVote = std::max<int>(ZR::TruncateToInt(remaining._FindMaxBin().vote * thresElection), kMinVote);
 
+    // The lines of a chart left askew peak off the middle column, so that the end of the histogram cuts one wing of
+    // their glasses short, and the votes of edges broken by spacers fall out of its reach unevenly on the two sides.
+    // The centroid of such a glass lies towards the expected direction, by up to half the chart's angle; its line is
+    // taken at its peak's angle instead, and at the centroid of the votes in that column.
+    const int askewBy = std::abs(remaining._FindMaxBin().theta - static_cast<int>(originIndexTheta));
+    const bool askew = askewBy > kUprightTolerance * resolutionTheta;
+
     int iteration = 0;
     for (; iteration < gl_nMaxLineNum * kPeaksPerLine; ++iteration) {
         const HoughBin peak = remaining._FindMaxBin();
         if (peak.vote < minVote)
             break;
         const SandGlass glass = FindSandGlass(*this, remaining.Votes(), peak);
+        const cv::Range weighed = askew ? cv::Range(peak.theta, peak.theta + 1) : cv::Range::all();
         // A lone line lies at the centroid of its votes. Beside another edge it lies at its peak, since the votes that
         // the other edge spreads would draw the centroid towards it, and from glass to glass unevenly.
-        if (const auto centroid = remaining.TakeOut(glass.spans))
+        if (const auto centroid = remaining.TakeOut(glass.spans, weighed))
             bins.push_back(glass.bounded ? HoughBin{peak.theta, peak.rho, peak.vote}
                                          : HoughBin{static_cast<std::uint16_t>(centroid->x),
                                                     static_cast<std::uint16_t>(centroid->y), peak.vote});

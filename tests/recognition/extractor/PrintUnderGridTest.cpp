@@ -1,4 +1,5 @@
-// The print under a recognised grid: patches that hold faint steps of a tone ramp.
+// The print under a recognised grid: patches that hold faint steps of a tone ramp, and grids that rows of the paper's
+// grey break in two.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -96,6 +97,70 @@ TEST(PrintUnderGrid, RefusesPatchesThatHoldStepsOfARamp)
                 << sheet << (defined ? ", defined" : "");
         }
     }
+}
+
+/// Patches of side kSide without gaps from (kLeft, kTop): the grid's rows `rows` and columns `columns`, numbered from 0
+/// and moved by `shift` pixels.
+ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})
+{
+    ZR::PatchList list;
+    for (int row = rows.start; row < rows.end; ++row) {
+        for (int column = columns.start; column < columns.end; ++column) {
+            ZR::Patch patch;
+            const cv::Point2d corner = cv::Point2d(kLeft + column * kSide, kTop + row * kSide) + shift;
+            patch.center = {corner.x + kSide / 2.0, corner.y + kSide / 2.0};
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(cvRound(corner.x), cvRound(corner.y), kSide, kSide));
+            patch.row = static_cast<std::uint16_t>(row - rows.start);
+            patch.column = static_cast<std::uint16_t>(column - columns.start);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows.size());
+    list.cols_ = static_cast<unsigned>(columns.size());
+    list.patchSize_ = cv::Size2f(kSide, kSide);
+    list.meanInterval_ = {static_cast<float>(kSide), static_cast<float>(kSide)};
+    const cv::Point2d corner = cv::Point2d(kLeft + columns.start * kSide, kTop + rows.start * kSide) + shift;
+    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(cvRound(corner.x), cvRound(corner.y),
+                                                    static_cast<int>(columns.size()) * kSide,
+                                                    static_cast<int>(rows.size()) * kSide));
+    return list;
+}
+
+TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
+{
+    // A gapless grid of 7 rows and 6 columns on paper of grey 230; `paper` lists its rows, or columns, of that grey.
+    const auto scan = [](int paper, bool columns) {
+        cv::Mat image(kTop * 2 + 7 * kSide, kLeft * 2 + 6 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 7; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const int line = columns ? column : row;
+                const int tone = line == paper || (paper == 23 && (line == 2 || line == 3)) ? 230 : 40 + 25 * column;
+                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+            }
+        }
+        return image;
+    };
+    const cv::Range all = cv::Range(0, 6);
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool broken;
+    } cases[] = {
+        {"a row of the paper's grey between", scan(3, false), {Part({0, 3}, all), Part({4, 7}, all)}, true},
+        {"two rows of it, the lists in either order", scan(23, false), {Part({4, 7}, all), Part({0, 2}, all)}, true},
+        {"a column of it", scan(2, true), {Part({0, 7}, {0, 2}), Part({0, 7}, {3, 6})}, true},
+        {"print between", scan(-1, false), {Part({0, 3}, all), Part({4, 7}, all)}, false},
+        {"neighbours", scan(-1, false), {Part({0, 3}, all), Part({3, 7}, all)}, false},
+        {"a row and a half apart", scan(3, false), {Part({0, 3}, all), Part({4, 6}, all, {0, kSide / 2.0})}, false},
+        {"columns that do not continue",
+         scan(3, false),
+         {Part({0, 3}, all), Part({4, 7}, all, {kSide / 3.0, 0})},
+         false},
+        {"as many rows as columns of the other", scan(3, false), {Part({0, 3}, all), Part({4, 7}, {0, 3})}, false},
+    };
+    for (const auto& [sheet, image, lists, broken] : cases)
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
 }
 
 } // namespace

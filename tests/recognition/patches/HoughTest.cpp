@@ -67,10 +67,13 @@ bool HasNeighbour(const Histogram& votes, const HoughBin& peak)
 }
 
 /// Peak picking the plain way, with whole masks over the whole histogram. Beside another edge a line is its peak.
+/// When the strongest line lies more than a quarter of a degree off the middle column, each line keeps its peak's angle
+/// and takes the centroid of its glass in that column only.
 Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
 {
     Histogram rest = houghHist.clone();
     const int minVote = std::max(5, static_cast<int>(*std::max_element(rest.begin(), rest.end()) * 0.1));
+    const bool askew = std::abs(std::max_element(rest.begin(), rest.end()).pos().x - rest.cols / 2) > 25;
     Bins bins;
     for (int round = 0; round < 1030; ++round) {
         const auto top = std::max_element(rest.begin(), rest.end());
@@ -80,6 +83,11 @@ Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
         const cv::Mat inGlass = ~hough.GetSandGlassMask(rest, peak);
         Histogram glass(rest.size(), 0);
         rest.copyTo(glass, inGlass);
+        if (askew) {
+            Histogram column(rest.size(), 0);
+            glass.col(peak.theta).copyTo(column.col(peak.theta));
+            glass = column;
+        }
         const cv::Moments moments = cv::moments(glass);
         if (bins.size() < 3 || peak.vote >= 10) {
             bins.push_back(HasNeighbour(rest, peak) ? peak
@@ -147,14 +155,41 @@ TEST(Hough, CountsAVoteBeyondTheHistogramInItsOutermostRow)
 
 TEST(Hough, PicksTheSamePeaksAsWholeMasksDo)
 {
-    for (const int seed : {1, 2, 3, 4}) {
+    // The strongest line of most clutters leans by 0.43 degrees: voted for upright they lie askew, for that lean not.
+    for (const double expected : {0.0, -0.43}) {
+        for (const int seed : {1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << expected << " degrees, seed " << seed);
+            HoughLineDetection hough(HoughLineDetection::kVertical);
+            cv::Mat votes;
+            hough.TransformToHoughHist(Clutter(seed), expected, votes, HoughLineDetection::kVertical);
+            Bins bins;
+            hough.PickOutPeakBins(votes, bins);
+            EXPECT_GT(bins.size(), 4U);
+            EXPECT_EQ(bins, PickByMasks(hough, votes));
+        }
+    }
+}
+
+TEST(Hough, FindsTheAngleOfAChartLeftAskewWhoseEdgesSpacersBreak)
+{
+    // Four strips' edges, broken where white spacers meet the paper, on a chart that was not turned upright.
+    const std::vector<double> intercepts{60, 210, 360, 510};
+    for (const double tilt : {0.5, -1.0, 1.5}) {
+        SCOPED_TRACE(tilt);
+        const double slope = std::tan(tilt * kRadians);
+        cv::Mat1b image = VerticalLines({600, 1400}, intercepts, slope);
+        for (int y = 0; y < image.rows; y += 100)
+            image.rowRange(y + 80, std::min(y + 100, image.rows)) = 0;
         HoughLineDetection hough(HoughLineDetection::kVertical);
-        cv::Mat votes;
-        hough.TransformToHoughHist(Clutter(seed), 0, votes, HoughLineDetection::kVertical);
         Bins bins;
-        hough.PickOutPeakBins(votes, bins);
-        EXPECT_GT(bins.size(), 4U);
-        EXPECT_EQ(bins, PickByMasks(hough, votes)) << seed;
+        std::vector<LineEquation> lines;
+        hough.DetectVerticalLines(image, 0, bins);
+        hough.MakeVerticalLineEquations(bins, lines, nullptr);
+        ASSERT_EQ(lines.size(), intercepts.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NEAR(lines[i].slope, slope, 0.0005);
+            EXPECT_NEAR(lines[i].intercept + lines[i].slope * 700, intercepts[i] + slope * 700, 1.0);
+        }
     }
 }
 
