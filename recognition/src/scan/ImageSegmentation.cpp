@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,48 @@ bool IsTelling(double angle, double paperTopAngle, const tagLabelingArea& area, 
     if (std::abs(angle - paperTopAngle) > uncertainty)
         return true;
     ZR_LOG("Angle(%G) of a single patch is uncertain by %G(degree)\n", angle, uncertainty);
+    return false;
+}
+
+/// How much of a rectangle the convex hull of an outline's print covers.
+double HullFill(const cv::Mat& outline, const cv::RotatedRect& rect)
+{
+    std::vector<cv::Point> ends; // the first and the last print of each row have the hull of all print
+    for (int y = 0; y < outline.rows; ++y) {
+        const unsigned char* row = outline.ptr<unsigned char>(y);
+        const unsigned char* end = row + outline.cols;
+        const unsigned char* first = std::find(row, end, kPrint);
+        if (first == end)
+            continue;
+        const unsigned char* last = end - 1;
+        while (*last != kPrint)
+            --last;
+        ends.emplace_back(static_cast<int>(first - row), y);
+        ends.emplace_back(static_cast<int>(last - row), y);
+    }
+    const double rectArea = static_cast<double>(rect.size.width) * rect.size.height;
+    if (ends.size() < 3 || rectArea <= 0)
+        return 1.0;
+    std::vector<cv::Point> hull;
+    cv::convexHull(ends, hull);
+    return cv::contourArea(hull) / rectArea;
+}
+
+/// The smallest rectangle round a chart whose gaps are bridged only in places, or that lacks a corner, leans from its
+/// print by up to a few degrees, which the grid cannot follow. Such an area does not fill its rectangle; when it also
+/// leans from the paper's edge by more than a print leans on its paper, the paper's edge is the better witness.
+bool IsTrueToItsPrint(double angle, double paperTopAngle, const cv::Mat& outline, const cv::RotatedRect& rect)
+{
+    constexpr double kLargestLean = 0.45; // degrees
+    constexpr double kLeastFill = 0.95;
+
+    if (std::abs(angle - paperTopAngle) <= kLargestLean)
+        return true;
+    const double fill = HullFill(outline, rect);
+    if (fill >= kLeastFill)
+        return true;
+    ZR_LOG("Angle(%G) of an area that fills %G of its rectangle departs from PaperTopAngle(%G)\n", angle, fill,
+           paperTopAngle);
     return false;
 }
 
@@ -122,7 +165,7 @@ cv::Mat WithoutProtrusions(const cv::Mat& mask, cv::Size areaSize)
 
 /// DetectRotAngle() with a mask that covers only WindowRound() of an image of the given size.
 int DetectRotAngleInWindow(const tagLabelingArea& area, const cv::Mat& mask, cv::Size imageSize, double& angle,
-                           ZR::PositionT<int>& center, cv::RotatedRect& rect)
+                           ZR::PositionT<int>& center, cv::RotatedRect& rect, cv::Mat* measured = nullptr)
 {
     constexpr const char* kName = "DetectRotAngle";
     constexpr double kSparseDensity = 0.6; // an opening would leave too little of an area as sparse as this
@@ -131,6 +174,8 @@ int DetectRotAngleInWindow(const tagLabelingArea& area, const cv::Mat& mask, cv:
                    imageSize.width, imageSize.height, angle, center.x, center.y);
     const cv::Mat outline = area.Density() > kSparseDensity ? WithoutProtrusions(mask, area.rect.size()) : mask;
     const bool found = ZR::CalcRotationAt(WindowRound(area, imageSize).tl(), outline, angle, center, &rect);
+    if (measured)
+        *measured = outline;
     return trace.Leave(found ? SUCCESS : DETECT_ANGLE_FAILED);
 }
 
@@ -174,9 +219,12 @@ int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
 
     double angle = 0.0;
     ZR::PositionT<int> center{image_->image_.cols, image_->image_.rows}; // any centre serves, as long as all share it
-    const bool measured = found && MeasureRotation(maxArea, maxAreaImage, angle, center) &&
+    cv::Mat outline;
+    cv::RotatedRect rect;
+    const bool measured = found && MeasureRotation(maxArea, maxAreaImage, angle, center, outline, rect) &&
                           IsPlausible(angle, paperTopAngle) &&
-                          IsTelling(angle, paperTopAngle, maxArea, FirstReduceRatio(noiseReduction_));
+                          IsTelling(angle, paperTopAngle, maxArea, FirstReduceRatio(noiseReduction_)) &&
+                          IsTrueToItsPrint(angle, paperTopAngle, outline, rect);
     if (found && !measured) {
         ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
         angle = paperTopAngle;
@@ -230,12 +278,11 @@ int ImageSegmentation::Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage,
 }
 
 bool ImageSegmentation::MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle,
-                                        ZR::PositionT<int>& center) const
+                                        ZR::PositionT<int>& center, cv::Mat& outline, cv::RotatedRect& rect) const
 {
     cvTimer timer;
     timer.Start();
-    cv::RotatedRect rect;
-    const int result = DetectRotAngleInWindow(area, areaImage, image_->image_.size(), angle, center, rect);
+    const int result = DetectRotAngleInWindow(area, areaImage, image_->image_.size(), angle, center, rect, &outline);
     ZR_LOG("  DetectRotAngle -> %s Angle:%G(degree) (elapsed: %G(s))\n", ZR::ResultName(result), angle, timer.GetSec());
     if (result == SUCCESS)
         SaveLabels("Labeling-AfterNR", "Labeling(QR)-AfterNR", &rect);
