@@ -93,20 +93,25 @@ double HullFill(const cv::Mat& outline, const cv::RotatedRect& rect)
 }
 
 /// The smallest rectangle round a chart whose gaps are bridged only in places, or that lacks a corner, leans from its
-/// print by up to a few degrees, which the grid cannot follow. Such an area does not fill its rectangle; when it also
-/// leans from the paper's edge by more than a print leans on its paper, the paper's edge is the better witness.
-bool IsTrueToItsPrint(double angle, double paperTopAngle, const cv::Mat& outline, const cv::RotatedRect& rect)
+/// print by up to a few degrees, which the grid cannot follow. Such an outline does not fill its rectangle, or is the
+/// few bridges that survive the opening of an area of separate patches. When it also leans from the paper's edge by
+/// more than a print leans on its paper, the paper's edge is the better witness.
+bool IsTrueToItsPrint(double angle, double paperTopAngle, const cv::Mat& area, const cv::Mat& outline,
+                      const cv::RotatedRect& rect)
 {
     constexpr double kLargestLean = 0.45; // degrees
-    constexpr double kLeastFill = 0.95;
+    constexpr double kLeastFill = 0.98;
+    constexpr double kLeastKept = 0.5;
 
     if (std::abs(angle - paperTopAngle) <= kLargestLean)
         return true;
+    const double kept = static_cast<double>(cv::countNonZero(outline)) / std::max(cv::countNonZero(area), 1);
     const double fill = HullFill(outline, rect);
-    if (fill >= kLeastFill)
+    if (kept >= kLeastKept && fill >= kLeastFill)
         return true;
-    ZR_LOG("Angle(%G) of an area that fills %G of its rectangle departs from PaperTopAngle(%G)\n", angle, fill,
-           paperTopAngle);
+    ZR_LOG("Angle(%G) of an outline that keeps %G of its area and fills %G of its rectangle departs from "
+           "PaperTopAngle(%G)\n",
+           angle, kept, fill, paperTopAngle);
     return false;
 }
 
@@ -224,7 +229,7 @@ int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
     const bool measured = found && MeasureRotation(maxArea, maxAreaImage, angle, center, outline, rect) &&
                           IsPlausible(angle, paperTopAngle) &&
                           IsTelling(angle, paperTopAngle, maxArea, FirstReduceRatio(noiseReduction_)) &&
-                          IsTrueToItsPrint(angle, paperTopAngle, outline, rect);
+                          IsTrueToItsPrint(angle, paperTopAngle, maxAreaImage, outline, rect);
     if (found && !measured) {
         ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
         angle = paperTopAngle;
