@@ -57,6 +57,16 @@ HoughBin Midway(const HoughBin& a, const HoughBin& b)
     return {mean(a.theta, b.theta), mean(a.rho, b.rho), mean(a.vote, b.vote), LINE_F_CENTER};
 }
 
+/// The outer edge of a chart may be found twice, a few pixels apart, as where a masked scan's border runs along it.
+/// Of the two, the one that makes the outer patch its size is the edge.
+HoughBin OuterEdgeOf(const Bins& edges, std::size_t inner, std::size_t outer, std::size_t other, int size,
+                     int threshold)
+{
+    const auto misfit = [&](std::size_t edge) { return std::abs(std::abs(edges[other].rho - edges[edge].rho) - size); };
+    const bool foundTwice = std::abs(edges[outer].rho - edges[inner].rho) < 2 * threshold;
+    return foundTwice && misfit(outer) < misfit(inner) ? edges[outer] : edges[inner];
+}
+
 /// Appends a centre between any two neighbouring edges a patch apart, relaxing the threshold until there is one.
 unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, double patchSize)
 {
@@ -73,8 +83,12 @@ unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, doub
             const bool matches = std::abs(width - size) <= tolerance;
             ZR_LOG("i:%d Rho(%d %d) delta:%d %s\n", static_cast<int>(i), edges[i].rho, edges[i + 1].rho, width - size,
                    matches ? "O" : "X");
-            if (matches && minWidth <= width && width <= maxWidth)
-                centers.push_back(Midway(edges[i], edges[i + 1]));
+            if (!matches || width < minWidth || maxWidth < width)
+                continue;
+            const HoughBin first = i == 1 ? OuterEdgeOf(edges, 1, 0, 2, size, threshold) : edges[i];
+            const HoughBin last =
+                i + 3 == edges.size() ? OuterEdgeOf(edges, i + 1, i + 2, i, size, threshold) : edges[i + 1];
+            centers.push_back(Midway(first, last));
         }
         ZR_LOG("iteration:%u thresh:%d #CenterLines:%u\n", static_cast<unsigned>(pass), tolerance, Count(centers));
         if (!centers.empty())

@@ -171,6 +171,9 @@ TEST_F(CenterLines, PairsOfEdgesGiveCentresAndAnInterval)
         {"one pair", 100, 0, {450, 550}, {300, 400, 500, 600, 700}, "XXCXX"},
         {"one pair and a known gap", 100, 30, {450, 550}, {240, 370, 500, 630, 760}, "XXCXX"},
         {"gaps", 160, 20, {240, 400, 420, 580, 600, 760}, {320, 500, 680}, "CCC"},
+        // A masked scan's border may double a chart's outer edge a few pixels away; the edge that gives the patch
+        // its size is the one taken, here the inner at the start and the outer at the end.
+        {"outer edges found twice", 160, 20, {234, 240, 400, 420, 580, 600, 754, 760}, {320, 500, 680}, "CCC"},
         {"a missing edge", 110, 0, {225, 335, 445, 665, 775}, {280, 390, 500, 610, 720}, "CCIIC"},
         {"only every third patch", 130, 10, {225, 355, 645, 775}, {290, 430, 570, 710}, "CIIC"},
         {"a pair in the third pass", 300, 0, {341.5, 658.5}, {500}, "C"},

@@ -469,13 +469,10 @@ std::vector<SweepCase> AllCases()
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_gap0p5_patch6_tiltm1p5_bright", Verdict::Imprecise},
-    {"DefinedAuto_gap2_patch11_tilt1p5_bright", Verdict::Wrong},
-    {"DefinedAuto_22", Verdict::Wrong},
     {"DefinedAuto_51", Verdict::Refused},
     {"DefinedAuto_CM", Verdict::Wrong},
     {"DefinedAuto_SS", Verdict::Imprecise},
     {"DefinedAuto_i1_Ramps", Verdict::Imprecise},
-    {"DefinedAuto_i1", Verdict::Wrong},
     {"DefinedStripes_20px_along", Verdict::Wrong},
     {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
