@@ -470,7 +470,7 @@ std::vector<SweepCase> AllCases()
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_gap0p5_patch6_tiltm1p5_bright", Verdict::Imprecise},
     {"DefinedAuto_51", Verdict::Refused},
-    {"DefinedAuto_CM", Verdict::Wrong},
+    {"DefinedAuto_CM", Verdict::Imprecise},
     {"DefinedAuto_SS", Verdict::Imprecise},
     {"DefinedAuto_i1_Ramps", Verdict::Imprecise},
     {"DefinedStripes_20px_along", Verdict::Wrong},
