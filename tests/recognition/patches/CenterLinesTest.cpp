@@ -206,6 +206,21 @@ TEST_F(CenterLines, PairsOfEdgesGiveCentresAndAnInterval)
     }
 }
 
+TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheOtherPatches)
+{
+    // The doubles have pulled the metrics to 156 px, at which the inner of the first two edges fits as well.
+    HoughLineDetection hough(HoughLineDetection::kVertical);
+    hough.originIndexRho = 1000;
+    std::vector<HoughBin> rails;
+    ASSERT_EQ(DetectPatchCenterLines().DetectRailLines(hough, BinsAt({240, 248, 400, 420, 580, 600, 760}),
+                                                       Square(156, 20), rails, cv::Mat1b(600, 600), 12, nullptr),
+              SUCCESS);
+    Places places;
+    for (const HoughBin& bin : rails)
+        places.push_back(bin.rho / 2.0);
+    EXPECT_THAT(places, Pointwise(DoubleNear(0.5), Places{320, 500, 680}));
+}
+
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
 {
     HoughLineDetection hough(HoughLineDetection::kVertical);
