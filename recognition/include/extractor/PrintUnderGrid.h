@@ -14,7 +14,9 @@ namespace ZR {
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
 ///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch), or when the printed
 ///   edges of the first or the last column, or row, put its patches off the grid's middles (outer columns printed
-///   narrower or wider than the pitch);
+///   narrower or wider than the pitch); with a definition (`defined` true), also when one column, or row, of patch
+///   centres leans from the others by more than 2.2 px over its length, since the lines of one print are parallel and
+///   a border of the masked scan, a little askew beside a patch's edge, can take that edge's place;
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as

@@ -28,7 +28,7 @@ private:
     int Morphology();
     int Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage, bool& found);
     bool MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle,
-                         ZR::PositionT<int>& center) const;
+                         ZR::PositionT<int>& center, cv::Mat& outline, cv::RotatedRect& rect) const;
     void SaveLabels(const char* name, const char* qrName, const cv::RotatedRect* rect) const;
 
     ChartImageBase* image_ = nullptr;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ZR {
@@ -59,6 +60,9 @@ constexpr double kSameGridShare = 0.05;
 constexpr double kContinuedShare = 0.15;
 /// Three lines of paper-white patches in a row are rarer in a target than two charts printed a few pitches apart.
 constexpr int kMostBrokenLines = 2;
+/// Lines of centres that follow their patches part from parallel by less than this over their length, in pixels.
+constexpr double kLargestLean = 2.2;
+constexpr std::size_t kFewestLeaningPatches = 3;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -494,6 +498,56 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     return true;
 }
 
+/// The slope of the least-squares line through points, and the length that they span; nothing for too few points.
+std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Point2d>& points)
+{
+    if (points.size() < kFewestLeaningPatches)
+        return std::nullopt;
+    cv::Point2d mean;
+    for (const cv::Point2d& point : points)
+        mean += point / static_cast<double>(points.size());
+    double xx = 0;
+    double xy = 0;
+    for (const cv::Point2d& point : points) {
+        xx += (point.x - mean.x) * (point.x - mean.x);
+        xy += (point.x - mean.x) * (point.y - mean.y);
+    }
+    if (xx <= 0)
+        return std::nullopt;
+    const auto [low, high] = std::ranges::minmax(points, {}, &cv::Point2d::x);
+    return std::pair{xy / xx, high.x - low.x};
+}
+
+/// True when a line along the axis leans from the others: the rows (or columns) of one print are parallel, and one
+/// that is not was laid on something else at one end. With a definition, the chart is cut from a scan masked round
+/// its areas, and a border of the mask that runs a little askew beside a patch's edge can take its place.
+bool LeansFromTheOthers(const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.rows_ : list.cols_;
+    std::vector<std::pair<double, double>> lines;
+    for (unsigned index = 0; index < count; ++index) {
+        std::vector<cv::Point2d> points;
+        for (const Patch& patch : list.patches_) {
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && (alongX ? patch.row : patch.column) == index)
+                points.emplace_back(alongX ? patch.center.x : patch.center.y, alongX ? patch.center.y : patch.center.x);
+        }
+        if (const auto line = SlopeAndSpan(points))
+            lines.push_back(*line);
+    }
+    if (lines.size() < kFewestLeaningPatches)
+        return false;
+    std::vector<double> slopes;
+    for (const auto& line : lines)
+        slopes.push_back(line.first);
+    const double typical = MedianOf(slopes);
+    double largest = 0;
+    for (const auto& [slope, span] : lines)
+        largest = std::max(largest, std::abs(slope - typical) * span);
+    ZR_LOG("%s(axis:%u): a line parts by %.2f px\n", __func__, static_cast<unsigned>(along), largest);
+    return largest > kLargestLean;
+}
+
 } // namespace
 
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -542,6 +596,10 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y) || MissesOuterEdges(scan, list, Axis::Y))
         flags |= kPatchHeightDeviationError;
+    if (defined && LeansFromTheOthers(list, Axis::X))
+        flags |= kPatchHeightDeviationError;
+    if (defined && LeansFromTheOthers(list, Axis::Y))
+        flags |= kPatchWidthDeviationError;
     if (const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
         paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;

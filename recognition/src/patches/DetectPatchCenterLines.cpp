@@ -11,6 +11,8 @@
 #include <numeric>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 // Lengths in this file are rho bins unless their names say otherwise.
 
@@ -58,6 +60,43 @@ HoughBin Midway(const HoughBin& a, const HoughBin& b)
     return {mean(a.theta, b.theta), mean(a.rho, b.rho), mean(a.vote, b.vote), LINE_F_CENTER};
 }
 
+/// The outer edge of a chart may be found twice, a few pixels apart, as where a masked scan's border runs along it. Of
+/// the two, the one that gives the outer patch the size of the others is the edge.
+class OuterEdges {
+public:
+    OuterEdges(const Bins& edges, int threshold) : edges_(edges), threshold_(threshold) {}
+
+    /// Whether the pair of edges that starts at `start` lies next to an outer edge found twice.
+    bool AdjoinsADouble(std::size_t start) const { return IsFirstOfDouble(start) || IsLastOfDouble(start); }
+
+    /// The pair that starts at `start`, with the better of an outer edge found twice.
+    std::pair<HoughBin, HoughBin> Pair(std::size_t start, int size) const
+    {
+        HoughBin first = edges_[start];
+        HoughBin last = edges_[start + 1];
+        if (IsFirstOfDouble(start) && Misfit(0, start + 1, size) < Misfit(start, start + 1, size))
+            first = edges_[0];
+        if (IsLastOfDouble(start) && Misfit(start, start + 2, size) < Misfit(start, start + 1, size))
+            last = edges_[start + 2];
+        return {first, last};
+    }
+
+private:
+    bool IsFoundTwice(std::size_t a, std::size_t b) const
+    {
+        return std::abs(edges_[b].rho - edges_[a].rho) < 2 * threshold_;
+    }
+    bool IsFirstOfDouble(std::size_t start) const { return start == 1 && IsFoundTwice(0, 1); }
+    bool IsLastOfDouble(std::size_t start) const
+    {
+        return start + 3 == edges_.size() && IsFoundTwice(start + 1, start + 2);
+    }
+    int Misfit(std::size_t a, std::size_t b, int size) const { return std::abs(edges_[b].rho - edges_[a].rho - size); }
+
+    const Bins& edges_;
+    int threshold_;
+};
+
 /// Appends a centre between any two neighbouring edges a patch apart, relaxing the threshold until there is one.
 unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, double patchSize)
 {
@@ -65,17 +104,35 @@ unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, doub
     const int size = ZR::TruncateToInt(patchSize);
     const int minWidth = ZR::TruncateToInt(std::min(gl_nPatchWidthMin, gl_nPatchHeightMin) / gl_ddRho);
     const int maxWidth = ZR::TruncateToInt(std::min(gl_nPatchWidthMax, gl_nPatchHeightMax) / gl_ddRho);
+    const OuterEdges outer(edges, threshold);
 
     for (int pass = 0; pass < kPairingPasses && edges.size() >= 2; ++pass) {
         const int tolerance = (pass + 1) * threshold;
         ZR_LOG("dMeanSize:%d thresh:%d\n", size, tolerance);
+        std::vector<std::size_t> starts;
         for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
             const int width = edges[i + 1].rho - edges[i].rho;
             const bool matches = std::abs(width - size) <= tolerance;
             ZR_LOG("i:%d Rho(%d %d) delta:%d %s\n", static_cast<int>(i), edges[i].rho, edges[i + 1].rho, width - size,
                    matches ? "O" : "X");
             if (matches && minWidth <= width && width <= maxWidth)
-                centers.push_back(Midway(edges[i], edges[i + 1]));
+                starts.push_back(i);
+        }
+        // The pairs that no doubled edge touches tell the size of a patch better than the metrics, which the doubles
+        // have pulled.
+        std::vector<int> widths;
+        for (const std::size_t start : starts) {
+            if (!outer.AdjoinsADouble(start))
+                widths.push_back(edges[start + 1].rho - edges[start].rho);
+        }
+        int typical = size;
+        if (!widths.empty()) {
+            std::ranges::nth_element(widths, widths.begin() + widths.size() / 2);
+            typical = widths[widths.size() / 2];
+        }
+        for (const std::size_t start : starts) {
+            const auto [first, last] = outer.Pair(start, typical);
+            centers.push_back(Midway(first, last));
         }
         ZR_LOG("iteration:%u thresh:%d #CenterLines:%u\n", static_cast<unsigned>(pass), tolerance, Count(centers));
         if (!centers.empty())

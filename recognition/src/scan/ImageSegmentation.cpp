@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,53 @@ bool IsTelling(double angle, double paperTopAngle, const tagLabelingArea& area, 
     return false;
 }
 
+/// How much of a rectangle the convex hull of an outline's print covers.
+double HullFill(const cv::Mat& outline, const cv::RotatedRect& rect)
+{
+    std::vector<cv::Point> ends; // the first and the last print of each row have the hull of all print
+    for (int y = 0; y < outline.rows; ++y) {
+        const unsigned char* row = outline.ptr<unsigned char>(y);
+        const unsigned char* end = row + outline.cols;
+        const unsigned char* first = std::find(row, end, kPrint);
+        if (first == end)
+            continue;
+        const unsigned char* last = end - 1;
+        while (*last != kPrint)
+            --last;
+        ends.emplace_back(static_cast<int>(first - row), y);
+        ends.emplace_back(static_cast<int>(last - row), y);
+    }
+    const double rectArea = static_cast<double>(rect.size.width) * rect.size.height;
+    if (ends.size() < 3 || rectArea <= 0)
+        return 1.0;
+    std::vector<cv::Point> hull;
+    cv::convexHull(ends, hull);
+    return cv::contourArea(hull) / rectArea;
+}
+
+/// The smallest rectangle round a chart whose gaps are bridged only in places, or that lacks a corner, leans from its
+/// print by up to a few degrees, which the grid cannot follow. Such an outline does not fill its rectangle, or is the
+/// few bridges that survive the opening of an area of separate patches. When it also leans from the paper's edge by
+/// more than a print leans on its paper, the paper's edge is the better witness.
+bool IsTrueToItsPrint(double angle, double paperTopAngle, const cv::Mat& area, const cv::Mat& outline,
+                      const cv::RotatedRect& rect)
+{
+    constexpr double kLargestLean = 0.45; // degrees
+    constexpr double kLeastFill = 0.98;
+    constexpr double kLeastKept = 0.5;
+
+    if (std::abs(angle - paperTopAngle) <= kLargestLean)
+        return true;
+    const double kept = static_cast<double>(cv::countNonZero(outline)) / std::max(cv::countNonZero(area), 1);
+    const double fill = HullFill(outline, rect);
+    if (kept >= kLeastKept && fill >= kLeastFill)
+        return true;
+    ZR_LOG("Angle(%G) of an outline that keeps %G of its area and fills %G of its rectangle departs from "
+           "PaperTopAngle(%G)\n",
+           angle, kept, fill, paperTopAngle);
+    return false;
+}
+
 /// At least the size of a patch, well filled, and not a strip.
 bool IsCompact(const tagLabelingArea& area, double leastDensity)
 {
@@ -133,7 +181,7 @@ cv::Mat WithoutProtrusions(const cv::Mat& mask, cv::Size areaSize)
 
 /// DetectRotAngle() with a mask that covers only WindowRound() of an image of the given size.
 int DetectRotAngleInWindow(const tagLabelingArea& area, const cv::Mat& mask, cv::Size imageSize, double& angle,
-                           ZR::PositionT<int>& center, cv::RotatedRect& rect)
+                           ZR::PositionT<int>& center, cv::RotatedRect& rect, cv::Mat* measured = nullptr)
 {
     constexpr const char* kName = "DetectRotAngle";
     constexpr double kSparseDensity = 0.6; // an opening would leave too little of an area as sparse as this
@@ -142,6 +190,8 @@ int DetectRotAngleInWindow(const tagLabelingArea& area, const cv::Mat& mask, cv:
                    imageSize.width, imageSize.height, angle, center.x, center.y);
     const cv::Mat outline = area.Density() > kSparseDensity ? WithoutProtrusions(mask, area.rect.size()) : mask;
     const bool found = ZR::CalcRotationAt(WindowRound(area, imageSize).tl(), outline, angle, center, &rect);
+    if (measured)
+        *measured = outline;
     return trace.Leave(found ? SUCCESS : DETECT_ANGLE_FAILED);
 }
 
@@ -185,9 +235,12 @@ int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
 
     double angle = 0.0;
     ZR::PositionT<int> center{image_->image_.cols, image_->image_.rows}; // any centre serves, as long as all share it
-    const bool measured = found && MeasureRotation(maxArea, maxAreaImage, angle, center) &&
+    cv::Mat outline;
+    cv::RotatedRect rect;
+    const bool measured = found && MeasureRotation(maxArea, maxAreaImage, angle, center, outline, rect) &&
                           IsPlausible(angle, paperTopAngle) &&
-                          IsTelling(angle, paperTopAngle, maxArea, FirstReduceRatio(noiseReduction_));
+                          IsTelling(angle, paperTopAngle, maxArea, FirstReduceRatio(noiseReduction_)) &&
+                          IsTrueToItsPrint(angle, paperTopAngle, maxAreaImage, outline, rect);
     if (found && !measured) {
         ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
         angle = paperTopAngle;
@@ -241,12 +294,11 @@ int ImageSegmentation::Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage,
 }
 
 bool ImageSegmentation::MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle,
-                                        ZR::PositionT<int>& center) const
+                                        ZR::PositionT<int>& center, cv::Mat& outline, cv::RotatedRect& rect) const
 {
     cvTimer timer;
     timer.Start();
-    cv::RotatedRect rect;
-    const int result = DetectRotAngleInWindow(area, areaImage, image_->image_.size(), angle, center, rect);
+    const int result = DetectRotAngleInWindow(area, areaImage, image_->image_.size(), angle, center, rect, &outline);
     ZR_LOG("  DetectRotAngle -> %s Angle:%G(degree) (elapsed: %G(s))\n", ZR::ResultName(result), angle, timer.GetSec());
     if (result == SUCCESS)
         SaveLabels("Labeling-AfterNR", "Labeling(QR)-AfterNR", &rect);

@@ -1,5 +1,5 @@
-// The print under a recognised grid: patches that hold faint steps of a tone ramp, and grids that rows of the paper's
-// grey break in two.
+// The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
+// grey break in two, and a line that leans from the others.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -19,11 +19,11 @@ constexpr int kLeft = 100;
 constexpr int kTop = 100;
 
 /// A grey scan with the noise of the scanner, whose patch (row, column) is painted by `paint` into its box.
-cv::Mat Scan(const std::function<void(cv::Mat, int, int)>& paint)
+cv::Mat Scan(const std::function<void(cv::Mat, int, int)>& paint, int rows = kRows, int columns = kColumns)
 {
-    cv::Mat scan(kTop * 2 + kRows * kSide, kLeft * 2 + kColumns * kSide, CV_8UC1, cv::Scalar(230));
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column)
+    cv::Mat scan(kTop * 2 + rows * kSide, kLeft * 2 + columns * kSide, CV_8UC1, cv::Scalar(230));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
             paint(scan(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)), row, column);
     }
     cv::Mat noise(scan.size(), CV_16SC1);
@@ -37,11 +37,11 @@ cv::Mat Scan(const std::function<void(cv::Mat, int, int)>& paint)
 }
 
 /// The grid that the scan's boxes make.
-ZR::PatchList Grid()
+ZR::PatchList Grid(int rows = kRows, int columns = kColumns)
 {
     ZR::PatchList list;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
             ZR::Patch patch;
             const cv::Rect box(kLeft + column * kSide, kTop + row * kSide, kSide, kSide);
             patch.rect = ZR::ImageRect::FromCvRect(box);
@@ -51,10 +51,10 @@ ZR::PatchList Grid()
             list.Append(patch);
         }
     }
-    list.rows_ = kRows;
-    list.cols_ = kColumns;
+    list.rows_ = static_cast<unsigned>(rows);
+    list.cols_ = static_cast<unsigned>(columns);
     list.patchSize_ = cv::Size2f(kSide, kSide);
-    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(kLeft, kTop, kColumns * kSide, kRows * kSide));
+    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(kLeft, kTop, columns * kSide, rows * kSide));
     return list;
 }
 
@@ -161,6 +161,36 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
+TEST(PrintUnderGrid, RefusesADefinedGridWithALineThatLeansFromTheOthers)
+{
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    const struct {
+        const char* grid;
+        bool row;
+        double lean; // in pixels from one end of the line to the other
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"parallel", true, 0, 0},
+        {"a row a little askew", true, 1.5, 0},
+        {"a leaning row", true, 3, kPatchHeightDeviationError},
+        {"a leaning column", false, -3, kPatchWidthDeviationError},
+    };
+    const cv::Mat scan = Scan(Steps(1, 0), kManyRows, kManyColumns);
+    for (const auto& [grid, row, lean, expected] : cases) {
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        for (ZR::Patch& patch : list.patches_) {
+            if (row && patch.row == 2)
+                patch.center.y += lean * (patch.column / (kManyColumns - 1.0) - 0.5);
+            if (!row && patch.column == 1)
+                patch.center.x += lean * (patch.row / (kManyRows - 1.0) - 0.5);
+        }
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, expected) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, 0U) << grid << ", without a definition";
+    }
 }
 
 } // namespace

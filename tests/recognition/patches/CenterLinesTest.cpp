@@ -171,6 +171,9 @@ TEST_F(CenterLines, PairsOfEdgesGiveCentresAndAnInterval)
         {"one pair", 100, 0, {450, 550}, {300, 400, 500, 600, 700}, "XXCXX"},
         {"one pair and a known gap", 100, 30, {450, 550}, {240, 370, 500, 630, 760}, "XXCXX"},
         {"gaps", 160, 20, {240, 400, 420, 580, 600, 760}, {320, 500, 680}, "CCC"},
+        // A masked scan's border may double a chart's outer edge a few pixels away; the edge that gives the patch
+        // its size is the one taken, here the inner at the start and the outer at the end.
+        {"outer edges found twice", 160, 20, {234, 240, 400, 420, 580, 600, 754, 760}, {320, 500, 680}, "CCC"},
         {"a missing edge", 110, 0, {225, 335, 445, 665, 775}, {280, 390, 500, 610, 720}, "CCIIC"},
         {"only every third patch", 130, 10, {225, 355, 645, 775}, {290, 430, 570, 710}, "CIIC"},
         {"a pair in the third pass", 300, 0, {341.5, 658.5}, {500}, "C"},
@@ -210,6 +213,21 @@ TEST_F(CenterLines, PairsOfEdgesGiveCentresAndAnInterval)
         EXPECT_NEAR(interval, c.centers.empty() ? 0 : c.size + c.gap, 1e-6);
         EXPECT_TRUE(columns == rails);
     }
+}
+
+TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheOtherPatches)
+{
+    // The doubles have pulled the metrics to 156 px, at which the inner of the first two edges fits as well.
+    HoughLineDetection hough(HoughLineDetection::kVertical);
+    hough.originIndexRho = 1000;
+    std::vector<HoughBin> rails;
+    ASSERT_EQ(DetectPatchCenterLines().DetectRailLines(hough, BinsAt({240, 248, 400, 420, 580, 600, 760}),
+                                                       Square(156, 20), rails, cv::Mat1b(600, 600), 12, nullptr),
+              SUCCESS);
+    Places places;
+    for (const HoughBin& bin : rails)
+        places.push_back(bin.rho / 2.0);
+    EXPECT_THAT(places, Pointwise(DoubleNear(0.5), Places{320, 500, 680}));
 }
 
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)

@@ -105,6 +105,49 @@ TEST(ImageSegmentation, DoubtsAChartThatReadsUprightWhereThePaperIsClearlyTilted
     }
 }
 
+/// Five rows of six patches of `side` pixels, `gap` apart, without those listed; joined by bars `bridge` pixels thick
+/// across each gap between two patches that are there, here and there along it.
+Sheet GridOfMarks(double side, double gap, double bridge, std::initializer_list<cv::Point> missing)
+{
+    const auto isThere = [&](int column, int row) {
+        return column < 6 && row < 5 && std::ranges::find(missing, cv::Point(column, row)) == missing.end();
+    };
+    const double pitch = side + gap;
+    Sheet sheet = Sheet::Small();
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            if (!isThere(column, row))
+                continue;
+            const cv::Point2d corner(100 + column * pitch, 150 + row * pitch);
+            sheet = sheet.WithMark({corner.x, corner.y, side, side});
+            const double along = (side - bridge) * ((column * 5 + row * 3) % 7) / 6;
+            if (bridge > 0 && isThere(column + 1, row))
+                sheet = sheet.WithMark({corner.x + side, corner.y + along, gap, bridge});
+            if (bridge > 0 && isThere(column, row + 1))
+                sheet = sheet.WithMark({corner.x + along, corner.y + side, bridge, gap});
+        }
+    }
+    return sheet;
+}
+
+TEST(ImageSegmentation, TakesThePapersAngleWhereTheAreaIsTooRaggedToShowItsOwn)
+{
+    // The smallest rectangle round a chart that lacks two opposite corners leans across them; of patches joined only
+    // by thin bridges, the opening leaves little but the bridges.
+    const struct {
+        const char* name;
+        Sheet sheet;
+    } cases[] = {
+        {"lacking two corners", GridOfMarks(150, 0, 0, {{5, 0}, {5, 1}, {0, 4}})},
+        {"bridged", GridOfMarks(130, 30, 6, {})},
+    };
+    for (const auto& [name, sheet] : cases) {
+        for (const double tilt : {-0.5, 1.5}) {
+            EXPECT_NEAR(Segmented(sheet.Tilted(tilt), true).paper.Angle, tilt, 0.1) << name << " at " << tilt;
+        }
+    }
+}
+
 TEST(ImageSegmentation, BridgesGapsOfUpTo18SharpPixels)
 {
     for (const auto& [gap, areaCount] : {std::pair{18, 1}, {19, 2}}) {

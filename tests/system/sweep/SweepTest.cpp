@@ -468,13 +468,10 @@ std::vector<SweepCase> AllCases()
 /// Every case that is not right today, with the verdict that it has. Any other case must stay right: that a class
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
-    {"DefinedAuto_gap2_patch11_tilt1p5_bright", Verdict::Wrong},
-    {"DefinedAuto_22", Verdict::Wrong},
     {"DefinedAuto_51", Verdict::Refused},
-    {"DefinedAuto_CM", Verdict::Wrong},
+    {"DefinedAuto_CM", Verdict::Imprecise},
     {"DefinedAuto_SS", Verdict::Imprecise},
     {"DefinedAuto_i1_Ramps", Verdict::Imprecise},
-    {"DefinedAuto_i1", Verdict::Wrong},
     {"DefinedStripes_20px_along", Verdict::Wrong},
     {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
@@ -483,8 +480,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
     {"Grid_gap1p75_patch9_tilt1p5_shadow_target", Verdict::Imprecise},
-    {"Grid_gap2_patch10_tiltm1_bright_target", Verdict::Imprecise},
-    {"Grid_gap2_patch13_tiltm0p5_bright", Verdict::Wrong},
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Imprecise},
     {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Imprecise},
