@@ -55,7 +55,8 @@ TEST_P(ForeignTarget, GivesEveryPatchInItsPlaceUnderItsRowAndColumn)
 
     double worst = 0;
     for (const auto& found : std::span(record->patches, record->patchCount)) {
-        const std::vector<cv::Rect2d>& column = target.columns.at(found.key.column);
+        // In the definition mode the patches belong where it says; otherwise where the page shows them.
+        const std::vector<cv::Rect2d>& column = (isDefined ? target.columns : target.printed).at(found.key.column);
         // A short last column is filled up with bare paper.
         if (found.key.row < column.size()) {
             const cv::Point2d centre = sheet.ToScan(sim::CentreOf(column[found.key.row]));
@@ -135,7 +136,7 @@ TEST_P(JudgedTarget, IsMeasuredInEveryPatchOnceOrRefused)
         return;
 
     std::vector<cv::Point2d> centres;
-    for (const auto& column : target.columns) {
+    for (const auto& column : target.printed) {
         for (const cv::Rect2d& box : column)
             centres.push_back(sheet.ToScan(sim::CentreOf(box)));
     }
@@ -171,6 +172,48 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"SmallPatchesInFullColumns", "-d2 -R -f166", "-iSS -a0.7", 1, Scanner::BrightBacking(),
                    Outcome::kRight}),
     testing::PrintToStringParamName());
+
+/// Where the level of a scanned line crosses half way from `outside` to `inside`, between two of its pixels.
+double HalfWay(const cv::Mat& scan, cv::Point from, cv::Point step, double outside, double inside)
+{
+    const double half = (outside + inside) / 2;
+    double previous = scan.at<uchar>(from);
+    for (cv::Point at = from + step;; at += step) {
+        const double level = scan.at<uchar>(at);
+        if ((previous - half) * (level - half) <= 0) {
+            const cv::Point2d before = at - step;
+            return (step.x ? before.x : before.y) + (step.x + step.y) * (previous - half) / (previous - level);
+        }
+        previous = level;
+    }
+}
+
+// The raster of a printer target puts its patches a fraction of a pixel beside where the target's maker says; a
+// recognition must be judged by where they are printed.
+TEST(PrinterTargetPage, TellsWhereItsPatchesArePrinted)
+{
+    const PrinterTarget target("-d2 -R -f24", "-iSS -a1.5 -p150x200");
+    const sim::Sheet sheet = sim::Sheet(target.page).On(Scanner::BrightBacking());
+    const cv::Mat scan = sheet.Scan().image;
+    // The middle of the first patch, as its scanned edges place it: each edge where the level is half way between
+    // those on either side.
+    const cv::Rect2d& box = target.printed.front().front();
+    const cv::Point2d tl = sheet.ToScan(box.tl());
+    const cv::Point2d br = sheet.ToScan(box.br());
+    const cv::Point middle(cvRound((tl.x + br.x) / 2), cvRound((tl.y + br.y) / 2));
+    const auto crossing = [&](cv::Point from, cv::Point step) {
+        constexpr int kAside = 8;
+        const cv::Point beyond = from + kAside * step;
+        return HalfWay(scan, from - kAside * step, step, scan.at<uchar>(from - kAside * step), scan.at<uchar>(beyond));
+    };
+    const double left = crossing({cvRound(tl.x), middle.y}, {1, 0});
+    const double right = crossing({cvRound(br.x), middle.y}, {1, 0});
+    const double top = crossing({middle.x, cvRound(tl.y)}, {0, 1});
+    const double bottom = crossing({middle.x, cvRound(br.y)}, {0, 1});
+    const cv::Point2d centre = sheet.ToScan(sim::CentreOf(box));
+    EXPECT_NEAR((left + right) / 2, centre.x, 0.25);
+    EXPECT_NEAR((top + bottom) / 2, centre.y, 0.25);
+}
 
 } // namespace
 } // namespace test
