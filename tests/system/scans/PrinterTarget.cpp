@@ -4,12 +4,14 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace test {
 namespace {
@@ -86,6 +88,68 @@ std::vector<std::pair<std::size_t, std::size_t>> UniformRuns(const std::vector<s
     return runs;
 }
 
+/// Where the patches lie in the raster. Each edge that a patch shares with a plain neighbour of another colour shows
+/// how much of its pixel the patch covers, which places the edge to a fraction of a pixel; the median of those places
+/// against the stated ones gives each axis its offset.
+std::vector<std::vector<cv::Rect2d>> AsRasterised(const std::vector<std::vector<cv::Rect2d>>& columns,
+                                                  const cv::Mat& page)
+{
+    constexpr int kContrast = 40;
+    constexpr int kSearch = 2;      // pixels either side of the stated edge
+    std::vector<double> offsets[2]; // x, y
+    const cv::Rect whole({}, page.size());
+    for (const auto& column : columns) {
+        for (const cv::Rect2d& box : column) {
+            const cv::Point middle(cvFloor(box.x + box.width / 2), cvFloor(box.y + box.height / 2));
+            const cv::Vec3b inside = page.at<cv::Vec3b>(middle);
+            // (axis, stated place, the step outwards)
+            const std::tuple<int, double, int> edges[] = {
+                {0, box.x, -1}, {0, box.br().x, 1}, {1, box.y, -1}, {1, box.br().y, 1}};
+            for (const auto& [axis, stated, outwards] : edges) {
+                const auto sample = [&](int at) {
+                    const cv::Point point = axis == 0 ? cv::Point(at, middle.y) : cv::Point(middle.x, at);
+                    return whole.contains(point) ? page.at<cv::Vec3b>(point) : cv::Vec3b();
+                };
+                // The first pixel, going outwards from within the patch, that is not wholly the patch's.
+                const int from = cvFloor(stated) - outwards * kSearch;
+                int at = from;
+                while (std::abs(at - from) <= 2 * kSearch && sample(at) == inside)
+                    at += outwards;
+                const cv::Vec3b outside = sample(at + outwards);
+                if (std::abs(at - from) > 2 * kSearch || sample(at - outwards) != inside ||
+                    outside != sample(at + 2 * outwards))
+                    continue;
+                int channel = 0;
+                for (int c = 1; c < 3; ++c) {
+                    if (std::abs(inside[c] - outside[c]) > std::abs(inside[channel] - outside[channel]))
+                        channel = c;
+                }
+                const int contrast = inside[channel] - outside[channel];
+                if (std::abs(contrast) < kContrast)
+                    continue;
+                const double covered = static_cast<double>(sample(at)[channel] - outside[channel]) / contrast;
+                if (covered < 0 || covered > 1)
+                    continue;
+                offsets[axis].push_back((outwards < 0 ? at + 1 - covered : at + covered) - stated);
+            }
+        }
+    }
+    cv::Point2d shift;
+    for (int axis = 0; axis < 2; ++axis) {
+        std::vector<double>& found = offsets[axis];
+        if (found.empty())
+            continue;
+        std::ranges::nth_element(found, found.begin() + std::ssize(found) / 2);
+        (axis == 0 ? shift.x : shift.y) = found[found.size() / 2];
+    }
+    std::vector<std::vector<cv::Rect2d>> printed = columns;
+    for (auto& column : printed) {
+        for (cv::Rect2d& box : column)
+            box += shift;
+    }
+    return printed;
+}
+
 } // namespace
 
 PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions)
@@ -106,6 +170,7 @@ PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string
     cv::copyMakeBorder(print, page, kMargin, kBottomMargin, kMargin, kMargin, cv::BORDER_CONSTANT, paper);
     // The caption to the right of the patches tells the time, which would make every run another test.
     page.colRange(cvCeil(columns.back().front().br().x), page.cols).setTo(paper);
+    printed = AsRasterised(columns, page);
 }
 
 tKQ5_ChartCoordinate PrinterTarget::Definition() const

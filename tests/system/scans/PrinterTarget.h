@@ -22,6 +22,9 @@ struct PrinterTarget {
     cv::Mat page; ///< BGR.
     /// Where `printtarg` says that it has put the patches, column by column. The last column may be short.
     std::vector<std::vector<cv::Rect2d>> columns;
+    /// Where the patches lie on the page. Its raster puts them about half a pixel right of the stated places and half a
+    /// pixel to a pixel above them; the page's own edges give the offset.
+    std::vector<std::vector<cv::Rect2d>> printed;
     /// The spacers and bars that `printtarg` prints beside the patches.
     std::vector<cv::Rect2d> marks;
 };

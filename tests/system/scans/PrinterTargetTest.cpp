@@ -55,7 +55,8 @@ TEST_P(ForeignTarget, GivesEveryPatchInItsPlaceUnderItsRowAndColumn)
 
     double worst = 0;
     for (const auto& found : std::span(record->patches, record->patchCount)) {
-        const std::vector<cv::Rect2d>& column = target.columns.at(found.key.column);
+        // In the definition mode the patches belong where it says; otherwise where the page shows them.
+        const std::vector<cv::Rect2d>& column = (isDefined ? target.columns : target.printed).at(found.key.column);
         // A short last column is filled up with bare paper.
         if (found.key.row < column.size()) {
             const cv::Point2d centre = sheet.ToScan(sim::CentreOf(column[found.key.row]));
@@ -135,7 +136,7 @@ TEST_P(JudgedTarget, IsMeasuredInEveryPatchOnceOrRefused)
         return;
 
     std::vector<cv::Point2d> centres;
-    for (const auto& column : target.columns) {
+    for (const auto& column : target.printed) {
         for (const cv::Rect2d& box : column)
             centres.push_back(sheet.ToScan(sim::CentreOf(box)));
     }
@@ -171,6 +172,93 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"SmallPatchesInFullColumns", "-d2 -R -f166", "-iSS -a0.7", 1, Scanner::BrightBacking(),
                    Outcome::kRight}),
     testing::PrintToStringParamName());
+
+/// Where the level of a scanned line crosses half way from `outside` to `inside`, between two of its pixels.
+double HalfWay(const cv::Mat& scan, cv::Point from, cv::Point step, double outside, double inside)
+{
+    const double half = (outside + inside) / 2;
+    double previous = scan.at<uchar>(from);
+    for (cv::Point at = from + step;; at += step) {
+        const double level = scan.at<uchar>(at);
+        if ((previous - half) * (level - half) <= 0) {
+            const cv::Point2d before = at - step;
+            return (step.x ? before.x : before.y) + (step.x + step.y) * (previous - half) / (previous - level);
+        }
+        previous = level;
+    }
+}
+
+// The raster of a printer target puts its patches a fraction of a pixel beside where the target's maker says; a
+// recognition must be judged by where they are printed.
+struct PageCase {
+    const char* name;
+    const char* colours;
+    const char* layout;
+};
+
+void PrintTo(const PageCase& test, std::ostream* os)
+{
+    *os << test.name;
+}
+
+class PrinterTargetPage : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PrinterTargetPage, TellsWhereItsPatchesArePrinted)
+{
+    const PrinterTarget target(GetParam().colours, GetParam().layout);
+    const sim::Sheet sheet = sim::Sheet(target.page).On(Scanner::BrightBacking());
+    const cv::Mat scan = sheet.Scan().image;
+    // The middle of a patch, as its scanned edges place it: each edge where the level is half way between those on
+    // either side. The patch is the one whose edges all stand out most against their neighbours.
+    constexpr int kAside = 8;
+    const auto level = [&](cv::Point at) { return static_cast<double>(scan.at<uchar>(at)); };
+    struct Edges {
+        cv::Point starts[4]; ///< On each edge: left, right, top, bottom.
+        cv::Point steps[4];
+    };
+    const auto edgesOf = [&](const cv::Rect2d& patch) {
+        const cv::Point2d tl = sheet.ToScan(patch.tl());
+        const cv::Point2d br = sheet.ToScan(patch.br());
+        const cv::Point middle(cvRound((tl.x + br.x) / 2), cvRound((tl.y + br.y) / 2));
+        return Edges{{{cvRound(tl.x), middle.y},
+                      {cvRound(br.x), middle.y},
+                      {middle.x, cvRound(tl.y)},
+                      {middle.x, cvRound(br.y)}},
+                     {{1, 0}, {1, 0}, {0, 1}, {0, 1}}};
+    };
+    const auto weakest = [&](const Edges& edges) {
+        double contrast = 255;
+        for (int k = 0; k < 4; ++k) {
+            const cv::Point aside = kAside * edges.steps[k];
+            contrast = std::min(contrast, std::abs(level(edges.starts[k] + aside) - level(edges.starts[k] - aside)));
+        }
+        return contrast;
+    };
+    cv::Rect2d box = target.printed.front().front();
+    for (const auto& column : target.printed) {
+        for (const cv::Rect2d& patch : column) {
+            if (weakest(edgesOf(patch)) > weakest(edgesOf(box)))
+                box = patch;
+        }
+    }
+    const Edges edges = edgesOf(box);
+    double across[4];
+    for (int k = 0; k < 4; ++k) {
+        const cv::Point aside = kAside * edges.steps[k];
+        across[k] = HalfWay(scan, edges.starts[k] - aside, edges.steps[k], level(edges.starts[k] - aside),
+                            level(edges.starts[k] + aside));
+    }
+    const cv::Point2d centre = sheet.ToScan(sim::CentreOf(box));
+    EXPECT_NEAR((across[0] + across[1]) / 2, centre.x, 0.25);
+    EXPECT_NEAR((across[2] + across[3]) / 2, centre.y, 0.25);
+}
+
+// Pages of three heights, whose raster rows fall differently.
+INSTANTIATE_TEST_SUITE_P(All, PrinterTargetPage,
+                         testing::Values(PageCase{"LargeGrid", "-d2 -R -f24", "-iSS -a1.5 -p150x200"},
+                                         PageCase{"Ramps", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130"},
+                                         PageCase{"Strips", "-d2 -R -f48", "-i41 -p120x160"}),
+                         testing::PrintToStringParamName());
 
 } // namespace
 } // namespace test

@@ -223,12 +223,14 @@ std::vector<SweepCase> ToneRamps()
 
 // ---- Targets laid out by printtarg ----
 
-std::vector<PrintedPatch> PrintedPatchesOf(const PrinterTarget& target, const Sheet& sheet)
+/// The patches where a recognition must find them: where the page shows them, or, in the definition mode, where the
+/// definition says that they are.
+std::vector<PrintedPatch> PrintedPatchesOf(const std::vector<std::vector<cv::Rect2d>>& columns, const Sheet& sheet)
 {
     std::vector<PrintedPatch> printed;
-    for (std::size_t column = 0; column < target.columns.size(); ++column) {
-        for (std::size_t row = 0; row < target.columns[column].size(); ++row) {
-            const cv::Rect2d& box = target.columns[column][row];
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        for (std::size_t row = 0; row < columns[column].size(); ++row) {
+            const cv::Rect2d& box = columns[column][row];
             printed.push_back(
                 {0, static_cast<int>(row), static_cast<int>(column), box, sheet.ToScan(sim::CentreOf(box))});
         }
@@ -256,7 +258,8 @@ Prepared Target(const std::string& colours, const std::string& layout, double ti
     const Sheet sheet = Sheet(target->page).Tilted(tilt).On(ScannerNumber(scanner));
     Prepared setup;
     setup.sheet = sheet;
-    setup.printed = PrintedPatchesOf(*target, sheet);
+    setup.printed =
+        PrintedPatchesOf(given == Given::DefinitionForDefinitionMode ? target->columns : target->printed, sheet);
     setup.patchLikeMarks = PatchLikeMarksOf(*target);
     if (given != Given::Nothing) {
         setup.mode = given == Given::DefinitionForAutomatic ? RECOG_AUTO : RECOG_DEFINITION;
@@ -471,7 +474,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     {"DefinedAuto_CM", Verdict::Imprecise},
     {"DefinedAuto_SS", Verdict::Imprecise},
-    {"DefinedAuto_i1_Ramps", Verdict::Imprecise},
     {"DefinedStripes_20px_along", Verdict::Wrong},
     {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
@@ -492,8 +494,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_Scaled1p5", Verdict::Wrong},
     {"Target_51", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
-    {"Target_CM_Scaled0p7", Verdict::Imprecise},
+    {"Target_CM_Scaled0p7", Verdict::Wrong},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
+    {"Target_SS_ThreeStrips", Verdict::Wrong},
     {"Target_i1_BlackWhiteSpacers", Verdict::Wrong},
     {"Target_i1_ColouredSpacers", Verdict::Wrong},
     {"Target_i1_NoSpacers", Verdict::Wrong},
