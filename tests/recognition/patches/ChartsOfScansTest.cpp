@@ -7,6 +7,9 @@
 #include "support/PreparedScan.h"
 
 #include <gmock/gmock.h>
+#include <opencv2/imgproc.hpp>
+
+#include <vector>
 
 namespace {
 
@@ -17,8 +20,25 @@ using sim::Palette;
 using sim::Sheet;
 using test::PreparedScan;
 
-/// How the host describes the sheet.
-enum class Mode { Automatic, Edited, DefinedvAro };
+/// How the host describes the sheet. `Masked` is the scan that a definition leaves: bare paper painted over with
+/// paper-white noise, and the defined area outlined in grey.
+enum class Mode { Automatic, Edited, Masked, DefinedvAro };
+
+/// Paints over all but the chart's box and a pixel round it, and outlines the box 3 pixels wide in grey 100.
+cv::Mat Masked(const cv::Mat& scan, const sim::Quad& box)
+{
+    const auto [leftTop, rightTop, leftBottom, rightBottom] = box;
+    const std::vector<cv::Point> outline{leftTop, rightTop, rightBottom, leftBottom};
+    cv::Mat area = cv::Mat::zeros(scan.size(), CV_8UC1);
+    cv::fillConvexPoly(area, outline, 255);
+    cv::dilate(area, area, cv::Mat());
+    cv::Mat masked(scan.size(), CV_8UC1);
+    cv::RNG noise(7);
+    noise.fill(masked, cv::RNG::NORMAL, 220, 5);
+    scan.copyTo(masked, area);
+    cv::polylines(masked, outline, true, 100, 3);
+    return masked;
+}
 
 /// Recognises the largest chart of a scan.
 int Recognise(PreparedScan& scan, const sim::Area& printed, Mode mode = Mode::Automatic)
@@ -27,7 +47,7 @@ int Recognise(PreparedScan& scan, const sim::Area& printed, Mode mode = Mode::Au
         result != SUCCESS)
         return result;
     ChartImageBase* chart = scan.charts[0];
-    chart->edited_ = mode == Mode::Edited;
+    chart->edited_ = mode == Mode::Edited || mode == Mode::Masked;
     auto* vAro = dynamic_cast<vAroChartImage*>(chart);
     if (vAro && mode == Mode::DefinedvAro) {
         vAro->NumColsAsDef = printed.columns;
@@ -59,7 +79,7 @@ TEST_P(PatchesOfAScan, LieWhereTheyArePrinted)
 {
     const sim::ScannedSheet truth = GetParam().sheet.Scan();
     const sim::Area& printed = truth.areas[0];
-    PreparedScan scan(truth.image);
+    PreparedScan scan(GetParam().mode == Mode::Masked ? Masked(truth.image, printed.corners) : truth.image);
     ASSERT_EQ(Recognise(scan, printed, GetParam().mode), SUCCESS);
 
     const ZR::PatchList& list = scan.charts[0]->patchList_;
@@ -80,6 +100,7 @@ constexpr double kOuterEdgeTolerance = 2.5;
 
 const Sheet kSmall = Sheet::Small();
 const Sheet kShadowed = kSmall.On(sim::Scanner::ShadowLine());
+const Chart kMaskedStrip = Chart(18, 3).Patches(Mm(10)).Painted(1, 0, kPaperWhite).Painted(2, 2, kPaperWhite);
 
 INSTANTIATE_TEST_SUITE_P(
     , PatchesOfAScan,
@@ -108,6 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
                kSmall.With(Chart(1, 5).Gaps(12).Painted(0, 1, kPaperWhite).Painted(0, 3, kPaperWhite))},
         Layout{"SmallSolidBlock", kSmall.With(Chart(3, 3))},
         Layout{"Edited", kSmall.With(Chart(6, 8).Only(43)).Tilted(-1.5), 2.0, Mode::Edited},
+        // Masked charts with light patches at the outline, whose sides then come out as lines of their own: in the
+        // first three the inner side lies farther from the print's edge, up to 10 pixels, and in the last the outer
+        // one.
+        Layout{"Masked",
+               Sheet::A4()
+                   .With(Chart(11, 4)
+                             .Patches(Mm(6))
+                             .Coloured(Palette::Target, 2)
+                             .Painted(1, 0, kPaperWhite)
+                             .Painted(2, 3, kPaperWhite))
+                   .Tilted(1.5),
+               2.0, Mode::Masked},
+        Layout{"MaskedLargerPatches", Sheet::A4().With(kMaskedStrip.Coloured(Palette::Target, 5)).Tilted(1.5), 2.0,
+               Mode::Masked},
+        Layout{"MaskedWithAFarInnerSide",
+               Sheet::A4().With(kMaskedStrip.Coloured(Palette::Target, 7).Painted(17, 1, kPaperWhite)).Tilted(-1.5),
+               2.0, Mode::Masked},
+        Layout{"MaskedTiltedTheOtherWay", Sheet::A4().With(kMaskedStrip.Coloured(Palette::Target, 13)).Tilted(-1), 2.0,
+               Mode::Masked},
         Layout{"vAro", kShadowed.With(Chart::Varo(5, 7)).Tilted(1.5)},
         Layout{"vAroAsDefined", kSmall.With(Chart::Varo(5, 7, sim::Bar::Below).Coloured(Palette::Ramps)), 2.0,
                Mode::DefinedvAro}),
