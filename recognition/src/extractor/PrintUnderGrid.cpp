@@ -378,15 +378,16 @@ double MedianOf(std::vector<double> values)
 
 /// True when, in the first or the last line across the axis, the printed edges of the patches agree on a width and a
 /// middle, and that middle is off the grid's: the outer patches are narrower or wider than the pitch, as on targets
-/// whose first and last columns differ from the others. Edges that disagree from patch to patch, such as spacers
-/// beside some patches, tell nothing.
+/// whose first and last columns differ from the others. Of two lines both are outer, and a grid that took the pair
+/// for two patches of the other width misses both. Edges that disagree from patch to patch, such as spacers beside
+/// some patches, tell nothing.
 bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
     const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
-    if (count < 3 || size < 8 || breadth < 8)
+    if (count < 2 || size < 8 || breadth < 8)
         return false;
     for (const unsigned index : {0U, count - 1}) {
         std::vector<double> offsets;

@@ -357,8 +357,10 @@ std::vector<SweepCase> PrinterTargets()
 /// The same targets, with the page as the reference of a definition.
 std::vector<SweepCase> DefinedTargets()
 {
+    // New layouts go at the end, so that the others keep their tilts and scanners.
     const char* const chosen[] = {
-        "i1", "i1_ColouredSpacers", "41", "41_TwoStrips", "i1_ThreeStrips", "22", "51", "SS", "CM", "i1_Ramps"};
+        "i1", "i1_ColouredSpacers", "41",          "41_TwoStrips", "i1_ThreeStrips", "22", "51", "SS",
+        "CM", "i1_Ramps",           "51_TwoStrips"};
     std::vector<SweepCase> cases;
     int index = 0;
     for (const char* name : chosen) {
@@ -472,6 +474,7 @@ std::vector<SweepCase> AllCases()
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
+    {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM", Verdict::Imprecise},
     {"DefinedAuto_SS", Verdict::Imprecise},
     {"DefinedStripes_20px_along", Verdict::Wrong},
