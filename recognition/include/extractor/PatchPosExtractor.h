@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,29 @@ private:
     int TakeScan(const cv::Mat& image, const ZR::tagChartPaper* chartPaper, bool edit, bool copyImage,
                  bool noPreProcess);
     int PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bool isEdited);
+    /// Whether the raw scan's file is written on a thread of its own while the scan is conditioned.
+    static bool WritesRawImageAside();
+    /// Save the raw scan, then condition it and find the paper; `working` is what the whole image is made of.
+    int ConditionAfterWrite(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working);
+    /// The same with the file written meanwhile: the same file, pixels and state afterwards, written or not. It takes
+    /// a copy of the scan for as long as the write lasts.
+    int ConditionBesideWrite(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working);
+    int ConditionAndFindPaper(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working);
+
+    /// What became of the encoding and writing of the raw scan's file.
+    struct RawImageWrite {
+        std::optional<std::string> path; ///< Empty when no folder took the file.
+        bool encoded = false;
+        int error = 0; ///< errno as the write left it
+        double seconds = 0;
+        std::exception_ptr exception;
+    };
+    /// Encodes a raw scan as PNG, in `bytes`, into a new temporary file. It touches nothing of an extractor's, so that
+    /// it may run on a thread of its own.
+    static RawImageWrite EncodeAndWriteRawImage(const cv::Mat& raw, const std::function<std::string(unsigned)>& nameOf,
+                                                std::vector<unsigned char>& bytes);
+    /// Logs the outcome of a write and keeps the file's path; false when no file was written.
+    bool KeepRawImageFile(const RawImageWrite& write, const std::string& firstName);
     bool WriteRawImageFile();
     void RemoveRawImageFile();
 

@@ -64,6 +64,11 @@ bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::ve
 std::optional<std::vector<unsigned char>> EncodeImage(const std::string& extension, const cv::Mat& image,
                                                       const std::vector<int>& parameters = {});
 
+/// The same into `bytes`, whose capacity serves as far as it goes. False, and `bytes` empty, when the format cannot
+/// hold the image.
+bool EncodeImage(const std::string& extension, const cv::Mat& image, std::vector<unsigned char>& bytes,
+                 const std::vector<int>& parameters = {});
+
 /// Whether `path` is a folder of this user itself, not a link to one.
 bool IsOwnFolder(const std::string& path);
 

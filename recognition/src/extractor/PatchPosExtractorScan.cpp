@@ -10,13 +10,21 @@
 #include "foundation/TempFile.h"
 #include "scan/PaperAreaExtraction.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <functional>
 #include <ios>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,6 +46,26 @@ void SaveDebugScan(const cv::Mat& scan, bool edited, bool noPreProcess)
     const std::tm local = ZR::LocalTime(std::time(nullptr));
     DBG_SAVE_IMAGE_(scan, cv::format("%s_%02d%02d%02d_%02d%02d%02d", prefix, local.tm_year % 100, local.tm_mon + 1,
                                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec));
+}
+
+constexpr unsigned kInstanceNumbers = 256;
+
+/// The raw scan's file names, one for each attempt, from the name format chosen now.
+std::function<std::string(unsigned)> RawImageNames(std::uint8_t instanceId)
+{
+    // A process of another PID namespace may share the folder and have our number: a name taken is someone else's.
+    return [format = gpRawImageTmpFileNameFormat, instanceId](unsigned attempt) {
+        const auto instance = static_cast<std::uint8_t>(instanceId + attempt);
+        return cv::format(format, static_cast<unsigned>(getpid()), static_cast<unsigned>(instance));
+    };
+}
+
+/// Room for the PNG of an 8-bit image however badly it compresses: a filter byte on each row, deflate's stored blocks
+/// and a chunk header for every few kilobytes, with some to spare.
+std::size_t PngBound(const cv::Mat& image)
+{
+    const std::size_t filtered = image.total() * image.elemSize() + static_cast<std::size_t>(image.rows);
+    return filtered + filtered / 256 + 4096;
 }
 
 /// The frame of a hand-over from memory, round the step that takes the pixels.
@@ -149,12 +177,73 @@ int PatchPosExtractor::PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bo
 {
     RemoveRawImageFile(); // it holds an earlier scan
     gpRawImageTmpFileNameFormat = isEdited ? kEditedImageTmpFileNameFormat : kRawImageTmpFileNameFormat;
+    cv::Mat working;
+    const int result = WritesRawImageAside() ? ConditionBesideWrite(chartPaper, isEdited, working)
+                                             : ConditionAfterWrite(chartPaper, isEdited, working);
+    if (result == SUCCESS)
+        SetWholeImage(working, isEdited);
+    return result;
+}
+
+int PatchPosExtractor::ConditionAfterWrite(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working)
+{
     const bool saved = SaveRawImage();
     // Conditioning ends in a buffer of its own. An edited scan would stay in the caller's, who may free it.
     wholeImage_ = saved && !isEdited ? rawImage_ : ZR::CloneLargeImage(rawImage_);
     if (saved)
         SaveAndReleaseRawImage();
+    return ConditionAndFindPaper(chartPaper, isEdited, working);
+}
 
+bool PatchPosExtractor::WritesRawImageAside()
+{
+    // One thread is what the caller asked for; with the log open, its lines keep their order.
+    return cv::getNumThreads() > 1 && !ZR::IsLogOpen();
+}
+
+int PatchPosExtractor::ConditionBesideWrite(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working)
+{
+    const auto nameOf = RawImageNames(instanceId_);
+    ZR_LOG("Saving rawImage_ to \"%s\"...\n", ZR::TempFilePath(nameOf(0).c_str()).c_str());
+    // Conditioning works in the pixels as handed over, which may be the caller's; the writer reads a copy of them.
+    const cv::Mat raw = isEdited ? rawImage_ : ZR::CloneLargeImage(rawImage_);
+    // The bytes' memory comes from this thread, so that it serves this thread again once they are freed.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(PngBound(raw));
+    RawImageWrite write;
+    std::jthread writer;
+    try {
+        writer = std::jthread([&] { write = EncodeAndWriteRawImage(raw, nameOf, bytes); });
+    } catch (const std::system_error&) { // no thread to be had: write it first, as in the plain order
+        write = EncodeAndWriteRawImage(raw, nameOf, bytes);
+    }
+    wholeImage_ = isEdited ? ZR::CloneLargeImage(rawImage_) : rawImage_;
+
+    // As the plain order leaves them: the scan released once it is in its file, and the pixels as handed over if not.
+    const auto keepFile = [&] {
+        if (writer.joinable())
+            writer.join();
+        if (KeepRawImageFile(write, nameOf(0))) {
+            SaveAndReleaseRawImage();
+        } else if (!isEdited) {
+            if (wholeImage_.datastart == rawImage_.datastart) // conditioning stopped before it left them
+                wholeImage_ = ZR::CloneLargeImage(wholeImage_);
+            raw.copyTo(rawImage_);
+        }
+    };
+    int result = FAILURE;
+    try {
+        result = ConditionAndFindPaper(chartPaper, isEdited, working);
+    } catch (...) {
+        keepFile();
+        throw;
+    }
+    keepFile();
+    return result;
+}
+
+int PatchPosExtractor::ConditionAndFindPaper(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working)
+{
     if (!isEdited) {
         bool fixed = false;
         const int result = ZR::ConditionScan(wholeImage_, bUseNoiseFilter_, fixed);
@@ -170,12 +259,11 @@ int PatchPosExtractor::PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bo
         chartPaper_ = {chartPaper->PaperRect, chartPaper->PaperFrameRect};
         chartPaperGiven_ = true;
     }
-    cv::Mat working = wholeImage_;
+    working = wholeImage_;
     if (chartPaper_.PaperRect == ZR::ImageRect{}) {
         working = ZR::CloneLargeImage(wholeImage_);
         EliminateShading(working); // a paper that was not found shows as an all-zero rectangle
     }
-    SetWholeImage(working, isEdited);
     return SUCCESS;
 }
 
@@ -208,38 +296,54 @@ bool PatchPosExtractor::SaveRawImage()
     return LeaveWith(WriteRawImageFile(), __func__, trace);
 }
 
-bool PatchPosExtractor::WriteRawImageFile()
+PatchPosExtractor::RawImageWrite
+PatchPosExtractor::EncodeAndWriteRawImage(const cv::Mat& raw, const std::function<std::string(unsigned)>& nameOf,
+                                          std::vector<unsigned char>& bytes)
 {
-    constexpr unsigned kInstanceNumbers = 256;
-    // A process of another PID namespace may share the folder and have our number: a name taken is someone else's.
-    const auto nameOf = [this](unsigned attempt) {
-        const auto instance = static_cast<std::uint8_t>(instanceId_ + attempt);
-        return cv::format(gpRawImageTmpFileNameFormat, static_cast<unsigned>(getpid()),
-                          static_cast<unsigned>(instance));
-    };
-    ZR_LOG("Saving rawImage_ to \"%s\"...\n", ZR::TempFilePath(nameOf(0).c_str()).c_str());
+    RawImageWrite write;
     cvTimer timer;
     timer.Start();
     errno = 0;
-    std::optional<std::string> path;
-    bool encoded = false;
-    const int result = CatchExceptions(__func__, [&] {
-        const auto bytes = ZR::EncodeImage(".png", rawImage_);
-        encoded = bytes.has_value();
-        if (encoded)
-            path = ZR::WriteNewTempFile(nameOf, kInstanceNumbers, *bytes);
-        return path ? SUCCESS : FAILURE;
-    });
-    const int error = errno;
-    ZR_LOG("cv::imwrite elapsed: %G(s)\n", timer.GetSec());
-    if (result != SUCCESS || !path) {
-        if (encoded) // no candidate folder took the file
-            ZR_LOG("Error: CreateTempFile(\"%s\") failed. (%s)\n", nameOf(0).c_str(), std::strerror(error));
+    try {
+        write.encoded = ZR::EncodeImage(".png", raw, bytes);
+        if (write.encoded)
+            write.path = ZR::WriteNewTempFile(nameOf, kInstanceNumbers, bytes);
+    } catch (...) {
+        write.exception = std::current_exception();
+    }
+    write.error = errno;
+    write.seconds = timer.GetSec();
+    return write;
+}
+
+bool PatchPosExtractor::WriteRawImageFile()
+{
+    const auto nameOf = RawImageNames(instanceId_);
+    ZR_LOG("Saving rawImage_ to \"%s\"...\n", ZR::TempFilePath(nameOf(0).c_str()).c_str());
+    RawImageWrite write;
+    {
+        std::vector<unsigned char> bytes;
+        write = EncodeAndWriteRawImage(rawImage_, nameOf, bytes);
+    }
+    return KeepRawImageFile(write, nameOf(0));
+}
+
+bool PatchPosExtractor::KeepRawImageFile(const RawImageWrite& write, const std::string& firstName)
+{
+    errno = write.error;
+    int result = write.path ? SUCCESS : FAILURE;
+    if (write.exception)
+        result = CatchExceptions("WriteRawImageFile", [&]() -> int { std::rethrow_exception(write.exception); });
+    const int error = write.exception ? errno : write.error;
+    ZR_LOG("cv::imwrite elapsed: %G(s)\n", write.seconds);
+    if (result != SUCCESS || !write.path) {
+        if (write.encoded) // no candidate folder took the file
+            ZR_LOG("Error: CreateTempFile(\"%s\") failed. (%s)\n", firstName.c_str(), std::strerror(error));
         else
             ZR_LOG("Error: imwrite failed. (%s)\n", std::strerror(error));
         return false;
     }
-    rawImageFile_ = *path;
+    rawImageFile_ = *write.path;
     ZR_LOG("Saved as \"%s\"\n", rawImageFile_.c_str());
     return true;
 }

@@ -209,14 +209,23 @@ bool AppendToFile(const std::string& path, std::string_view text)
 std::optional<std::vector<unsigned char>> EncodeImage(const std::string& extension, const cv::Mat& image,
                                                       const std::vector<int>& parameters)
 {
+    if (std::vector<unsigned char> bytes; EncodeImage(extension, image, bytes, parameters))
+        return bytes;
+    return std::nullopt;
+}
+
+bool EncodeImage(const std::string& extension, const cv::Mat& image, std::vector<unsigned char>& bytes,
+                 const std::vector<int>& parameters)
+{
     try {
-        if (std::vector<unsigned char> bytes; !image.empty() && cv::imencode(extension, image, bytes, parameters))
-            return bytes;
+        if (!image.empty() && cv::imencode(extension, image, bytes, parameters))
+            return true;
     } catch (const cv::Exception&) {
         // An unknown format, or an image that the format cannot hold.
     }
+    bytes.clear();
     errno = EINVAL;
-    return std::nullopt;
+    return false;
 }
 
 bool WriteImageFile(const std::string& path, const cv::Mat& image, const std::vector<int>& parameters)

@@ -4,9 +4,12 @@
 #include "foundation/Parameters.h"
 #include "foundation/Radians.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,24 +51,44 @@ public:
         }
     }
 
-    /// Casts one vote for each direction, the rows all computed first so that they vectorise. The same votes as
-    /// CastOneByOne(), since each row comes from the same double operations in the same order.
-    void Cast(cv::Point pixel)
+    /// Casts the votes of every pixel, CastInBlock() for blocks of directions in parallel. The same votes as casting
+    /// them pixel by pixel: each direction has its column of the histogram to itself, and a count comes out the same
+    /// in any order.
+    void CastAll(const std::vector<cv::Point>& pixels)
+    {
+        constexpr int kDirectionsPerBlock = 32; // a multiple of the four that are computed at a time
+        const int columns = static_cast<int>(cos_.size());
+        const int blocks = ZR::IsLogOpen() ? 1 : (columns + kDirectionsPerBlock - 1) / kDirectionsPerBlock;
+        cv::parallel_for_(cv::Range(0, blocks), [&](const cv::Range& range) {
+            const int first = range.start * kDirectionsPerBlock;
+            const int last = blocks == 1 ? columns : std::min(columns, range.end * kDirectionsPerBlock);
+            for (const cv::Point pixel : pixels)
+                CastInBlock(pixel, first, last);
+        });
+    }
+
+    /// Casts one vote for each direction of [first, last), the rows all computed first so that they vectorise. The
+    /// same votes as CastOneByOne(), since each row comes from the same double operations in the same order.
+    void CastInBlock(cv::Point pixel, int first, int last)
     {
         const double dx = pixel.x - hough_.originX;
         const double dy = pixel.y - hough_.originY;
-        const std::size_t columns = cos_.size();
-        if (!Rows(cos_.data(), sin_.data(), columns, dx, dy, hough_.resolutionRho, hough_.originIndexRho,
-                  houghHist_.rows, rows_.data())) {
-            CastOneByOne(pixel); // its own rounding and report of a vote beyond the histogram
+        const auto begin = static_cast<std::size_t>(first);
+        const auto end = static_cast<std::size_t>(last);
+        if (!Rows(cos_.data() + begin, sin_.data() + begin, end - begin, dx, dy, hough_.resolutionRho,
+                  hough_.originIndexRho, houghHist_.rows, rows_.data() + begin)) {
+            CastOneByOne(pixel, begin, end); // its own rounding and report of a vote beyond the histogram
             return;
         }
+        const std::size_t columns = cos_.size();
         auto* const votes = houghHist_.ptr<std::uint16_t>();
-        for (std::size_t theta = 0; theta < columns; ++theta)
+        for (std::size_t theta = begin; theta < end; ++theta)
             ++votes[static_cast<std::size_t>(rows_[theta]) * columns + theta];
     }
 
-    void CastOneByOne(cv::Point pixel)
+    void CastOneByOne(cv::Point pixel) { CastOneByOne(pixel, 0, directions_.size()); }
+
+    void CastOneByOne(cv::Point pixel, std::size_t first, std::size_t last)
     {
         const double dx = pixel.x - hough_.originX;
         const double dy = pixel.y - hough_.originY;
@@ -75,7 +98,7 @@ public:
         const std::size_t columns = directions_.size();
         auto* const votes = houghHist_.ptr<std::uint16_t>();
 
-        for (std::size_t theta = 0; theta < columns; ++theta) {
+        for (std::size_t theta = first; theta < last; ++theta) {
             const double rho = dy * directions_[theta].sin + dx * directions_[theta].cos;
             const double place = resolution * rho + origin;
             // Well inside the histogram a cast rounds just as well, and is much cheaper.
@@ -213,14 +236,16 @@ void HoughLineDetection::Vote(const cv::Mat& linesImg, double angle, cv::Mat& ho
            static_cast<double>(resolutionRho), step);
 
     Ballot ballot(*this, MakeDirections(start, step, numTheta), houghHist);
+    std::vector<cv::Point> voters;
     for (int y = 0; y < linesImg.rows && numRho > 0; y += stepY) {
         const auto* pixels = linesImg.ptr<std::uint8_t>(y);
         for (int x = 0; x < linesImg.cols; x += stepX) {
             if (pixels[x] != 0 && oneByOne)
                 ballot.CastOneByOne({x, y});
             else if (pixels[x] != 0)
-                ballot.Cast({x, y});
+                voters.emplace_back(x, y);
         }
     }
+    ballot.CastAll(voters);
     ZR_LOG("%s end (elapsed:%G(s))\n", __func__, trace.Elapsed());
 }

@@ -10,16 +10,37 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace {
+
+/// The end of the run of `label` from `from` on, as std::find_if() finds it; blocks of eight are compared at once
+/// first, since most runs are long: paper, padding, patches.
+std::span<const short>::iterator RunEnd(std::span<const short>::iterator from, std::span<const short>::iterator end,
+                                        short label)
+{
+    using Shorts = short __attribute__((vector_size(16)));
+    using Words = long long __attribute__((vector_size(16)));
+    constexpr std::ptrdiff_t kBlock = sizeof(Shorts) / sizeof(short);
+    const Shorts labels = Shorts{} + label;
+    while (end - from >= kBlock) {
+        Shorts block;
+        std::memcpy(&block, &*from, sizeof block);
+        const auto differing = reinterpret_cast<Words>(block != labels);
+        if ((differing[0] | differing[1]) != 0)
+            break;
+        from += kBlock;
+    }
+    return std::find_if(from, end, [label](short other) { return other != label; });
+}
 
 /// Adds every run of equal labels in row `y` to the box and the pixel count of its area.
 void MeasureRow(std::span<const short> row, int y, std::vector<tagLabelingArea>& areas)
 {
     for (auto run = row.begin(); run != row.end();) {
         const short label = *run;
-        const auto runEnd = std::find_if(run, row.end(), [label](short other) { return other != label; });
+        const auto runEnd = RunEnd(run, row.end(), label);
         if (label > 0 && label <= std::ssize(areas)) {
             const cv::Rect box(static_cast<int>(run - row.begin()), y, static_cast<int>(runEnd - run), 1);
             areas[label - 1].rect |= box;

@@ -3,6 +3,7 @@
 #include "foundation/AlgorithmLog.h"
 #include "foundation/LargeImage.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ LogScope Trace(const char* name, const cv::Mat& image, int erode1, int dilate1, 
                     name, image.rows, image.cols, image.depth(), image.channels(), erode1, dilate1, erode2);
 }
 
-int ErodeDilateErode(cv::Mat& image, const cv::Mat& kernel, int erode1, int dilate1, int erode2)
+void ErodeDilateErodePlain(cv::Mat& image, const cv::Mat& kernel, int erode1, int dilate1, int erode2)
 {
     // Without isolation, OpenCV would read the pixels around a view.
     constexpr int kBorder = cv::BORDER_CONSTANT | cv::BORDER_ISOLATED;
@@ -29,6 +30,28 @@ int ErodeDilateErode(cv::Mat& image, const cv::Mat& kernel, int erode1, int dila
     cv::erode(image, image, kernel, centre, erode1, kBorder);
     cv::dilate(image, image, kernel, centre, dilate1, kBorder);
     cv::erode(image, image, kernel, centre, erode2, kBorder);
+}
+
+/// ErodeDilateErodePlain() in bands of lines on OpenCV's threads, which its morphology leaves unused. A kernel along
+/// one axis keeps each line across it to itself, and the isolated borders are those of the whole, so every band comes
+/// out as it does in the whole.
+int ErodeDilateErode(cv::Mat& image, const cv::Mat& kernel, int erode1, int dilate1, int erode2)
+{
+    constexpr int kLeastLinesPerBand = 64;
+    const bool alongRows = kernel.rows == 1;
+    const int lines = alongRows ? image.rows : image.cols;
+    const int bands = std::min(cv::getNumThreads(), lines / kLeastLinesPerBand);
+    if (bands <= 1 || (kernel.rows != 1 && kernel.cols != 1)) {
+        ErodeDilateErodePlain(image, kernel, erode1, dilate1, erode2);
+        return SUCCESS;
+    }
+    cv::parallel_for_(
+        cv::Range(0, lines),
+        [&](const cv::Range& range) {
+            cv::Mat band = alongRows ? image.rowRange(range) : image.colRange(range);
+            ErodeDilateErodePlain(band, kernel, erode1, dilate1, erode2);
+        },
+        bands);
     return SUCCESS;
 }
 

@@ -7,13 +7,16 @@
 #include "support/Printers.h"
 
 #include <gmock/gmock.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sys/mount.h>
@@ -210,6 +213,77 @@ TEST(HandOver, PassesOverANameThatIsTaken)
     std::ifstream kept(theirs);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "another process's scan");
     fs::remove(theirs);
+}
+
+/// All that a hand-over leaves behind: OpenCV on one thread writes the raw scan first, on several beside the
+/// conditioning.
+struct HandOverTrace {
+    int result = FAILURE;
+    std::vector<std::string> files;
+    std::string bytes; ///< of the one file
+    cv::Mat lent;      ///< the caller's pixels afterwards
+    int lentHolders = 0;
+    cv::Mat whole;
+    cv::Mat raw;
+};
+
+HandOverTrace HandOverOn(int threads, const cv::Mat& scan, bool edit, bool diskFull)
+{
+    const int threadsBefore = cv::getNumThreads();
+    cv::setNumThreads(threads);
+    HandOverTrace trace;
+    trace.lent = scan.clone();
+    {
+        PatchPosExtractor extractor(PatchPosExtractor::kNoiseReductionMode, false);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        if (diskFull) {
+            const rlimit full{100, limit.rlim_max};
+            std::signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &full);
+        }
+        trace.result = extractor.SetCisWholeImage(trace.lent, nullptr, edit, false, false);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        trace.lentHolders = trace.lent.u->refcount;
+        // Each extractor has a number of its own in the name.
+        for (const std::string& file : TempFiles())
+            trace.files.push_back(file.substr(0, file.rfind('_')));
+        if (trace.files.size() == 1) {
+            std::ifstream file(TempFiles().front(), std::ios::binary);
+            trace.bytes.assign(std::istreambuf_iterator<char>(file), {});
+        }
+        trace.whole = extractor.cisWholeImage_.image_.clone();
+        trace.raw = extractor.GetRawImage().clone();
+    }
+    cv::setNumThreads(threadsBefore);
+    return trace;
+}
+
+TEST(HandOver, WritesTheRawScanBesideTheConditioningWithTheSameOutcome)
+{
+    // A bad line and a saturated pixel to repair, so that the caller's pixels change.
+    cv::Mat scan = Sheet::Small().With(Chart(6, 8)).Tilted(1.5).Scan().image;
+    scan.row(300).setTo(77);
+    scan.at<uchar>(500, 500) = 255;
+    for (const bool edit : {false, true}) {
+        for (const bool diskFull : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "edit " << edit << ", disk full " << diskFull);
+            const HandOverTrace plain = HandOverOn(0, scan, edit, diskFull);
+            ASSERT_EQ(plain.result, SUCCESS);
+            EXPECT_EQ(plain.files.size(), diskFull ? 0U : 1U);
+            // Without a file the extractor keeps the caller's pixels as they were handed over.
+            EXPECT_EQ(Same(plain.lent, scan), edit || diskFull);
+            EXPECT_TRUE(Same(plain.raw, scan));
+            const HandOverTrace aside = HandOverOn(4, scan, edit, diskFull);
+            EXPECT_EQ(aside.result, plain.result);
+            EXPECT_EQ(aside.files, plain.files);
+            EXPECT_EQ(aside.bytes, plain.bytes);
+            EXPECT_TRUE(Same(aside.lent, plain.lent));
+            EXPECT_EQ(aside.lentHolders, plain.lentHolders);
+            EXPECT_TRUE(Same(aside.whole, plain.whole));
+            EXPECT_TRUE(Same(aside.raw, plain.raw));
+        }
+    }
 }
 
 TEST(PreProcess, RelatesScanPaperAndWholeImage)

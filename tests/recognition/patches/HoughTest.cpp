@@ -3,9 +3,11 @@
 #include "support/OpenLog.h"
 
 #include <gmock/gmock.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <optional>
 
 static void PrintTo(const HoughBin& bin, std::ostream* os)
 {
@@ -195,21 +197,31 @@ TEST(Hough, FindsTheAngleOfAChartLeftAskewWhoseEdgesSpacersBreak)
 
 TEST(Hough, CastsTheSameVotesAsThePlainLoop)
 {
-    const test::OpenLog log;
     cv::Mat1b nearBorder(200, 20, std::uint8_t{0}); // votes beyond the histogram, counted in its outermost rows
     nearBorder(0, 0) = nearBorder(199, 19) = nearBorder(100, 10) = 255;
-    for (const auto& [image, angle] : {std::pair{cv::Mat(Clutter(1)), 0.0}, std::pair{cv::Mat(Clutter(2)), -1.7},
-                                       std::pair{cv::Mat(Clutter(3).t()), 2.3}, std::pair{cv::Mat(nearBorder), 30.0}}) {
-        for (const auto orientation : {HoughLineDetection::kVertical, HoughLineDetection::kHorizontal}) {
-            HoughLineDetection hough(orientation);
-            cv::Mat votes;
-            cv::Mat plainVotes;
-            hough.TransformToHoughHist(image, angle, votes, orientation);
-            hough.TransformToHoughHistPlain(image, angle, plainVotes, orientation);
-            ASSERT_EQ(votes.size(), plainVotes.size());
-            EXPECT_EQ(cv::norm(votes, plainVotes, cv::NORM_INF), 0) << angle;
+    const int threadsBefore = cv::getNumThreads();
+    // With the log closed, blocks of directions are counted on several threads.
+    for (const bool logOpen : {true, false}) {
+        SCOPED_TRACE(logOpen ? "log open" : "four threads");
+        std::optional<test::OpenLog> log;
+        if (logOpen)
+            log.emplace();
+        cv::setNumThreads(logOpen ? threadsBefore : 4);
+        for (const auto& [image, angle] :
+             {std::pair{cv::Mat(Clutter(1)), 0.0}, std::pair{cv::Mat(Clutter(2)), -1.7},
+              std::pair{cv::Mat(Clutter(3).t()), 2.3}, std::pair{cv::Mat(nearBorder), 30.0}}) {
+            for (const auto orientation : {HoughLineDetection::kVertical, HoughLineDetection::kHorizontal}) {
+                HoughLineDetection hough(orientation);
+                cv::Mat votes;
+                cv::Mat plainVotes;
+                hough.TransformToHoughHist(image, angle, votes, orientation);
+                hough.TransformToHoughHistPlain(image, angle, plainVotes, orientation);
+                ASSERT_EQ(votes.size(), plainVotes.size());
+                EXPECT_EQ(cv::norm(votes, plainVotes, cv::NORM_INF), 0) << angle;
+            }
         }
     }
+    cv::setNumThreads(threadsBefore);
 }
 
 /// The rows that a mask suppresses in a column.

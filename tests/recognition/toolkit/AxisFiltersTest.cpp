@@ -9,6 +9,7 @@
 #include "toolkit/PatchEdgeBinarization.h"
 
 #include <gmock/gmock.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -174,6 +175,45 @@ TEST(MorphologicalFilter, NearContentFiltersAsTheWholeImageDoes)
     cv::Mat empty = cv::Mat::zeros(50, 60, CV_8UC1);
     MorphologicalFilter().ExecDirectionXYNearContent(empty, 2, 3, 1);
     EXPECT_EQ(cv::countNonZero(empty), 0);
+}
+
+TEST(MorphologicalFilter, FiltersBandsOnSeveralThreadsAsOnOne)
+{
+    struct Case {
+        cv::Size size;
+        int erode1, dilate1, erode2;
+    };
+    const Case cases[]{
+        {{1000, 800}, 24, 33, 9}, // a sheet's counts
+        {{333, 517}, 5, 8, 3},    // no multiple of a band
+        {{200, 64}, 2, 3, 1},     // one band only along one axis
+        {{90, 700}, 0, 6, 0},
+    };
+    const int threadsBefore = cv::getNumThreads();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.erode1 << " " << c.dilate1 << " " << c.erode2);
+        cv::Mat image(c.size, CV_8UC1);
+        cv::RNG random(5);
+        random.fill(image, cv::RNG::UNIFORM, 0, 2);
+        image *= 255;
+        const cv::Mat view = image(cv::Rect(3, 2, c.size.width - 5, c.size.height - 3)); // a view, as near content
+        std::vector<cv::Mat> results;
+        for (const int threads : {1, 4}) {
+            cv::setNumThreads(threads);
+            const MorphologicalFilter filter;
+            cv::Mat alongX = view.clone();
+            cv::Mat alongY = view.clone();
+            cv::Mat both = image.clone();
+            cv::Mat bothView = both(cv::Rect(3, 2, c.size.width - 5, c.size.height - 3));
+            filter.ExecDirectionX(alongX, c.erode1, c.dilate1, c.erode2);
+            filter.ExecDirectionY(alongY, c.erode1, c.dilate1, c.erode2);
+            filter.ExecDirectionXY(bothView, c.erode1, c.dilate1, c.erode2);
+            results.insert(results.end(), {alongX, alongY, both});
+        }
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(cv::norm(results[k], results[k + 3], cv::NORM_INF), 0) << k;
+    }
+    cv::setNumThreads(threadsBefore);
 }
 
 TEST(MedianFilterExt, TheDiamondRemovesWhatTheSquareKeeps)

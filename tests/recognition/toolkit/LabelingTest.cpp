@@ -90,6 +90,27 @@ TEST(AreaLabeling, AgreesWithAFloodFill)
     }
 }
 
+TEST(AreaLabeling, MeasuresLongRunsAsAFloodFillDoes)
+{
+    // Runs that end just before, at and just after multiples of eight pixels, and some that fill a whole row.
+    cv::Mat1b image = cv::Mat1b::zeros(40, 211);
+    int x = 1;
+    for (const int width : {15, 16, 17, 31, 32, 33, 47}) {
+        image(cv::Rect(x, 2 + width % 7, width, 9 + width % 5)) = 1;
+        x += width + 1 + width % 3;
+    }
+    image.rowRange(30, 33) = 2;
+    image(cv::Rect(100, 36, 111, 4)) = 1;
+    const std::vector<Region> regions = FloodRegions(image, 4);
+    AreaLabeling labeling;
+    ASSERT_EQ(labeling.Exec(image, 1.0), SUCCESS);
+    ASSERT_EQ(labeling.areaList_.size(), regions.size());
+    for (const tagLabelingArea& area : labeling.areaList_) {
+        EXPECT_EQ(area.rect, regions[area.index].box);
+        EXPECT_EQ(area.pixelCount, static_cast<unsigned>(regions[area.index].size));
+    }
+}
+
 TEST(AreaLabeling, ReportsFullSizeAreasFromAReducedSearch)
 {
     for (const double ratio : {0.4, 0.5}) {
