@@ -69,7 +69,11 @@ void CandidateSearch::TryAll(int count, const MakeCandidate& make)
                 lastScores.front() = scores;
         }
     };
-    cv::parallel_for_(cv::Range(0, count), matchRange, stripes);
+    // One candidate at a time leaves the threads to the bands of each match.
+    if (stripes > 1)
+        cv::parallel_for_(cv::Range(0, count), matchRange, stripes);
+    else
+        matchRange(cv::Range(0, count));
     // As Try() leaves them: the scores of the latest candidate that could be matched.
     if (matches_.back().valid) {
         scores_ = lastScores.front();
