@@ -42,6 +42,31 @@ int CBaseCommand_0x0301::ParseData(const unsigned char* message, unsigned length
     return 0;
 }
 
+namespace {
+
+constexpr std::size_t kPixelsAt = sizeof(std::uint32_t) + offsetof(CisLine, image);
+
+} // namespace
+
+int CBaseCommand_0x0304::ParsePixels(const unsigned char* message, unsigned length, Pixels& pixels)
+{
+    if (const int result = Check(message, length))
+        return result;
+    std::memcpy(&pixels.lineNumber, message + sizeof kCode + offsetof(CisLine, lineNumber), sizeof pixels.lineNumber);
+    pixels.message = message;
+    pixels.mirrored = m_CISReverse == 1;
+    return 0;
+}
+
+void CBaseCommand_0x0304::Pixels::CopyTo(tZEZ_ImageData& image) const
+{
+    const std::span from(message + kPixelsAt, sizeof image.pixels);
+    if (mirrored)
+        CopyMirrored(from, image.pixels);
+    else
+        std::memcpy(image.pixels, from.data(), from.size());
+}
+
 int CBaseCommand_0x0304::ParseData(const unsigned char* message, unsigned length)
 {
     if (m_CISReverse != 1)
