@@ -3,7 +3,6 @@
 #include "Bands.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 
 // A two-dimensional transform is done here as two passes over rows, with a transposition between them, and each pass in
