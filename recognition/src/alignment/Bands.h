@@ -32,8 +32,13 @@ void ForEachBandInParallel(int rows, int bandRows, MakeScratch&& makeScratch, Wo
             work(cv::Range(first, std::min(first + bandRows, rows)), scratch);
         }
     };
-    if (bands > 0)
-        cv::parallel_for_(cv::Range(0, bands), workStripe, kStripesPerThread * cv::getNumThreads());
+    if (bands <= 0)
+        return;
+    // On one thread, one stripe and one scratch.
+    if (const int threads = cv::getNumThreads(); threads > 1)
+        cv::parallel_for_(cv::Range(0, bands), workStripe, kStripesPerThread * threads);
+    else
+        workStripe(cv::Range(0, bands));
 }
 
 } // namespace ZR
