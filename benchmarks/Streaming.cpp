@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -31,6 +32,18 @@ test::Bytes FramedScan()
         stream.insert(stream.end(), chunk.begin(), chunk.end());
     }
     return stream;
+}
+
+/// Whether every line of a scan read back from the store is the sent one, mirrored.
+bool HoldsMirroredLines(const test::Bytes& scan)
+{
+    const test::Bytes pixels = test::Pattern(KQ5_SCAN_WIDTH);
+    const test::Bytes mirrored(pixels.rbegin(), pixels.rend());
+    for (std::size_t line = 0; line < kLines; ++line) {
+        if (!std::equal(mirrored.begin(), mirrored.end(), scan.begin() + line * KQ5_SCAN_WIDTH))
+            return false;
+    }
+    return true;
 }
 
 /// The time until `receive` returns, while the peer writes the stream.
@@ -90,6 +103,8 @@ void StreamLongestScan(benchmark::State& state)
         readBack += Clock::now() - start;
         if (height != kLines)
             state.SkipWithError("lines were lost");
+        else if (!HoldsMirroredLines(scan))
+            state.SkipWithError("lines were changed");
     }
 
     state.counters["of bare rate"] = bare / stored;

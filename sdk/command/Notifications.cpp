@@ -1,32 +1,13 @@
 #include "command/Notifications.h"
 
 #include "base/SdkLog.h"
+#include "command/MirroredCopy.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 namespace kq5 {
-
-namespace {
-
-/// Copies a line mirrored left to right: the bytes of a copy that is then reversed, in one pass, eight pixels at a
-/// time.
-void CopyMirrored(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
-{
-    constexpr std::size_t kStep = sizeof(std::uint64_t);
-    std::size_t done = 0;
-    for (; from.size() - done >= kStep; done += kStep) {
-        std::uint64_t pixels;
-        std::memcpy(&pixels, from.data() + from.size() - done - kStep, kStep);
-        pixels = __builtin_bswap64(pixels);
-        std::memcpy(to.data() + done, &pixels, kStep);
-    }
-    std::reverse_copy(from.begin(), from.end() - static_cast<std::ptrdiff_t>(done),
-                      to.begin() + static_cast<std::ptrdiff_t>(done));
-}
-
-} // namespace
 
 int CBaseCommand_0x0300::ParseData(const unsigned char* message, unsigned length)
 {
@@ -59,6 +40,31 @@ int CBaseCommand_0x0301::ParseData(const unsigned char* message, unsigned length
     }
     m_record.count = std::min(m_record.count, JOB_MAX);
     return 0;
+}
+
+namespace {
+
+constexpr std::size_t kPixelsAt = sizeof(std::uint32_t) + offsetof(CisLine, image);
+
+} // namespace
+
+int CBaseCommand_0x0304::ParsePixels(const unsigned char* message, unsigned length, Pixels& pixels)
+{
+    if (const int result = Check(message, length))
+        return result;
+    std::memcpy(&pixels.lineNumber, message + sizeof kCode + offsetof(CisLine, lineNumber), sizeof pixels.lineNumber);
+    pixels.message = message;
+    pixels.mirrored = m_CISReverse == 1;
+    return 0;
+}
+
+void CBaseCommand_0x0304::Pixels::CopyTo(tZEZ_ImageData& image) const
+{
+    const std::span from(message + kPixelsAt, sizeof image.pixels);
+    if (mirrored)
+        CopyMirrored(from, image.pixels);
+    else
+        std::memcpy(image.pixels, from.data(), from.size());
 }
 
 int CBaseCommand_0x0304::ParseData(const unsigned char* message, unsigned length)

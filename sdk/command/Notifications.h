@@ -89,6 +89,17 @@ public:
     static inline std::atomic<int> m_CISReverse{1};
 
     int ParseData(const unsigned char* message, unsigned length) override;
+
+    /// ParseData()'s checks without the copy into the record, which then holds no line: the line's number, and a
+    /// copy of its pixels, mirrored as ParseData() would, for the caller to put straight where they are kept.
+    struct Pixels {
+        std::int16_t lineNumber;
+        const unsigned char* message;
+        bool mirrored;
+
+        void CopyTo(tZEZ_ImageData& image) const;
+    };
+    int ParsePixels(const unsigned char* message, unsigned length, Pixels& pixels);
 };
 
 /// The measurement of one point.

@@ -72,13 +72,14 @@ int CReceiveThread::copyBuffer(const unsigned char* message, unsigned length)
         return Decode(m_status, message, length, [&](const auto& status) { m_store->WriteStatusBuffer(&status); });
     case CBaseCommand_0x0301::kCode:
         return Decode(m_jobList, message, length, [&](const auto& jobs) { m_store->WriteJobListBuffer(&jobs); });
-    case CBaseCommand_0x0304::kCode:
-        // As Decode(), but the line goes into the store without a copy on the way.
-        if (const int result = m_line.ParseData(message, length))
+    case CBaseCommand_0x0304::kCode: {
+        // As Decode(), but the pixels go from the message straight to their place in the store.
+        CBaseCommand_0x0304::Pixels pixels{};
+        if (const int result = m_line.ParsePixels(message, length, pixels))
             return result;
-        if (const CisLine* line = m_line.Parsed())
-            m_store->WriteImageBuffer(&line->image, line->lineNumber);
+        m_store->WriteImageLine(pixels.lineNumber, [&](tZEZ_ImageData& image) { pixels.CopyTo(image); });
         return 0;
+    }
     case CBaseCommand_0x0305::kCode:
         return Decode(m_measurement, message, length, [&](const auto& data) { m_store->AddDataBuffer(&data); });
     default:

@@ -7,6 +7,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -46,6 +47,19 @@ public:
 
     /// Stores a CIS line. A line beyond the buffer makes every read fail until ClearImageBuffer.
     int WriteImageBuffer(const tZEZ_ImageData* line, int lineNumber);
+    /// The same, with `fill(line)` writing the pixels straight into the line's place, which spares a copy on the way.
+    template <class Fill>
+    int WriteImageLine(int lineNumber, Fill&& fill)
+    {
+        if (lineNumber < 0)
+            return NegativeLine();
+        const std::lock_guard lock(m_lineMutex);
+        if (lineNumber >= kMaxLines)
+            return LineBeyondBuffer();
+        fill(m_lines[lineNumber]);
+        m_lineRange = {std::min(m_lineRange.first, lineNumber), std::max(m_lineRange.last, lineNumber)};
+        return 0;
+    }
     /// Bytes from the first line held to the last; 0 without a line.
     unsigned GetImageSize() const;
     LineRange GetLineRange() const;
@@ -139,6 +153,9 @@ public:
 
 private:
     unsigned ImageSize() const;
+    static int NegativeLine();
+    /// Notes the overflow; with the lines locked.
+    int LineBeyondBuffer();
     int AddUnsequencedData(const tZEZ_MeasureData::Data& data);
     int AddSequencedData(const tZEZ_MeasureData::Data& data);
     void AddSample(PatchPosition& patch, std::uint16_t index, unsigned samplesPerPatch,

@@ -12,17 +12,18 @@ namespace kq5 {
 
 int CBuffer::WriteImageBuffer(const tZEZ_ImageData* line, int lineNumber)
 {
-    if (lineNumber < 0)
-        return err::kNegativeLine;
+    return WriteImageLine(lineNumber, [line](tZEZ_ImageData& place) { place = *line; });
+}
 
-    const std::lock_guard lock(m_lineMutex);
-    if (lineNumber >= kMaxLines) {
-        m_overflow = true;
-        return err::kLineBeyondBuffer;
-    }
-    m_lines[lineNumber] = *line;
-    m_lineRange = {std::min(m_lineRange.first, lineNumber), std::max(m_lineRange.last, lineNumber)};
-    return 0;
+int CBuffer::NegativeLine()
+{
+    return err::kNegativeLine;
+}
+
+int CBuffer::LineBeyondBuffer()
+{
+    m_overflow = true;
+    return err::kLineBeyondBuffer;
 }
 
 unsigned CBuffer::ImageSize() const

@@ -56,7 +56,8 @@ public:
 
     /// Aligns a reference to the scan: roughly, then finely by matching (grey) or by a homography (colour).
     /// The reference's images hold its paper from their origin, and its rectangles and lists are on that paper; the
-    /// lists' geometry is brought up to date. Returns SUCCESS, TM_MISMATCH when the chart is not found,
+    /// lists' geometry is brought up to date. The scan's pixels are kept without a copy, and must not change while
+    /// the results are read. Returns SUCCESS, TM_MISMATCH when the chart is not found,
     /// TEMPLATEMATCHING_PLURAL_FITTING_POS when it fits in several places, INVALID_PARAMETER without an edge image, or
     /// FAILURE. OpenCV's exceptions may pass.
     int Exec(const cv::Mat_<unsigned char>& cisImage, const cv::Mat_<unsigned char>* refChartImage,
@@ -141,7 +142,7 @@ public:
     /// Paints everything beside the paper with the mean grey of the image's first rows, and outlines the paper.
     static void PaintCisImageAsGrayToShadingArea(cv::Mat& image, ZR::tagChartPaper& paper);
 
-    cv::Mat_<unsigned char> cisImageOrg_;   ///< The scan as it was given.
+    cv::Mat_<unsigned char> cisImageOrg_;   ///< The scan as it was given; shares the caller's pixels.
     cv::Mat_<unsigned char> cisImage_;      ///< The scan, and then its edge image.
     cv::Mat_<unsigned char> refChartImage_; ///< The reference paper, and then its edge image: the template.
     cv::Mat_<unsigned char> refEdgeImage_;  ///< Shares the caller's pixels.

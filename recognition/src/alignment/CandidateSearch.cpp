@@ -51,9 +51,11 @@ void CandidateSearch::TryAll(int count, const MakeCandidate& make)
     const std::size_t first = matches_.size();
     matches_.resize(first + static_cast<std::size_t>(count));
     // A workspace and scores take up to 16 bytes a pixel of the image. Beyond the one that a single candidate needs,
-    // those matched at once may take this much more; a large image is searched one candidate at a time. A grey
-    // reference's searches come at the height of its memory, so they keep to one.
-    constexpr double kSpareBytes = 16e6;
+    // those matched at once may take this much more; a large image is searched one candidate at a time. A colour
+    // reference's rough search is at a tenth of the scan's size, and its memory stays below that of the edge image
+    // before it even on every thread. A grey reference's searches come at the height of its memory, so they keep to
+    // one candidate, and leave the threads to the bands of each match.
+    constexpr double kSpareBytes = 48e6;
     const double bytesEach = 16.0 * image_.Size().area();
     const int threads = inParallel_ ? std::min(static_cast<int>(kSpareBytes / bytesEach) + 1, cv::getNumThreads()) : 1;
     const int stripes = std::clamp(threads, 1, count);
@@ -69,7 +71,11 @@ void CandidateSearch::TryAll(int count, const MakeCandidate& make)
                 lastScores.front() = scores;
         }
     };
-    cv::parallel_for_(cv::Range(0, count), matchRange, stripes);
+    // One candidate at a time leaves the threads to the bands of each match.
+    if (stripes > 1)
+        cv::parallel_for_(cv::Range(0, count), matchRange, stripes);
+    else
+        matchRange(cv::Range(0, count));
     // As Try() leaves them: the scores of the latest candidate that could be matched.
     if (matches_.back().valid) {
         scores_ = lastScores.front();

@@ -6,13 +6,21 @@
 #include <numeric>
 
 // A two-dimensional transform is done here as two passes over rows, with a transposition between them, and each pass in
-// bands that fit the cache. That never holds a kernel's whole spectrum, and transforms no row that is only padding or
-// that is not part of the result. Doubles keep the result exact to the last bit of a float, or nearly.
+// bands that fit the cache, shared out among the threads. That never holds a kernel's whole spectrum, and transforms no
+// row that is only padding or that is not part of the result. Doubles keep the result exact to the last bit of a float,
+// or nearly.
 
 namespace ZR {
 namespace {
 
-constexpr int kBandRows = 16;
+/// The rows of a band whose transforms are `period` long. Every row is transformed alone, so the size of a band does
+/// not change the result; a small one keeps each thread's scratch small beside the whole image's spectrum.
+int BandRows(int period)
+{
+    constexpr int kMostRows = 16;
+    constexpr std::size_t kScratchBytes = 128 * 1024;
+    return std::clamp(static_cast<int>(kScratchBytes / (sizeof(cv::Vec2d) * period)), 1, kMostRows);
+}
 
 /// A quick length of at least n. It is even, which halves the work on real rows.
 int TransformLength(int n)
@@ -34,31 +42,37 @@ void PadRows(const cv::Mat& rows, int length, cv::Mat& padded)
     padded.colRange(rows.cols, length) = cv::Scalar();
 }
 
-/// Transforms the weights in each row into the same column of `spectra`.
-void TransformRowsToColumns(const IndexedKernel& image, int period, cv::Mat spectra)
-{
+/// What a band of rows needs for its transforms, apart from what all bands share.
+struct BandScratch {
     cv::Mat weights;
     cv::Mat padded;
     cv::Mat transformed;
-    ForEachBand(image.levels.rows, kBandRows, [&](cv::Range band) {
-        cv::LUT(image.levels.rowRange(band), image.weightOfLevel, weights);
-        PadRows(weights, period, padded);
-        cv::dft(padded, transformed, cv::DFT_ROWS | cv::DFT_COMPLEX_OUTPUT);
-        cv::transpose(transformed.colRange(0, spectra.rows), spectra.colRange(band));
+};
+
+BandScratch MakeBandScratch()
+{
+    return {};
+}
+
+/// Transforms the weights in each row into the same column of `spectra`.
+void TransformRowsToColumns(const IndexedKernel& image, int period, cv::Mat spectra)
+{
+    ForEachBandInParallel(image.levels.rows, BandRows(period), MakeBandScratch, [&](cv::Range band, BandScratch& own) {
+        cv::LUT(image.levels.rowRange(band), image.weightOfLevel, own.weights);
+        PadRows(own.weights, period, own.padded);
+        cv::dft(own.padded, own.transformed, cv::DFT_ROWS | cv::DFT_COMPLEX_OUTPUT);
+        cv::transpose(own.transformed.colRange(0, spectra.rows), spectra.colRange(band));
     });
 }
 
 /// The way back, into as many rows and columns as the image has.
 void RestoreRowsFromColumns(const cv::Mat& spectra, int period, double scale, cv::Mat image)
 {
-    cv::Mat columns;
-    cv::Mat padded;
-    cv::Mat restored;
-    ForEachBand(image.rows, kBandRows, [&](cv::Range band) {
-        cv::transpose(spectra.colRange(band), columns);
-        PadRows(columns, period, padded); // A transform with real output does not read the mirrored half.
-        cv::idft(padded, restored, cv::DFT_ROWS | cv::DFT_REAL_OUTPUT);
-        restored.colRange(0, image.cols).convertTo(image.rowRange(band), image.depth(), scale);
+    ForEachBandInParallel(image.rows, BandRows(period), MakeBandScratch, [&](cv::Range band, BandScratch& own) {
+        cv::transpose(spectra.colRange(band), own.weights);
+        PadRows(own.weights, period, own.padded); // A transform with real output does not read the mirrored half.
+        cv::idft(own.padded, own.transformed, cv::DFT_ROWS | cv::DFT_REAL_OUTPUT);
+        own.transformed.colRange(0, image.cols).convertTo(image.rowRange(band), image.depth(), scale);
     });
 }
 
@@ -79,7 +93,10 @@ CrossCorrelator::CrossCorrelator(const cv::Mat1b& image)
     std::iota(greys.begin(), greys.end(), 0);
     spectrum_ = cv::Mat2d::zeros(FrequencyCount(period_.width), period_.height);
     TransformRowsToColumns({image, greys}, period_.width, spectrum_);
-    cv::dft(spectrum_, spectrum_, cv::DFT_ROWS);
+    ForEachBandInParallel(spectrum_.rows, BandRows(period_.height), MakeBandScratch, [&](cv::Range band, BandScratch&) {
+        cv::Mat rows = spectrum_.rowRange(band);
+        cv::dft(rows, rows, cv::DFT_ROWS);
+    });
 }
 
 cv::Mat1f CrossCorrelator::Correlate(const IndexedKernel& kernel)
@@ -97,15 +114,14 @@ cv::Mat1f CrossCorrelator::Correlate(const IndexedKernel& kernel, cv::Mat2d& wor
     workspace_.create(spectrum_.rows, std::max({workspace_.cols, size.height, result.rows}));
     TransformRowsToColumns(kernel, period_.width, workspace_);
 
-    cv::Mat padded;
-    cv::Mat transformed;
-    ForEachBand(workspace_.rows, kBandRows, [&](cv::Range band) {
-        PadRows(workspace_(band, {0, size.height}), period_.height, padded);
-        cv::dft(padded, transformed, cv::DFT_ROWS);
-        cv::mulSpectrums(spectrum_.rowRange(band), transformed, transformed, cv::DFT_ROWS, true);
-        cv::idft(transformed, padded, cv::DFT_ROWS);
-        padded.colRange(0, result.rows).copyTo(workspace_(band, {0, result.rows}));
-    });
+    ForEachBandInParallel(
+        workspace_.rows, BandRows(period_.height), MakeBandScratch, [&](cv::Range band, BandScratch& own) {
+            PadRows(workspace_(band, {0, size.height}), period_.height, own.padded);
+            cv::dft(own.padded, own.transformed, cv::DFT_ROWS);
+            cv::mulSpectrums(spectrum_.rowRange(band), own.transformed, own.transformed, cv::DFT_ROWS, true);
+            cv::idft(own.transformed, own.padded, cv::DFT_ROWS);
+            own.padded.colRange(0, result.rows).copyTo(workspace_(band, {0, result.rows}));
+        });
 
     RestoreRowsFromColumns(workspace_, period_.width, 1.0 / period_.width / period_.height, result);
     return result;

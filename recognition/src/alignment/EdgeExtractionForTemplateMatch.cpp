@@ -28,13 +28,17 @@ std::optional<Axis> AxisOf(int direction, Axis ofZero)
     return direction == 0 ? ofZero : Other(ofZero);
 }
 
-/// Calls `work` with each band of the area, in which several planes together still fit the cache.
-template <typename Work>
-void ForEachBandOf(const cv::Rect& area, Work&& work)
+constexpr int kBandPixels = 16384;
+
+/// Calls `work` with each band of the area, in which several planes together still fit the cache, on several threads.
+/// Each thread works its bands with a scratch of its own from `makeScratch`.
+template <typename MakeScratch, typename Work>
+void ForEachBandOf(const cv::Rect& area, MakeScratch&& makeScratch, Work&& work)
 {
-    constexpr int kBandPixels = 16384;
-    ZR::ForEachBand(area.height, std::max(1, kBandPixels / area.width),
-                    [&](cv::Range rows) { work(cv::Rect(area.x, area.y + rows.start, area.width, rows.size())); });
+    ZR::ForEachBandInParallel(area.height, std::max(1, kBandPixels / area.width), makeScratch,
+                              [&](cv::Range rows, auto& scratch) {
+                                  work(cv::Rect(area.x, area.y + rows.start, area.width, rows.size()), scratch);
+                              });
 }
 
 cv::Mat LineKernel(Axis axis, int length)
@@ -198,8 +202,9 @@ void medianFilter(cv::Mat src, cv::Mat& dst, unsigned halfX, unsigned halfY)
 
     const cv::Size half(static_cast<int>(halfX), static_cast<int>(halfY));
     const cv::Rect inner(half, src.size() - half * 2);
-    BandMedian median(half);
-    ForEachBandOf(inner, [&](const cv::Rect& band) { median.Of(src, band).copyTo(dst(band)); });
+    ForEachBandOf(
+        inner, [&] { return BandMedian(half); },
+        [&](const cv::Rect& band, BandMedian& median) { median.Of(src, band).copyTo(dst(band)); });
 }
 
 void sobelAngleSelective(cv::Mat src, cv::Mat& dst, int direction)
@@ -210,16 +215,20 @@ void sobelAngleSelective(cv::Mat src, cv::Mat& dst, int direction)
     if (!axis || inner.empty())
         return;
 
-    cv::Mat1s along;
-    cv::Mat1s across;
+    struct Gradients {
+        cv::Mat1s along;
+        cv::Mat1s across;
+    };
     const cv::Point order = ZR::PointOn(*axis, 1, 0);
-    ForEachBandOf(inner, [&](const cv::Rect& band) {
-        // The filter reads the pixels around the band, all of which lie in the image.
-        cv::Sobel(src(band), along, CV_16S, order.x, order.y);
-        cv::Sobel(src(band), across, CV_16S, order.y, order.x);
-        for (int y = 0; y < band.height; ++y)
-            KeepAlignedGradients(along[y], across[y], dst.ptr(band.y + y, band.x), band.width);
-    });
+    ForEachBandOf(
+        inner, [] { return Gradients(); },
+        [&](const cv::Rect& band, Gradients& gradients) {
+            // The filter reads the pixels around the band, all of which lie in the image.
+            cv::Sobel(src(band), gradients.along, CV_16S, order.x, order.y);
+            cv::Sobel(src(band), gradients.across, CV_16S, order.y, order.x);
+            for (int y = 0; y < band.height; ++y)
+                KeepAlignedGradients(gradients.along[y], gradients.across[y], dst.ptr(band.y + y, band.x), band.width);
+        });
 }
 
 void degenerateByLimit(cv::Mat src, cv::Mat& dst, unsigned char limit, int direction)

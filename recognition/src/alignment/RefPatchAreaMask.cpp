@@ -48,7 +48,9 @@ int RefPatchAreaMask::Exec(const cv::Mat1b& cisImage, const cv::Mat1b* refChartI
 
     refEdgeImage_ = *refEdgeImage;
     templateChartType_ = templateChartType;
-    cisImageOrg_ = cisImage.clone();
+    // Only read; a copy would come at the height of the alignment's memory. RefCisImageProcess writes into its scan
+    // only before a run, and replaces it when it masks it.
+    cisImageOrg_ = cisImage;
     cisImage_ = cisImage.clone();
     refPatchAreaRects_ = refPatchAreaRects;
     cisPaperRect_ = cisPaper;

@@ -8,6 +8,7 @@
 #include "foundation/Parameters.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace ZR;
 
@@ -101,7 +102,10 @@ int TurnAndPlaceChart(RefPatchAreaMask& engine, SearchInput input, const cv::Rec
 
     cv::Point position;
     engine.RotAlignRefToCisByTM(input, position, rotation.rotAngle, rotation.rotCenter);
-    return PlaceChart(engine, Turned(input.templateImage, rotation, background), rotation, region);
+    const cv::Mat1b turned = Turned(input.templateImage, rotation, background);
+    // The full-size match takes the most memory of the alignment; what it does not read is let go first.
+    input = {};
+    return PlaceChart(engine, turned, rotation, region);
 }
 
 } // namespace
@@ -122,15 +126,15 @@ int RefPatchAreaMask::DoAlignmentRefToCisByTemplateMatching(const ImageRect& rec
     // The size searches turn the unpadded reference about the padded one's middle. That only moves their matches.
     const unsigned char background = extractShadingColor(refChartImage_);
     const tagRotation rough{correctChartRot_.rotAngle, MiddleOf(refChartImage_)};
-    const SearchInput input{.x = region.scanOrigin.x,
-                            .y = region.scanOrigin.y,
-                            .angle = rough.rotAngle,
-                            .rotCenter = rough.rotCenter,
-                            .searchImage = cisImage_(region.box),
-                            .templateImage = Turned(unpadded, rough, background)};
+    SearchInput input{.x = region.scanOrigin.x,
+                      .y = region.scanOrigin.y,
+                      .angle = rough.rotAngle,
+                      .rotCenter = rough.rotCenter,
+                      .searchImage = cisImage_(region.box),
+                      .templateImage = Turned(unpadded, rough, background)};
     correctScale_ *= FindScale(*this, input, rect).value_or(1.0);
 
-    const int result = TurnAndPlaceChart(*this, input, region.box, background);
+    const int result = TurnAndPlaceChart(*this, std::move(input), region.box, background);
     if (result == FAILURE)
         return result;
     DeleteMarginToCisAndRefImages();

@@ -1,5 +1,7 @@
 #include "alignment/ResizeImage.h"
 
+#include "Bands.h"
+
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Axis.h"
 #include "foundation/Numeric.h"
@@ -53,29 +55,34 @@ Blocks BlocksOfFactor(int length, double factor)
     return blocks;
 }
 
+/// Each new row from its own source rows, so bands of rows may be made on several threads at once.
 cv::Mat Resample(const cv::Mat& src, const Blocks& rows, const Blocks& columns)
 {
+    constexpr int kBandPixels = 16384;
     cv::Mat1b dst(static_cast<int>(rows.size()), static_cast<int>(columns.size()), static_cast<unsigned char>(0));
     if (dst.empty())
         return dst;
-    cv::Mat columnMaxima;
-    for (int y = 0; y < dst.rows; ++y) {
-        if (rows[y].empty())
-            continue;
-        src.row(rows[y].front()).copyTo(columnMaxima);
-        for (std::size_t i = 1; i < rows[y].size(); ++i)
-            cv::max(columnMaxima, src.row(rows[y][i]), columnMaxima);
+    const auto resampleRows = [&](cv::Range band, cv::Mat& columnMaxima) {
+        for (int y = band.start; y < band.end; ++y) {
+            if (rows[y].empty())
+                continue;
+            src.row(rows[y].front()).copyTo(columnMaxima);
+            for (std::size_t i = 1; i < rows[y].size(); ++i)
+                cv::max(columnMaxima, src.row(rows[y][i]), columnMaxima);
 
-        const unsigned char* const top = src.ptr(rows[y].front());
-        const unsigned char* const left = columnMaxima.ptr();
-        unsigned char* out = dst[y];
-        for (const std::vector<int>& block : columns) {
-            unsigned char brightest = block.empty() ? 0 : left[block.front()];
-            for (std::size_t i = 1; i < block.size(); ++i)
-                brightest = std::max(brightest, top[block[i]]);
-            *out++ = brightest;
+            const unsigned char* const top = src.ptr(rows[y].front());
+            const unsigned char* const left = columnMaxima.ptr();
+            unsigned char* out = dst[y];
+            for (const std::vector<int>& block : columns) {
+                unsigned char brightest = block.empty() ? 0 : left[block.front()];
+                for (std::size_t i = 1; i < block.size(); ++i)
+                    brightest = std::max(brightest, top[block[i]]);
+                *out++ = brightest;
+            }
         }
-    }
+    };
+    ZR::ForEachBandInParallel(
+        dst.rows, std::max(1, kBandPixels / std::max(src.cols, 1)), [] { return cv::Mat(); }, resampleRows);
     return dst;
 }
 

@@ -1,11 +1,13 @@
 #include "alignment/EdgeExtractionForTemplateMatch.h"
 #include "alignment/vAroBarClean.h"
+#include "support/ThreadCounts.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -86,21 +88,25 @@ cv::Mat1b Clouds(cv::Size size)
 
 TEST(EdgeFilters, MedianEqualsThePlainOne)
 {
-    // The first image is of several bands.
-    for (const cv::Size size : {cv::Size(300, 130), cv::Size(15, 15), cv::Size(14, 3)}) {
-        for (const cv::Size half : {cv::Size(7, 0), cv::Size(0, 7), cv::Size(2, 1), cv::Size(0, 0)}) {
-            SCOPED_TRACE(testing::Message() << size << half);
-            const cv::Mat1b src = Clouds(size);
-            cv::Mat image = src;
-            medianFilter(image, image, half.width, half.height);
-            EXPECT_EQ(Differences(image, PlainMedian(src, half.width, half.height)), 0);
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        // The first two images are of several bands, the second of more than the threads.
+        for (const cv::Size size : {cv::Size(300, 130), cv::Size(3000, 40), cv::Size(15, 15), cv::Size(14, 3)}) {
+            for (const cv::Size half : {cv::Size(7, 0), cv::Size(0, 7), cv::Size(2, 1), cv::Size(0, 0)}) {
+                SCOPED_TRACE(testing::Message() << size << half << " on " << threads << " threads");
+                const cv::Mat1b src = Clouds(size);
+                cv::Mat image = src;
+                medianFilter(image, image, half.width, half.height);
+                EXPECT_EQ(Differences(image, PlainMedian(src, half.width, half.height)), 0);
+            }
         }
     }
 }
 
 TEST(EdgeFilters, OthersEqualThePlainOnesOnBothAxes)
 {
-    for (const cv::Size size : {cv::Size(97, 61), cv::Size(16, 17), cv::Size(3, 3)}) {
+    const test::OpenCvThreads scope(test::kThreadCounts[std::size(test::kThreadCounts) - 1]);
+    for (const cv::Size size : {cv::Size(97, 61), cv::Size(2000, 30), cv::Size(16, 17), cv::Size(3, 3)}) {
         const cv::Mat1b src = Clouds(size);
         const auto expectOnBothAxes = [&](auto filter, int alongX, const cv::Mat& expected) {
             cv::Mat dst;

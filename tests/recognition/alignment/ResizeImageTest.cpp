@@ -2,6 +2,7 @@
 
 #include "alignment/MatrixDumps.h"
 #include "support/OpenLog.h"
+#include "support/ThreadCounts.h"
 
 #include <gmock/gmock.h>
 
@@ -30,19 +31,25 @@ cv::Mat1b PlainResize(const cv::Mat1b& src, double rowFactor, double columnFacto
 
 TEST(ResizeImage, EqualsThePlainFormInPlaceAndOnAView)
 {
-    cv::Mat1b whole(230, 140);
-    cv::RNG(1).fill(whole, cv::RNG::UNIFORM, 0, 256);
-    const cv::Mat1b src = whole(cv::Rect(3, 2, 124, 225));
-    for (const double factor : {0.05, 0.1, 0.103, 0.5, 0.97, 0.9995, 1.0, 1.005, 1.03, 2.5}) {
-        for (const int direction : {ZR::kResizeRows, ZR::kResizeColumns, ZR::kResizeBoth}) {
-            SCOPED_TRACE(testing::Message() << factor << ' ' << direction);
-            const cv::Mat1b expected = PlainResize(src, direction == ZR::kResizeColumns ? 1 : factor,
-                                                   direction == ZR::kResizeRows ? 1 : factor);
-            cv::Mat1b image = src;
-            ASSERT_TRUE(ResizeImage(image, image, factor, direction));
-            ASSERT_EQ(image.size(), expected.size());
-            EXPECT_EQ(cv::countNonZero(image != expected), 0);
-            EXPECT_NE(image.data, src.data);
+    // The wide image is resized in many bands of rows, on each number of threads.
+    for (const cv::Size size : {cv::Size(124, 225), cv::Size(2100, 90)}) {
+        cv::Mat1b whole(size + cv::Size(16, 5));
+        cv::RNG(1).fill(whole, cv::RNG::UNIFORM, 0, 256);
+        const cv::Mat1b src = whole(cv::Rect({3, 2}, size));
+        for (const int threads : test::kThreadCounts) {
+            const test::OpenCvThreads scope(threads);
+            for (const double factor : {0.05, 0.1, 0.103, 0.5, 0.97, 0.9995, 1.0, 1.005, 1.03, 2.5}) {
+                for (const int direction : {ZR::kResizeRows, ZR::kResizeColumns, ZR::kResizeBoth}) {
+                    SCOPED_TRACE(testing::Message() << size << ' ' << factor << ' ' << direction << " on " << threads);
+                    const cv::Mat1b expected = PlainResize(src, direction == ZR::kResizeColumns ? 1 : factor,
+                                                           direction == ZR::kResizeRows ? 1 : factor);
+                    cv::Mat1b image = src;
+                    ASSERT_TRUE(ResizeImage(image, image, factor, direction));
+                    ASSERT_EQ(image.size(), expected.size());
+                    EXPECT_EQ(cv::countNonZero(image != expected), 0);
+                    EXPECT_NE(image.data, src.data);
+                }
+            }
         }
     }
 }

@@ -2,12 +2,14 @@
 
 #include "alignment/RefCISImageProcess.h"
 #include "support/OpenLog.h"
+#include "support/ThreadCounts.h"
 
 #include <gmock/gmock.h>
 #include <opencv2/imgproc.hpp>
 
 #include <cfloat>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -40,6 +42,71 @@ TEST(CrossCorrelator, EqualsTheLibraryForEveryKernelOfOneImage)
             SCOPED_TRACE(testing::Message() << size << kernelSize);
             const ZR::IndexedKernel kernel{Noise(kernelSize), cv::Mat1d(Noise({256, 1})) - 100.5};
             ExpectSameScores(correlator.Correlate(kernel), LibraryMatch(view, kernel.Weights()));
+        }
+    }
+}
+
+/// The correlator's transforms done on whole matrices on one thread: every row is transformed alone, so bands of any
+/// size on any number of threads must give these bits.
+cv::Mat1f WholeMatrixCorrelation(const cv::Mat1b& image, const ZR::IndexedKernel& kernel)
+{
+    const auto length = [](int n) { return 2 * cv::getOptimalDFTSize((n + 1) / 2); };
+    const cv::Size period(length(image.cols), length(image.rows));
+    const int frequencies = period.width / 2 + 1;
+    const cv::Size size = kernel.levels.size();
+    const cv::Size resultSize = image.size() - size + cv::Size(1, 1);
+    // Each row's spectrum, as a column of `columns` rows, zero beyond `columns.cols`.
+    const auto rowsToColumns = [&](const cv::Mat1b& levels, const cv::Mat1d& weightOfLevel, int columns) {
+        cv::Mat weights;
+        cv::LUT(levels, weightOfLevel, weights);
+        cv::Mat padded = cv::Mat::zeros(levels.rows, period.width, CV_64F);
+        weights.copyTo(padded.colRange(0, levels.cols));
+        cv::Mat transformed;
+        cv::dft(padded, transformed, cv::DFT_ROWS | cv::DFT_COMPLEX_OUTPUT);
+        cv::Mat spectra = cv::Mat::zeros(frequencies, columns, CV_64FC2);
+        cv::transpose(transformed.colRange(0, frequencies), spectra.colRange(0, levels.rows));
+        return spectra;
+    };
+    cv::Mat1d greys(1, 256);
+    std::iota(greys.begin(), greys.end(), 0);
+    cv::Mat spectrum = rowsToColumns(image, greys, period.height);
+    cv::dft(spectrum, spectrum, cv::DFT_ROWS);
+
+    cv::Mat padded = cv::Mat::zeros(frequencies, period.height, CV_64FC2);
+    rowsToColumns(kernel.levels, kernel.weightOfLevel, size.height).copyTo(padded.colRange(0, size.height));
+    cv::Mat transformed;
+    cv::dft(padded, transformed, cv::DFT_ROWS);
+    cv::mulSpectrums(spectrum, transformed, transformed, cv::DFT_ROWS, true);
+    cv::idft(transformed, padded, cv::DFT_ROWS);
+
+    cv::Mat columns;
+    cv::transpose(padded.colRange(0, resultSize.height), columns);
+    cv::Mat back = cv::Mat::zeros(resultSize.height, period.width, CV_64FC2);
+    columns.copyTo(back.colRange(0, frequencies));
+    cv::Mat restored;
+    cv::idft(back, restored, cv::DFT_ROWS | cv::DFT_REAL_OUTPUT);
+    cv::Mat1f result;
+    restored.colRange(0, resultSize.width).convertTo(result, CV_32F, 1.0 / period.width / period.height);
+    return result;
+}
+
+TEST(CrossCorrelator, GivesTheBitsOfWholeMatrixTransformsOnAnyNumberOfThreads)
+{
+    // Narrow images are worked in bands of many rows, and long rows or columns one or two rows at a time.
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        for (const cv::Size size : {cv::Size(131, 97), {2300, 40}, {30, 1900}, {1, 33}}) {
+            const cv::Mat1b image = Noise(size);
+            const ZR::CrossCorrelator correlator(image);
+            cv::Mat2d workspace;
+            for (const cv::Size kernelSize : {(size + cv::Size(1, 1)) / 2, size, {1, 1}}) {
+                SCOPED_TRACE(testing::Message() << size << kernelSize << " on " << threads << " threads");
+                const ZR::IndexedKernel kernel{Noise(kernelSize), cv::Mat1d(Noise({256, 1})) - 100.5};
+                const cv::Mat1f scores = correlator.Correlate(kernel, workspace);
+                const cv::Mat1f expected = WholeMatrixCorrelation(image, kernel);
+                ASSERT_EQ(scores.size(), expected.size());
+                EXPECT_EQ(std::memcmp(scores.data, expected.data, scores.total() * sizeof(float)), 0);
+            }
         }
     }
 }

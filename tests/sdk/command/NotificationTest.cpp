@@ -76,5 +76,30 @@ TEST(Notification, MirrorsLinesUnlessToldOtherwise)
     CBaseCommand_0x0304::m_CISReverse = 1;
 }
 
+TEST(Notification, GivesALinesPixelsAsItsRecordWouldHoldThem)
+{
+    const Bytes message = Wire(0x0304, 7, std::int16_t{1234}, Pattern(3638));
+    for (const int reverse : {1, 0}) {
+        SCOPED_TRACE(reverse);
+        CBaseCommand_0x0304::m_CISReverse = reverse;
+        CBaseCommand_0x0304 notification;
+        CisLine line{};
+        ASSERT_EQ(Parse(notification, message), 0);
+        notification.GetResult(&line);
+
+        CBaseCommand_0x0304::Pixels pixels{};
+        ASSERT_EQ(notification.ParsePixels(message.data(), message.size(), pixels), 0);
+        EXPECT_EQ(pixels.lineNumber, 1234);
+        EXPECT_EQ(notification.Parsed(), nullptr);
+        tZEZ_ImageData image{};
+        pixels.CopyTo(image);
+        EXPECT_EQ(Wire(image), Wire(line.image));
+
+        for (const Bytes& refused : {Sized(message, message.size() - 1), Sized(Wire(0x0302), message.size())})
+            EXPECT_EQ(notification.ParsePixels(refused.data(), refused.size(), pixels), Parse(notification, refused));
+    }
+    CBaseCommand_0x0304::m_CISReverse = 1;
+}
+
 } // namespace
 } // namespace kq5

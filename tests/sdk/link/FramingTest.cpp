@@ -169,6 +169,12 @@ TEST_F(Routing, StoresNotificationsThatAreWhole)
     EXPECT_EQ(Wire(jobs.jobs[0]), Pattern(48));
     EXPECT_EQ(Wire(measured.data), Pattern(616));
     EXPECT_THAT(store.GetLineRange(), testing::FieldsAre(18999, 18999));
+    Bytes line(3638);
+    unsigned width = 0;
+    unsigned size = 0;
+    ASSERT_EQ(store.ReadImageBufferSection(line.data(), &width, &size, 18999, 18999, 3638), 0);
+    const Bytes pixels = Pattern(3638);
+    EXPECT_EQ(line, Bytes(pixels.rbegin(), pixels.rend()));
 }
 
 TEST_F(Routing, SurvivesADamagedStream)
