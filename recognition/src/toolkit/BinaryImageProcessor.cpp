@@ -52,6 +52,32 @@ void Fill(Pixel* line, std::ptrdiff_t stride, int start, int end, Pixel value)
         line[i * stride] = value;
 }
 
+/// The columns of an image, a band of them at a time turned into rows. A column read in place touches a cache line for
+/// every row, and a long one is out of the cache before its neighbour is read; turned, it holds the same pixels in the
+/// same order, so that it codes as the column does.
+template <typename Pixel>
+class ColumnBand {
+public:
+    explicit ColumnBand(const cv::Mat& image) : image_(image) {}
+
+    /// Column `x`; columns are asked for in order.
+    const Pixel* Column(int x)
+    {
+        if (x < first_ || x >= first_ + rows_.rows) {
+            first_ = x;
+            cv::transpose(image_.colRange(x, std::min(x + kColumns, image_.cols)), rows_);
+        }
+        return rows_.template ptr<Pixel>(x - first_);
+    }
+
+private:
+    static constexpr int kColumns = 64 / sizeof(Pixel); // a cache line of each row
+
+    const cv::Mat& image_;
+    cv::Mat rows_;
+    int first_ = 0;
+};
+
 void LogOperations(std::span<const int> operations)
 {
     if (!ZR::IsLogOpen())
@@ -156,10 +182,12 @@ void BinaryImageProcessor::DilateErodeTmpl(std::span<const int> operations)
     std::vector<std::size_t> changesOfStage(operations.size() + 1);
     ChangeList current;
     ChangeList previous;
+    ColumnBand<Pixel> band(*pSrcImage_);
     for (int y = 0; y < height_; ++y) {
         current.clear();
-        changesOfStage[0] +=
-            EncodeScanline(current, pSrcImage_->ptr<Pixel>() + y * strides.line, width_, strides.pixel, false);
+        changesOfStage[0] += vertical_ ? EncodeScanline(current, band.Column(y), width_, 1, false)
+                                       : EncodeScanline(current, pSrcImage_->ptr<Pixel>() + y * strides.line, width_,
+                                                        strides.pixel, false);
         for (std::size_t k = 0; k < operations.size(); ++k) {
             current.swap(previous);
             current.clear();

@@ -30,9 +30,10 @@ TEST(BinaryImageProcessor, AgreesWithOpenCV)
     for (int round = 0; round < 32; ++round) {
         const bool vertical = round & 1;
         const bool valueIsForeground = round & 2;
-        cv::Mat parent(50, 50, round & 4 ? CV_16SC1 : CV_8UC1);
+        cv::Mat parent(50, 150, round & 4 ? CV_16SC1 : CV_8UC1);
         random.fill(parent, cv::RNG::UNIFORM, 0, 2 + round / 8);
-        const cv::Mat source = parent(cv::Rect(3, 2, random.uniform(1, 45), random.uniform(1, 45)));
+        // Columns are coded a band of 32 or 64 at a time: some sources are narrower than a band, some span several.
+        const cv::Mat source = parent(cv::Rect(3, 2, random.uniform(1, 145), random.uniform(1, 45)));
         const cv::Mat mask = valueIsForeground ? source == 1 : source != 1;
 
         BinaryImageProcessor processor(&source, 1, valueIsForeground);
