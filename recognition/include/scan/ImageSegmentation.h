@@ -27,7 +27,7 @@ private:
     int Binarization();
     int Morphology();
     int Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage, bool& found);
-    bool MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle, double& labelledAngle,
+    bool MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle,
                          ZR::PositionT<int>& center, cv::Mat& outline, cv::RotatedRect& rect) const;
     void SaveLabels(const char* name, const char* qrName, const cv::RotatedRect* rect) const;
 

@@ -79,25 +79,6 @@ bool IsTelling(double angle, double paperTopAngle, const tagLabelingArea& area, 
     return false;
 }
 
-/// The opening that smooths an outline also cuts the corners of a tilted chart, and a rectangle round what is left
-/// leans towards upright: by a fifth of a degree or so where the outer patches are pale. Where the outline as labelled
-/// agrees closely with the paper's edge and the smoothed one is drawn from both towards upright, the labelled one is
-/// taken.
-bool IsDrawnUpright(double smoothed, double labelled, double paperTopAngle)
-{
-    constexpr double kLeastDraw = 0.15;        // degrees
-    constexpr double kMostDisagreement = 0.03; // degrees
-
-    const bool towardsUpright = smoothed * labelled > 0 && std::abs(smoothed) < std::abs(labelled);
-    if (!towardsUpright || std::abs(smoothed - paperTopAngle) <= kLeastDraw ||
-        std::abs(labelled - paperTopAngle) >= kMostDisagreement)
-        return false;
-    ZR_LOG("Angle(%G) of the smoothed outline is drawn towards upright from that of the labelled one (%G) and "
-           "PaperTopAngle(%G)\n",
-           smoothed, labelled, paperTopAngle);
-    return true;
-}
-
 /// How much of a rectangle the convex hull of an outline's print covers.
 double HullFill(const cv::Mat& outline, const cv::RotatedRect& rect)
 {
@@ -198,29 +179,43 @@ cv::Mat WithoutProtrusions(const cv::Mat& mask, cv::Size areaSize)
     return body;
 }
 
-/// DetectRotAngle() with a mask that covers only WindowRound() of an image of the given size. `labelledAngle`, when
-/// given, receives the angle of the mask as it is, before any smoothing.
+/// The opening that smooths an outline also cuts the corners of a tilted chart, and a rectangle round what is left
+/// leans towards upright: by a fifth of a degree or so where the outer patches are pale. Where the outline as labelled
+/// agrees closely with the paper's edge and the smoothed one is drawn from both towards upright, the labelled one is
+/// taken: true, with its angle in `labelled`.
+bool IsDrawnUpright(double smoothed, double paperTopAngle, const tagLabelingArea& area, const cv::Mat& areaImage,
+                    cv::Size imageSize, double& labelled)
+{
+    constexpr double kLeastDraw = 0.15;        // degrees
+    constexpr double kMostDisagreement = 0.03; // degrees
+
+    if (std::abs(smoothed - paperTopAngle) <= kLeastDraw)
+        return false;
+    ZR::PositionT<int> center;
+    if (!ZR::CalcRotationAt(WindowRound(area, imageSize).tl(), areaImage, labelled, center, nullptr))
+        return false;
+    const bool towardsUpright = smoothed * labelled > 0 && std::abs(smoothed) < std::abs(labelled);
+    if (!towardsUpright || std::abs(labelled - paperTopAngle) >= kMostDisagreement)
+        return false;
+    ZR_LOG("Angle(%G) of the smoothed outline is drawn towards upright from that of the labelled one (%G) and "
+           "PaperTopAngle(%G)\n",
+           smoothed, labelled, paperTopAngle);
+    return true;
+}
+
+/// DetectRotAngle() with a mask that covers only WindowRound() of an image of the given size.
 int DetectRotAngleInWindow(const tagLabelingArea& area, const cv::Mat& mask, cv::Size imageSize, double& angle,
-                           ZR::PositionT<int>& center, cv::RotatedRect& rect, cv::Mat* measured = nullptr,
-                           double* labelledAngle = nullptr)
+                           ZR::PositionT<int>& center, cv::RotatedRect& rect, cv::Mat* measured = nullptr)
 {
     constexpr const char* kName = "DetectRotAngle";
     constexpr double kSparseDensity = 0.6; // an opening would leave too little of an area as sparse as this
 
     LogScope trace(kName, LogExit::Timed, "%s(rotImage:%dx%d angle:%G(deg) center:(%d %d)) start\n", kName,
                    imageSize.width, imageSize.height, angle, center.x, center.y);
-    const bool smoothed = area.Density() > kSparseDensity;
-    const cv::Mat outline = smoothed ? WithoutProtrusions(mask, area.rect.size()) : mask;
-    const cv::Point origin = WindowRound(area, imageSize).tl();
-    const bool found = ZR::CalcRotationAt(origin, outline, angle, center, &rect);
+    const cv::Mat outline = area.Density() > kSparseDensity ? WithoutProtrusions(mask, area.rect.size()) : mask;
+    const bool found = ZR::CalcRotationAt(WindowRound(area, imageSize).tl(), outline, angle, center, &rect);
     if (measured)
         *measured = outline;
-    if (found && labelledAngle) {
-        *labelledAngle = angle;
-        ZR::PositionT<int> labelledCenter = center;
-        if (smoothed && ZR::CalcRotationAt(origin, mask, *labelledAngle, labelledCenter, nullptr))
-            ZR_LOG("Angle of the labelled outline: %G(degree)\n", *labelledAngle);
-    }
     return trace.Leave(found ? SUCCESS : DETECT_ANGLE_FAILED);
 }
 
@@ -264,19 +259,18 @@ int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
 
     double angle = 0.0;
     ZR::PositionT<int> center{image_->image_.cols, image_->image_.rows}; // any centre serves, as long as all share it
-    double labelledAngle = 0.0;
     cv::Mat outline;
     cv::RotatedRect rect;
-    const bool measured = found &&
-                          MeasureRotation(maxArea, maxAreaImage, angle, labelledAngle, center, outline, rect) &&
+    const bool measured = found && MeasureRotation(maxArea, maxAreaImage, angle, center, outline, rect) &&
                           IsPlausible(angle, paperTopAngle) &&
                           IsTelling(angle, paperTopAngle, maxArea, FirstReduceRatio(noiseReduction_)) &&
                           IsTrueToItsPrint(angle, paperTopAngle, maxAreaImage, outline, rect);
     if (found && !measured) {
         ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
         angle = paperTopAngle;
-    } else if (measured && IsDrawnUpright(angle, labelledAngle, paperTopAngle)) {
-        angle = labelledAngle;
+    } else if (double labelled = 0; measured && IsDrawnUpright(angle, paperTopAngle, maxArea, maxAreaImage,
+                                                               image_->image_.size(), labelled)) {
+        angle = labelled;
     }
 
     image_->rotationAngle_ = paper.Angle = angle;
@@ -327,13 +321,11 @@ int ImageSegmentation::Labeling(tagLabelingArea& maxArea, cv::Mat& maxAreaImage,
 }
 
 bool ImageSegmentation::MeasureRotation(const tagLabelingArea& area, const cv::Mat& areaImage, double& angle,
-                                        double& labelledAngle, ZR::PositionT<int>& center, cv::Mat& outline,
-                                        cv::RotatedRect& rect) const
+                                        ZR::PositionT<int>& center, cv::Mat& outline, cv::RotatedRect& rect) const
 {
     cvTimer timer;
     timer.Start();
-    const int result =
-        DetectRotAngleInWindow(area, areaImage, image_->image_.size(), angle, center, rect, &outline, &labelledAngle);
+    const int result = DetectRotAngleInWindow(area, areaImage, image_->image_.size(), angle, center, rect, &outline);
     ZR_LOG("  DetectRotAngle -> %s Angle:%G(degree) (elapsed: %G(s))\n", ZR::ResultName(result), angle, timer.GetSec());
     if (result == SUCCESS)
         SaveLabels("Labeling-AfterNR", "Labeling(QR)-AfterNR", &rect);
