@@ -179,6 +179,30 @@ cv::Mat WithoutProtrusions(const cv::Mat& mask, cv::Size areaSize)
     return body;
 }
 
+/// The opening that smooths an outline also cuts the corners of a tilted chart, and a rectangle round what is left
+/// leans towards upright: by a fifth of a degree or so where the outer patches are pale. Where the outline as labelled
+/// agrees closely with the paper's edge and the smoothed one is drawn from both towards upright, the labelled one is
+/// taken: true, with its angle in `labelled`.
+bool IsDrawnUpright(double smoothed, double paperTopAngle, const tagLabelingArea& area, const cv::Mat& areaImage,
+                    cv::Size imageSize, double& labelled)
+{
+    constexpr double kLeastDraw = 0.15;        // degrees
+    constexpr double kMostDisagreement = 0.03; // degrees
+
+    if (std::abs(smoothed - paperTopAngle) <= kLeastDraw)
+        return false;
+    ZR::PositionT<int> center;
+    if (!ZR::CalcRotationAt(WindowRound(area, imageSize).tl(), areaImage, labelled, center, nullptr))
+        return false;
+    const bool towardsUpright = smoothed * labelled > 0 && std::abs(smoothed) < std::abs(labelled);
+    if (!towardsUpright || std::abs(labelled - paperTopAngle) >= kMostDisagreement)
+        return false;
+    ZR_LOG("Angle(%G) of the smoothed outline is drawn towards upright from that of the labelled one (%G) and "
+           "PaperTopAngle(%G)\n",
+           smoothed, labelled, paperTopAngle);
+    return true;
+}
+
 /// DetectRotAngle() with a mask that covers only WindowRound() of an image of the given size.
 int DetectRotAngleInWindow(const tagLabelingArea& area, const cv::Mat& mask, cv::Size imageSize, double& angle,
                            ZR::PositionT<int>& center, cv::RotatedRect& rect, cv::Mat* measured = nullptr)
@@ -244,6 +268,9 @@ int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
     if (found && !measured) {
         ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
         angle = paperTopAngle;
+    } else if (double labelled = 0; measured && IsDrawnUpright(angle, paperTopAngle, maxArea, maxAreaImage,
+                                                               image_->image_.size(), labelled)) {
+        angle = labelled;
     }
 
     image_->rotationAngle_ = paper.Angle = angle;

@@ -105,6 +105,23 @@ TEST(ImageSegmentation, DoubtsAChartThatReadsUprightWhereThePaperIsClearlyTilted
     }
 }
 
+TEST(ImageSegmentation, TakesTheLabelledOutlineWhereSmoothingDrawsItsCornersUpright)
+{
+    // Pale outer patches leave a ragged outline whose corners the smoothing cuts: its rectangle leans by 1.32 degrees,
+    // the outline as labelled by 1.49, the paper's edge by 1.52.
+    const double patch = sim::Mm(9);
+    const double gap = sim::Mm(1.75);
+    const int side = cvCeil(7 * (patch + gap) - gap);
+    const Sheet sheet = Sheet(300 + side, 650 + side)
+                            .With(Chart(7, 7).At(150, 200).Patches(patch).Gaps(gap).Coloured(sim::Palette::Target, 23))
+                            .Tilted(1.5)
+                            .On(sim::Scanner::ShadowLine())
+                            .Seeded(23);
+    const Segmented found(sheet, true);
+    ASSERT_EQ(found.result, SUCCESS);
+    EXPECT_NEAR(found.paper.Angle, 1.5, 0.03);
+}
+
 /// Five rows of six patches of `side` pixels, `gap` apart, without those listed; joined by bars `bridge` pixels thick
 /// across each gap between two patches that are there, here and there along it.
 Sheet GridOfMarks(double side, double gap, double bridge, std::initializer_list<cv::Point> missing)
