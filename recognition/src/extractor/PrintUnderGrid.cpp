@@ -63,10 +63,11 @@ constexpr int kMostBrokenLines = 2;
 /// Lines of centres that follow their patches part from parallel by less than this over their length, in pixels.
 constexpr double kLargestLean = 2.2;
 constexpr std::size_t kFewestLeaningPatches = 3;
-/// A print has one pitch along each axis, so where every centre lies within 2 px of its patch's, an interval between
-/// neighbours differs from the line's usual one by less than this, in pixels (about 0.34 mm). The intervals next to
-/// the first and the last line may differ, on targets whose outer lines are of another width.
-constexpr double kLargestPitchStray = 4;
+/// A print has one pitch along each axis. On grids that follow it, an interval between neighbours differs from the
+/// line's usual one by 2.5 px at most; on grids that took the middles of some spacers and the sides of others, by 3.5
+/// px and more. This lies between, in pixels (about 0.25 mm). The intervals next to the first and the last line may
+/// differ, on targets whose outer lines are of another width.
+constexpr double kLargestPitchStray = 3;
 constexpr std::size_t kFewestPitchIntervals = 4;
 
 using Histogram = std::array<int, 256>; // one count for each grey

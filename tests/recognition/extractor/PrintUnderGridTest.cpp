@@ -204,10 +204,10 @@ TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
         ConfidenceFlags expected;
     } cases[] = {
         {"one pitch", true, 3, 0, 0},
-        {"an inner row 3 px off", true, 3, 3, 0},
-        {"an inner row 5 px off", true, 3, 5, kPatchHeightDeviationError},
-        {"the second row 5 px off", true, 1, -5, kPatchHeightDeviationError},
-        {"an inner column 5 px off", false, 4, 5, kPatchWidthDeviationError},
+        {"an inner row 2 px off", true, 3, 2, 0},
+        {"an inner row 4 px off", true, 3, 4, kPatchHeightDeviationError},
+        {"the second row 4 px off", true, 1, -4, kPatchHeightDeviationError},
+        {"an inner column 4 px off", false, 4, 4, kPatchWidthDeviationError},
         {"the first row 8 px off: outer lines may be of another width", true, 0, 8, 0},
         {"the last column 8 px off", false, kLines - 1, -8, 0},
     };
