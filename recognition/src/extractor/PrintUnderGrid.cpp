@@ -63,6 +63,12 @@ constexpr int kMostBrokenLines = 2;
 /// Lines of centres that follow their patches part from parallel by less than this over their length, in pixels.
 constexpr double kLargestLean = 2.2;
 constexpr std::size_t kFewestLeaningPatches = 3;
+/// A print has one pitch along each axis. On grids that follow it, an interval between neighbours differs from the
+/// line's usual one by 2.5 px at most; on grids that took the middles of some spacers and the sides of others, by 3.5
+/// px and more. This lies between, in pixels (about 0.25 mm). The intervals next to the first and the last line may
+/// differ, on targets whose outer lines are of another width.
+constexpr double kLargestPitchStray = 3;
+constexpr std::size_t kFewestPitchIntervals = 4;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -549,6 +555,43 @@ bool LeansFromTheOthers(const PatchList& list, Axis along)
     return largest > kLargestLean;
 }
 
+/// True when, in a line along the axis, an interval between neighbours strays from the line's usual one: the grid
+/// followed edges that are not all the patches' own, such as the middles of some spacers and the sides of others.
+bool StraysFromOnePitch(const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    double largest = 0;
+    for (unsigned line = 0; line < lines; ++line) {
+        std::vector<const Patch*> patches(count, nullptr);
+        for (const Patch& patch : list.patches_) {
+            const unsigned index = alongX ? patch.column : patch.row;
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && (alongX ? patch.row : patch.column) == line &&
+                index < count)
+                patches[index] = &patch;
+        }
+        std::vector<std::pair<unsigned, double>> intervals; // after each index
+        for (unsigned index = 0; index + 1 < count; ++index) {
+            if (patches[index] && patches[index + 1])
+                intervals.emplace_back(index, std::hypot(patches[index + 1]->center.x - patches[index]->center.x,
+                                                         patches[index + 1]->center.y - patches[index]->center.y));
+        }
+        if (intervals.size() < kFewestPitchIntervals)
+            continue;
+        std::vector<double> lengths;
+        for (const auto& interval : intervals)
+            lengths.push_back(interval.second);
+        const double usual = MedianOf(lengths);
+        for (const auto& [index, length] : intervals) {
+            if (index > 0 && index + 2 < count)
+                largest = std::max(largest, std::abs(length - usual));
+        }
+    }
+    ZR_LOG("%s(axis:%u): an interval strays by %.2f px\n", __func__, static_cast<unsigned>(along), largest);
+    return largest > kLargestPitchStray;
+}
+
 } // namespace
 
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -596,6 +639,10 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X) || MissesOuterEdges(scan, list, Axis::X))
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y) || MissesOuterEdges(scan, list, Axis::Y))
+        flags |= kPatchHeightDeviationError;
+    if (StraysFromOnePitch(list, Axis::X))
+        flags |= kPatchWidthDeviationError;
+    if (StraysFromOnePitch(list, Axis::Y))
         flags |= kPatchHeightDeviationError;
     if (defined && LeansFromTheOthers(list, Axis::X))
         flags |= kPatchHeightDeviationError;

@@ -1,5 +1,5 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, and a line that leans from the others.
+// grey break in two, a line that leans from the others, and lines that stray from one pitch.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -190,6 +190,40 @@ TEST(PrintUnderGrid, RefusesADefinedGridWithALineThatLeansFromTheOthers)
         const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, expected) << grid;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, 0U) << grid << ", without a definition";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
+{
+    constexpr int kLines = 7;
+    const struct {
+        const char* grid;
+        bool row;
+        int line;
+        double shift; // in pixels along the axis across the line
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"one pitch", true, 3, 0, 0},
+        {"an inner row 2 px off", true, 3, 2, 0},
+        {"an inner row 4 px off", true, 3, 4, kPatchHeightDeviationError},
+        {"the second row 4 px off", true, 1, -4, kPatchHeightDeviationError},
+        {"an inner column 4 px off", false, 4, 4, kPatchWidthDeviationError},
+        {"the first row 8 px off: outer lines may be of another width", true, 0, 8, 0},
+        {"the last column 8 px off", false, kLines - 1, -8, 0},
+    };
+    // Of one grey, so that no printed edge speaks.
+    const cv::Mat scan(kTop * 2 + kLines * kSide, kLeft * 2 + kLines * kSide, CV_8UC1, cv::Scalar(128));
+    for (const auto& [grid, row, line, shift, expected] : cases) {
+        ZR::PatchList list = Grid(kLines, kLines);
+        for (ZR::Patch& patch : list.patches_) {
+            if (row && patch.row == line)
+                patch.center.y += shift;
+            if (!row && patch.column == line)
+                patch.center.x += shift;
+        }
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        for (const bool defined : {false, true})
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid << ", " << defined;
     }
 }
 

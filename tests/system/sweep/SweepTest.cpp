@@ -319,7 +319,7 @@ const TargetLayout kTargetLayouts[] = {
     {"SS_Hexagons", "printtarg SS", "-d2 -R -f40", "-iSS -h -p120x160", 1, kBright},
     {"CM", "printtarg CM", "-d2 -R -f24", "-iCM -p150x200", -0.5, kShadow},
     {"CM_NoSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -n -p150x200", 1.5, kBright},
-    {"CM_Scaled0p7", "printtarg CM", "-d2 -R -f30", "-iCM -a0.7 -p150x200", -1.5, kShadow},
+    {"CM_Scaled0p7", "printtarg CM", "-d2 -R -f30", "-iCM -a0.7 -p150x200", -1.5, kShadow, kMayRefuse},
     {"CM_Staggered", "staggered columns", "-d2 -R -f24", "-iCM -h -p150x200", 0.5, kBright, kMayRefuse},
     {"CM_Staggered0p7", "staggered columns", "-d2 -R -f30", "-iCM -h -a0.7 -p150x200", -1, kShadow, kMayRefuse},
     {"CM_Staggered1p0", "staggered columns", "-d2 -R -f40", "-iCM -h -a1.0 -p200x260", 0, kBright, kMayRefuse},
@@ -359,8 +359,8 @@ std::vector<SweepCase> DefinedTargets()
 {
     // New layouts go at the end, so that the others keep their tilts and scanners.
     const char* const chosen[] = {
-        "i1", "i1_ColouredSpacers", "41",          "41_TwoStrips", "i1_ThreeStrips", "22", "51", "SS",
-        "CM", "i1_Ramps",           "51_TwoStrips"};
+        "i1", "i1_ColouredSpacers", "41",           "41_TwoStrips", "i1_ThreeStrips", "22", "51", "SS",
+        "CM", "i1_Ramps",           "51_TwoStrips", "CM_Scaled0p7"};
     std::vector<SweepCase> cases;
     int index = 0;
     for (const char* name : chosen) {
@@ -476,6 +476,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM", Verdict::Imprecise},
+    {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Wrong},
     {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
@@ -495,7 +496,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_Scaled1p5", Verdict::Wrong},
     {"Target_51", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
-    {"Target_CM_Scaled0p7", Verdict::Wrong},
+    {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
     {"Target_SS_ThreeStrips", Verdict::Wrong},
     {"Target_i1_BlackWhiteSpacers", Verdict::Wrong},
