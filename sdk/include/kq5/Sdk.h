@@ -218,6 +218,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
 ///                      the printed pitch (columns or rows staggered by half a patch), or when the printed edges
 ///                      put the first or the last column, or row, off the grid's (outer columns of another width),
+///                      or when both printed edges of any one patch put its middle more than 3.5 px (0.3 mm) off its
+///                      column, or row, of the grid (a line of the grid laid beside the print of that patch),
 ///                      or, with a definition, when one column, or row, leans from the others by more than 2.2 px
 ///                      over its length (a border of the masked scan taken for a patch's edge);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
