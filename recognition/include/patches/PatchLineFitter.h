@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 /// Turns a chart's edge lines of one direction into centre lines: it groups the edges that lie within one gap, chains
@@ -95,6 +96,7 @@ private:
     void AggregateResult(LineGroup* end);
 
     void ChooseGroupSides();
+    void ChooseSidesOfWideGaps(std::span<const std::pair<const LineGroup*, double>> chain);
     void ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers) const;
     const LineGroup& FollowChain(const LineGroup& start, std::vector<LineEquation>& centers) const;
     void ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers) const;

@@ -52,6 +52,9 @@ constexpr double kEdgeStep = 24;
 constexpr double kOffCentre = 3;
 /// The printed edges of one line's patches agree within this, in pixels, and do so for most of them.
 constexpr double kEdgeAgreement = 1.5;
+/// A single patch whose printed edges put its middle this far from the grid's, in pixels (0.3 mm), is measured off
+/// centre.
+constexpr double kPatchOffCentre = 3.5;
 constexpr double kAgreeingShare = 0.75;
 constexpr std::size_t kFewestEdgePatches = 3;
 /// Two charts are one grid when their pitches, and their patches, agree to this share; and when each line of one
@@ -427,6 +430,36 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
     return false;
 }
 
+/// True when one patch's printed edges along the axis, both found and a patch's size apart, put its middle more than
+/// 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off centre. A patch measured
+/// in its place is within 2 px of its middle, and its edges are found to about a pixel. With a definition, the outer
+/// patches are passed over: a border of the masked scan beside them can take their outer edge's place.
+bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if (size < 8 || breadth < 8)
+        return false;
+    double largest = 0;
+    for (const Patch& patch : list.patches_) {
+        const unsigned index = alongX ? patch.column : patch.row;
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)))
+            continue;
+        const double centre = alongX ? patch.center.x : patch.center.y;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const auto low = EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band);
+        const auto high = EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band);
+        if (low && high && std::abs(*high - *low - size) <= kEdgeAgreement)
+            largest = std::max(largest, std::abs((*low + *high) / 2 - centre));
+    }
+    ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off\n", __func__, static_cast<unsigned>(along),
+           largest);
+    return largest > kPatchOffCentre;
+}
+
 bool Agree(double one, double other)
 {
     return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
@@ -636,9 +669,11 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthMismatchError;
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
-    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X) || MissesOuterEdges(scan, list, Axis::X))
+    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X) || MissesOuterEdges(scan, list, Axis::X) ||
+        MissesPatchEdges(scan, list, Axis::X, defined))
         flags |= kPatchWidthDeviationError;
-    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y) || MissesOuterEdges(scan, list, Axis::Y))
+    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y) || MissesOuterEdges(scan, list, Axis::Y) ||
+        MissesPatchEdges(scan, list, Axis::Y, defined))
         flags |= kPatchHeightDeviationError;
     if (StraysFromOnePitch(list, Axis::X))
         flags |= kPatchWidthDeviationError;

@@ -69,6 +69,19 @@ struct Lattice {
     double At(double patches) const { return origin + pitch * patches; }
 };
 
+/// The lattice that a chart's outer edges give, half a gap outside the gaps' own, where each is one line. Of two
+/// patches across there is only one gap, and the outer edges are what tells which of its lines lies in its middle.
+std::optional<Lattice> FitOuterEdges(std::span<const std::pair<const LineGroup*, double>> chain, double gap)
+{
+    const auto& [first, beforeFirst] = chain.front();
+    const auto& [last, beforeLast] = chain.back();
+    if (first->nLines != 1 || last->nLines != 1)
+        return std::nullopt;
+    const cv::Point2d ends[] = {{beforeFirst, first->first->intercept - 0.5 * gap},
+                                {beforeLast, last->last->intercept + 0.5 * gap}};
+    return Lattice::Fit(ends);
+}
+
 /// The lines at which the patch above a group starts, and at which the patch below it ends.
 struct Edges {
     const LineEquation* pEdgeLow = nullptr;
@@ -241,8 +254,11 @@ const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vecto
             centers.push_back(
                 CenterLine((low.slope + high.slope) * 0.5, (low.intercept + high.intercept) * 0.5, kDetected));
         } else {
-            const LineEquation& low = from.below;
-            const LineEquation& high = to.above;
+            // Where gaps show both sides, the patches between two gaps lie a pitch apart from the one gap's middle to
+            // the other's; the outer sides would put the gaps' own width into every patch.
+            const bool wide = expected_.meanGapSize > kNarrowGroup;
+            const LineEquation low = wide ? Between(from.below, from.above) : from.below;
+            const LineEquation high = wide ? Between(to.below, to.above) : to.above;
             const double slopeStep = (high.slope - low.slope) / group->nPatches;
             const double step = (high.intercept - low.intercept) / group->nPatches;
             for (unsigned k = 0; k < group->nPatches; ++k) {
@@ -290,6 +306,9 @@ void PatchLineFitter::ChooseGroupSides()
     const std::span<const std::pair<const LineGroup*, double>> inner =
         chain.size() >= 2 ? std::span(chain).subspan(1, chain.size() - 2) : std::span(chain).first(0);
 
+    if (expected_.meanGapSize > kNarrowGroup)
+        ChooseSidesOfWideGaps(chain);
+
     // Lone lines lie in the middles of narrow gaps, where the edge filter puts them; a group's middle may not.
     std::vector<cv::Point2d> lone;
     std::vector<cv::Point2d> all;
@@ -301,6 +320,8 @@ void PatchLineFitter::ChooseGroupSides()
     std::optional<Lattice> lattice = Lattice::Fit(lone);
     if (!lattice)
         lattice = Lattice::Fit(all);
+    if (!lattice && inner.size() == 1)
+        lattice = FitOuterEdges(chain, expected_.meanGapSize);
     if (!lattice)
         return;
     // The gap lies at one of a group's lines, or midway between two of them; a line beside it may be a stray.
@@ -339,6 +360,46 @@ void PatchLineFitter::ChooseGroupSides()
     const auto& [last, beforeLast] = chain.back();
     if (IsNarrow(*last))
         groupSides_.at(last->id).below = nearest(*last, lattice->At(beforeLast) - 0.5 * gap);
+}
+
+/// A gap wide enough to show both its sides, of which one line was found, lies on the side of it where the other
+/// gaps put it: the line ends the patch before the gap, or starts the one after it. The chart's outer edges are each
+/// a patch's side, half a gap inside the lattice of the gaps.
+void PatchLineFitter::ChooseSidesOfWideGaps(std::span<const std::pair<const LineGroup*, double>> chain)
+{
+    if (chain.size() < 3)
+        return;
+    const double gap = expected_.meanGapSize;
+    std::vector<cv::Point2d> middles;
+    for (const auto& [group, before] : chain.subspan(1, chain.size() - 2)) {
+        if (group->nLines >= 2)
+            middles.emplace_back(before, Between(*group->first, *group->last).intercept);
+    }
+    std::optional<Lattice> lattice = Lattice::Fit(middles);
+    if (!lattice)
+        lattice = FitOuterEdges(chain, gap);
+    if (!lattice)
+        return;
+    for (const auto& [group, before] : chain.subspan(1, chain.size() - 2)) {
+        if (group->nLines != 1)
+            continue;
+        const LineEquation& line = *group->first;
+        const double off = lattice->At(before) - line.intercept;
+        // A line where the gap's middle should be is an edge that the patches on either side share.
+        if (std::abs(off) <= std::abs(std::abs(off) - 0.5 * gap))
+            continue;
+        const bool endsPatch = off > 0;
+        GroupSides& sides = groupSides_.at(group->id);
+        (endsPatch ? sides.above : sides.below).intercept += endsPatch ? gap : -gap;
+        ZR_LOG("Wide gap at group %u: line %G %s\n", group->id, line.intercept,
+               endsPatch ? "ends the patch before" : "starts the patch after");
+    }
+    const auto& [first, beforeFirst] = chain.front();
+    if (first->nLines == 1)
+        groupSides_.at(first->id).below.intercept -= gap;
+    const auto& [last, beforeLast] = chain.back();
+    if (last->nLines == 1)
+        groupSides_.at(last->id).above.intercept += gap;
 }
 
 LineEquation PatchLineFitter::CenterLine(double slope, double intercept, std::uint8_t origin) const

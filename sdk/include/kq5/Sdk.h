@@ -220,6 +220,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      put the first or the last column, or row, off the grid's (outer columns of another width),
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
+///                      or when both printed edges of any one patch put its middle more than 3.5 px (0.3 mm) off its
+///                      column, or row, of the grid (a line of the grid laid beside the print of that patch),
 ///                      or, with a definition, when one column, or row, leans from the others by more than 2.2 px
 ///                      over its length (a border of the masked scan taken for a patch's edge);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or

@@ -1,5 +1,6 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, a line that leans from the others, and lines that stray from one pitch.
+// grey break in two, a line that leans from the others, lines that stray from one pitch, and a patch whose own edges
+// put it off the grid's line.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -224,6 +225,41 @@ TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
         const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid << ", " << defined;
+        }
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
+{
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kGap = 6;
+    const struct {
+        const char* grid;
+        cv::Point2d shift; // of the centre of patch (1, 2)
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", {0, 0}, 0},
+        {"2 px off, as a patch measured in its place may be", {2, -2}, 0},
+        {"5 px off across the columns", {5, 0}, kPatchWidthDeviationError},
+        {"5 px off across the rows", {0, -5}, kPatchHeightDeviationError},
+    };
+    // Patches with gaps of the paper's grey between them, so that every edge shows.
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int row, int column) {
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+        },
+        kManyRows, kManyColumns);
+    for (const auto& [grid, shift, expected] : cases) {
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        list.patchSize_ = cv::Size2f(kSide - kGap, kSide - kGap);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.row == 1 && patch.column == 2)
+                patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
+        }
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        for (const bool defined : {false, true})
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid;
     }
 }
 

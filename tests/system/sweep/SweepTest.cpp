@@ -124,41 +124,57 @@ std::string GapClass(double gapMm)
                       : "grid, gaps " + std::to_string(floor) + " to " + std::to_string(floor) + ".75 mm";
 }
 
+/// A grid of the plain kind: its gap is the step's, and its size, tilt, scanner and palette follow from its number.
+SweepCase PlainGrid(int step, int variant, int columnsOr0, const std::string& prefix, const std::string& kind)
+{
+    constexpr double kTilts[] = {-1.5, -1, -0.5, 0, 0.5, 1, 1.5};
+    const int index = step * 3 + variant;
+    const double gapMm = step * 0.25;
+    const double patchMm = 5 + (index * 4) % 11;
+    const double tilt = kTilts[(index * 3) % 7];
+    const Palette palette = variant == 2 ? Palette::Target : Palette::Distinct;
+    const int rows = 5 + index % 3;
+    const int columns = columnsOr0 ? columnsOr0 : 6 + index % 2;
+    const std::string name = prefix + "_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
+                             "_" + ScannerName(index) + (variant == 2 ? "_target" : "");
+    return {name, kind.empty() ? (patchMm < 6 ? "grid, 5 mm patches" : GapClass(gapMm)) : kind,
+            [=] {
+                const double patch = Mm(patchMm);
+                const double gap = Mm(gapMm);
+                const Chart chart = Chart(rows, columns)
+                                        .At(kLeft, kTop)
+                                        .Patches(patch)
+                                        .Gaps(gap)
+                                        .Coloured(palette, static_cast<unsigned>(index));
+                return Automatic(SheetFor(rows, columns, patch, gap)
+                                     .With(chart)
+                                     .Tilted(tilt)
+                                     .On(ScannerNumber(index))
+                                     .Seeded(static_cast<unsigned>(index)));
+            },
+            // Gaps nearly as wide as patches make rows and columns of bare paper in the grid.
+            patchMm < 6 || gapMm >= 0.9 * patchMm ? Expect::RightOrRefused : Expect::Right};
+}
+
 /// Grids with gaps from 0 to 6 mm in steps of 0.25 mm, three of each, spread over sizes, tilts, scanners and palettes.
 std::vector<SweepCase> PlainGrids()
 {
-    constexpr double kTilts[] = {-1.5, -1, -0.5, 0, 0.5, 1, 1.5};
     std::vector<SweepCase> cases;
     for (int step = 0; step <= 24; ++step) {
-        for (int variant = 0; variant < 3; ++variant) {
-            const int index = step * 3 + variant;
-            const double gapMm = step * 0.25;
-            const double patchMm = 5 + (index * 4) % 11;
-            const double tilt = kTilts[(index * 3) % 7];
-            const Palette palette = variant == 2 ? Palette::Target : Palette::Distinct;
-            const int rows = 5 + index % 3;
-            const int columns = 6 + index % 2;
-            const std::string name = "Grid_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
-                                     "_" + ScannerName(index) + (variant == 2 ? "_target" : "");
-            cases.push_back({name, patchMm < 6 ? "grid, 5 mm patches" : GapClass(gapMm),
-                             [=] {
-                                 const double patch = Mm(patchMm);
-                                 const double gap = Mm(gapMm);
-                                 const Chart chart = Chart(rows, columns)
-                                                         .At(kLeft, kTop)
-                                                         .Patches(patch)
-                                                         .Gaps(gap)
-                                                         .Coloured(palette, static_cast<unsigned>(index));
-                                 return Automatic(SheetFor(rows, columns, patch, gap)
-                                                      .With(chart)
-                                                      .Tilted(tilt)
-                                                      .On(ScannerNumber(index))
-                                                      .Seeded(static_cast<unsigned>(index)));
-                             },
-                             // Gaps nearly as wide as patches make rows and columns of bare paper in the grid.
-                             patchMm < 6 || gapMm >= 0.9 * patchMm ? Expect::RightOrRefused : Expect::Right});
-        }
+        for (int variant = 0; variant < 3; ++variant)
+            cases.push_back(PlainGrid(step, variant, 0, "Grid", ""));
     }
+    return cases;
+}
+
+/// Grids of two columns: their one inner gap has no other to show where its middle lies, and their rows are short.
+std::vector<SweepCase> TwoColumnGrids()
+{
+    std::vector<SweepCase> cases = {PlainGrid(2, 2, 2, "TwoColumns", "grid, two columns"),
+                                    PlainGrid(6, 2, 2, "TwoColumns", "grid, two columns"),
+                                    PlainGrid(2, 1, 2, "TwoColumns", "grid, two columns")};
+    // Short rows that took their angle from both sides of a narrow gap at once can only be refused.
+    cases.back().expect = Expect::RightOrRefused;
     return cases;
 }
 
@@ -388,7 +404,9 @@ std::vector<SweepCase> DefinedGrids()
         double gapMm;
         double tilt;
     };
-    const Grid grids[] = {{8, 0, 1}, {6, 0.5, -1.5}, {10, 1.5, 0.5}, {7, 2, -1}, {11, 2, 1.5}, {9, 4, -0.5}};
+    // New grids go at the end, so that the others keep their scanners.
+    const Grid grids[] = {{8, 0, 1},    {6, 0.5, -1.5}, {10, 1.5, 0.5}, {7, 2, -1},
+                          {11, 2, 1.5}, {9, 4, -0.5},   {8, 0.5, -1.5}};
     std::vector<SweepCase> cases;
     int index = 0;
     for (const auto& [patchMm, gapMm, tilt] : grids) {
@@ -464,8 +482,8 @@ std::vector<SweepCase> DefinedStripes()
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part : {PlainGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
-                      DefinedStripes()})
+    for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
+                      DefinedGrids(), DefinedStripes()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -477,6 +495,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM", Verdict::Imprecise},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
+    {"DefinedAuto_gap0p5_patch8_tiltm1p5_bright", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Wrong},
     {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
@@ -517,6 +536,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_FourStrips", Verdict::Wrong},
     {"Target_i1_ThreeStrips", Verdict::Wrong},
     {"Target_i1_TwoStrips", Verdict::Wrong},
+    {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
