@@ -225,7 +225,6 @@ TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
         const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid << ", " << defined;
-        }
     }
 }
 
