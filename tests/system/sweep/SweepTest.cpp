@@ -359,8 +359,8 @@ std::vector<SweepCase> DefinedTargets()
 {
     // New layouts go at the end, so that the others keep their tilts and scanners.
     const char* const chosen[] = {
-        "i1", "i1_ColouredSpacers", "41",          "41_TwoStrips", "i1_ThreeStrips", "22", "51", "SS",
-        "CM", "i1_Ramps",           "51_TwoStrips"};
+        "i1", "i1_ColouredSpacers", "41",           "41_TwoStrips",  "i1_ThreeStrips", "22", "51", "SS",
+        "CM", "i1_Ramps",           "51_TwoStrips", "SS_ThreeStrips"};
     std::vector<SweepCase> cases;
     int index = 0;
     for (const char* name : chosen) {
