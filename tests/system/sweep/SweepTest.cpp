@@ -377,6 +377,15 @@ std::vector<SweepCase> DefinedTargets()
                          }});
         ++index;
     }
+    // Upright, the rough alignment of the definition comes a step off, and the masked scan's border doubles the chart's
+    // outer edge.
+    const auto& strips = *std::ranges::find_if(
+        kTargetLayouts, [](const TargetLayout& l) { return std::string(l.name) == "SS_ThreeStrips"; });
+    cases.push_back({"DefinedAuto_SS_ThreeStrips_Upright", "automatic, defined target",
+                     [colours = std::string(strips.colours), options = std::string(strips.layout)] {
+                         return Target(colours, options, 0, kBright, Given::DefinitionForAutomatic);
+                     },
+                     strips.expect});
     return cases;
 }
 
@@ -477,6 +486,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM", Verdict::Imprecise},
     {"DefinedAuto_SS", Verdict::Imprecise},
+    {"DefinedAuto_SS_ThreeStrips_Upright", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Wrong},
     {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
