@@ -127,8 +127,11 @@ unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, doub
         }
         int typical = size;
         if (!widths.empty()) {
-            std::ranges::nth_element(widths, widths.begin() + widths.size() / 2);
-            typical = widths[widths.size() / 2];
+            // Of an even count, the median lies between the middle two: the upper one alone would favour the wider
+            // of two patches, whose edge may be a short line set askew.
+            std::ranges::sort(widths);
+            const std::size_t middle = widths.size() / 2;
+            typical = widths.size() % 2 ? widths[middle] : (widths[middle - 1] + widths[middle]) / 2;
         }
         for (const std::size_t start : starts) {
             const auto [first, last] = outer.Pair(start, typical);

@@ -230,6 +230,22 @@ TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheOtherPatches)
     EXPECT_THAT(places, Pointwise(DoubleNear(0.5), Places{320, 500, 680}));
 }
 
+TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheMiddleOfTwoOtherPatches)
+{
+    // Of the two other patches, 158 and 166 px, the wider ends on a short line set askew. Judged by it alone, the outer
+    // of the first two edges would fit, 168 px from the next; by the middle of both, 162 px, the inner one does.
+    HoughLineDetection hough(HoughLineDetection::kVertical);
+    hough.originIndexRho = 1000;
+    std::vector<HoughBin> rails;
+    ASSERT_EQ(DetectPatchCenterLines().DetectRailLines(hough, BinsAt({232, 240, 400, 420, 578, 600, 766}),
+                                                       Square(162, 20), rails, cv::Mat1b(600, 600), 12, nullptr),
+              SUCCESS);
+    Places places;
+    for (const HoughBin& bin : rails)
+        places.push_back(bin.rho / 2.0);
+    EXPECT_THAT(places, Pointwise(DoubleNear(0.5), Places{320, 499, 683}));
+}
+
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
 {
     HoughLineDetection hough(HoughLineDetection::kVertical);

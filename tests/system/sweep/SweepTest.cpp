@@ -376,7 +376,7 @@ std::vector<SweepCase> DefinedTargets()
     // New layouts go at the end, so that the others keep their tilts and scanners.
     const char* const chosen[] = {
         "i1", "i1_ColouredSpacers", "41",           "41_TwoStrips", "i1_ThreeStrips", "22", "51", "SS",
-        "CM", "i1_Ramps",           "51_TwoStrips", "CM_Scaled0p7"};
+        "CM", "i1_Ramps",           "51_TwoStrips", "CM_Scaled0p7", "SS_ThreeStrips"};
     std::vector<SweepCase> cases;
     int index = 0;
     for (const char* name : chosen) {
@@ -393,6 +393,15 @@ std::vector<SweepCase> DefinedTargets()
                          }});
         ++index;
     }
+    // Upright, the rough alignment of the definition comes a step off, and the masked scan's border doubles the chart's
+    // outer edge.
+    const auto& strips = *std::ranges::find_if(
+        kTargetLayouts, [](const TargetLayout& l) { return std::string(l.name) == "SS_ThreeStrips"; });
+    cases.push_back({"DefinedAuto_SS_ThreeStrips_Upright", "automatic, defined target",
+                     [colours = std::string(strips.colours), options = std::string(strips.layout)] {
+                         return Target(colours, options, 0, kBright, Given::DefinitionForAutomatic);
+                     },
+                     strips.expect});
     return cases;
 }
 
@@ -496,6 +505,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_CM", Verdict::Imprecise},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
     {"DefinedAuto_gap0p5_patch8_tiltm1p5_bright", Verdict::Refused},
+    {"DefinedAuto_SS_ThreeStrips_Upright", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Wrong},
     {"DefinedStripes_20px_picture", Verdict::Wrong},
     {"DefinedStripes_20px", Verdict::Wrong},
