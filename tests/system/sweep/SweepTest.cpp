@@ -488,11 +488,46 @@ std::vector<SweepCase> DefinedStripes()
     return cases;
 }
 
+/// Prints that a printer laid askew on their paper, so that on a paper fed in at a tilt they stand square to the
+/// scanner: the print's own outline, not the paper's edge, tells their angle.
+std::vector<SweepCase> PrintsAskewOnTheirPaper()
+{
+    struct Print {
+        double patchMm;
+        double gapMm;
+        double tilt; ///< Of the paper on the scanner.
+        double skew; ///< Of the print on its paper.
+        int seed;
+    };
+    const Print prints[] = {{7, 0.5, 0.6, -0.6, 11}};
+    std::vector<SweepCase> cases;
+    for (const auto& [patchMm, gapMm, tilt, skew, seed] : prints) {
+        const std::string name = "Askew_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
+                                 "_printed" + Number(skew) + "_" + ScannerName(seed);
+        cases.push_back({name, "print askew on its paper", [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             const Chart chart = Chart(6, 7)
+                                                     .At(kLeft, kTop)
+                                                     .Patches(patch)
+                                                     .Gaps(gap)
+                                                     .Coloured(Palette::Distinct, static_cast<unsigned>(seed));
+                             return Automatic(SheetFor(6, 7, patch, gap)
+                                                  .With(chart)
+                                                  .PrintedAskew(skew)
+                                                  .Tilted(tilt)
+                                                  .On(ScannerNumber(seed))
+                                                  .Seeded(static_cast<unsigned>(seed)));
+                         }});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes()})
+                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
