@@ -54,28 +54,17 @@ bool IsPlausible(double angle, double paperTopAngle)
 
 /// An outline is known only to a few cells of the labelling, which on a lone patch makes degrees: a sheet fed in at a
 /// slight tilt would read as upright. The paper's edge is the better witness unless the patch clearly departs from it.
-/// A larger chart reads as exactly upright too when the opening that smooths its outline flattens its steps; that
-/// reading is doubted the same way, but only where the paper's tilt would step the outline by more than one cell.
 bool IsTelling(double angle, double paperTopAngle, const tagLabelingArea& area, double reduceRatio)
 {
     constexpr double kOutlineErrorInCells = 3.0;
-    constexpr double kOutlineStepInCells = 1.0;
 
-    const bool lonePatch = area.rect.width <= gl_nNRPatchWidthMax && area.rect.height <= gl_nNRPatchHeightMax;
-    if (!lonePatch && angle != 0)
+    if (area.rect.width > gl_nNRPatchWidthMax || area.rect.height > gl_nNRPatchHeightMax)
         return true;
     const double sideInCells = std::max(area.rect.width, area.rect.height) * reduceRatio;
-    const auto tiltOf = [sideInCells](double cells) { return std::atan2(cells, sideInCells) * ZR::kDegreesPerRadian; };
-    const double uncertainty = tiltOf(kOutlineErrorInCells);
+    const double uncertainty = std::atan2(kOutlineErrorInCells, sideInCells) * ZR::kDegreesPerRadian;
     if (std::abs(angle - paperTopAngle) > uncertainty)
         return true;
-    if (lonePatch) {
-        ZR_LOG("Angle(%G) of a single patch is uncertain by %G(degree)\n", angle, uncertainty);
-        return false;
-    }
-    if (std::abs(paperTopAngle) <= tiltOf(kOutlineStepInCells))
-        return true;
-    ZR_LOG("Upright outline of a chart is uncertain by %G(degree)\n", uncertainty);
+    ZR_LOG("Angle(%G) of a single patch is uncertain by %G(degree)\n", angle, uncertainty);
     return false;
 }
 

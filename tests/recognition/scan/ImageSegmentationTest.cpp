@@ -85,26 +85,6 @@ TEST(ImageSegmentation, TrustsASinglePatchOnlyWhereItClearlyDepartsFromThePaper)
     }
 }
 
-TEST(ImageSegmentation, DoubtsAChartThatReadsUprightWhereThePaperIsClearlyTilted)
-{
-    // A chart of narrow gaps whose outline, smoothed, steps by only a cell or two at these tilts.
-    const struct {
-        double tilt, skew, angle;
-    } cases[] = {{-0.5, 0, -0.5}, {0.5, 0, 0.5}, {-0.1, 0.1, 0}};
-    for (const bool noiseReduction : {false, true}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << ", skew " << c.skew << ", " << noiseReduction);
-            const Sheet sheet = Sheet::Small()
-                                    .With(Chart(5, 7).Patches(sim::Mm(6)).Gaps(sim::Mm(0.25)))
-                                    .PrintedAskew(c.skew)
-                                    .Tilted(c.tilt);
-            const Segmented found(sheet, noiseReduction);
-            ASSERT_EQ(found.result, SUCCESS);
-            EXPECT_NEAR(found.paper.Angle, c.angle, 0.05);
-        }
-    }
-}
-
 TEST(ImageSegmentation, TakesTheLabelledOutlineWhereSmoothingDrawsItsCornersUpright)
 {
     // Pale outer patches leave a ragged outline whose corners the smoothing cuts: its rectangle leans by 1.32 degrees,

@@ -29,14 +29,16 @@ std::string Hex(unsigned value)
     return text;
 }
 
-/// The cells of each area's grid that hold no patch: a short last row or column leaves some. Rows and columns lie
-/// where their patches lie on average, on the page.
-std::vector<cv::Point2d> HolesOf(const std::vector<PrintedPatch>& printed)
+/// The cells of each area's grid that hold no patch, in the scan: a short last row or column leaves some. Rows and
+/// columns lie where their patches lie on average, on the page, and the cells are moved as far as the print lies from
+/// the page's stated places on average, as the patches' own centres are.
+std::vector<cv::Point2d> HolesOf(const std::vector<PrintedPatch>& printed, const sim::Sheet& sheet)
 {
     struct Lattice {
         std::map<int, std::pair<double, int>> rows;    // row -> (sum of y, count)
         std::map<int, std::pair<double, int>> columns; // column -> (sum of x, count)
         std::set<std::pair<int, int>> filled;
+        cv::Point2d offset; // the sum of each centre's offset from its stated place, in the scan
     };
     std::map<int, Lattice> areas;
     for (const PrintedPatch& patch : printed) {
@@ -47,13 +49,15 @@ std::vector<cv::Point2d> HolesOf(const std::vector<PrintedPatch>& printed)
         lattice.columns[patch.column].first += centre.x;
         ++lattice.columns[patch.column].second;
         lattice.filled.insert({patch.row, patch.column});
+        lattice.offset += patch.centre - sheet.ToScan(centre);
     }
     std::vector<cv::Point2d> holes;
     for (const auto& [area, lattice] : areas) {
+        const cv::Point2d offset = lattice.offset / static_cast<double>(lattice.filled.size());
         for (const auto& [row, ys] : lattice.rows) {
             for (const auto& [column, xs] : lattice.columns) {
                 if (!lattice.filled.contains({row, column}))
-                    holes.emplace_back(xs.first / xs.second, ys.first / ys.second);
+                    holes.push_back(sheet.ToScan({xs.first / xs.second, ys.first / ys.second}) + offset);
             }
         }
     }
@@ -157,9 +161,7 @@ Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vect
         return {Verdict::Refused, 0, "confidence " + Hex(outcome.confidence)};
 
     const tZEZ_PatchPositionData& record = *outcome.record;
-    std::vector<cv::Point2d> holes = HolesOf(printed);
-    for (cv::Point2d& hole : holes)
-        hole = sheet.ToScan(hole);
+    const std::vector<cv::Point2d> holes = HolesOf(printed, sheet);
     std::vector<int> visits(printed.size());
     std::vector<int> holeVisits(holes.size());
     std::vector<tZEZ_PatchPositionData::PatchKey> markVisits;

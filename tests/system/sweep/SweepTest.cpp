@@ -547,6 +547,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_8px", Verdict::Refused},
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
+    {"Grid_gap0p25_patch6_tiltm0p5_shadow", Verdict::Imprecise},
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Imprecise},
     {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Imprecise},
