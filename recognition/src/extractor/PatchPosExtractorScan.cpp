@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <ios>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -203,13 +204,20 @@ bool PatchPosExtractor::WritesRawImageAside()
 
 int PatchPosExtractor::ConditionBesideWrite(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working)
 {
+    // Conditioning works in the pixels as handed over, which may be the caller's; the writer reads a copy of them.
+    // The bytes' memory comes from this thread, so that it serves this thread again once they are freed.
+    cv::Mat raw;
+    std::vector<unsigned char> bytes;
+    try {
+        raw = isEdited ? rawImage_ : ZR::CloneLargeImage(rawImage_);
+        bytes.reserve(PngBound(raw));
+    } catch (const std::bad_alloc&) { // no room for a copy: write the scan first, as in the plain order
+        return ConditionAfterWrite(chartPaper, isEdited, working);
+    } catch (const cv::Exception&) {
+        return ConditionAfterWrite(chartPaper, isEdited, working);
+    }
     const auto nameOf = RawImageNames(instanceId_);
     ZR_LOG("Saving rawImage_ to \"%s\"...\n", ZR::TempFilePath(nameOf(0).c_str()).c_str());
-    // Conditioning works in the pixels as handed over, which may be the caller's; the writer reads a copy of them.
-    const cv::Mat raw = isEdited ? rawImage_ : ZR::CloneLargeImage(rawImage_);
-    // The bytes' memory comes from this thread, so that it serves this thread again once they are freed.
-    std::vector<unsigned char> bytes;
-    bytes.reserve(PngBound(raw));
     RawImageWrite write;
     std::jthread writer;
     try {
