@@ -35,14 +35,8 @@ Ending RunExitingHost(const std::string& address, std::chrono::seconds limit)
 {
     const std::string program = KQ5_EXITING_HOST;
     char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
-    // One OpenCV thread, as in the test programs: the thread sanitizer cannot see into OpenCV's thread pool.
-    std::string oneThread = "OPENCV_FOR_THREADS_NUM=1";
-    std::vector<char*> environment{oneThread.data()};
-    for (char** variable = environ; *variable; ++variable)
-        environment.push_back(*variable);
-    environment.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) {
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
         ADD_FAILURE() << "cannot start " << program;
         return {};
     }

@@ -1,10 +1,12 @@
 // A host that returns from main while the instrument measures, as a host that the user closes would. Its event handler
 // writes into a global object, which is gone once the exit has destroyed it. It links the shared library and uses only
-// the exported functions.
+// the exported functions, and OpenCV only to keep its work on the calling thread.
 //
 //     exiting_host 127.x.y.z     exits with 0, or with 3 when a handler ran after the journal's end
 
 #include <kq5/Sdk.h>
+
+#include <opencv2/core/utility.hpp>
 
 #include <unistd.h>
 
@@ -90,6 +92,8 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
+    // No OpenCV threads, as in the test programs: the thread sanitizer cannot see into OpenCV's thread pool.
+    cv::setNumThreads(0);
     tKQ5_DeviceData device{};
     device.linkType = LINK_NETWORK;
     std::string(argv[1]).copy(device.address, sizeof device.address);
