@@ -498,12 +498,18 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
         double tilt; ///< Of the paper on the scanner.
         double skew; ///< Of the print on its paper.
         int seed;
+        int only; ///< Patches printed, 0 for all 42: fewer leave the last row short.
     };
-    const Print prints[] = {{7, 0.5, 0.6, -0.6, 11}};
+    const Print prints[] = {{7, 0.5, 0.6, -0.6, 11, 0},
+                            {12, 1.5, -0.6, -1.5, 34, 0},
+                            {8, 2, 1.5, -0.9, 23, 33},
+                            {9, 0.5, 1.2, -0.7, 38, 33},
+                            {7, 1, 1.1, -0.4, 130, 36}};
     std::vector<SweepCase> cases;
-    for (const auto& [patchMm, gapMm, tilt, skew, seed] : prints) {
+    for (const auto& [patchMm, gapMm, tilt, skew, seed, only] : prints) {
         const std::string name = "Askew_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
-                                 "_printed" + Number(skew) + "_" + ScannerName(seed);
+                                 "_printed" + Number(skew) + "_" + ScannerName(seed) +
+                                 (only ? "_only" + std::to_string(only) : std::string());
         cases.push_back({name, "print askew on its paper", [=] {
                              const double patch = Mm(patchMm);
                              const double gap = Mm(gapMm);
@@ -513,7 +519,7 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
                                                      .Gaps(gap)
                                                      .Coloured(Palette::Distinct, static_cast<unsigned>(seed));
                              return Automatic(SheetFor(6, 7, patch, gap)
-                                                  .With(chart)
+                                                  .With(only ? chart.Only(only) : chart)
                                                   .PrintedAskew(skew)
                                                   .Tilted(tilt)
                                                   .On(ScannerNumber(seed))
@@ -582,6 +588,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_ThreeStrips", Verdict::Refused},
     {"Target_i1_TwoStrips", Verdict::Refused},
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
+    // The paper's edge is taken for the angle of a print that truly leans from it (0.7 degrees here).
+    {"Askew_gap0p5_patch9_tilt1p2_printedm0p7_bright_only33", Verdict::Imprecise},
+    // A last row of one patch: its short lower edge is found 0.7 degrees off the chart's, so the row's empty cells
+    // are visited about 4 px off their place, on bare paper (the patches themselves within 1.3 px).
+    {"Askew_gap1_patch7_tilt1p1_printedm0p4_bright_only36", Verdict::Wrong},
 };
 
 bool IsStrict()
