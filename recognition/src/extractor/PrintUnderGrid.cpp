@@ -57,6 +57,8 @@ constexpr double kEdgeAgreement = 1.5;
 constexpr double kPatchOffCentre = 3.5;
 constexpr double kAgreeingShare = 0.75;
 constexpr std::size_t kFewestEdgePatches = 3;
+/// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
+constexpr double kLeastEdgeSearch = 8;
 /// Two charts are one grid when their pitches, and their patches, agree to this share; and when each line of one
 /// continues a line of the other to within this share of a pitch.
 constexpr double kSameGridShare = 0.05;
@@ -385,6 +387,28 @@ double MedianOf(std::vector<double> values)
     return *middle;
 }
 
+/// A patch's printed edges along the axis, as far from the grid's middle as they are found.
+struct PrintedEdges {
+    double low;
+    double high;
+};
+
+/// The printed edges of a patch along the axis, each looked for from a quarter of the patch's `size` inside the grid's
+/// middle outwards, in the middle half of its `breadth` across; nothing unless both are found.
+std::optional<PrintedEdges> PrintedEdgesOf(const cv::Mat& scan, const Patch& patch, Axis along, double size,
+                                           double breadth)
+{
+    const bool alongX = along == Axis::X;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    const auto low = EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band);
+    const auto high = EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band);
+    if (!low || !high)
+        return std::nullopt;
+    return PrintedEdges{*low, *high};
+}
+
 /// True when, in the first or the last line across the axis, the printed edges of the patches agree on a width and a
 /// middle, and that middle is off the grid's: the outer patches are narrower or wider than the pitch, as on targets
 /// whose first and last columns differ from the others. Of two lines both are outer, and a grid that took the pair
@@ -396,7 +420,7 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
     const unsigned count = alongX ? list.cols_ : list.rows_;
     const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
-    if (count < 2 || size < 8 || breadth < 8)
+    if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     for (const unsigned index : {0U, count - 1}) {
         std::vector<double> offsets;
@@ -404,14 +428,9 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
         for (const Patch& patch : list.patches_) {
             if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (alongX ? patch.column : patch.row) != index)
                 continue;
-            const double centre = alongX ? patch.center.x : patch.center.y;
-            const double middle = alongX ? patch.center.y : patch.center.x;
-            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-            const auto low = EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band);
-            const auto high = EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band);
-            if (low && high) {
-                offsets.push_back((*low + *high) / 2 - centre);
-                widths.push_back(*high - *low);
+            if (const auto edges = PrintedEdgesOf(scan, patch, along, size, breadth)) {
+                offsets.push_back((edges->low + edges->high) / 2 - (alongX ? patch.center.x : patch.center.y));
+                widths.push_back(edges->high - edges->low);
             }
         }
         if (offsets.size() < kFewestEdgePatches)
@@ -440,20 +459,17 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     const unsigned count = alongX ? list.cols_ : list.rows_;
     const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
-    if (size < 8 || breadth < 8)
+    if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     double largest = 0;
     for (const Patch& patch : list.patches_) {
         const unsigned index = alongX ? patch.column : patch.row;
         if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)))
             continue;
-        const double centre = alongX ? patch.center.x : patch.center.y;
-        const double middle = alongX ? patch.center.y : patch.center.x;
-        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-        const auto low = EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band);
-        const auto high = EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band);
-        if (low && high && std::abs(*high - *low - size) <= kEdgeAgreement)
-            largest = std::max(largest, std::abs((*low + *high) / 2 - centre));
+        const auto edges = PrintedEdgesOf(scan, patch, along, size, breadth);
+        if (edges && std::abs(edges->high - edges->low - size) <= kEdgeAgreement)
+            largest = std::max(largest,
+                               std::abs((edges->low + edges->high) / 2 - (alongX ? patch.center.x : patch.center.y)));
     }
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off\n", __func__, static_cast<unsigned>(along),
            largest);
@@ -463,6 +479,24 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
 bool Agree(double one, double other)
 {
     return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
+}
+
+/// True when every window where the patches between each end and its start would lie, `steps` pitches apart, has the
+/// paper's grey.
+bool IsPaperBetween(const cv::Mat& scan, const PatchList& list, const std::vector<cv::Point2d>& ends,
+                    const std::vector<cv::Point2d>& starts, int steps, int paper)
+{
+    for (int missing = 1; missing < steps; ++missing) {
+        for (std::size_t line = 0; line < ends.size(); ++line) {
+            Patch probe;
+            const cv::Point2d at = ends[line] + (starts[line] - ends[line]) * (static_cast<double>(missing) / steps);
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, list, probe);
+            if (!window || std::abs(window->grey - paper) > kBareDiff)
+                return false;
+        }
+    }
+    return true;
 }
 
 /// True when the lists are one grid that lines of the paper's grey across the axis break in two: they have as many
@@ -521,18 +555,8 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         starts.push_back(from + step);
     }
     const auto paper = PaperGrey(scan, before);
-    if (!paper)
+    if (!paper || !IsPaperBetween(scan, before, ends, starts, steps, *paper))
         return false;
-    for (int missing = 1; missing < steps; ++missing) {
-        for (std::size_t line = 0; line < ends.size(); ++line) {
-            Patch probe;
-            const cv::Point2d at = ends[line] + (starts[line] - ends[line]) * (static_cast<double>(missing) / steps);
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, before, probe);
-            if (!window || std::abs(window->grey - *paper) > kBareDiff)
-                return false;
-        }
-    }
     ZR_LOG("%s(axis:%u): %d line(s) of %zu patches of the paper's grey %d between two charts\n", __func__,
            static_cast<unsigned>(along), steps - 1, ends.size(), *paper);
     return true;

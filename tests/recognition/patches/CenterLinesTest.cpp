@@ -217,33 +217,31 @@ TEST_F(CenterLines, PairsOfEdgesGiveCentresAndAnInterval)
 
 TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheOtherPatches)
 {
-    // The doubles have pulled the metrics to 156 px, at which the inner of the first two edges fits as well.
-    HoughLineDetection hough(HoughLineDetection::kVertical);
-    hough.originIndexRho = 1000;
-    std::vector<HoughBin> rails;
-    ASSERT_EQ(DetectPatchCenterLines().DetectRailLines(hough, BinsAt({240, 248, 400, 420, 580, 600, 760}),
-                                                       Square(156, 20), rails, cv::Mat1b(600, 600), 12, nullptr),
-              SUCCESS);
-    Places places;
-    for (const HoughBin& bin : rails)
-        places.push_back(bin.rho / 2.0);
-    EXPECT_THAT(places, Pointwise(DoubleNear(0.5), Places{320, 500, 680}));
-}
-
-TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheMiddleOfTwoOtherPatches)
-{
-    // Of the two other patches, 158 and 166 px, the wider ends on a short line set askew. Judged by it alone, the outer
-    // of the first two edges would fit, 168 px from the next; by the middle of both, 162 px, the inner one does.
-    HoughLineDetection hough(HoughLineDetection::kVertical);
-    hough.originIndexRho = 1000;
-    std::vector<HoughBin> rails;
-    ASSERT_EQ(DetectPatchCenterLines().DetectRailLines(hough, BinsAt({232, 240, 400, 420, 578, 600, 766}),
-                                                       Square(162, 20), rails, cv::Mat1b(600, 600), 12, nullptr),
-              SUCCESS);
-    Places places;
-    for (const HoughBin& bin : rails)
-        places.push_back(bin.rho / 2.0);
-    EXPECT_THAT(places, Pointwise(DoubleNear(0.5), Places{320, 499, 683}));
+    const struct {
+        const char* chart;
+        Places edges;
+        int patchSize; ///< As the metrics give it.
+        Places centres;
+    } cases[] = {
+        // The doubles have pulled the metrics to 156 px, at which the inner of the first two edges fits as well.
+        {"metrics pulled by the doubles", {240, 248, 400, 420, 580, 600, 760}, 156, {320, 500, 680}},
+        // Of the two other patches, 158 and 166 px, the wider ends on a short line set askew. Judged by it alone, the
+        // outer of the first two edges would fit, 168 px from the next; by the middle of both, 162 px, the inner one.
+        {"two other patches, one widened", {232, 240, 400, 420, 578, 600, 766}, 162, {320, 499, 683}},
+    };
+    for (const auto& [chart, edges, patchSize, centres] : cases) {
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        hough.originIndexRho = 1000;
+        std::vector<HoughBin> rails;
+        ASSERT_EQ(DetectPatchCenterLines().DetectRailLines(hough, BinsAt(edges), Square(patchSize, 20), rails,
+                                                           cv::Mat1b(600, 600), 12, nullptr),
+                  SUCCESS)
+            << chart;
+        Places places;
+        for (const HoughBin& bin : rails)
+            places.push_back(bin.rho / 2.0);
+        EXPECT_THAT(places, Pointwise(DoubleNear(0.5), centres)) << chart;
+    }
 }
 
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
