@@ -438,8 +438,9 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     if (reaches.size() < kFewestEdgePatches)
         return false;
     const double reach = MedianOf(reaches);
-    const auto agreeing =
-        std::ranges::count_if(reaches, [&](double other) { return std::abs(other - reach) <= kEdgeAgreement; });
+    // The grid's line may part from the print's edge by as much as a line that follows its patches, evenly along it.
+    const double band = kEdgeAgreement + kLargestLean / 2;
+    const auto agreeing = std::ranges::count_if(reaches, [&](double other) { return std::abs(other - reach) <= band; });
     const double offset = (reach - size / 2) / 2;
     ZR_LOG("%s(axis:%u): line %u, %td of %zu outer edges agree on a middle %.1f px off\n", __func__,
            static_cast<unsigned>(along), index, agreeing, reaches.size(), offset);
@@ -450,8 +451,9 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
 /// middle, and that middle is off the grid's: the outer patches are narrower or wider than the pitch, as on targets
 /// whose first and last columns differ from the others. Of two lines both are outer, and a grid that took the pair
 /// for two patches of the other width misses both. Edges that disagree from patch to patch, such as spacers beside
-/// some patches, tell nothing. Without a definition, an outer line of too few patches whose two edges show is judged by
-/// its outer edges alone; with one, a border of the masked scan can lie inside an outer patch.
+/// some patches, tell nothing. Without a definition, an outer line whose patches show too few pairs of edges, or pairs
+/// that disagree, is judged by its outer edges alone; with one, a border of the masked scan can lie inside an outer
+/// patch.
 bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
 {
     const bool alongX = along == Axis::X;
@@ -471,20 +473,22 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
                 widths.push_back(edges->high - edges->low);
             }
         }
-        if (offsets.size() < kFewestEdgePatches) {
-            if (!defined && MissesOuterEdgeAlone(scan, list, along, index == 0 ? -1 : +1))
+        bool agree = false;
+        if (offsets.size() >= kFewestEdgePatches) {
+            const double offset = MedianOf(offsets);
+            const double width = MedianOf(widths);
+            std::size_t agreeing = 0;
+            for (std::size_t k = 0; k < offsets.size(); ++k)
+                agreeing +=
+                    std::abs(offsets[k] - offset) <= kEdgeAgreement && std::abs(widths[k] - width) <= kEdgeAgreement;
+            ZR_LOG("%s(axis:%u): line %u, %zu of %zu patches agree on a middle %.1f px off\n", __func__,
+                   static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
+            agree = agreeing >= kAgreeingShare * offsets.size();
+            if (agree && std::abs(offset) > kOffCentre)
                 return true;
-            continue;
         }
-        const double offset = MedianOf(offsets);
-        const double width = MedianOf(widths);
-        std::size_t agreeing = 0;
-        for (std::size_t k = 0; k < offsets.size(); ++k)
-            agreeing +=
-                std::abs(offsets[k] - offset) <= kEdgeAgreement && std::abs(widths[k] - width) <= kEdgeAgreement;
-        ZR_LOG("%s(axis:%u): line %u, %zu of %zu patches agree on a middle %.1f px off\n", __func__,
-               static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
-        if (std::abs(offset) > kOffCentre && agreeing >= kAgreeingShare * offsets.size())
+        // Where too few patches show both edges, or they disagree, the print's outer end may still tell.
+        if (!agree && !defined && MissesOuterEdgeAlone(scan, list, along, index == 0 ? -1 : +1))
             return true;
     }
     return false;
