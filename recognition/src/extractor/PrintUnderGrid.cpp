@@ -553,14 +553,16 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     const auto count = [along](const PatchList& list) { return Select(along, list.cols_, list.rows_); };
     const auto lines = [across](const PatchList& list) { return Select(across, list.cols_, list.rows_); };
     // A part of a single line along the axis, as where a row of paper-white patches cuts off the first row, takes the
-    // pitch of the other; where both show one, they agree. A part may have fewer lines, as where the cut runs through a
-    // short last column: each of its lines then continues one of the other's.
+    // pitch of the other; where both show one, they agree. Its size along the axis comes only from its own two edges,
+    // which spacers beside it widen, so only its size across is compared. A part may have fewer lines, as where the
+    // cut runs through a short last column: each of its lines then continues one of the other's.
     if (lines(one) == 0 || lines(other) == 0 || count(one) == 0 || count(other) == 0 ||
         (count(one) < 2 && count(other) < 2))
         return false;
     const double pitch = Coord((count(one) < 2 ? other : one).meanInterval_, along);
-    if ((count(one) >= 2 && count(other) >= 2 && !Agree(pitch, Coord(other.meanInterval_, along))) ||
-        !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along)) ||
+    const bool bothShowPitch = count(one) >= 2 && count(other) >= 2;
+    if ((bothShowPitch && !Agree(pitch, Coord(other.meanInterval_, along))) ||
+        (bothShowPitch && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) ||
         !Agree(Extent(one.patchSize_, across), Extent(other.patchSize_, across)))
         return false;
 

@@ -128,6 +128,13 @@ ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})
     return list;
 }
 
+/// The list with its patches measured `share` taller, as spacers along a single row make them.
+ZR::PatchList Taller(ZR::PatchList list, double share)
+{
+    list.patchSize_.height *= static_cast<float>(share);
+    return list;
+}
+
 TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
 {
     // A gapless grid of 7 rows and 6 columns on paper of grey 230; `paper` lists its rows, or columns, of that grey.
@@ -160,6 +167,11 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
          {Part({0, 3}, all), Part({4, 7}, all, {kSide / 3.0, 0})},
          false},
         {"a first row cut off", scan(1, false), {Part({0, 1}, all), Part({2, 7}, all)}, true},
+        {"a first row cut off, measured taller between spacers",
+         scan(1, false),
+         {Taller(Part({0, 1}, all), 1.1), Part({2, 7}, all)},
+         true},
+        {"three rows measured taller", scan(3, false), {Taller(Part({0, 3}, all), 1.1), Part({4, 7}, all)}, false},
         {"fewer columns below, continuing some", scan(3, false), {Part({0, 3}, all), Part({4, 7}, {2, 5})}, true},
         {"fewer columns below, between the others'",
          scan(3, false),
