@@ -182,8 +182,11 @@ private:
 };
 
 /// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines.
-bool HasHalfPitch(const GreyGrid& grid, Axis along)
+/// Two windows of the paper's grey look alike whether they hold one patch of the paper's white or two, so such pairs
+/// tell nothing and are left out.
+bool HasHalfPitch(const GreyGrid& grid, Axis along, std::optional<int> paper)
 {
+    const auto isBare = [&](int grey) { return paper && std::abs(grey - *paper) <= kBareDiff; };
     const Axis across = along == Axis::X ? Axis::Y : Axis::X;
     int samePairs = 0;
     int pairs = 0;
@@ -195,7 +198,7 @@ bool HasHalfPitch(const GreyGrid& grid, Axis along)
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
             const auto first = grid.At(along, line, i);
             const auto second = grid.At(along, line, i + 1);
-            if (!first || !second)
+            if (!first || !second || (isBare(*first) && isBare(*second)))
                 continue;
             ++count[i % 2];
             same[i % 2] += std::abs(*first - *second) <= kSamePatchDiff;
@@ -409,12 +412,49 @@ std::optional<PrintedEdges> PrintedEdgesOf(const cv::Mat& scan, const Patch& pat
     return PrintedEdges{*low, *high};
 }
 
+/// True when the patches of an outer line across the axis, on the side given by `sign`, show where the print ends in
+/// one place, and that place lies inside the grid's patch by more than twice kOffCentre: the outer patches are narrower
+/// than the others. Where neighbouring patches touch, the edge between them is often too faint to find, but the grid's
+/// lines between the inner patches follow it; the outer patch then reaches from that shared edge to the print's end,
+/// and its middle lies half the difference off. An end found beyond the grid's patch tells nothing, since a spacer
+/// printed along the outer line moves it outwards.
+bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const unsigned index = sign < 0 ? 0 : count - 1;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    std::vector<double> reaches; // from the grid's middle to the print's end, outwards
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (alongX ? patch.column : patch.row) != index)
+            continue;
+        const double centre = alongX ? patch.center.x : patch.center.y;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        if (const auto edge = EdgeFrom(scan, along, centre + sign * size / 4, size / 2, sign, band))
+            reaches.push_back(sign * (*edge - centre));
+    }
+    if (reaches.size() < kFewestEdgePatches)
+        return false;
+    const double reach = MedianOf(reaches);
+    // The grid's line may part from the print's edge by as much as a line that follows its patches, evenly along it.
+    const double band = kEdgeAgreement + kLargestLean / 2;
+    const auto agreeing = std::ranges::count_if(reaches, [&](double other) { return std::abs(other - reach) <= band; });
+    const double offset = (reach - size / 2) / 2;
+    ZR_LOG("%s(axis:%u): line %u, %td of %zu outer edges agree on a middle %.1f px off\n", __func__,
+           static_cast<unsigned>(along), index, agreeing, reaches.size(), offset);
+    return offset < -kOffCentre && agreeing >= kAgreeingShare * static_cast<double>(reaches.size());
+}
+
 /// True when, in the first or the last line across the axis, the printed edges of the patches agree on a width and a
 /// middle, and that middle is off the grid's: the outer patches are narrower or wider than the pitch, as on targets
 /// whose first and last columns differ from the others. Of two lines both are outer, and a grid that took the pair
 /// for two patches of the other width misses both. Edges that disagree from patch to patch, such as spacers beside
-/// some patches, tell nothing.
-bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
+/// some patches, tell nothing. Without a definition, an outer line whose patches show too few pairs of edges, or pairs
+/// that disagree, is judged by its outer edges alone; with one, a border of the masked scan can lie inside an outer
+/// patch.
+bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
@@ -433,17 +473,22 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
                 widths.push_back(edges->high - edges->low);
             }
         }
-        if (offsets.size() < kFewestEdgePatches)
-            continue;
-        const double offset = MedianOf(offsets);
-        const double width = MedianOf(widths);
-        std::size_t agreeing = 0;
-        for (std::size_t k = 0; k < offsets.size(); ++k)
-            agreeing +=
-                std::abs(offsets[k] - offset) <= kEdgeAgreement && std::abs(widths[k] - width) <= kEdgeAgreement;
-        ZR_LOG("%s(axis:%u): line %u, %zu of %zu patches agree on a middle %.1f px off\n", __func__,
-               static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
-        if (std::abs(offset) > kOffCentre && agreeing >= kAgreeingShare * offsets.size())
+        bool agree = false;
+        if (offsets.size() >= kFewestEdgePatches) {
+            const double offset = MedianOf(offsets);
+            const double width = MedianOf(widths);
+            std::size_t agreeing = 0;
+            for (std::size_t k = 0; k < offsets.size(); ++k)
+                agreeing +=
+                    std::abs(offsets[k] - offset) <= kEdgeAgreement && std::abs(widths[k] - width) <= kEdgeAgreement;
+            ZR_LOG("%s(axis:%u): line %u, %zu of %zu patches agree on a middle %.1f px off\n", __func__,
+                   static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
+            agree = agreeing >= kAgreeingShare * offsets.size();
+            if (agree && std::abs(offset) > kOffCentre)
+                return true;
+        }
+        // Where too few patches show both edges, or they disagree, the print's outer end may still tell.
+        if (!agree && !defined && MissesOuterEdgeAlone(scan, list, along, index == 0 ? -1 : +1))
             return true;
     }
     return false;
@@ -507,12 +552,17 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     const Axis across = Other(along);
     const auto count = [along](const PatchList& list) { return Select(along, list.cols_, list.rows_); };
     const auto lines = [across](const PatchList& list) { return Select(across, list.cols_, list.rows_); };
-    // Each part shows its own pitch along the axis.
-    if (lines(one) == 0 || lines(one) != lines(other) || count(one) < 2 || count(other) < 2)
+    // A part of a single line along the axis, as where a row of paper-white patches cuts off the first row, takes the
+    // pitch of the other; where both show one, they agree. Its size along the axis comes only from its own two edges,
+    // which spacers beside it widen, so only its size across is compared. A part may have fewer lines, as where the
+    // cut runs through a short last column: each of its lines then continues one of the other's.
+    if (lines(one) == 0 || lines(other) == 0 || count(one) == 0 || count(other) == 0 ||
+        (count(one) < 2 && count(other) < 2))
         return false;
-    const double pitch = Coord(one.meanInterval_, along);
-    if (!Agree(pitch, Coord(other.meanInterval_, along)) ||
-        !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along)) ||
+    const double pitch = Coord((count(one) < 2 ? other : one).meanInterval_, along);
+    const bool bothShowPitch = count(one) >= 2 && count(other) >= 2;
+    if ((bothShowPitch && !Agree(pitch, Coord(other.meanInterval_, along))) ||
+        (bothShowPitch && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) ||
         !Agree(Extent(one.patchSize_, across), Extent(other.patchSize_, across)))
         return false;
 
@@ -532,15 +582,38 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
                               .dot(forward) > 0;
     const PatchList& before = oneFirst ? one : other;
     const PatchList& after = oneFirst ? other : one;
-    const double acrossPitch = lines(one) > 1 ? Coord(one.meanInterval_, across) : Extent(one.patchSize_, across);
-    if (acrossPitch <= 0)
+    const PatchList& shown = lines(one) != lines(other) ? (lines(one) > lines(other) ? one : other)
+                             : count(one) < 2           ? other
+                                                        : one;
+    const double acrossPitch = lines(shown) > 1 ? Coord(shown.meanInterval_, across) : Extent(shown.patchSize_, across);
+    if (pitch <= 0 || acrossPitch <= 0)
         return false;
+    // Which line of the part with more lines the first line of the other continues.
+    const bool isBeforeNarrow = lines(before) < lines(after);
+    const PatchList& narrow = isBeforeNarrow ? before : after;
+    const PatchList& wide = isBeforeNarrow ? after : before;
+    unsigned shift = 0;
+    if (lines(narrow) != lines(wide)) {
+        const Patch* firstOfNarrow = patchAt(narrow, 0, 0);
+        const Patch* firstOfWide = patchAt(wide, 0, 0);
+        if (!firstOfNarrow || !firstOfWide)
+            return false;
+        const double offset = (cv::Point2d(firstOfNarrow->center.x, firstOfNarrow->center.y) -
+                               cv::Point2d(firstOfWide->center.x, firstOfWide->center.y))
+                                  .dot(sideways) /
+                              acrossPitch;
+        const long whole = std::lround(offset);
+        if (whole < 0 || whole > static_cast<long>(lines(wide) - lines(narrow)) ||
+            std::abs(offset - static_cast<double>(whole)) > kContinuedShare)
+            return false;
+        shift = static_cast<unsigned>(whole);
+    }
     int steps = 0;
     std::vector<cv::Point2d> ends;
     std::vector<cv::Point2d> starts;
-    for (unsigned line = 0; line < lines(one); ++line) {
-        const Patch* end = patchAt(before, count(before) - 1, line);
-        const Patch* start = patchAt(after, 0, line);
+    for (unsigned line = 0; line < lines(narrow); ++line) {
+        const Patch* end = patchAt(before, count(before) - 1, isBeforeNarrow ? line : line + shift);
+        const Patch* start = patchAt(after, 0, isBeforeNarrow ? line + shift : line);
         if (!end || !start)
             return false;
         const cv::Point2d from(end->center.x, end->center.y);
@@ -687,17 +760,18 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return 0;
     const GreyGrid grid(scan, list);
+    const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
     ConfidenceFlags flags = 0;
     const auto ramps = HoldsRampSteps(scan, list);
     if (ramps[0])
         flags |= kPatchWidthMismatchError;
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
-    if (HasHalfPitch(grid, Axis::X) || StraddlesEdges(grid, Axis::X) || MissesOuterEdges(scan, list, Axis::X) ||
-        MissesPatchEdges(scan, list, Axis::X, defined))
+    if (HasHalfPitch(grid, Axis::X, paper) || StraddlesEdges(grid, Axis::X) ||
+        MissesOuterEdges(scan, list, Axis::X, defined) || MissesPatchEdges(scan, list, Axis::X, defined))
         flags |= kPatchWidthDeviationError;
-    if (HasHalfPitch(grid, Axis::Y) || StraddlesEdges(grid, Axis::Y) || MissesOuterEdges(scan, list, Axis::Y) ||
-        MissesPatchEdges(scan, list, Axis::Y, defined))
+    if (HasHalfPitch(grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
+        MissesOuterEdges(scan, list, Axis::Y, defined) || MissesPatchEdges(scan, list, Axis::Y, defined))
         flags |= kPatchHeightDeviationError;
     if (StraysFromOnePitch(list, Axis::X))
         flags |= kPatchWidthDeviationError;
@@ -707,8 +781,7 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchHeightDeviationError;
     if (defined && LeansFromTheOthers(list, Axis::Y))
         flags |= kPatchWidthDeviationError;
-    if (const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
-        paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
+    if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

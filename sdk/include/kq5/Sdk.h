@@ -216,8 +216,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      built-in thresholds, whatever "ConfidenceParam.ini" says. It also looks at the print under
 ///                      the grid, and refuses with an error bit what it cannot measure in place:
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
-///                      the printed pitch (columns or rows staggered by half a patch), or when the printed edges
-///                      put the first or the last column, or row, off the grid's (outer columns of another width),
+///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
+///                      the paper's white), or when the printed edges put the first or the last column, or row, off
+///                      the grid's (outer columns of another width; without a definition, also outer columns, or
+///                      rows, printed narrower than the pitch whose only visible edge is the print's end),
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when both printed edges of any one patch put its middle more than 3.5 px (0.3 mm) off its
@@ -227,8 +229,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
 ///                      captions beside the chart, gaps as wide as patches), or when one or two rows, or columns, of
 ///                      the paper's grey break one grid into two charts (patches of the paper's white, which would not
-///                      be measured); 0x00200000 when the sheet holds more than AREA_MAX charts. Without a
-///                      definition, the errors of the patch width and height (0x00040000,
+///                      be measured; also where one part is a single row, or column, or has fewer columns, or rows,
+///                      than the other, each continuing one of its lines); 0x00200000 when the sheet holds more than
+///                      AREA_MAX charts. Without a definition, the errors of the patch width and height (0x00040000,
 ///                      0x00080000) say that every other column, or row, of separate patches is bare paper: gaps about
 ///                      as wide as the patches were taken for patches. With or without one, they say that most patches
 ///                      change in tone from their left to their right side, or from top to bottom: steps of a tone

@@ -1,6 +1,7 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, a line that leans from the others, lines that stray from one pitch, and a patch whose own edges
-// put it off the grid's line.
+// grey break in two, a line that leans from the others, lines that stray from one pitch, a patch whose own edges
+// put it off the grid's line, a half pitch among patches of the paper's white, and outer patches narrower than the
+// grid's.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -127,6 +128,13 @@ ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})
     return list;
 }
 
+/// The list with its patches measured `share` taller, as spacers along a single row make them.
+ZR::PatchList Taller(ZR::PatchList list, double share)
+{
+    list.patchSize_.height *= static_cast<float>(share);
+    return list;
+}
+
 TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
 {
     // A gapless grid of 7 rows and 6 columns on paper of grey 230; `paper` lists its rows, or columns, of that grey.
@@ -158,7 +166,18 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
          scan(3, false),
          {Part({0, 3}, all), Part({4, 7}, all, {kSide / 3.0, 0})},
          false},
-        {"as many rows as columns of the other", scan(3, false), {Part({0, 3}, all), Part({4, 7}, {0, 3})}, false},
+        {"a first row cut off", scan(1, false), {Part({0, 1}, all), Part({2, 7}, all)}, true},
+        {"a first row cut off, measured taller between spacers",
+         scan(1, false),
+         {Taller(Part({0, 1}, all), 1.1), Part({2, 7}, all)},
+         true},
+        {"three rows measured taller", scan(3, false), {Taller(Part({0, 3}, all), 1.1), Part({4, 7}, all)}, false},
+        {"fewer columns below, continuing some", scan(3, false), {Part({0, 3}, all), Part({4, 7}, {2, 5})}, true},
+        {"fewer columns below, between the others'",
+         scan(3, false),
+         {Part({0, 3}, all), Part({4, 7}, {2, 5}, {kSide / 2.0, 0})},
+         false},
+        {"a single patch on either side", scan(3, false), {Part({2, 3}, {0, 1}), Part({4, 5}, {0, 1})}, false},
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
@@ -259,6 +278,78 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
         const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAHalfPitchAlsoAmongPatchesOfThePapersWhite)
+{
+    // Printed patches two grid rows high, in four printed rows and three columns; a few are coloured, the rest have the
+    // paper's grey, so that many neighbours across a printed edge look alike.
+    constexpr int kGridRows = 8;
+    const auto isColoured = [](int printedRow, int column) {
+        return (printedRow == 0 && column == 0) || (printedRow == 2 && column == 1) ||
+               (column == 2 && printedRow % 2 == 1);
+    };
+    const struct {
+        const char* sheet;
+        bool halfPitch; ///< Whether the grid has two rows to each printed one.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a grid of twice the printed rows", true, kPatchHeightDeviationError},
+        {"a grid of the printed rows", false, 0},
+    };
+    for (const auto& [sheet, halfPitch, expected] : cases) {
+        const int perPatch = halfPitch ? 2 : 1;
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int printedRow = row / perPatch;
+                box.setTo(isColoured(printedRow, column) ? 60 + 40 * column + 20 * printedRow : 230);
+            },
+            kGridRows, kColumns);
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, kColumns), false) & deviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEndShows)
+{
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kNarrower = 16;
+    const struct {
+        const char* sheet;
+        bool row;     ///< The last row, or else the last column.
+        int narrower; ///< By how much the outer patches are printed narrower than the grid's, in pixels.
+        bool spacer;  ///< A dark spacer printed along the outer line, beyond it.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"as wide as the others", false, 0, false, 0},
+        {"the last column narrower", false, kNarrower, false, kPatchWidthDeviationError},
+        {"the last row narrower", true, kNarrower, false, kPatchHeightDeviationError},
+        {"the last column 4 px narrower", false, 4, false, 0},
+        {"a spacer beyond the last column", false, 0, true, 0},
+    };
+    for (const auto& [sheet, row, narrower, spacer, expected] : cases) {
+        // Neighbours 8 levels apart, so that no edge between them is strong enough to show.
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int r, int c) {
+                box.setTo(100 + 8 * ((r + c) % 3));
+                const bool isOuter = row ? r == kManyRows - 1 : c == kManyColumns - 1;
+                if (isOuter && narrower > 0)
+                    box(row ? cv::Rect(0, kSide - narrower, kSide, narrower)
+                            : cv::Rect(kSide - narrower, 0, narrower, kSide))
+                        .setTo(230);
+            },
+            kManyRows, kManyColumns);
+        if (spacer) {
+            const int right = kLeft + kManyColumns * kSide;
+            scan(cv::Rect(right, kTop, 10, kManyRows * kSide)).setTo(20);
+        }
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), false) & deviations, expected) << sheet;
+        // With a definition, a border of the masked scan may lie inside an outer patch.
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), true) & deviations, 0U)
+            << sheet << ", defined";
     }
 }
 

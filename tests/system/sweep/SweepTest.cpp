@@ -354,6 +354,13 @@ const TargetLayout kTargetLayouts[] = {
     // Tone ramps, not shuffled.
     {"i1_Ramps", "tone ramps", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130", 0.5, kBright, kMayRefuse},
     {"41_Ramps", "tone ramps", "-d2 -f0 -s12 -g12", "-i41 -r -p150x200", -1, kShadow},
+    // Scaled up, a strip target's outer columns are narrower than the pitch, and touch their neighbours.
+    {"51_Scaled1p1", "printtarg 51", "-d4 -R -f33", "-i51 -a1.1 -p120x160", -0.3, kBright, kMayRefuse},
+    // Few patches, most of the paper's white: staggered columns, and rows of white that cut a chart apart.
+    {"CM_Staggered1p35_Few", "staggered columns", "-d4 -R -f8", "-iCM -h -a1.35 -p150x200", 1.2, kShadow, kMayRefuse},
+    {"22_NoSpacers_Few", "printtarg 22", "-d2 -R -f22", "-i22 -n -p120x160", -0.3, kBright, kMayRefuse},
+    {"22_BlackWhiteSpacers_Scaled0p9_Few", "printtarg 22", "-d4 -R -f22", "-i22 -b -a0.9 -p120x160", 1.2, kBright,
+     kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -561,6 +568,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Page_gap2_patch6_tiltm1_shadow", Verdict::Refused},
     {"Page_gap2_patch8_tilt0p5_shadow", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
+    {"Target_22_NoSpacers_Few", Verdict::Refused},
+    {"Target_22_BlackWhiteSpacers_Scaled0p9_Few", Verdict::Refused},
+    {"Target_51_Scaled1p1", Verdict::Refused},
+    {"Target_CM_Staggered1p35_Few", Verdict::Refused},
     {"Target_51_BlackWhiteSpacers", Verdict::Refused},
     {"Target_51_ColouredSpacers", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
