@@ -529,11 +529,45 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
     return cases;
 }
 
+/// Grids of three and four rows with gaps of 0.6 mm, which show their middle under some patches and both their sides
+/// under others: with few rows there are few lone lines to tell where the gaps lie.
+std::vector<SweepCase> FewRowsNarrowGaps()
+{
+    struct Grid {
+        int rows;
+        double tilt;
+        int scanner;
+        unsigned seed;
+    };
+    const Grid grids[] = {{3, -0.7, kShadow, 2}, {3, 0.8, kBright, 8}, {4, 0.8, kBright, 13}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, tilt, scanner, seed] : grids) {
+        const std::string name = "FewRows_gap0p6_patch8p6_tilt" + Number(tilt) + "_" + std::to_string(rows) + "x7_" +
+                                 ScannerName(scanner) + "_target";
+        cases.push_back(
+            {name, "grid, few rows",
+             [=] {
+                 const double patch = Mm(8.6);
+                 const double gap = Mm(0.6);
+                 const Chart chart =
+                     Chart(rows, 7).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, seed + 7);
+                 return Automatic(SheetFor(rows, 7, patch, gap)
+                                      .With(chart)
+                                      .Tilted(tilt)
+                                      .On(ScannerNumber(scanner))
+                                      .Seeded(seed + 77));
+             },
+             // A line of the gaps' edges laid across both sides of a gap can only be refused.
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper()})
+                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRowsNarrowGaps()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -593,6 +627,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A last row of one patch: its short lower edge is found 0.7 degrees off the chart's, so the row's empty cells
     // are visited about 4 px off their place, on bare paper (the patches themselves within 1.3 px).
     {"Askew_gap1_patch7_tilt1p1_printedm0p4_bright_only36", Verdict::Wrong},
+    // The lone lines of narrow gaps lie a pixel or so from the gaps' middles, which the line fitting of all sheets
+    // shares: some centres are 2 to 3 px off.
+    {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
+    {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
+    // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
+    // and column 4 takes it: 3.8 px off at one end, though over four rows it leans by less than the check allows.
+    {"FewRows_gap0p6_patch8p6_tilt0p8_4x7_bright_target", Verdict::Wrong},
 };
 
 bool IsStrict()
