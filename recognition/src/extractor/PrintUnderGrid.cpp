@@ -56,6 +56,8 @@ constexpr double kEdgeAgreement = 1.5;
 /// centre.
 constexpr double kPatchOffCentre = 3.5;
 constexpr double kAgreeingShare = 0.75;
+/// The printed size of patches is looked for this far, in pixels, from the grid's (about 0.5 mm).
+constexpr double kPrintedSizeSearch = 6;
 constexpr std::size_t kFewestEdgePatches = 3;
 /// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
 constexpr double kLeastEdgeSearch = 8;
@@ -452,10 +454,11 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along)
     return false;
 }
 
-/// True when one patch's printed edges along the axis, both found and a patch's size apart, put its middle more than
-/// 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off centre. A patch measured
-/// in its place is within 2 px of its middle, and its edges are found to about a pixel. With a definition, the outer
-/// patches are passed over: a border of the masked scan beside them can take their outer edge's place.
+/// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
+/// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
+/// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. With a
+/// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
+/// place.
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
 {
     const bool alongX = along == Axis::X;
@@ -464,18 +467,28 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
     if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
-    double largest = 0;
+    std::vector<std::pair<PrintedEdges, double>> found; // with the grid's middle
     for (const Patch& patch : list.patches_) {
         const unsigned index = alongX ? patch.column : patch.row;
         if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)))
             continue;
-        const auto edges = PrintedEdgesOf(scan, patch, along, size, breadth);
-        if (edges && std::abs(edges->high - edges->low - size) <= kEdgeAgreement)
-            largest = std::max(largest,
-                               std::abs((edges->low + edges->high) / 2 - (alongX ? patch.center.x : patch.center.y)));
+        if (const auto edges = PrintedEdgesOf(scan, patch, along, size, breadth))
+            found.emplace_back(*edges, alongX ? patch.center.x : patch.center.y);
     }
-    ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off\n", __func__, static_cast<unsigned>(along),
-           largest);
+    // The printed size, where most patches show it; the grid's own is only as good as the lines it was measured on.
+    std::vector<double> widths;
+    for (const auto& [edges, middle] : found) {
+        if (std::abs(edges.high - edges.low - size) <= kPrintedSizeSearch)
+            widths.push_back(edges.high - edges.low);
+    }
+    const double printed = widths.size() >= kFewestEdgePatches ? MedianOf(widths) : size;
+    double largest = 0;
+    for (const auto& [edges, middle] : found) {
+        if (std::abs(edges.high - edges.low - printed) <= kEdgeAgreement)
+            largest = std::max(largest, std::abs((edges.low + edges.high) / 2 - middle));
+    }
+    ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
+           static_cast<unsigned>(along), largest, printed, size);
     return largest > kPatchOffCentre;
 }
 

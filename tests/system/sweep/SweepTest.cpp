@@ -529,35 +529,44 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
     return cases;
 }
 
-/// Grids of three and four rows with gaps of 0.6 mm, which show their middle under some patches and both their sides
-/// under others: with few rows there are few lone lines to tell where the gaps lie.
-std::vector<SweepCase> FewRowsNarrowGaps()
+/// Grids of three and four rows. With gaps of 0.6 mm, which show their middle under some patches and both their sides
+/// under others, there are few lone lines to tell where the gaps lie; with gaps of 1.7 mm between rows each row is a
+/// strip of its own, whose two edges are all that tell its height and angle.
+std::vector<SweepCase> FewRows()
 {
     struct Grid {
         int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
         double tilt;
         int scanner;
-        unsigned seed;
+        unsigned colours;
+        unsigned noise;
     };
-    const Grid grids[] = {{3, -0.7, kShadow, 2}, {3, 0.8, kBright, 8}, {4, 0.8, kBright, 13}};
+    const Grid grids[] = {{3, 7, 8.6, 0.6, -0.7, kShadow, 9, 79},
+                          {3, 7, 8.6, 0.6, 0.8, kBright, 15, 85},
+                          {4, 7, 8.6, 0.6, 0.8, kBright, 20, 90},
+                          {3, 11, 13.8, 1.7, -1.1, kBright, 616, 2116}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, tilt, scanner, seed] : grids) {
-        const std::string name = "FewRows_gap0p6_patch8p6_tilt" + Number(tilt) + "_" + std::to_string(rows) + "x7_" +
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, colours, noise] : grids) {
+        const std::string name = "FewRows_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
+                                 "_" + std::to_string(rows) + "x" + std::to_string(columns) + "_" +
                                  ScannerName(scanner) + "_target";
         cases.push_back(
             {name, "grid, few rows",
              [=] {
-                 const double patch = Mm(8.6);
-                 const double gap = Mm(0.6);
+                 const double patch = Mm(patchMm);
+                 const double gap = Mm(gapMm);
                  const Chart chart =
-                     Chart(rows, 7).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, seed + 7);
-                 return Automatic(SheetFor(rows, 7, patch, gap)
+                     Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, colours);
+                 return Automatic(SheetFor(rows, columns, patch, gap)
                                       .With(chart)
                                       .Tilted(tilt)
                                       .On(ScannerNumber(scanner))
-                                      .Seeded(seed + 77));
+                                      .Seeded(noise));
              },
-             // A line of the gaps' edges laid across both sides of a gap can only be refused.
+             // A line laid across both sides of a gap, or a strip's edge found askew, can only be refused.
              Expect::RightOrRefused});
     }
     return cases;
@@ -567,7 +576,7 @@ std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRowsNarrowGaps()})
+                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -634,6 +643,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
     // and column 4 takes it: 3.8 px off at one end, though over four rows it leans by less than the check allows.
     {"FewRows_gap0p6_patch8p6_tilt0p8_4x7_bright_target", Verdict::Wrong},
+    // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
+    {"FewRows_gap1p7_patch13p8_tiltm1p1_3x11_bright_target", Verdict::Refused},
 };
 
 bool IsStrict()
