@@ -56,8 +56,9 @@ constexpr double kEdgeAgreement = 1.5;
 /// centre.
 constexpr double kPatchOffCentre = 3.5;
 constexpr double kAgreeingShare = 0.75;
-/// The printed size of patches is looked for this far, in pixels, from the grid's (about 0.5 mm).
-constexpr double kPrintedSizeSearch = 6;
+/// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
+/// put the grid's size out by a narrow gap's width.
+constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
 /// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
 constexpr double kLeastEdgeSearch = 8;

@@ -541,25 +541,28 @@ std::vector<SweepCase> FewRows()
         double gapMm;
         double tilt;
         int scanner;
+        Palette palette;
         unsigned colours;
         unsigned noise;
     };
-    const Grid grids[] = {{3, 7, 8.6, 0.6, -0.7, kShadow, 9, 79},
-                          {3, 7, 8.6, 0.6, 0.8, kBright, 15, 85},
-                          {4, 7, 8.6, 0.6, 0.8, kBright, 20, 90},
-                          {3, 11, 13.8, 1.7, -1.1, kBright, 616, 2116}};
+    constexpr Palette kTarget = Palette::Target;
+    const Grid grids[] = {{3, 7, 8.6, 0.6, -0.7, kShadow, kTarget, 9, 79},
+                          {3, 7, 8.6, 0.6, 0.8, kBright, kTarget, 15, 85},
+                          {4, 7, 8.6, 0.6, 0.8, kBright, kTarget, 20, 90},
+                          {3, 11, 13.8, 1.7, -1.1, kBright, kTarget, 616, 2116},
+                          {2, 12, 12.2, 1.9, -1.2, kBright, Palette::Distinct, 3139, 4139}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, colours, noise] : grids) {
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, colours, noise] : grids) {
         const std::string name = "FewRows_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
                                  "_" + std::to_string(rows) + "x" + std::to_string(columns) + "_" +
-                                 ScannerName(scanner) + "_target";
+                                 ScannerName(scanner) + (palette == kTarget ? "_target" : "");
         cases.push_back(
             {name, "grid, few rows",
              [=] {
                  const double patch = Mm(patchMm);
                  const double gap = Mm(gapMm);
                  const Chart chart =
-                     Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, colours);
+                     Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, colours);
                  return Automatic(SheetFor(rows, columns, patch, gap)
                                       .With(chart)
                                       .Tilted(tilt)
@@ -645,6 +648,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"FewRows_gap0p6_patch8p6_tilt0p8_4x7_bright_target", Verdict::Wrong},
     // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
     {"FewRows_gap1p7_patch13p8_tiltm1p1_3x11_bright_target", Verdict::Refused},
+    // The upper strip's lower edge is found 0.35 degree askew and 6 px inside the print, so that the grid's patches are
+    // 8 px shorter than the printed ones, and up to 6.8 px off.
+    {"FewRows_gap1p9_patch12p2_tiltm1p2_2x12_bright", Verdict::Refused},
 };
 
 bool IsStrict()
