@@ -56,6 +56,9 @@ constexpr double kEdgeAgreement = 1.5;
 /// centre.
 constexpr double kPatchOffCentre = 3.5;
 constexpr double kAgreeingShare = 0.75;
+/// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
+/// put the grid's size out by a narrow gap's width.
+constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
 /// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
 constexpr double kLeastEdgeSearch = 8;
@@ -67,6 +70,9 @@ constexpr double kContinuedShare = 0.15;
 constexpr int kMostBrokenLines = 2;
 /// Lines of centres that follow their patches part from parallel by less than this over their length, in pixels.
 constexpr double kLargestLean = 2.2;
+/// Without a definition, lines of centres part by this much (about 0.25 mm) only where an edge was laid across pieces
+/// of both sides and the middle of a narrow gap; on grids that follow their patches, by about 2 px at most.
+constexpr double kLargestLeanWithoutDefinition = 3;
 constexpr std::size_t kFewestLeaningPatches = 3;
 /// A print has one pitch along each axis. On grids that follow it, an interval between neighbours differs from the
 /// line's usual one by 2.5 px at most; on grids that took the middles of some spacers and the sides of others, by 3.5
@@ -494,10 +500,11 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     return false;
 }
 
-/// True when one patch's printed edges along the axis, both found and a patch's size apart, put its middle more than
-/// 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off centre. A patch measured
-/// in its place is within 2 px of its middle, and its edges are found to about a pixel. With a definition, the outer
-/// patches are passed over: a border of the masked scan beside them can take their outer edge's place.
+/// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
+/// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
+/// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. With a
+/// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
+/// place.
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
 {
     const bool alongX = along == Axis::X;
@@ -506,18 +513,28 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
     if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
-    double largest = 0;
+    std::vector<std::pair<PrintedEdges, double>> found; // with the grid's middle
     for (const Patch& patch : list.patches_) {
         const unsigned index = alongX ? patch.column : patch.row;
         if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)))
             continue;
-        const auto edges = PrintedEdgesOf(scan, patch, along, size, breadth);
-        if (edges && std::abs(edges->high - edges->low - size) <= kEdgeAgreement)
-            largest = std::max(largest,
-                               std::abs((edges->low + edges->high) / 2 - (alongX ? patch.center.x : patch.center.y)));
+        if (const auto edges = PrintedEdgesOf(scan, patch, along, size, breadth))
+            found.emplace_back(*edges, alongX ? patch.center.x : patch.center.y);
     }
-    ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off\n", __func__, static_cast<unsigned>(along),
-           largest);
+    // The printed size, where most patches show it; the grid's own is only as good as the lines it was measured on.
+    std::vector<double> widths;
+    for (const auto& [edges, middle] : found) {
+        if (std::abs(edges.high - edges.low - size) <= kPrintedSizeSearch)
+            widths.push_back(edges.high - edges.low);
+    }
+    const double printed = widths.size() >= kFewestEdgePatches ? MedianOf(widths) : size;
+    double largest = 0;
+    for (const auto& [edges, middle] : found) {
+        if (std::abs(edges.high - edges.low - printed) <= kEdgeAgreement)
+            largest = std::max(largest, std::abs((edges.low + edges.high) / 2 - middle));
+    }
+    ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
+           static_cast<unsigned>(along), largest, printed, size);
     return largest > kPatchOffCentre;
 }
 
@@ -655,18 +672,29 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
     return std::pair{xy / xx, high.x - low.x};
 }
 
-/// True when a line along the axis leans from the others: the rows (or columns) of one print are parallel, and one
-/// that is not was laid on something else at one end. With a definition, the chart is cut from a scan masked round
-/// its areas, and a border of the mask that runs a little askew beside a patch's edge can take its place.
-bool LeansFromTheOthers(const PatchList& list, Axis along)
+/// True when a line along the axis leans from the others by more than `largest` pixels over its length: the rows (or
+/// columns) of one print are parallel, and one that is not was laid on something else at one end. With a definition,
+/// the chart is cut from a scan masked round its areas, and a border of the mask that runs a little askew beside a
+/// patch's edge can take its place. Without one, an edge of a narrow gap can be laid across pieces of both its sides.
+/// Given the paper's grey, cells of bare paper are left out: the grid fills a short line up to the others with them,
+/// placed by that line's own short edge.
+bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const GreyGrid* grid = nullptr,
+                        std::optional<int> paper = std::nullopt)
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.rows_ : list.cols_;
+    const auto isBare = [&](const Patch& patch) {
+        if (!grid || !paper)
+            return false;
+        const auto grey = grid->At(Axis::X, patch.row, patch.column);
+        return !grey || std::abs(*grey - *paper) <= kBareDiff;
+    };
     std::vector<std::pair<double, double>> lines;
     for (unsigned index = 0; index < count; ++index) {
         std::vector<cv::Point2d> points;
         for (const Patch& patch : list.patches_) {
-            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && (alongX ? patch.row : patch.column) == index)
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) &&
+                (alongX ? patch.row : patch.column) == index && !isBare(patch))
                 points.emplace_back(alongX ? patch.center.x : patch.center.y, alongX ? patch.center.y : patch.center.x);
         }
         if (const auto line = SlopeAndSpan(points))
@@ -678,11 +706,11 @@ bool LeansFromTheOthers(const PatchList& list, Axis along)
     for (const auto& line : lines)
         slopes.push_back(line.first);
     const double typical = MedianOf(slopes);
-    double largest = 0;
+    double parting = 0;
     for (const auto& [slope, span] : lines)
-        largest = std::max(largest, std::abs(slope - typical) * span);
-    ZR_LOG("%s(axis:%u): a line parts by %.2f px\n", __func__, static_cast<unsigned>(along), largest);
-    return largest > kLargestLean;
+        parting = std::max(parting, std::abs(slope - typical) * span);
+    ZR_LOG("%s(axis:%u): a line parts by %.2f px\n", __func__, static_cast<unsigned>(along), parting);
+    return parting > largest;
 }
 
 /// True when, in a line along the axis, an interval between neighbours strays from the line's usual one: the grid
@@ -777,9 +805,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (StraysFromOnePitch(list, Axis::Y))
         flags |= kPatchHeightDeviationError;
-    if (defined && LeansFromTheOthers(list, Axis::X))
+    const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
+    if (defined ? LeansFromTheOthers(list, Axis::X, kLargestLean)
+                : paper && LeansFromTheOthers(list, Axis::X, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchHeightDeviationError;
-    if (defined && LeansFromTheOthers(list, Axis::Y))
+    if (defined ? LeansFromTheOthers(list, Axis::Y, kLargestLean)
+                : paper && LeansFromTheOthers(list, Axis::Y, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchWidthDeviationError;
     if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;

@@ -5,6 +5,7 @@
 #include "PatchLog.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -69,17 +70,24 @@ struct Lattice {
     double At(double patches) const { return origin + pitch * patches; }
 };
 
-/// The lattice that a chart's outer edges give, half a gap outside the gaps' own, where each is one line. Of two
-/// patches across there is only one gap, and the outer edges are what tells which of its lines lies in its middle.
-std::optional<Lattice> FitOuterEdges(std::span<const std::pair<const LineGroup*, double>> chain, double gap)
+/// Where the lattice of the gaps passes the chart's two outer edges, half a gap outside them, if each is one line.
+std::optional<std::array<cv::Point2d, 2>> OuterEdgePlaces(std::span<const std::pair<const LineGroup*, double>> chain,
+                                                          double gap)
 {
     const auto& [first, beforeFirst] = chain.front();
     const auto& [last, beforeLast] = chain.back();
     if (first->nLines != 1 || last->nLines != 1)
         return std::nullopt;
-    const cv::Point2d ends[] = {{beforeFirst, first->first->intercept - 0.5 * gap},
-                                {beforeLast, last->last->intercept + 0.5 * gap}};
-    return Lattice::Fit(ends);
+    return std::array<cv::Point2d, 2>{cv::Point2d{beforeFirst, first->first->intercept - 0.5 * gap},
+                                      cv::Point2d{beforeLast, last->last->intercept + 0.5 * gap}};
+}
+
+/// The lattice that a chart's outer edges give. Of two patches across there is only one gap, and the outer edges are
+/// what tells which of its lines lies in its middle.
+std::optional<Lattice> FitOuterEdges(std::span<const std::pair<const LineGroup*, double>> chain, double gap)
+{
+    const auto ends = OuterEdgePlaces(chain, gap);
+    return ends ? Lattice::Fit(*ends) : std::nullopt;
 }
 
 /// The lines at which the patch above a group starts, and at which the patch below it ends.
@@ -318,6 +326,18 @@ void PatchLineFitter::ChooseGroupSides()
             lone.emplace_back(before, places.at(group->id).intercept);
     }
     std::optional<Lattice> lattice = Lattice::Fit(lone);
+    // Two lone lines, each a pixel or so from its gap's middle, can put the pitch out by as much at every step beyond
+    // them. Where their lattice misses one of the chart's outer edges by more than half a gap, it would take the wrong
+    // line of the gaps out there, and the outer edges hold the pitch over the chart's whole length.
+    if (const auto ends = OuterEdgePlaces(chain, expected_.meanGapSize); ends && lattice && lone.size() == 2) {
+        const auto misses = [&](const cv::Point2d& end) {
+            return std::abs(lattice->At(end.x) - end.y) > 0.5 * expected_.meanGapSize;
+        };
+        if (std::ranges::any_of(*ends, misses)) {
+            lone.insert(lone.end(), ends->begin(), ends->end());
+            lattice = Lattice::Fit(lone);
+        }
+    }
     if (!lattice)
         lattice = Lattice::Fit(all);
     if (!lattice && inner.size() == 1)

@@ -222,10 +222,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      rows, printed narrower than the pitch whose only visible edge is the print's end),
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
-///                      or when both printed edges of any one patch put its middle more than 3.5 px (0.3 mm) off its
-///                      column, or row, of the grid (a line of the grid laid beside the print of that patch),
-///                      or, with a definition, when one column, or row, leans from the others by more than 2.2 px
-///                      over its length (a border of the masked scan taken for a patch's edge);
+///                      or when both printed edges of any one patch, as far apart as most patches' are printed, put
+///                      its middle more than 3.5 px (0.3 mm) off its column, or row, of the grid (a line of the grid
+///                      laid beside the print of that patch, or a strip's edge found askew),
+///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
+///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
+///                      (0.25 mm) without one, cells of bare paper left out (an edge of a narrow gap laid across
+///                      pieces of both its sides);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
 ///                      captions beside the chart, gaps as wide as patches), or when one or two rows, or columns, of
 ///                      the paper's grey break one grid into two charts (patches of the paper's white, which would not

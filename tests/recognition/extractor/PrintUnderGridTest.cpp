@@ -183,33 +183,50 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
 }
 
-TEST(PrintUnderGrid, RefusesADefinedGridWithALineThatLeansFromTheOthers)
+TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 {
     constexpr int kManyRows = 4;
     constexpr int kManyColumns = 5;
+    constexpr int kPaper = 230;
     const struct {
         const char* grid;
         bool row;
         double lean; // in pixels from one end of the line to the other
-        ConfidenceFlags expected;
+        ConfidenceFlags defined;
+        ConfidenceFlags automatic;
+        bool bareEnd = false; // the last row ends in two cells of bare paper, which lean
     } cases[] = {
-        {"parallel", true, 0, 0},
-        {"a row a little askew", true, 1.5, 0},
-        {"a leaning row", true, 3, kPatchHeightDeviationError},
-        {"a leaning column", false, -3, kPatchWidthDeviationError},
+        {"parallel", true, 0, 0, 0},
+        {"a row a little askew", true, 1.5, 0, 0},
+        {"a leaning row", true, 3, kPatchHeightDeviationError, 0},
+        {"a leaning column", false, -3, kPatchWidthDeviationError, 0},
+        {"a row leaning further", true, 5, kPatchHeightDeviationError, kPatchHeightDeviationError},
+        {"a column leaning further", false, -5, kPatchWidthDeviationError, kPatchWidthDeviationError},
+        {"a short last row, filled up with cells of bare paper that lean", true, 3.5, kPatchHeightDeviationError, 0,
+         true},
     };
-    const cv::Mat scan = Scan(Steps(1, 0), kManyRows, kManyColumns);
-    for (const auto& [grid, row, lean, expected] : cases) {
+    for (const auto& [grid, row, lean, defined, automatic, bareEnd] : cases) {
+        const cv::Mat scan = Scan(
+            [bare = bareEnd](cv::Mat box, int r, int c) {
+                if (bare && r == kManyRows - 1 && c >= kManyColumns - 2)
+                    box.setTo(kPaper);
+                else
+                    Steps(1, 0)(box, r, c);
+            },
+            kManyRows, kManyColumns);
         ZR::PatchList list = Grid(kManyRows, kManyColumns);
         for (ZR::Patch& patch : list.patches_) {
-            if (row && patch.row == 2)
+            if (bareEnd && patch.row == kManyRows - 1 && patch.column >= kManyColumns - 2)
+                patch.center.y += lean * (patch.column - kManyColumns + 3) / 2.0;
+            else if (!bareEnd && row && patch.row == 2)
                 patch.center.y += lean * (patch.column / (kManyColumns - 1.0) - 0.5);
             if (!row && patch.column == 1)
                 patch.center.x += lean * (patch.row / (kManyRows - 1.0) - 0.5);
         }
         const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, expected) << grid;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, 0U) << grid << ", without a definition";
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, defined) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, automatic)
+            << grid << ", without a definition";
     }
 }
 
@@ -256,11 +273,14 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
         const char* grid;
         cv::Point2d shift; // of the centre of patch (1, 2)
         ConfidenceFlags expected;
+        double shortBy = 0; // the grid's patches against the printed ones, where a stray edge line gave their size
     } cases[] = {
         {"in place", {0, 0}, 0},
         {"2 px off, as a patch measured in its place may be", {2, -2}, 0},
         {"5 px off across the columns", {5, 0}, kPatchWidthDeviationError},
         {"5 px off across the rows", {0, -5}, kPatchHeightDeviationError},
+        {"5 px off, the grid's patches 8 px short", {0, -5}, kPatchHeightDeviationError, 8},
+        {"in place, the grid's patches 8 px short", {0, 0}, 0, 8},
     };
     // Patches with gaps of the paper's grey between them, so that every edge shows.
     const cv::Mat scan = Scan(
@@ -268,9 +288,9 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
             box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
         },
         kManyRows, kManyColumns);
-    for (const auto& [grid, shift, expected] : cases) {
+    for (const auto& [grid, shift, expected, shortBy] : cases) {
         ZR::PatchList list = Grid(kManyRows, kManyColumns);
-        list.patchSize_ = cv::Size2f(kSide - kGap, kSide - kGap);
+        list.patchSize_ = cv::Size2d(kSide - kGap - shortBy, kSide - kGap - shortBy);
         for (ZR::Patch& patch : list.patches_) {
             if (patch.row == 1 && patch.column == 2)
                 patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};

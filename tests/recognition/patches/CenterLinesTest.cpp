@@ -99,6 +99,13 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
          {-247, -150, -54, -46, -41, 50, 150, 247},
          {-200, -100, 0, 100, 200},
          "CCCCC"},
+        // Two lone lines, each 1.3 px from its gap's middle, would put the last gaps' middles 4 px out, at a side.
+        {"narrow gaps beyond two lone lines",
+         76,
+         8,
+         {-290, -211.3, -130, -122, -40.7, 38, 42, 126, 130, 206, 210, 290},
+         {-252.65, -168.65, -83.35, 0.65, 84, 168, 252},
+         "CCCCCCC"},
         {"a chart's outer edge doubled",
          94,
          6,

@@ -536,11 +536,57 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
     return cases;
 }
 
+/// Grids of three and four rows. With gaps of 0.6 mm, which show their middle under some patches and both their sides
+/// under others, there are few lone lines to tell where the gaps lie; with gaps of 1.7 mm between rows each row is a
+/// strip of its own, whose two edges are all that tell its height and angle.
+std::vector<SweepCase> FewRows()
+{
+    struct Grid {
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        int scanner;
+        Palette palette;
+        unsigned colours;
+        unsigned noise;
+    };
+    constexpr Palette kTarget = Palette::Target;
+    const Grid grids[] = {{3, 7, 8.6, 0.6, -0.7, kShadow, kTarget, 9, 79},
+                          {3, 7, 8.6, 0.6, 0.8, kBright, kTarget, 15, 85},
+                          {4, 7, 8.6, 0.6, 0.8, kBright, kTarget, 20, 90},
+                          {3, 11, 13.8, 1.7, -1.1, kBright, kTarget, 616, 2116},
+                          {2, 12, 12.2, 1.9, -1.2, kBright, Palette::Distinct, 3139, 4139}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, colours, noise] : grids) {
+        const std::string name = "FewRows_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
+                                 "_" + std::to_string(rows) + "x" + std::to_string(columns) + "_" +
+                                 ScannerName(scanner) + (palette == kTarget ? "_target" : "");
+        cases.push_back(
+            {name, "grid, few rows",
+             [=] {
+                 const double patch = Mm(patchMm);
+                 const double gap = Mm(gapMm);
+                 const Chart chart =
+                     Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, colours);
+                 return Automatic(SheetFor(rows, columns, patch, gap)
+                                      .With(chart)
+                                      .Tilted(tilt)
+                                      .On(ScannerNumber(scanner))
+                                      .Seeded(noise));
+             },
+             // A line laid across both sides of a gap, or a strip's edge found askew, can only be refused.
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper()})
+                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -604,6 +650,18 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A last row of one patch: its short lower edge is found 0.7 degrees off the chart's, so the row's empty cells
     // are visited about 4 px off their place, on bare paper (the patches themselves within 1.3 px).
     {"Askew_gap1_patch7_tilt1p1_printedm0p4_bright_only36", Verdict::Wrong},
+    // The lone lines of narrow gaps lie a pixel or so from the gaps' middles, which the line fitting of all sheets
+    // shares: some centres are 2 to 3 px off.
+    {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
+    {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
+    // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
+    // and column 4 takes it: 3.8 px off at one end, though over four rows it leans by less than the check allows.
+    {"FewRows_gap0p6_patch8p6_tilt0p8_4x7_bright_target", Verdict::Wrong},
+    // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
+    {"FewRows_gap1p7_patch13p8_tiltm1p1_3x11_bright_target", Verdict::Refused},
+    // The upper strip's lower edge is found 0.35 degree askew and 6 px inside the print, so that the grid's patches are
+    // 8 px shorter than the printed ones, and up to 6.8 px off.
+    {"FewRows_gap1p9_patch12p2_tiltm1p2_2x12_bright", Verdict::Refused},
 };
 
 bool IsStrict()
