@@ -5,6 +5,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <cstddef>
+
 namespace ZR {
 
 /// A new image whose pixels are not initialised.
@@ -12,5 +14,28 @@ cv::Mat NewLargeImage(cv::Size size, int type);
 
 /// As cv::Mat::clone().
 cv::Mat CloneLargeImage(const cv::Mat& image);
+
+/// A large image that is needed only for a while, in a mapping of its own: it goes back to the system whole when this
+/// is destroyed, where a freed heap block would stay resident and have later images placed round it. `Image()` is a
+/// view without a holder of its own, so it must not outlive this.
+class MappedImage {
+public:
+    /// Throws std::bad_alloc when the system gives no mapping.
+    MappedImage(cv::Size size, int type);
+    ~MappedImage();
+    MappedImage(const MappedImage&) = delete;
+    MappedImage& operator=(const MappedImage&) = delete;
+
+    const cv::Mat& Image() const { return image_; }
+
+private:
+    void* mapping_ = nullptr;
+    std::size_t bytes_ = 0;
+    cv::Mat image_;
+};
+
+/// Gives the pages of freed heap memory back to the system. Call it where large images have just been freed and
+/// larger ones are about to be made: malloc keeps freed pages resident, and the next images would be added beside them.
+void ReturnFreedMemory();
 
 } // namespace ZR

@@ -5,6 +5,7 @@
 #include "extractor/PreProcessing.h"
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/ImageTransformation.h"
+#include "foundation/LargeImage.h"
 #include "foundation/Parameters.h"
 #include "foundation/Radians.h"
 #include "scan/ImageSegmentation.h"
@@ -93,6 +94,9 @@ int PatchPosExtractor::SegmentAndTurnUpright(bool qrMode, LapTimes& laps)
         DeletePaperShadeFragments(chartPaper_.PaperRect + GetMargins(), labelingImage_);
     if (qrMode)
         chartPaper_ = paperInScan; // the next segmentation reads the angle of its top edge
+    // The segmentation's images are freed; the whole image and its turned copy are made beside the labels, the most
+    // that the recognition holds at once.
+    ZR::ReturnFreedMemory();
     ResetWholeImage();
     laps.Lap();
     if (!qrMode) {

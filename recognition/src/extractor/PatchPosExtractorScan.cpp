@@ -181,6 +181,7 @@ int PatchPosExtractor::PrepareWholeImage(const ZR::tagChartPaper* chartPaper, bo
     cv::Mat working;
     const int result = WritesRawImageAside() ? ConditionBesideWrite(chartPaper, isEdited, working)
                                              : ConditionAfterWrite(chartPaper, isEdited, working);
+    ZR::ReturnFreedMemory(); // the PNG's bytes and the conditioning's own images, before the whole image is made
     if (result == SUCCESS)
         SetWholeImage(working, isEdited);
     return result;
@@ -204,12 +205,19 @@ bool PatchPosExtractor::WritesRawImageAside()
 
 int PatchPosExtractor::ConditionBesideWrite(const ZR::tagChartPaper* chartPaper, bool isEdited, cv::Mat& working)
 {
-    // Conditioning works in the pixels as handed over, which may be the caller's; the writer reads a copy of them.
-    // The bytes' memory comes from this thread, so that it serves this thread again once they are freed.
+    // Conditioning works in the pixels as handed over, which may be the caller's; the writer reads a copy of them,
+    // which lives no longer than the write. The bytes' memory comes from this thread, so that it serves this thread
+    // again once they are freed.
+    std::optional<ZR::MappedImage> copy;
     cv::Mat raw;
     std::vector<unsigned char> bytes;
     try {
-        raw = isEdited ? rawImage_ : ZR::CloneLargeImage(rawImage_);
+        if (isEdited) {
+            raw = rawImage_;
+        } else {
+            raw = copy.emplace(rawImage_.size(), rawImage_.type()).Image();
+            rawImage_.copyTo(raw);
+        }
         bytes.reserve(PngBound(raw));
     } catch (const std::bad_alloc&) { // no room for a copy: write the scan first, as in the plain order
         return ConditionAfterWrite(chartPaper, isEdited, working);
