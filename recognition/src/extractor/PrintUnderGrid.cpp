@@ -805,7 +805,6 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (StraysFromOnePitch(list, Axis::Y))
         flags |= kPatchHeightDeviationError;
-    const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
     if (defined ? LeansFromTheOthers(list, Axis::X, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::X, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchHeightDeviationError;
