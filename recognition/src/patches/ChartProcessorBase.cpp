@@ -178,6 +178,8 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
     const bool wideApart = !vAro && SpacingOf(*this, axis, edges).StandWideApart(patchMetrics_);
     const bool byPairs = wideApart || pChartImage_->edited_ || vAro;
 
+    std::vector<ZR::LineReach>& reaches = axis == Axis::X ? measReaches_ : railReaches_;
+    reaches.clear();
     int result = DETECT_NO_DATA;
     if (byPairs) {
         // The metrics know of no wide gaps. Given the size alone, the pairing goes by the interval that it measures.
@@ -188,6 +190,8 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
         // A fit without measuring lines passes here, and ends the chart in PostProcess().
         if (fitter.FitPatchLine(patchMetrics_) && (fitter.GetCenterLines(centers) || axis == Axis::X))
             result = SUCCESS;
+        reaches =
+            ZR::FindLineReaches(centers, fitter.CenterEdges(), edges, Select(axis, edgeImageV_, edgeImageH_), axis);
     }
 
     if (ZR::IsLogOpen())
@@ -196,6 +200,8 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
         const Point origin = CentreOf(*pChartImage_) + pChartImage_->clipRange_.LT.As<double>();
         (axis == Axis::X ? measLineEqList_ : railLineEqList_).Lines() =
             ConvertLinesToWorld(centers, origin.x, origin.y);
+        for (ZR::LineReach& reach : reaches)
+            reach = reach.Shifted(Select(axis, origin.y, origin.x));
     }
     return result;
 }
