@@ -169,6 +169,9 @@ TEST(ChartProcessor, FillsAShortLastRowUpAlongTheRowsAbove)
          Chart(5, 9).Patches(Mm(8)).Gaps(Mm(1.5)).Coloured(Palette::Target, 7), 38},
         {"three of eight, on the shadowed scanner", kShadowed.PrintedAskew(-0.2).Tilted(-0.6).Seeded(6),
          Chart(4, 8).Patches(Mm(7)).Gaps(Mm(1)).Coloured(Palette::Distinct, 6), 27},
+        // Columns so far apart that their edges are paired rather than fitted.
+        {"one of eight, wide apart", Sheet(1411, 1477).PrintedAskew(0.4).Tilted(-1.3).Seeded(14),
+         Chart(6, 8).At(150, 200).Patches(Mm(10)).Gaps(Mm(2)).Coloured(Palette::Distinct, 14), 41},
     };
     for (const auto& [name, sheet, chart, printed] : cases) {
         SCOPED_TRACE(name);
