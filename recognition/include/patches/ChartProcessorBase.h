@@ -3,6 +3,7 @@
 #include "foundation/Axis.h"
 #include "foundation/ChartImageBase.h"
 #include "patches/HoughLineDetection.h"
+#include "patches/LineReach.h"
 #include "toolkit/AxisProjection.h"
 
 #include <opencv2/core/mat.hpp>
@@ -94,4 +95,9 @@ private:
     /// error bit of the patch height, or width, and tells whether it did.
     bool FlagBarePaperLines(ZR::PatchList& list);
     bool CompareColorAndDelete(ZR::PatchList& list, ZR::Axis axis, int index, int neighbour);
+
+    /// Where the edges of each measuring line and each rail line hold it, in the whole image; empty where each line
+    /// holds all along.
+    std::vector<ZR::LineReach> measReaches_;
+    std::vector<ZR::LineReach> railReaches_;
 };

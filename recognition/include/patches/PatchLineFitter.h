@@ -49,6 +49,13 @@ public:
     /// Replaces `centers` by the centre lines in ascending order, and gives the chart the metrics. False without any.
     bool GetCenterLines(std::vector<LineEquation>& centers);
 
+    /// The ids of the first and the last line of a group.
+    using EdgeRange = std::pair<std::uint16_t, std::uint16_t>;
+
+    /// For each centre line of the last GetCenterLines(), the groups of edge lines that its patches lie between; a line
+    /// continued beyond the chain has the one group that it follows twice.
+    std::span<const std::pair<EdgeRange, EdgeRange>> CenterEdges() const { return centerEdges_; }
+
     void GetPatchMetrics(PatchMetrics& metrics) const { metrics = metrics_; }
 
     /// The figures of the last successful fit.
@@ -97,9 +104,9 @@ private:
 
     void ChooseGroupSides();
     void ChooseSidesOfWideGaps(std::span<const std::pair<const LineGroup*, double>> chain);
-    void ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers) const;
-    const LineGroup& FollowChain(const LineGroup& start, std::vector<LineEquation>& centers) const;
-    void ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers) const;
+    void ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers);
+    const LineGroup& FollowChain(const LineGroup& start, std::vector<LineEquation>& centers);
+    void ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers);
     LineEquation CenterLine(double slope, double intercept, std::uint8_t origin) const;
 
     const char* Direction() const { return vertical_ ? "Vertical" : "Horizontal"; }
@@ -109,6 +116,7 @@ private:
     bool vertical_ = false;
     std::vector<LineGroup> lineGroups_;
     std::vector<GroupSides> groupSides_; ///< By group id.
+    std::vector<std::pair<EdgeRange, EdgeRange>> centerEdges_;
     LineGroup* pGroupEnd_ = nullptr;
     PatchLineStatus status_;
     PatchLineStatus fittingResult_;

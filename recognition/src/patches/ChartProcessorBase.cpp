@@ -13,8 +13,10 @@
 #include "patches/PatchMetricsAnalyses.h"
 #include "toolkit/EdgeFilterExt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -58,6 +60,25 @@ PatchMetrics MeasurePatches(const ChartProcessorBase& processor)
     const std::vector<HoughBin> printedV = printed(Axis::X, processor.houghBinsV_);
     const std::vector<HoughBin> printedH = printed(Axis::Y, processor.houghBinsH_);
     return PatchMetricsAnalyses(processor.houghBinsV_, processor.houghBinsH_, printedV, printedH).GetPatchMetrics();
+}
+
+/// The two neighbouring edges between which each centre line that a pair of them made lies; a line put between or
+/// beyond those gets edges that no line has, so that nothing is known of where it is held.
+std::vector<std::pair<ZR::EdgeRange, ZR::EdgeRange>> PairedEdges(const Lines& centers, const Lines& edges)
+{
+    constexpr auto kNone = std::numeric_limits<std::uint16_t>::max();
+    std::vector<std::pair<ZR::EdgeRange, ZR::EdgeRange>> pairs(centers.size(), {{kNone, kNone}, {kNone, kNone}});
+    for (std::size_t k = 0; k < centers.size(); ++k) {
+        if (centers[k].flag != LINE_F_CENTER)
+            continue;
+        const auto above = std::ranges::upper_bound(edges, centers[k].intercept, {}, &LineEquation::intercept);
+        if (above == edges.begin() || above == edges.end())
+            continue;
+        const auto high = static_cast<std::uint16_t>(above - edges.begin());
+        const auto low = static_cast<std::uint16_t>(high - 1);
+        pairs[k] = {{low, low}, {high, high}};
+    }
+    return pairs;
 }
 
 /// Writes the lines of one direction as tables, and draws them over the edge-line image and over the chart.
@@ -178,16 +199,23 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
     const bool wideApart = !vAro && SpacingOf(*this, axis, edges).StandWideApart(patchMetrics_);
     const bool byPairs = wideApart || pChartImage_->edited_ || vAro;
 
+    std::vector<ZR::LineReach>& reaches = axis == Axis::X ? measReaches_ : railReaches_;
+    reaches.clear();
     int result = DETECT_NO_DATA;
     if (byPairs) {
         // The metrics know of no wide gaps. Given the size alone, the pairing goes by the interval that it measures.
         const PatchMetrics sizeOnly{patchMetrics_.patchWidth, patchMetrics_.patchHeight};
         result = PairEdges(axis, wideApart ? sizeOnly : patchMetrics_, centers);
+        if (wideApart)
+            reaches = ZR::FindLineReaches(centers, PairedEdges(centers, edges), edges,
+                                          Select(axis, edgeImageV_, edgeImageH_), axis);
     } else {
         fitter.SetLines(edges, axis == Axis::X, pChartImage_);
         // A fit without measuring lines passes here, and ends the chart in PostProcess().
         if (fitter.FitPatchLine(patchMetrics_) && (fitter.GetCenterLines(centers) || axis == Axis::X))
             result = SUCCESS;
+        reaches =
+            ZR::FindLineReaches(centers, fitter.CenterEdges(), edges, Select(axis, edgeImageV_, edgeImageH_), axis);
     }
 
     if (ZR::IsLogOpen())
@@ -196,6 +224,8 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
         const Point origin = CentreOf(*pChartImage_) + pChartImage_->clipRange_.LT.As<double>();
         (axis == Axis::X ? measLineEqList_ : railLineEqList_).Lines() =
             ConvertLinesToWorld(centers, origin.x, origin.y);
+        for (ZR::LineReach& reach : reaches)
+            reach = reach.Shifted(Select(axis, origin.y, origin.x));
     }
     return result;
 }

@@ -26,6 +26,10 @@ constexpr std::array kConfidenceFactors{1.1, 1.0, 0.9, 0.8};
 /// The columns or rows over which the pixels of one line may spread.
 constexpr std::size_t kLineWindow = 3;
 
+/// A printed patch shows at least two of its sides, even where it matches its neighbours on the other two; a cell
+/// beyond the print shows at most the side that it shares with the print.
+constexpr int kBareSides = 1;
+
 /// A degenerate line puts its patches far outside any image; this keeps the sums of their coordinates within an int.
 constexpr int kFarthestPixel = 1 << 28;
 
@@ -74,17 +78,39 @@ ZR::ImageRect RectAround(ZR::PositionT<double> center, int width, int height)
     return ZR::RectL{x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight}.Corners();
 }
 
-/// Appends a patch for every crossing, row by row. False as soon as two lines do not cross.
+bool Cross(ZR::PositionT<double>& point, const LineEquation& rail, const LineEquation& measLine)
+{
+    const std::array railLine{rail.intercept, rail.slope};
+    const std::array measuringLine{measLine.intercept, measLine.slope};
+    return CalcCrossPointHV(point, railLine.data(), measuringLine.data());
+}
+
+/// Appends a patch for every crossing, row by row. False as soon as two lines do not cross. A cell of which no more
+/// sides show than the one towards the print beside it holds no print; there a short line follows the chart's other
+/// lines.
 bool AppendCrossings(ZR::PatchList& list, const LineEquationList& rails, const LineEquationList& measLines,
+                     std::span<const ZR::LineReach> railReaches, std::span<const ZR::LineReach> measReaches,
                      cv::Size size, int area)
 {
+    const auto reachOf = [](std::span<const ZR::LineReach> reaches, std::size_t k) {
+        return k < reaches.size() ? reaches[k] : ZR::LineReach{};
+    };
     for (std::size_t row = 0; row < rails.size(); ++row) {
         for (std::size_t column = 0; column < measLines.size(); ++column) {
-            const std::array rail{rails[row].intercept, rails[row].slope};
-            const std::array measLine{measLines[column].intercept, measLines[column].slope};
             ZR::Patch patch;
-            if (!CalcCrossPointHV(patch.center, rail.data(), measLine.data()))
+            if (!Cross(patch.center, rails[row], measLines[column]))
                 return false;
+            const ZR::LineReach railReach = reachOf(railReaches, row);
+            const ZR::LineReach measReach = reachOf(measReaches, column);
+            const ZR::PositionT<double> at = patch.center;
+            const bool railBends = railReach.isShort && !railReach.Held().Holds(at.x);
+            const bool measBends = measReach.isShort && !measReach.Held().Holds(at.y);
+            if (railReach.SidesAt(at.x) + measReach.SidesAt(at.y) <= kBareSides && (railBends || measBends)) {
+                const LineEquation rail = railBends ? railReach.Beyond(rails[row], at.x) : rails[row];
+                const LineEquation measLine = measBends ? measReach.Beyond(measLines[column], at.y) : measLines[column];
+                if (!Cross(patch.center, rail, measLine))
+                    return false;
+            }
             patch.rect = RectAround(patch.center, size.width, size.height);
             patch.row = static_cast<std::uint16_t>(row);
             patch.column = static_cast<std::uint16_t>(column);
@@ -184,7 +210,8 @@ int ChartProcessorBase::CreatePatchList(int width, int height, std::int8_t confi
     const cv::Size size(std::max(width, gl_nPatchWidthMin), std::max(height, gl_nPatchHeightMin));
 
     int result = FAILURE;
-    if (AppendCrossings(patchList_, railLineEqList_, measLineEqList_, size, pChartImage_->ImageId())) {
+    if (AppendCrossings(patchList_, railLineEqList_, measLineEqList_, railReaches_, measReaches_, size,
+                        pChartImage_->ImageId())) {
         patchList_.CalcGeometry();
         result = SUCCESS;
         if (pChartImage_->type_ == ZR::ChartType::kVAro)

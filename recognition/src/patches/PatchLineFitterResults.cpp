@@ -30,6 +30,11 @@ bool IsNarrow(const LineGroup& group)
     return group.nLines >= 2 && group.last->intercept - group.first->intercept <= kNarrowGroup;
 }
 
+PatchLineFitter::EdgeRange RangeOf(const LineGroup& group)
+{
+    return {group.first->lineId_, group.last->lineId_};
+}
+
 LineEquation Between(const LineEquation& low, const LineEquation& high)
 {
     LineEquation middle = low;
@@ -191,6 +196,7 @@ bool PatchLineFitter::GetCenterLines(std::vector<LineEquation>& centers)
 {
     ZR_LOG("%s start (ChartID:%d %s)\n", __func__, chart_->ImageId(), Direction());
     centers.clear();
+    centerEdges_.clear();
     ZR_LOG("meanGapSize:%G meanPatchSize:%G meanPatchInterval:%G\n", expected_.meanGapSize, expected_.meanPatchSize,
            expected_.meanPatchInterval);
     const int extent = vertical_ ? chart_->image_.cols : chart_->image_.rows;
@@ -230,7 +236,7 @@ unsigned PatchLineFitter::CalcCenterLineCount(double distance, double size, doub
     return ZR::TruncateToInt(distance - whole * interval >= leastPatch ? whole + 1 : whole);
 }
 
-void PatchLineFitter::ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers) const
+void PatchLineFitter::ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers)
 {
     const LineEquation& patchStart = groupSides_.at(group.id).above;
     const double distance = patchStart.intercept - lowest;
@@ -239,12 +245,14 @@ void PatchLineFitter::ExtrapolateBelow(const LineGroup& group, double lowest, st
     ZR_LOG("lowest:%G pLine(ID:%u):%G distance:%G #ExtrapolatedPatches:%u\n", lowest, patchStart.lineId_,
            patchStart.intercept, distance, count);
     const double outermost = patchStart.intercept + 0.5 * expected_.meanPatchSize - count * interval;
-    for (unsigned k = 0; k < count; ++k)
+    for (unsigned k = 0; k < count; ++k) {
         centers.push_back(CenterLine(patchStart.slope, outermost + k * interval, LINE_F_EXTRAPOLATED));
+        centerEdges_.emplace_back(RangeOf(group), RangeOf(group));
+    }
 }
 
 /// Appends a centre line for every patch of the chain, and returns its last group.
-const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vector<LineEquation>& centers) const
+const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vector<LineEquation>& centers)
 {
     const LineGroup* group = &start;
     while (group->nPatches > 0) {
@@ -261,6 +269,7 @@ const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vecto
             const LineEquation& high = to.below;
             centers.push_back(
                 CenterLine((low.slope + high.slope) * 0.5, (low.intercept + high.intercept) * 0.5, kDetected));
+            centerEdges_.emplace_back(RangeOf(*group), RangeOf(*pNextValidGroup));
         } else {
             // Where gaps show both sides, the patches between two gaps lie a pitch apart from the one gap's middle to
             // the other's; the outer sides would put the gaps' own width into every patch.
@@ -272,6 +281,7 @@ const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vecto
             for (unsigned k = 0; k < group->nPatches; ++k) {
                 centers.push_back(CenterLine(low.slope + (k + 0.5) * slopeStep, low.intercept + (k + 0.5) * step,
                                              LINE_F_INTERPOLATED));
+                centerEdges_.emplace_back(RangeOf(*group), RangeOf(*pNextValidGroup));
             }
         }
         group = pNextValidGroup;
@@ -279,7 +289,7 @@ const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vecto
     return *group;
 }
 
-void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers) const
+void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers)
 {
     const LineEquation& patchEnd = groupSides_.at(group.id).below;
     const double distance = highest - patchEnd.intercept;
@@ -288,8 +298,10 @@ void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, s
     ZR_LOG("highest:%G pLine(ID:%u):%G distance:%G #ExtrapolatedPatches:%u\n", highest, patchEnd.lineId_,
            patchEnd.intercept, distance, count);
     const double innermost = patchEnd.intercept + expected_.meanGapSize + 0.5 * expected_.meanPatchSize;
-    for (unsigned k = 0; k < count; ++k)
+    for (unsigned k = 0; k < count; ++k) {
         centers.push_back(CenterLine(patchEnd.slope, innermost + k * interval, LINE_F_EXTRAPOLATED));
+        centerEdges_.emplace_back(RangeOf(group), RangeOf(group));
+    }
 }
 
 /// A group's outer lines bound the patches beside it. A narrow group stands instead for the gap around the one of its

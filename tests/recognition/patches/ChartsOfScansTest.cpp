@@ -153,6 +153,48 @@ INSTANTIATE_TEST_SUITE_P(
                Mode::DefinedvAro}),
     testing::PrintToStringParamName());
 
+// The edges of a short last row show over its few patches only, and so give the row an angle of their own. The cells
+// that fill the row up beyond them are measured too, and must lie where a patch of the row would be printed.
+TEST(ChartProcessor, FillsAShortLastRowUpAlongTheRowsAbove)
+{
+    const struct {
+        const char* name;
+        Sheet sheet;
+        Chart chart;
+        int printed;
+    } cases[] = {
+        {"one patch of seven, printed askew", Sheet::A4().PrintedAskew(-0.4).Tilted(1.1).Seeded(130),
+         Chart(6, 7).Patches(Mm(7)).Gaps(Mm(1)).Coloured(Palette::Distinct, 130), 36},
+        {"two of nine, on a target", kSmall.Tilted(1.4).Seeded(7),
+         Chart(5, 9).Patches(Mm(8)).Gaps(Mm(1.5)).Coloured(Palette::Target, 7), 38},
+        {"three of eight, on the shadowed scanner", kShadowed.PrintedAskew(-0.2).Tilted(-0.6).Seeded(6),
+         Chart(4, 8).Patches(Mm(7)).Gaps(Mm(1)).Coloured(Palette::Distinct, 6), 27},
+        // Columns so far apart that their edges are paired rather than fitted.
+        {"one of eight, wide apart", Sheet(1411, 1477).PrintedAskew(0.4).Tilted(-1.3).Seeded(14),
+         Chart(6, 8).At(150, 200).Patches(Mm(10)).Gaps(Mm(2)).Coloured(Palette::Distinct, 14), 41},
+    };
+    for (const auto& [name, sheet, chart, printed] : cases) {
+        SCOPED_TRACE(name);
+        // The same sheet with the whole grid printed tells where the empty cells lie.
+        const sim::ScannedSheet full = sheet.With(chart).Scan();
+        const sim::ScannedSheet truth = sheet.With(chart.Only(printed)).Scan();
+        PreparedScan scan(truth.image);
+        ASSERT_EQ(Recognise(scan, truth.areas[0]), SUCCESS);
+        const ZR::PatchList& list = scan.charts[0]->patchList_;
+        ASSERT_EQ(cv::Size(list.cols_, list.rows_), cv::Size(full.areas[0].columns, full.areas[0].rows));
+        double worstPrinted = 0;
+        double worstEmpty = 0;
+        for (const sim::Patch& patch : full.patches) {
+            const auto [x, y] = list.GetPatch(patch.row, patch.column, true)->center;
+            const double off = cv::norm(cv::Point2d(x, y) - scan.ToWhole(patch.centre));
+            double& worst = patch.row * full.areas[0].columns + patch.column < printed ? worstPrinted : worstEmpty;
+            worst = std::max(worst, off);
+        }
+        EXPECT_LE(worstPrinted, 2.0);
+        EXPECT_LE(worstEmpty, 2.0);
+    }
+}
+
 TEST(ChartProcessor, GivesNoPatchesWhereNoEdgePartsTheColumns)
 {
     const sim::ScannedSheet truth = kSmall.With(Chart(6, 8).Coloured(Palette::Ramps)).Scan();

@@ -625,7 +625,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
-    {"Target_SS_ThreeStrips", Verdict::Wrong},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
     {"Target_i1_NoSpacers", Verdict::Refused},
@@ -638,18 +637,15 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Ramps_6x3_patch8_tilt0p5_bright", Verdict::Refused},
     {"Ramps_6x4_patch8_tiltm1_shadow", Verdict::Refused},
     {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Refused},
-    {"Target_i1_Ramps", Verdict::Imprecise},
     {"Target_51_TwoStrips", Verdict::Refused},
     {"Target_i1_FiveStrips", Verdict::Refused},
     {"Target_i1_FourStrips", Verdict::Refused},
     {"Target_i1_ThreeStrips", Verdict::Refused},
     {"Target_i1_TwoStrips", Verdict::Refused},
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
-    // The paper's edge is taken for the angle of a print that truly leans from it (0.7 degrees here).
+    // Each 0.5 mm gap shows as one line in its middle, so the outer rows and columns end at a gap's middle on one
+    // side and at the print's edge on the other, and lie a quarter of a gap (1.5 px) inwards; at a corner, 2.55 px.
     {"Askew_gap0p5_patch9_tilt1p2_printedm0p7_bright_only33", Verdict::Imprecise},
-    // A last row of one patch: its short lower edge is found 0.7 degrees off the chart's, so the row's empty cells
-    // are visited about 4 px off their place, on bare paper (the patches themselves within 1.3 px).
-    {"Askew_gap1_patch7_tilt1p1_printedm0p4_bright_only36", Verdict::Wrong},
     // The lone lines of narrow gaps lie a pixel or so from the gaps' middles, which the line fitting of all sheets
     // shares: some centres are 2 to 3 px off.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
