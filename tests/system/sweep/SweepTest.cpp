@@ -581,7 +581,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Ramps_6x3_patch8_tilt0p5_bright", Verdict::Refused},
     {"Ramps_6x4_patch8_tiltm1_shadow", Verdict::Refused},
     {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Refused},
-    {"Target_i1_Ramps", Verdict::Imprecise},
     {"Target_51_TwoStrips", Verdict::Refused},
     {"Target_i1_FiveStrips", Verdict::Refused},
     {"Target_i1_FourStrips", Verdict::Refused},
