@@ -354,6 +354,8 @@ const TargetLayout kTargetLayouts[] = {
     // Tone ramps, not shuffled.
     {"i1_Ramps", "tone ramps", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130", 0.5, kBright, kMayRefuse},
     {"41_Ramps", "tone ramps", "-d2 -f0 -s12 -g12", "-i41 -r -p150x200", -1, kShadow},
+    // The row captions' characters stand on a line 26 px inside the last row's lower edge.
+    {"SS_Scaled1p5_CaptionLine", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", 0.3, kShadow},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -568,6 +570,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
+    // Six patches 2.0 to 2.1 px off their centres, for a cause not yet looked into.
+    {"Target_SS_Scaled1p5_CaptionLine", Verdict::Imprecise},
     {"Target_SS_ThreeStrips", Verdict::Wrong},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
