@@ -1,5 +1,6 @@
 #include "patches/HoughLineDetection.h"
 
+#include "ShortEdges.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Parameters.h"
 
@@ -111,7 +112,9 @@ void FindMergedPeaks(HoughLineDetection& hough, const cv::Mat& linesImg, double 
 {
     cv::Mat houghHist;
     hough.TransformToHoughHist(linesImg, angle, houghHist, orientation);
-    hough.PickOutPeakBins(houghHist, bins);
+    std::vector<HoughBin> peaks;
+    PickOutPeakBinsWithPeaks(hough, houghHist, bins, peaks);
+    AlignShortEdges(hough, linesImg, bins, peaks);
     _MergeHoughBinOnSameLine(bins);
 }
 

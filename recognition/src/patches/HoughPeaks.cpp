@@ -1,5 +1,6 @@
 #include "patches/HoughLineDetection.h"
 
+#include "ShortEdges.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Parameters.h"
 
@@ -216,38 +217,57 @@ cv::Mat KeepAll(const cv::Mat& houghHist)
 
 void HoughLineDetection::PickOutPeakBins(const cv::Mat& houghHist, std::vector<HoughBin>& bins) const
 {
-    const LogScope trace(__func__, LogExit::None);
+    std::vector<HoughBin> peaks;
+    PickOutPeakBinsWithPeaks(*this, houghHist, bins, peaks);
+}
+
+void PickOutPeakBinsWithPeaks(const HoughLineDetection& hough, const cv::Mat& houghHist, std::vector<HoughBin>& bins,
+                              std::vector<HoughBin>& peaks)
+{
+    static constexpr char kName[] = "PickOutPeakBins";
+    const LogScope trace(kName, LogExit::None);
     RemainingVotes remaining(houghHist);
-    const int minVote = std::max<int>(ZR::TruncateToInt(remaining._FindMaxBin().vote * thresElection), kMinVote);
+    const int minVote = std::max<int>(ZR::TruncateToInt(remaining._FindMaxBin().vote * hough.thresElection), kMinVote);
 
     // The lines of a chart left askew peak off the middle column, so that the end of the histogram cuts one wing of
     // their glasses short, and the votes of edges broken by spacers fall out of its reach unevenly on the two sides.
     // The centroid of such a glass lies towards the expected direction, by up to half the chart's angle; its line is
     // taken at its peak's angle instead, and at the centroid of the votes in that column.
-    const int askewBy = std::abs(remaining._FindMaxBin().theta - static_cast<int>(originIndexTheta));
-    const bool askew = askewBy > kUprightTolerance * resolutionTheta;
+    const int askewBy = std::abs(remaining._FindMaxBin().theta - static_cast<int>(hough.originIndexTheta));
+    const bool askew = askewBy > kUprightTolerance * hough.resolutionTheta;
 
+    std::vector<HoughBin> picked;
+    peaks.clear();
     int iteration = 0;
     for (; iteration < gl_nMaxLineNum * kPeaksPerLine; ++iteration) {
         const HoughBin peak = remaining._FindMaxBin();
         if (peak.vote < minVote)
             break;
-        const SandGlass glass = FindSandGlass(*this, remaining.Votes(), peak);
+        const SandGlass glass = FindSandGlass(hough, remaining.Votes(), peak);
         const cv::Range weighed = askew ? cv::Range(peak.theta, peak.theta + 1) : cv::Range::all();
         // A lone line lies at the centroid of its votes. Beside another edge it lies at its peak, since the votes that
         // the other edge spreads would draw the centroid towards it, and from glass to glass unevenly.
-        if (const auto centroid = remaining.TakeOut(glass.spans, weighed))
-            bins.push_back(glass.bounded ? HoughBin{peak.theta, peak.rho, peak.vote}
-                                         : HoughBin{static_cast<std::uint16_t>(centroid->x),
-                                                    static_cast<std::uint16_t>(centroid->y), peak.vote});
-        remaining.ClearRows(FindBand(remaining.Votes(), peak, resolutionRho));
+        if (const auto centroid = remaining.TakeOut(glass.spans, weighed)) {
+            picked.push_back(glass.bounded ? HoughBin{peak.theta, peak.rho, peak.vote}
+                                           : HoughBin{static_cast<std::uint16_t>(centroid->x),
+                                                      static_cast<std::uint16_t>(centroid->y), peak.vote});
+            peaks.push_back({peak.theta, peak.rho, peak.vote});
+        }
+        remaining.ClearRows(FindBand(remaining.Votes(), peak, hough.resolutionRho));
     }
 
-    if (bins.size() > kPrivilegedPeaks) {
-        const auto isWeak = [](const HoughBin& bin) { return bin.vote < kMinLaterVote; };
-        bins.erase(std::remove_if(bins.begin() + kPrivilegedPeaks, bins.end(), isWeak), bins.end());
+    // All but the first few need more votes; a bin and its peak go together.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+        if (k >= kPrivilegedPeaks && picked[k].vote < kMinLaterVote)
+            continue;
+        picked[kept] = picked[k];
+        peaks[kept++] = peaks[k];
     }
-    ZR_LOG("%s end (iteration:%u elapsed: %G(s))\n", __func__, static_cast<unsigned>(iteration), trace.Elapsed());
+    picked.resize(kept);
+    peaks.resize(kept);
+    bins.insert(bins.end(), picked.begin(), picked.end());
+    ZR_LOG("%s end (iteration:%u elapsed: %G(s))\n", kName, static_cast<unsigned>(iteration), trace.Elapsed());
     Log_flush(true);
 }
 

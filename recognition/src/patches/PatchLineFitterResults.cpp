@@ -306,7 +306,8 @@ void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, s
 
 /// A group's outer lines bound the patches beside it. A narrow group stands instead for the gap around the one of its
 /// lines, or of their middle, that lies where the chain's other gaps put it; so does a lone line between narrow gaps.
-/// The chain's two ends are left as they are, since they may be the chart's outer edges rather than gaps.
+/// The chain's two ends are the chart's outer edges rather than gaps: of several lines there, the outer patch takes the
+/// one where the other gaps put its side.
 void PatchLineFitter::ChooseGroupSides()
 {
     groupSides_.clear();
@@ -384,13 +385,14 @@ void PatchLineFitter::ChooseGroupSides()
         sides.above.intercept += 0.5 * std::min(gap, kNarrowGroup);
     }
 
-    // At the chain's ends a narrow group may be the chart's outer edge doubled: the patch starts, or ends, where the
-    // other gaps put it.
+    // No gap lies beyond the chain's ends, so a group of several lines there is the chart's outer edge doubled, by a
+    // border beside it or by captions whose characters stand on one line inside it: the patch starts, or ends, where
+    // the other gaps put it.
     const auto& [first, beforeFirst] = chain.front();
-    if (IsNarrow(*first))
+    if (first->nLines >= 2)
         groupSides_.at(first->id).above = nearest(*first, lattice->At(beforeFirst) + 0.5 * gap);
     const auto& [last, beforeLast] = chain.back();
-    if (IsNarrow(*last))
+    if (last->nLines >= 2)
         groupSides_.at(last->id).below = nearest(*last, lattice->At(beforeLast) - 0.5 * gap);
 }
 

@@ -361,6 +361,8 @@ const TargetLayout kTargetLayouts[] = {
     {"22_NoSpacers_Few", "printtarg 22", "-d2 -R -f22", "-i22 -n -p120x160", -0.3, kBright, kMayRefuse},
     {"22_BlackWhiteSpacers_Scaled0p9_Few", "printtarg 22", "-d4 -R -f22", "-i22 -b -a0.9 -p120x160", 1.2, kBright,
      kMayRefuse},
+    // The row captions' characters stand on a line 26 px inside the last row's lower edge.
+    {"SS_Scaled1p5_CaptionLine", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", 0.3, kShadow},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -625,6 +627,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
+    // Six patches 2.0 to 2.1 px off their centres, for a cause not yet looked into.
+    {"Target_SS_Scaled1p5_CaptionLine", Verdict::Imprecise},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
     {"Target_i1_NoSpacers", Verdict::Refused},
