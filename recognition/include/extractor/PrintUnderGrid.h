@@ -29,6 +29,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
 /// The scan is 8-bit grey, in the lists' coordinates.
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
+/// True when a cell of one grid lies between two measured patches of a row, or column, beside three measured patches
+/// of the next line, and holds no patch of any list but the paper's grey: a patch of the paper's white, left out where
+/// the grid was split into charts. The last line of a print may be short, but no cell between two patches is empty.
+/// The scan is 8-bit grey, in the lists' coordinates.
+bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
+
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
 /// is 8-bit grey, in the list's coordinates.
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);

@@ -203,7 +203,7 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     for (const ZR::PatchList& list : lists)
         flags |= ZR::CheckPrintUnderGrid(scan, list, defined);
     // Rows of paper-white patches look like bare paper; where no definition tells the grid, they are refused as such.
-    if (!defined && ZR::AreGridsBrokenByPaper(scan, lists))
+    if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists) || ZR::LeavesOutPaperCell(scan, lists)))
         flags |= kPatchCountMismatchError;
 
     std::uint32_t found = 0;

@@ -75,6 +75,9 @@ constexpr std::size_t kFewestLeaningPatches = 3;
 constexpr double kLargestPitchStray = 3;
 constexpr std::size_t kFewestPitchIntervals = 4;
 
+/// Centres of one grid's cells agree to this share of the smaller side of a patch.
+constexpr double kCellReach = 0.2;
+
 using Histogram = std::array<int, 256>; // one count for each grey
 
 constexpr int kWhite = 255;
@@ -660,6 +663,109 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
             for (const Axis axis : kAxes) {
                 if (AreOneGridApart(scan, lists[i], lists[j], axis))
                     return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    struct Centre {
+        cv::Point2d at;
+        std::size_t list;
+    };
+    std::vector<Centre> measured;
+    std::vector<cv::Point2d> cells; // every cell of every grid, measured or not
+    // The paper round all the charts: round one row of a grid split into rows lie the rows beside it.
+    PatchList all;
+    cv::Rect around;
+    std::size_t largest = 0;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const RectL box = lists[index].rect_.BoundingBox();
+        const cv::Rect rect(box.left, box.top, box.Width(), box.Height());
+        around = around.empty() ? rect : around | rect;
+        if (lists[index].patches_.size() > largest) {
+            largest = lists[index].patches_.size();
+            all.patchSize_ = lists[index].patchSize_;
+        }
+    }
+    all.rect_ = ImageRect::FromCvRect(around);
+    std::optional<int> paper;
+    bool paperKnown = false;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        for (const Patch& patch : lists[index].patches_) {
+            if (!patch.IsValid())
+                continue;
+            cells.emplace_back(patch.center.x, patch.center.y);
+            if (!patch.HasFlag(PatchFlag::kDeleted))
+                measured.push_back({cells.back(), index});
+        }
+    }
+    const auto near = [](const auto& points, cv::Point2d at, double reach, auto position) {
+        return std::ranges::any_of(points, [&](const auto& point) {
+            const cv::Point2d d = position(point) - at;
+            return d.dot(d) <= reach * reach;
+        });
+    };
+    const auto itself = [](const cv::Point2d& point) { return point; };
+    const auto centreOf = [](const Centre& centre) { return centre.at; };
+    // The nearest measured patch from `from` in the direction `ahead`, no farther than `reach` from that line.
+    const auto nextAlong = [&](const Centre& from, cv::Point2d ahead, cv::Point2d aside, double least,
+                               double reach) -> const Centre* {
+        const Centre* nearest = nullptr;
+        double distance = 0;
+        for (const Centre& other : measured) {
+            const cv::Point2d d = other.at - from.at;
+            const double forward = d.dot(ahead);
+            if (forward > least && std::abs(d.dot(aside)) <= reach && (!nearest || forward < distance)) {
+                nearest = &other;
+                distance = forward;
+            }
+        }
+        return nearest;
+    };
+    for (const Centre& first : measured) {
+        const PatchList& list = lists[first.list];
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+        if (reach <= 0)
+            continue;
+        for (const Axis along : kAxes) {
+            const cv::Point2d ahead = along == Axis::X ? row : column;
+            const cv::Point2d aside = along == Axis::X ? column : row;
+            const double size = Extent(list.patchSize_, along);
+            const double breadth = Extent(list.patchSize_, Other(along));
+            const Centre* last = nextAlong(first, ahead, aside, size / 2, reach);
+            if (!last)
+                continue;
+            const cv::Point2d middle = (first.at + last->at) / 2;
+            if (near(cells, middle, reach, itself))
+                continue;
+            // The line beside shows three patches where these two and the one between them would be.
+            for (const cv::Point2d across : {aside, -aside}) {
+                const Centre* beside = nextAlong(first, across, ahead, breadth / 2, reach);
+                if (!beside)
+                    continue;
+                const cv::Point2d shift = beside->at - first.at;
+                if (!near(measured, middle + shift, reach, centreOf) ||
+                    !near(measured, last->at + shift, reach, centreOf))
+                    continue;
+                Patch probe;
+                probe.center = {middle.x, middle.y};
+                const auto window = MiddleOf(scan, list, probe);
+                if (!paperKnown) {
+                    paper = PaperGrey(scan, all);
+                    paperKnown = true;
+                }
+                if (window && paper && std::abs(window->grey - *paper) <= kBareDiff) {
+                    ZR_LOG("%s(axis:%u): no patch at (%.1f, %.1f) between two of one grid, grey %d of paper %d\n",
+                           __func__, static_cast<unsigned>(along), middle.x, middle.y, window->grey, *paper);
+                    return true;
+                }
             }
         }
     }

@@ -1,6 +1,6 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, a line that leans from the others, lines that stray from one pitch, and a patch whose own edges
-// put it off the grid's line.
+// grey break in two, a cell of the paper's grey left out between charts of one grid, a line that leans from the others,
+// lines that stray from one pitch, and a patch whose own edges put it off the grid's line.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -162,6 +162,42 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsACellOfThePapersGreyLeftOutBetweenChartsOfOneGrid)
+{
+    // A gapless grid of 3 rows and 4 columns, each column found as a chart of its own; `paper` is the one cell, as
+    // row * 4 + column, printed in the paper's grey.
+    const auto scan = [](int paper) {
+        cv::Mat image(kTop * 2 + 3 * kSide, kLeft * 2 + 4 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const int tone = row * 4 + column == paper ? 230 : 40 + 25 * column + 10 * row;
+                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+            }
+        }
+        return image;
+    };
+    const auto columns = [](int shortColumn) {
+        std::vector<ZR::PatchList> lists;
+        for (int column = 0; column < 4; ++column)
+            lists.push_back(Part({0, column == shortColumn ? 2 : 3}, {column, column + 1}));
+        return lists;
+    };
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool leftOut;
+    } cases[] = {
+        {"an inner column a cell short, of the paper's grey", scan(9), columns(1), true},
+        {"every cell found", scan(9), columns(-1), false},
+        {"the last column short", scan(11), columns(3), false},
+        {"an inner column short where print lies", scan(-1), columns(1), false},
+        {"one chart that holds the white cell", scan(9), {Part({0, 3}, {0, 4})}, false},
+    };
+    for (const auto& [sheet, image, lists, leftOut] : cases)
+        EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;
 }
 
 TEST(PrintUnderGrid, RefusesADefinedGridWithALineThatLeansFromTheOthers)

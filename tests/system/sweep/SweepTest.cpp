@@ -529,11 +529,65 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
     return cases;
 }
 
+/// Charts whose gaps are much wider one way than the other, with captions beside their rows and columns as targets
+/// print them: their columns (or rows) are found as charts of their own, and a patch of the paper's white in one of
+/// them is not, since no edge bounds it.
+std::vector<SweepCase> UnequalGapsWithCaptions()
+{
+    struct Print {
+        cv::Size2d patchMm;
+        cv::Size2d gapsMm; ///< Between columns, between rows.
+        int rows;
+        int columns;
+        double tilt;
+        int scanner;
+        unsigned seed;
+    };
+    const Print prints[] = {{{10, 6}, {4, 1}, 8, 4, 0.5, kShadow, 196}, {{8, 8}, {0, 3}, 8, 9, 0.5, kBright, 148}};
+    std::vector<SweepCase> cases;
+    for (const auto& [patchMm, gapsMm, rows, columns, tilt, scanner, seed] : prints) {
+        const std::string name = "Captions_patch" + Number(patchMm.width) + "x" + Number(patchMm.height) + "_gaps" +
+                                 Number(gapsMm.width) + "x" + Number(gapsMm.height) + "_tilt" + Number(tilt) + "_" +
+                                 ScannerName(scanner);
+        cases.push_back({name, "grid, unequal gaps and captions",
+                         [=] {
+                             const cv::Size2d patch(Mm(patchMm.width), Mm(patchMm.height));
+                             const cv::Size2d gaps(Mm(gapsMm.width), Mm(gapsMm.height));
+                             const cv::Point2d pitch(patch.width + gaps.width, patch.height + gaps.height);
+                             constexpr double left = 170;
+                             constexpr double top = 360;
+                             const int width = cvCeil(2 * left + columns * pitch.x - gaps.width + 120);
+                             const int height = cvCeil(top + rows * pitch.y - gaps.height + kBottom);
+                             Sheet sheet = Sheet(width, height)
+                                               .With(Chart(rows, columns)
+                                                         .At(left, top)
+                                                         .Patches(patch.width, patch.height)
+                                                         .Gaps(gaps.width, gaps.height)
+                                                         .Coloured(Palette::Target, seed));
+                             // Letters 3 mm above the columns, numbers 3 mm left of the rows.
+                             const double distance = Mm(3);
+                             for (int column = 0; column < columns; ++column)
+                                 sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)),
+                                                        cvRound(left + column * pitch.x + patch.width / 2 - 10),
+                                                        cvRound(top - distance));
+                             for (int row = 0; row < rows; ++row) {
+                                 const std::string number = std::to_string(row + 1);
+                                 sheet = sheet.WithText(number, cvRound(left - distance - 21.0 * number.size()),
+                                                        cvRound(top + row * pitch.y + patch.height / 2 + 15));
+                             }
+                             return Automatic(
+                                 sheet.WithMarginText().Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper()})
+                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), UnequalGapsWithCaptions()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -590,6 +644,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
     // The paper's edge is taken for the angle of a print that truly leans from it (0.7 degrees here).
     {"Askew_gap0p5_patch9_tilt1p2_printedm0p7_bright_only33", Verdict::Imprecise},
+    // A patch of the paper's white, in a column (row) found as a chart of its own, cannot be told from bare paper.
+    {"Captions_patch10x6_gaps4x1_tilt0p5_shadow", Verdict::Refused},
+    {"Captions_patch8x8_gaps0x3_tilt0p5_bright", Verdict::Refused},
     // A last row of one patch: its short lower edge is found 0.7 degrees off the chart's, so the row's empty cells
     // are visited about 4 px off their place, on bare paper (the patches themselves within 1.3 px).
     {"Askew_gap1_patch7_tilt1p1_printedm0p4_bright_only36", Verdict::Wrong},
