@@ -29,10 +29,11 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
 /// The scan is 8-bit grey, in the lists' coordinates.
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
-/// True when a cell of one grid lies between two measured patches of a row, or column, beside three measured patches
-/// of the next line, and holds no patch of any list but the paper's grey: a patch of the paper's white, left out where
-/// the grid was split into charts. The last line of a print may be short, but no cell between two patches is empty.
-/// The scan is 8-bit grey, in the lists' coordinates.
+/// True when the lists, as charts of one grid, leave out a patch: a cell of the grid between two measured patches of a
+/// row, or column, one to three pitches apart, beside measured patches of the next line, holds no patch of any list
+/// (a patch missed, or one of the paper's white, where the grid was split into charts); or cells of the paper's grey
+/// just past the ends of lines whose neighbours go on lie in more than one line, or at both ends of one, since only
+/// the last line of a print may be short. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan

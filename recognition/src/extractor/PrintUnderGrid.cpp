@@ -77,6 +77,8 @@ constexpr std::size_t kFewestPitchIntervals = 4;
 
 /// Centres of one grid's cells agree to this share of the smaller side of a patch.
 constexpr double kCellReach = 0.2;
+/// Neighbours of one grid lie less than this many patch sides apart; gaps as wide as patches are refused as such.
+constexpr double kMostCellPitch = 2;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -691,11 +693,6 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             largest = lists[index].patches_.size();
             all.patchSize_ = lists[index].patchSize_;
         }
-    }
-    all.rect_ = ImageRect::FromCvRect(around);
-    std::optional<int> paper;
-    bool paperKnown = false;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
         for (const Patch& patch : lists[index].patches_) {
             if (!patch.IsValid())
                 continue;
@@ -704,6 +701,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 measured.push_back({cells.back(), index});
         }
     }
+    all.rect_ = ImageRect::FromCvRect(around);
+    std::optional<int> paper;
+    bool paperKnown = false;
+
     const auto near = [](const auto& points, cv::Point2d at, double reach, auto position) {
         return std::ranges::any_of(points, [&](const auto& point) {
             const cv::Point2d d = position(point) - at;
@@ -713,12 +714,12 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     const auto itself = [](const cv::Point2d& point) { return point; };
     const auto centreOf = [](const Centre& centre) { return centre.at; };
     // The nearest measured patch from `from` in the direction `ahead`, no farther than `reach` from that line.
-    const auto nextAlong = [&](const Centre& from, cv::Point2d ahead, cv::Point2d aside, double least,
+    const auto nextAlong = [&](const cv::Point2d& from, cv::Point2d ahead, cv::Point2d aside, double least,
                                double reach) -> const Centre* {
         const Centre* nearest = nullptr;
         double distance = 0;
         for (const Centre& other : measured) {
-            const cv::Point2d d = other.at - from.at;
+            const cv::Point2d d = other.at - from;
             const double forward = d.dot(ahead);
             if (forward > least && std::abs(d.dot(aside)) <= reach && (!nearest || forward < distance)) {
                 nearest = &other;
@@ -727,6 +728,21 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         }
         return nearest;
     };
+    const auto isPaper = [&](const PatchList& list, cv::Point2d at) {
+        Patch probe;
+        probe.center = {at.x, at.y};
+        const auto window = MiddleOf(scan, list, probe);
+        if (!paperKnown) {
+            paper = PaperGrey(scan, all);
+            paperKnown = true;
+        }
+        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
+    };
+
+    // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
+    // may be short, so they all lie in one line.
+    std::vector<cv::Point2d> pastEnds;
+    cv::Point2d firstRow;
     for (const Centre& first : measured) {
         const PatchList& list = lists[first.list];
         const cv::Point2d row(list.direction_.x, list.direction_.y);
@@ -734,42 +750,71 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
         if (reach <= 0)
             continue;
+        if (pastEnds.empty())
+            firstRow = row;
         for (const Axis along : kAxes) {
             const cv::Point2d ahead = along == Axis::X ? row : column;
             const cv::Point2d aside = along == Axis::X ? column : row;
             const double size = Extent(list.patchSize_, along);
             const double breadth = Extent(list.patchSize_, Other(along));
-            const Centre* last = nextAlong(first, ahead, aside, size / 2, reach);
-            if (!last)
-                continue;
-            const cv::Point2d middle = (first.at + last->at) / 2;
-            if (near(cells, middle, reach, itself))
-                continue;
-            // The line beside shows three patches where these two and the one between them would be.
+            const Centre* next = nextAlong(first.at, ahead, aside, size / 2, reach);
             for (const cv::Point2d across : {aside, -aside}) {
-                const Centre* beside = nextAlong(first, across, ahead, breadth / 2, reach);
-                if (!beside)
+                // The neighbouring line, a pitch away, shows the grid's step along this one.
+                const Centre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
+                if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth)
+                    continue;
+                const Centre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
+                if (!besideNext || cv::norm(besideNext->at - beside->at) > kMostCellPitch * size)
                     continue;
                 const cv::Point2d shift = beside->at - first.at;
-                if (!near(measured, middle + shift, reach, centreOf) ||
-                    !near(measured, last->at + shift, reach, centreOf))
+                const cv::Point2d step = besideNext->at - beside->at;
+                int empty = 0;
+                while (empty <= kMostBrokenLines && !near(cells, first.at + step * (empty + 1), reach, itself))
+                    ++empty;
+                if (empty == 0)
                     continue;
-                Patch probe;
-                probe.center = {middle.x, middle.y};
-                const auto window = MiddleOf(scan, list, probe);
-                if (!paperKnown) {
-                    paper = PaperGrey(scan, all);
-                    paperKnown = true;
-                }
-                if (window && paper && std::abs(window->grey - *paper) <= kBareDiff) {
-                    ZR_LOG("%s(axis:%u): no patch at (%.1f, %.1f) between two of one grid, grey %d of paper %d\n",
-                           __func__, static_cast<unsigned>(along), middle.x, middle.y, window->grey, *paper);
+                const auto besidePatch = [&](int cell) {
+                    return near(measured, first.at + step * cell + shift, reach, centreOf);
+                };
+                if (!besidePatch(1))
+                    continue;
+                // Between two patches of one line, a cell without a patch is one missed, whatever it shows.
+                const bool enclosed = empty <= kMostBrokenLines && next &&
+                                      cv::norm(next->at - (first.at + step * (empty + 1))) <= reach &&
+                                      (empty < 2 || besidePatch(2));
+                if (enclosed) {
+                    ZR_LOG("%s(axis:%u): %d cell(s) of the paper's grey from (%.1f, %.1f) between two patches of one "
+                           "grid\n",
+                           __func__, static_cast<unsigned>(along), empty, first.at.x, first.at.y);
                     return true;
                 }
+                if (!next && isPaper(list, first.at + step))
+                    pastEnds.push_back(first.at + step);
             }
         }
     }
-    return false;
+    // They lie in one line, at one end of its patches: no patch between any two of them.
+    const double reach = kCellReach * std::min(all.patchSize_.width, all.patchSize_.height);
+    for (const cv::Point2d& line : {firstRow, cv::Point2d(-firstRow.y, firstRow.x)}) {
+        const cv::Point2d across(-line.y, line.x);
+        const auto inLine = [&](const cv::Point2d& at) {
+            return std::abs((at - pastEnds.front()).dot(across)) <= reach;
+        };
+        if (!std::ranges::all_of(pastEnds, inLine))
+            continue;
+        const auto between = [&](const cv::Point2d& one, const cv::Point2d& other) {
+            const double from = std::min(one.dot(line), other.dot(line));
+            const double to = std::max(one.dot(line), other.dot(line));
+            return std::ranges::any_of(measured, [&](const Centre& centre) {
+                return inLine(centre.at) && centre.at.dot(line) > from + reach && centre.at.dot(line) < to - reach;
+            });
+        };
+        if (std::ranges::none_of(pastEnds, [&](const cv::Point2d& one) { return between(one, pastEnds.front()); }))
+            return false;
+    }
+    ZR_LOG("%s: cells of the paper's grey past the ends of more than one line, first at (%.1f, %.1f)\n", __func__,
+           pastEnds.front().x, pastEnds.front().y);
+    return true;
 }
 
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)

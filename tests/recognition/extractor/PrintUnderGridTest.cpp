@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -164,37 +165,45 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
 }
 
-TEST(PrintUnderGrid, FindsACellOfThePapersGreyLeftOutBetweenChartsOfOneGrid)
+TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
 {
-    // A gapless grid of 3 rows and 4 columns, each column found as a chart of its own; `paper` is the one cell, as
+    // A gapless grid of 4 rows and 4 columns, each column found as a chart of its own; `paper` lists the cells, as
     // row * 4 + column, printed in the paper's grey.
-    const auto scan = [](int paper) {
-        cv::Mat image(kTop * 2 + 3 * kSide, kLeft * 2 + 4 * kSide, CV_8UC1, cv::Scalar(230));
-        for (int row = 0; row < 3; ++row) {
+    const auto scan = [](std::vector<int> paper) {
+        cv::Mat image(kTop * 2 + 4 * kSide, kLeft * 2 + 4 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 4; ++row) {
             for (int column = 0; column < 4; ++column) {
-                const int tone = row * 4 + column == paper ? 230 : 40 + 25 * column + 10 * row;
+                const int tone = std::ranges::count(paper, row * 4 + column) ? 230 : 40 + 25 * column + 10 * row;
                 image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
             }
         }
         return image;
     };
-    const auto columns = [](int shortColumn) {
+    // The rows that each column's chart holds.
+    const auto columns = [](std::vector<cv::Range> rows) {
         std::vector<ZR::PatchList> lists;
         for (int column = 0; column < 4; ++column)
-            lists.push_back(Part({0, column == shortColumn ? 2 : 3}, {column, column + 1}));
+            lists.push_back(Part(rows[column], {column, column + 1}));
         return lists;
     };
+    const cv::Range all(0, 4);
     const struct {
         const char* sheet;
         cv::Mat scan;
         std::vector<ZR::PatchList> lists;
         bool leftOut;
     } cases[] = {
-        {"an inner column a cell short, of the paper's grey", scan(9), columns(1), true},
-        {"every cell found", scan(9), columns(-1), false},
-        {"the last column short", scan(11), columns(3), false},
-        {"an inner column short where print lies", scan(-1), columns(1), false},
-        {"one chart that holds the white cell", scan(9), {Part({0, 3}, {0, 4})}, false},
+        {"an inner column a cell short", scan({13}), columns({all, {0, 3}, all, all}), true},
+        {"an inner column without its two middle cells",
+         scan({5, 9}),
+         {Part(all, {0, 1}), Part({0, 1}, {1, 2}), Part({3, 4}, {1, 2}), Part(all, {2, 3}), Part(all, {3, 4})},
+         true},
+        {"the last two columns short at both ends", scan({2, 3, 14, 15}), columns({all, all, {1, 3}, {1, 3}}), true},
+        {"every cell found", scan({13}), columns({all, all, all, all}), false},
+        {"a short last column", scan({15}), columns({all, all, all, {0, 3}}), false},
+        {"a short last row", scan({14, 15}), columns({all, all, {0, 3}, {0, 3}}), false},
+        {"an inner column short of a patch it missed", scan({}), columns({all, {0, 3}, all, all}), true},
+        {"one chart that holds the white cell", scan({13}), {Part(all, {0, 4})}, false},
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;

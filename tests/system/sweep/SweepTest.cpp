@@ -543,7 +543,10 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
         int scanner;
         unsigned seed;
     };
-    const Print prints[] = {{{10, 6}, {4, 1}, 8, 4, 0.5, kShadow, 196}, {{8, 8}, {0, 3}, 8, 9, 0.5, kBright, 148}};
+    const Print prints[] = {{{10, 6}, {4, 1}, 8, 4, 0.5, kShadow, 196},
+                            {{8, 8}, {0, 3}, 8, 9, 0.5, kBright, 148},
+                            {{10, 6}, {1, 4}, 6, 9, 0, kBright, 408},
+                            {{10, 6}, {4, 1}, 6, 4, 0, kBright, 170}};
     std::vector<SweepCase> cases;
     for (const auto& [patchMm, gapsMm, rows, columns, tilt, scanner, seed] : prints) {
         const std::string name = "Captions_patch" + Number(patchMm.width) + "x" + Number(patchMm.height) + "_gaps" +
@@ -647,6 +650,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A patch of the paper's white, in a column (row) found as a chart of its own, cannot be told from bare paper.
     {"Captions_patch10x6_gaps4x1_tilt0p5_shadow", Verdict::Refused},
     {"Captions_patch8x8_gaps0x3_tilt0p5_bright", Verdict::Refused},
+    {"Captions_patch10x6_gaps1x4_tilt0_bright", Verdict::Refused},
+    {"Captions_patch10x6_gaps4x1_tilt0_bright", Verdict::Refused},
     // A last row of one patch: its short lower edge is found 0.7 degrees off the chart's, so the row's empty cells
     // are visited about 4 px off their place, on bare paper (the patches themselves within 1.3 px).
     {"Askew_gap1_patch7_tilt1p1_printedm0p4_bright_only36", Verdict::Wrong},
