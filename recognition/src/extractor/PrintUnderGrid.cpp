@@ -673,7 +673,8 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
 
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    // One chart fills its grid.
+    if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
         return false;
     struct Centre {
         cv::Point2d at;
