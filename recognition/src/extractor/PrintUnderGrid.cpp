@@ -79,6 +79,10 @@ constexpr std::size_t kFewestPitchIntervals = 4;
 constexpr double kCellReach = 0.2;
 /// Neighbours of one grid lie less than this many patch sides apart; gaps as wide as patches are refused as such.
 constexpr double kMostCellPitch = 2;
+/// The patches of one print are of one size: lines of one grid, found as charts of their own, whose patches differ by
+/// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
+constexpr double kLargestSizeRatio = 1.5;
+constexpr double kMostSkew = 0.01;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -665,6 +669,45 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
             for (const Axis axis : kAxes) {
                 if (AreOneGridApart(scan, lists[i], lists[j], axis))
                     return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    for (const PatchList& one : lists) {
+        for (const PatchList& other : lists) {
+            if (&one == &other)
+                continue;
+            const double size = Extent(one.patchSize_, along);
+            const double otherSize = Extent(other.patchSize_, along);
+            const double breadth = Extent(one.patchSize_, across);
+            if (size <= 0 || otherSize <= 0 || breadth <= 0 || size <= otherSize * kLargestSizeRatio ||
+                std::abs(breadth - Extent(other.patchSize_, across)) > kSameGridShare * 3 * breadth ||
+                std::abs(one.direction_.x * other.direction_.y - one.direction_.y * other.direction_.x) > kMostSkew)
+                continue;
+            const cv::Point2d row(one.direction_.x, one.direction_.y);
+            const cv::Point2d ahead = along == Axis::X ? row : cv::Point2d(-row.y, row.x);
+            const cv::Point2d aside(-ahead.y, ahead.x);
+            // A patch of the other lies in the line beside one of these, a pitch away, within its reach along it.
+            for (const Patch& patch : one.patches_) {
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                    continue;
+                const bool beside = std::ranges::any_of(other.patches_, [&](const Patch& next) {
+                    if (!next.IsValid() || next.HasFlag(PatchFlag::kDeleted))
+                        return false;
+                    const cv::Point2d d(next.center.x - patch.center.x, next.center.y - patch.center.y);
+                    const double apart = std::abs(d.dot(aside));
+                    return apart > breadth / 2 && apart < kMostCellPitch * breadth && std::abs(d.dot(ahead)) < size / 2;
+                });
+                if (beside) {
+                    ZR_LOG("%s(axis:%u): patches of %.1f px beside a chart's of %.1f px, one line apart\n", __func__,
+                           static_cast<unsigned>(along), size, otherSize);
+                    return true;
+                }
             }
         }
     }

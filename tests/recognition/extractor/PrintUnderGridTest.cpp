@@ -1,6 +1,6 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, a cell of the paper's grey left out between charts of one grid, a line that leans from the others,
-// lines that stray from one pitch, and a patch whose own edges put it off the grid's line.
+// grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
+// leans from the others, lines that stray from one pitch, and a patch whose own edges put it off the grid's line.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -207,6 +207,37 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
+{
+    // Rows of a gapless grid, each found as a chart of its own; `wider` is the row whose patches were read as
+    // `times` as wide, and `down` moves it away from the others by so many rows.
+    const auto rows = [](int wider, double times, int down = 0) {
+        std::vector<ZR::PatchList> lists;
+        for (int row = 0; row < 3; ++row) {
+            const int shift = row == wider ? down : 0;
+            lists.push_back(Part({row + shift, row + shift + 1}, {0, 4}));
+            if (row == wider)
+                lists.back().patchSize_.width = static_cast<float>(kSide * times);
+        }
+        return lists;
+    };
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        bool differ;
+    } cases[] = {
+        {"a row of patches read twice as wide", rows(1, 2), true},
+        {"the last row so", rows(2, 2), true},
+        {"rows of one size", rows(-1, 1), false},
+        {"a little wider", rows(1, 1.3), false},
+        {"a chart of wider patches two rows away", rows(2, 2, 2), false},
+    };
+    for (const auto& [sheet, lists, differ] : cases) {
+        EXPECT_EQ(ZR::DifferInPatchSize(lists, ZR::Axis::X), differ) << sheet;
+        EXPECT_FALSE(ZR::DifferInPatchSize(lists, ZR::Axis::Y)) << sheet << ", across";
+    }
 }
 
 TEST(PrintUnderGrid, RefusesADefinedGridWithALineThatLeansFromTheOthers)

@@ -531,7 +531,7 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
 
 /// Charts whose gaps are much wider one way than the other, with captions beside their rows and columns as targets
 /// print them: their columns (or rows) are found as charts of their own, and a patch of the paper's white in one of
-/// them is not, since no edge bounds it.
+/// them is not, since no edge bounds it, nor are two neighbours of one grey in a row.
 std::vector<SweepCase> UnequalGapsWithCaptions()
 {
     struct Print {
@@ -546,7 +546,8 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
     const Print prints[] = {{{10, 6}, {4, 1}, 8, 4, 0.5, kShadow, 196},
                             {{8, 8}, {0, 3}, 8, 9, 0.5, kBright, 148},
                             {{10, 6}, {1, 4}, 6, 9, 0, kBright, 408},
-                            {{10, 6}, {4, 1}, 6, 4, 0, kBright, 170}};
+                            {{10, 6}, {4, 1}, 6, 4, 0, kBright, 170},
+                            {{8, 8}, {0, 3}, 6, 7, -0.5, kShadow, 95}};
     std::vector<SweepCase> cases;
     for (const auto& [patchMm, gapsMm, rows, columns, tilt, scanner, seed] : prints) {
         const std::string name = "Captions_patch" + Number(patchMm.width) + "x" + Number(patchMm.height) + "_gaps" +
@@ -652,6 +653,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Captions_patch8x8_gaps0x3_tilt0p5_bright", Verdict::Refused},
     {"Captions_patch10x6_gaps1x4_tilt0_bright", Verdict::Refused},
     {"Captions_patch10x6_gaps4x1_tilt0_bright", Verdict::Refused},
+    {"Captions_patch8x8_gaps0x3_tiltm0p5_shadow", Verdict::Refused},
     // A last row of one patch: its short lower edge is found 0.7 degrees off the chart's, so the row's empty cells
     // are visited about 4 px off their place, on bare paper (the patches themselves within 1.3 px).
     {"Askew_gap1_patch7_tilt1p1_printedm0p4_bright_only36", Verdict::Wrong},
