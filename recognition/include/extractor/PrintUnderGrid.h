@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Axis.h"
 #include "foundation/ConfidenceFlags.h"
 #include "foundation/PatchList.h"
 
@@ -28,6 +29,18 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
 /// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
 /// The scan is 8-bit grey, in the lists' coordinates.
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists);
+
+/// True when one list lies a line beside another, parallel, with patches of the same size across the axis, but 1.5
+/// times as large or more along it: lines of one grid found as charts of their own, of which one took two neighbours of
+/// one grey for one patch and is measured on their common edge.
+bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
+
+/// True when the lists, as charts of one grid, leave out a patch: a cell of the grid between two measured patches of a
+/// row, or column, one to three pitches apart, beside measured patches of the next line, holds no patch of any list
+/// (a patch missed, or one of the paper's white, where the grid was split into charts); or cells of the paper's grey
+/// just past the ends of lines whose neighbours go on lie in more than one line, or at both ends of one, since only
+/// the last line of a print may be short. The scan is 8-bit grey, in the lists' coordinates.
+bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
 /// is 8-bit grey, in the list's coordinates.

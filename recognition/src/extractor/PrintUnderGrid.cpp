@@ -81,6 +81,15 @@ constexpr std::size_t kFewestLeaningPatches = 3;
 constexpr double kLargestPitchStray = 3;
 constexpr std::size_t kFewestPitchIntervals = 4;
 
+/// Centres of one grid's cells agree to this share of the smaller side of a patch.
+constexpr double kCellReach = 0.2;
+/// Neighbours of one grid lie less than this many patch sides apart; gaps as wide as patches are refused as such.
+constexpr double kMostCellPitch = 2;
+/// The patches of one print are of one size: lines of one grid, found as charts of their own, whose patches differ by
+/// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
+constexpr double kLargestSizeRatio = 1.5;
+constexpr double kMostSkew = 0.01;
+
 using Histogram = std::array<int, 256>; // one count for each grey
 
 constexpr int kWhite = 255;
@@ -765,6 +774,192 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
         }
     }
     return false;
+}
+
+bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    for (const PatchList& one : lists) {
+        for (const PatchList& other : lists) {
+            if (&one == &other)
+                continue;
+            const double size = Extent(one.patchSize_, along);
+            const double otherSize = Extent(other.patchSize_, along);
+            const double breadth = Extent(one.patchSize_, across);
+            if (size <= 0 || otherSize <= 0 || breadth <= 0 || size <= otherSize * kLargestSizeRatio ||
+                std::abs(breadth - Extent(other.patchSize_, across)) > kSameGridShare * 3 * breadth ||
+                std::abs(one.direction_.x * other.direction_.y - one.direction_.y * other.direction_.x) > kMostSkew)
+                continue;
+            const cv::Point2d row(one.direction_.x, one.direction_.y);
+            const cv::Point2d ahead = along == Axis::X ? row : cv::Point2d(-row.y, row.x);
+            const cv::Point2d aside(-ahead.y, ahead.x);
+            // A patch of the other lies in the line beside one of these, a pitch away, within its reach along it.
+            for (const Patch& patch : one.patches_) {
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                    continue;
+                const bool beside = std::ranges::any_of(other.patches_, [&](const Patch& next) {
+                    if (!next.IsValid() || next.HasFlag(PatchFlag::kDeleted))
+                        return false;
+                    const cv::Point2d d(next.center.x - patch.center.x, next.center.y - patch.center.y);
+                    const double apart = std::abs(d.dot(aside));
+                    return apart > breadth / 2 && apart < kMostCellPitch * breadth && std::abs(d.dot(ahead)) < size / 2;
+                });
+                if (beside) {
+                    ZR_LOG("%s(axis:%u): patches of %.1f px beside a chart's of %.1f px, one line apart\n", __func__,
+                           static_cast<unsigned>(along), size, otherSize);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    // One chart fills its grid.
+    if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
+        return false;
+    struct Centre {
+        cv::Point2d at;
+        std::size_t list;
+    };
+    std::vector<Centre> measured;
+    std::vector<cv::Point2d> cells; // every cell of every grid, measured or not
+    // The paper round all the charts: round one row of a grid split into rows lie the rows beside it.
+    PatchList all;
+    cv::Rect around;
+    std::size_t largest = 0;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const RectL box = lists[index].rect_.BoundingBox();
+        const cv::Rect rect(box.left, box.top, box.Width(), box.Height());
+        around = around.empty() ? rect : around | rect;
+        if (lists[index].patches_.size() > largest) {
+            largest = lists[index].patches_.size();
+            all.patchSize_ = lists[index].patchSize_;
+        }
+        for (const Patch& patch : lists[index].patches_) {
+            if (!patch.IsValid())
+                continue;
+            cells.emplace_back(patch.center.x, patch.center.y);
+            if (!patch.HasFlag(PatchFlag::kDeleted))
+                measured.push_back({cells.back(), index});
+        }
+    }
+    all.rect_ = ImageRect::FromCvRect(around);
+    std::optional<int> paper;
+    bool paperKnown = false;
+
+    const auto near = [](const auto& points, cv::Point2d at, double reach, auto position) {
+        return std::ranges::any_of(points, [&](const auto& point) {
+            const cv::Point2d d = position(point) - at;
+            return d.dot(d) <= reach * reach;
+        });
+    };
+    const auto itself = [](const cv::Point2d& point) { return point; };
+    const auto centreOf = [](const Centre& centre) { return centre.at; };
+    // The nearest measured patch from `from` in the direction `ahead`, no farther than `reach` from that line.
+    const auto nextAlong = [&](const cv::Point2d& from, cv::Point2d ahead, cv::Point2d aside, double least,
+                               double reach) -> const Centre* {
+        const Centre* nearest = nullptr;
+        double distance = 0;
+        for (const Centre& other : measured) {
+            const cv::Point2d d = other.at - from;
+            const double forward = d.dot(ahead);
+            if (forward > least && std::abs(d.dot(aside)) <= reach && (!nearest || forward < distance)) {
+                nearest = &other;
+                distance = forward;
+            }
+        }
+        return nearest;
+    };
+    const auto isPaper = [&](const PatchList& list, cv::Point2d at) {
+        Patch probe;
+        probe.center = {at.x, at.y};
+        const auto window = MiddleOf(scan, list, probe);
+        if (!paperKnown) {
+            paper = PaperGrey(scan, all);
+            paperKnown = true;
+        }
+        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
+    };
+
+    // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
+    // may be short, so they all lie in one line.
+    std::vector<cv::Point2d> pastEnds;
+    cv::Point2d firstRow;
+    for (const Centre& first : measured) {
+        const PatchList& list = lists[first.list];
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+        if (reach <= 0)
+            continue;
+        if (pastEnds.empty())
+            firstRow = row;
+        for (const Axis along : kAxes) {
+            const cv::Point2d ahead = along == Axis::X ? row : column;
+            const cv::Point2d aside = along == Axis::X ? column : row;
+            const double size = Extent(list.patchSize_, along);
+            const double breadth = Extent(list.patchSize_, Other(along));
+            const Centre* next = nextAlong(first.at, ahead, aside, size / 2, reach);
+            for (const cv::Point2d across : {aside, -aside}) {
+                // The neighbouring line, a pitch away, shows the grid's step along this one.
+                const Centre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
+                if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth)
+                    continue;
+                const Centre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
+                if (!besideNext || cv::norm(besideNext->at - beside->at) > kMostCellPitch * size)
+                    continue;
+                const cv::Point2d shift = beside->at - first.at;
+                const cv::Point2d step = besideNext->at - beside->at;
+                int empty = 0;
+                while (empty <= kMostBrokenLines && !near(cells, first.at + step * (empty + 1), reach, itself))
+                    ++empty;
+                if (empty == 0)
+                    continue;
+                const auto besidePatch = [&](int cell) {
+                    return near(measured, first.at + step * cell + shift, reach, centreOf);
+                };
+                if (!besidePatch(1))
+                    continue;
+                // Between two patches of one line, a cell without a patch is one missed, whatever it shows.
+                const bool enclosed = empty <= kMostBrokenLines && next &&
+                                      cv::norm(next->at - (first.at + step * (empty + 1))) <= reach &&
+                                      (empty < 2 || besidePatch(2));
+                if (enclosed) {
+                    ZR_LOG("%s(axis:%u): %d cell(s) of the paper's grey from (%.1f, %.1f) between two patches of one "
+                           "grid\n",
+                           __func__, static_cast<unsigned>(along), empty, first.at.x, first.at.y);
+                    return true;
+                }
+                if (!next && isPaper(list, first.at + step))
+                    pastEnds.push_back(first.at + step);
+            }
+        }
+    }
+    // They lie in one line, at one end of its patches: no patch between any two of them.
+    const double reach = kCellReach * std::min(all.patchSize_.width, all.patchSize_.height);
+    for (const cv::Point2d& line : {firstRow, cv::Point2d(-firstRow.y, firstRow.x)}) {
+        const cv::Point2d across(-line.y, line.x);
+        const auto inLine = [&](const cv::Point2d& at) {
+            return std::abs((at - pastEnds.front()).dot(across)) <= reach;
+        };
+        if (!std::ranges::all_of(pastEnds, inLine))
+            continue;
+        const auto between = [&](const cv::Point2d& one, const cv::Point2d& other) {
+            const double from = std::min(one.dot(line), other.dot(line));
+            const double to = std::max(one.dot(line), other.dot(line));
+            return std::ranges::any_of(measured, [&](const Centre& centre) {
+                return inLine(centre.at) && centre.at.dot(line) > from + reach && centre.at.dot(line) < to - reach;
+            });
+        };
+        if (std::ranges::none_of(pastEnds, [&](const cv::Point2d& one) { return between(one, pastEnds.front()); }))
+            return false;
+    }
+    ZR_LOG("%s: cells of the paper's grey past the ends of more than one line, first at (%.1f, %.1f)\n", __func__,
+           pastEnds.front().x, pastEnds.front().y);
+    return true;
 }
 
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)

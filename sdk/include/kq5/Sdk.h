@@ -233,12 +233,18 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      captions beside the chart, gaps as wide as patches), or when one or two rows, or columns, of
 ///                      the paper's grey break one grid into two charts (patches of the paper's white, which would not
 ///                      be measured; also where one part is a single row, or column, or has fewer columns, or rows,
-///                      than the other, each continuing one of its lines); 0x00200000 when the sheet holds more than
-///                      AREA_MAX charts. Without a definition, the errors of the patch width and height (0x00040000,
-///                      0x00080000) say that every other column, or row, of separate patches is bare paper: gaps about
-///                      as wide as the patches were taken for patches. With or without one, they say that most patches
-///                      change in tone from their left to their right side, or from top to bottom: steps of a tone
-///                      ramp too faint for their edges to be seen were taken for one patch.
+///                      than the other, each continuing one of its lines), or when rows, or columns, found as charts
+///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
+///                      beside patches of the next, holds none, or cells of the paper's grey end more than one row or
+///                      column early, though only the last line of a print may be short (patches of the paper's white,
+///                      or missed); 0x00200000 when the sheet holds more than AREA_MAX charts. Without a definition,
+///                      the errors of the patch width and height (0x00040000, 0x00080000) say that every other
+///                      column, or row, of separate patches is bare paper: gaps about as wide as the patches were
+///                      taken for patches, or that a row (column) found as a chart of its own, a line beside another,
+///                      has patches 1.5 times as wide (high) as the other's: two neighbours of one grey read as one
+///                      patch, measured on their edge. With or without one, they say that most patches change in tone
+///                      from their left to their right side, or from top to bottom: steps of a tone ramp too faint for
+///                      their edges to be seen were taken for one patch.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -1,13 +1,14 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, a line that leans from the others, lines that stray from one pitch, a patch whose own edges
-// put it off the grid's line, a half pitch among patches of the paper's white, and outer patches narrower than the
-// grid's.
+// grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
+// leans from the others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half
+// pitch among patches of the paper's white, and outer patches narrower than the grid's.
 
 #include "extractor/PrintUnderGrid.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -181,6 +182,81 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
+{
+    // A gapless grid of 4 rows and 4 columns, each column found as a chart of its own; `paper` lists the cells, as
+    // row * 4 + column, printed in the paper's grey.
+    const auto scan = [](std::vector<int> paper) {
+        cv::Mat image(kTop * 2 + 4 * kSide, kLeft * 2 + 4 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const int tone = std::ranges::count(paper, row * 4 + column) ? 230 : 40 + 25 * column + 10 * row;
+                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+            }
+        }
+        return image;
+    };
+    // The rows that each column's chart holds.
+    const auto columns = [](std::vector<cv::Range> rows) {
+        std::vector<ZR::PatchList> lists;
+        for (int column = 0; column < 4; ++column)
+            lists.push_back(Part(rows[column], {column, column + 1}));
+        return lists;
+    };
+    const cv::Range all(0, 4);
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool leftOut;
+    } cases[] = {
+        {"an inner column a cell short", scan({13}), columns({all, {0, 3}, all, all}), true},
+        {"an inner column without its two middle cells",
+         scan({5, 9}),
+         {Part(all, {0, 1}), Part({0, 1}, {1, 2}), Part({3, 4}, {1, 2}), Part(all, {2, 3}), Part(all, {3, 4})},
+         true},
+        {"the last two columns short at both ends", scan({2, 3, 14, 15}), columns({all, all, {1, 3}, {1, 3}}), true},
+        {"every cell found", scan({13}), columns({all, all, all, all}), false},
+        {"a short last column", scan({15}), columns({all, all, all, {0, 3}}), false},
+        {"a short last row", scan({14, 15}), columns({all, all, {0, 3}, {0, 3}}), false},
+        {"an inner column short of a patch it missed", scan({}), columns({all, {0, 3}, all, all}), true},
+        {"one chart that holds the white cell", scan({13}), {Part(all, {0, 4})}, false},
+    };
+    for (const auto& [sheet, image, lists, leftOut] : cases)
+        EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
+{
+    // Rows of a gapless grid, each found as a chart of its own; `wider` is the row whose patches were read as
+    // `times` as wide, and `down` moves it away from the others by so many rows.
+    const auto rows = [](int wider, double times, int down = 0) {
+        std::vector<ZR::PatchList> lists;
+        for (int row = 0; row < 3; ++row) {
+            const int shift = row == wider ? down : 0;
+            lists.push_back(Part({row + shift, row + shift + 1}, {0, 4}));
+            if (row == wider)
+                lists.back().patchSize_.width = static_cast<float>(kSide * times);
+        }
+        return lists;
+    };
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        bool differ;
+    } cases[] = {
+        {"a row of patches read twice as wide", rows(1, 2), true},
+        {"the last row so", rows(2, 2), true},
+        {"rows of one size", rows(-1, 1), false},
+        {"a little wider", rows(1, 1.3), false},
+        {"a chart of wider patches two rows away", rows(2, 2, 2), false},
+    };
+    for (const auto& [sheet, lists, differ] : cases) {
+        EXPECT_EQ(ZR::DifferInPatchSize(lists, ZR::Axis::X), differ) << sheet;
+        EXPECT_FALSE(ZR::DifferInPatchSize(lists, ZR::Axis::Y)) << sheet << ", across";
+    }
 }
 
 TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)

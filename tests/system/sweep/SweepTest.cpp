@@ -584,11 +584,70 @@ std::vector<SweepCase> FewRows()
     return cases;
 }
 
+/// Charts whose gaps are much wider one way than the other, with captions beside their rows and columns as targets
+/// print them: their columns (or rows) are found as charts of their own, and a patch of the paper's white in one of
+/// them is not, since no edge bounds it, nor are two neighbours of one grey in a row.
+std::vector<SweepCase> UnequalGapsWithCaptions()
+{
+    struct Print {
+        cv::Size2d patchMm;
+        cv::Size2d gapsMm; ///< Between columns, between rows.
+        int rows;
+        int columns;
+        double tilt;
+        int scanner;
+        unsigned seed;
+    };
+    const Print prints[] = {{{10, 6}, {4, 1}, 8, 4, 0.5, kShadow, 196},
+                            {{8, 8}, {0, 3}, 8, 9, 0.5, kBright, 148},
+                            {{10, 6}, {1, 4}, 6, 9, 0, kBright, 408},
+                            {{10, 6}, {4, 1}, 6, 4, 0, kBright, 170},
+                            {{8, 8}, {0, 3}, 6, 7, -0.5, kShadow, 95}};
+    std::vector<SweepCase> cases;
+    for (const auto& [patchMm, gapsMm, rows, columns, tilt, scanner, seed] : prints) {
+        const std::string name = "Captions_patch" + Number(patchMm.width) + "x" + Number(patchMm.height) + "_gaps" +
+                                 Number(gapsMm.width) + "x" + Number(gapsMm.height) + "_tilt" + Number(tilt) + "_" +
+                                 ScannerName(scanner);
+        cases.push_back({name, "grid, unequal gaps and captions",
+                         [=] {
+                             const cv::Size2d patch(Mm(patchMm.width), Mm(patchMm.height));
+                             const cv::Size2d gaps(Mm(gapsMm.width), Mm(gapsMm.height));
+                             const cv::Point2d pitch(patch.width + gaps.width, patch.height + gaps.height);
+                             constexpr double left = 170;
+                             constexpr double top = 360;
+                             const int width = cvCeil(2 * left + columns * pitch.x - gaps.width + 120);
+                             const int height = cvCeil(top + rows * pitch.y - gaps.height + kBottom);
+                             Sheet sheet = Sheet(width, height)
+                                               .With(Chart(rows, columns)
+                                                         .At(left, top)
+                                                         .Patches(patch.width, patch.height)
+                                                         .Gaps(gaps.width, gaps.height)
+                                                         .Coloured(Palette::Target, seed));
+                             // Letters 3 mm above the columns, numbers 3 mm left of the rows.
+                             const double distance = Mm(3);
+                             for (int column = 0; column < columns; ++column)
+                                 sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)),
+                                                        cvRound(left + column * pitch.x + patch.width / 2 - 10),
+                                                        cvRound(top - distance));
+                             for (int row = 0; row < rows; ++row) {
+                                 const std::string number = std::to_string(row + 1);
+                                 sheet = sheet.WithText(number, cvRound(left - distance - 21.0 * number.size()),
+                                                        cvRound(top + row * pitch.y + patch.height / 2 + 15));
+                             }
+                             return Automatic(
+                                 sheet.WithMarginText().Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows()})
+    for (auto part :
+         {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
+          DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -662,6 +721,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The upper strip's lower edge is found 0.35 degree askew and 6 px inside the print, so that the grid's patches are
     // 8 px shorter than the printed ones, and up to 6.8 px off.
     {"FewRows_gap1p9_patch12p2_tiltm1p2_2x12_bright", Verdict::Refused},
+    // A patch of the paper's white, in a column (row) found as a chart of its own, cannot be told from bare paper.
+    {"Captions_patch10x6_gaps4x1_tilt0p5_shadow", Verdict::Refused},
+    {"Captions_patch8x8_gaps0x3_tilt0p5_bright", Verdict::Refused},
+    {"Captions_patch10x6_gaps1x4_tilt0_bright", Verdict::Refused},
+    {"Captions_patch10x6_gaps4x1_tilt0_bright", Verdict::Refused},
+    {"Captions_patch8x8_gaps0x3_tiltm0p5_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
