@@ -9,6 +9,7 @@
 #include "toolkit/MorphologicalFilter.h"
 #include "toolkit/PaperWhiteBinarization.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -126,7 +127,7 @@ bool IsCompact(const tagLabelingArea& area, double leastDensity)
 
 /// Within the area's box, clears all but its core and the other areas. The core is what survives an opening along each
 /// axis.
-void EraseSpikes(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabelingArea& area, int openingSize)
+void EraseSpikesPlain(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabelingArea& area, int openingSize)
 {
     const cv::Mat labels = labelImage(area.rect);
     const cv::Mat own = labels == area.Label();
@@ -138,6 +139,46 @@ void EraseSpikes(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabel
 
     const cv::Mat spikes = own & ~(openedX & openedY);
     binaryImage(area.rect).setTo(kPaper, spikes | (labels == 0));
+}
+
+/// EraseSpikesPlain() with its steps from pixel to pixel in bands of rows on OpenCV's threads, which these operations
+/// of OpenCV leave unused, and the last four in one. It is the same: each pixel's outcome depends only on its label and
+/// on the two openings at its place, and these are made as before.
+void EraseSpikes(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabelingArea& area, int openingSize)
+{
+    constexpr int kLeastRowsPerBand = 64;
+    const int bands = std::min(cv::getNumThreads(), area.rect.height / kLeastRowsPerBand);
+    if (bands <= 1) {
+        EraseSpikesPlain(binaryImage, labelImage, area, openingSize);
+        return;
+    }
+    const cv::Mat labels = labelImage(area.rect);
+    cv::Mat own(labels.size(), CV_8UC1);
+    const auto inBands = [&](const auto& work) { cv::parallel_for_(cv::Range(0, labels.rows), work, bands); };
+    inBands([&](const cv::Range& rows) {
+        cv::compare(labels.rowRange(rows), cv::Scalar(area.Label()), own.rowRange(rows), cv::CMP_EQ);
+    });
+    cv::Mat openedX = own.clone();
+    cv::Mat openedY = own.clone();
+    const MorphologicalFilter filter;
+    filter.ExecDirectionX(openedX, openingSize, openingSize, 0);
+    filter.ExecDirectionY(openedY, openingSize, openingSize, 0);
+
+    cv::Mat binary = binaryImage(area.rect);
+    inBands([&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const short* label = labels.ptr<short>(y);
+            const unsigned char* isOwn = own.ptr(y);
+            const unsigned char* inX = openedX.ptr(y);
+            const unsigned char* inY = openedY.ptr(y);
+            unsigned char* pixel = binary.ptr(y);
+            for (int x = 0; x < labels.cols; ++x) {
+                const bool spike = (isOwn[x] & ~(inX[x] & inY[x])) != 0;
+                if (spike || label[x] == 0)
+                    pixel[x] = kPaper;
+            }
+        }
+    });
 }
 
 /// An area's box with a rim of paper, from which an erosion can eat in.

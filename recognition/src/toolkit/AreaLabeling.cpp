@@ -7,6 +7,7 @@
 #include "foundation/Parameters.h"
 #include "toolkit/Labeling.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -50,6 +51,46 @@ void MeasureRow(std::span<const short> row, int y, std::vector<tagLabelingArea>&
     }
 }
 
+/// Measures rows [begin, end) of a label image into the areas' boxes and pixel counts.
+void MeasureRows(const cv::Mat& labels, int begin, int end, std::vector<tagLabelingArea>& areas)
+{
+    for (int y = begin; y < end; ++y)
+        MeasureRow(std::span(labels.ptr<short>(y), labels.cols), y, areas);
+}
+
+constexpr int kLeastRowsPerBand = 64;
+
+/// The bands of rows in which to share a pass over an image out among OpenCV's threads; 1 for one pass.
+int RowBands(int rows)
+{
+    return std::max(1, std::min(cv::getNumThreads(), rows / kLeastRowsPerBand));
+}
+
+/// MeasureRows() over the whole image, in bands of rows on OpenCV's threads, each into areas of its own. It is the
+/// same, since a box is the union of its bands' boxes and a count their sum, in whatever order they are taken.
+void MeasureRowsInBands(const cv::Mat& labels, std::vector<tagLabelingArea>& areas)
+{
+    constexpr std::size_t kMostCopiedAreas = std::size_t{1} << 16;
+    const int bands =
+        std::min<int>(RowBands(labels.rows), std::max<std::size_t>(1, kMostCopiedAreas / (areas.size() + 1)));
+    if (bands <= 1) {
+        MeasureRows(labels, 0, labels.rows, areas);
+        return;
+    }
+    std::vector<std::vector<tagLabelingArea>> banded(bands, areas);
+    const auto rowOf = [&](int band) { return static_cast<int>(static_cast<long long>(labels.rows) * band / bands); };
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band)
+            MeasureRows(labels, rowOf(band), rowOf(band + 1), banded[band]);
+    });
+    for (const std::vector<tagLabelingArea>& band : banded) {
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            areas[i].rect |= band[i].rect;
+            areas[i].pixelCount += band[i].pixelCount;
+        }
+    }
+}
+
 /// Readies an image to be overwritten. Its buffer serves again, unless somebody else holds it, who must see no change.
 void Renew(cv::Mat& image, cv::Size size, int type)
 {
@@ -67,19 +108,23 @@ std::vector<int> NearestSources(int sourceLength, int length)
     return sources;
 }
 
-/// That resize, several times faster: most rows repeat the one above, since even their sources do.
+/// That resize, several times faster: most rows repeat the one above, since even their sources do. In bands of rows on
+/// OpenCV's threads, each of whose first row is made afresh, as the row above it would give it.
 void Enlarge(const cv::Mat_<short>& source, cv::Mat& labels, cv::Size size)
 {
     const std::vector<int> columns = NearestSources(source.cols, size.width);
     const std::vector<int> rows = NearestSources(source.rows, size.height);
     Renew(labels, size, CV_16SC1);
-    for (int y = 0; y < size.height; ++y) {
-        const short* from = source[rows[y]];
-        if (y > 0 && std::equal(from, from + source.cols, source[rows[y - 1]]))
-            std::copy_n(labels.ptr<short>(y - 1), size.width, labels.ptr<short>(y));
-        else
-            std::ranges::transform(columns, labels.ptr<short>(y), [from](int x) { return from[x]; });
-    }
+    const auto enlarge = [&](const cv::Range& band) {
+        for (int y = band.start; y < band.end; ++y) {
+            const short* from = source[rows[y]];
+            if (y > band.start && std::equal(from, from + source.cols, source[rows[y - 1]]))
+                std::copy_n(labels.ptr<short>(y - 1), size.width, labels.ptr<short>(y));
+            else
+                std::ranges::transform(columns, labels.ptr<short>(y), [from](int x) { return from[x]; });
+        }
+    };
+    cv::parallel_for_(cv::Range(0, size.height), enlarge, RowBands(size.height));
 }
 
 void MarkDeleted(tagLabelingArea& area)
@@ -141,15 +186,19 @@ void AreaLabeling::CalcBoundingRectAndElementNumberOfAreaAndMask()
 {
     CV_Assert(labelMat_.empty() || labelMat_.type() == CV_16SC1);
     std::ranges::for_each(areaList_, MarkDeleted);
-    for (int y = 0; y < labelMat_.rows; ++y)
-        MeasureRow(std::span(labelMat_.ptr<short>(y), labelMat_.cols), y, areaList_);
+    MeasureRowsInBands(labelMat_, areaList_);
 
+    // Each band of the mask drawn on its own: the same pixels, whichever band is drawn first.
     Renew(areaMask_, labelMat_.size(), CV_8UC1);
-    areaMask_.setTo(0);
-    for (const tagLabelingArea& area : areaList_) {
-        if (!area.IsDeleted())
-            areaMask_(area.rect).setTo(255);
-    }
+    const auto draw = [&](const cv::Range& band) {
+        const cv::Rect rows(0, band.start, areaMask_.cols, band.size());
+        areaMask_(rows).setTo(0);
+        for (const tagLabelingArea& area : areaList_) {
+            if (const cv::Rect inBand = area.rect & rows; !area.IsDeleted() && !inBand.empty())
+                areaMask_(inBand).setTo(255);
+        }
+    };
+    cv::parallel_for_(cv::Range(0, areaMask_.rows), draw, RowBands(areaMask_.rows));
 }
 
 cv::Mat AreaLabeling::GetMaxArea(unsigned* pixelCount) const

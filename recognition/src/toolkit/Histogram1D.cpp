@@ -1,9 +1,11 @@
 #include "toolkit/Histogram1D.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -25,18 +27,54 @@ void MovingAverage(cv::Mat& counts)
         counts.at<float>(i) = static_cast<float>((0.5 * old(i - 1) + old(i) + 0.5 * old(i + 1)) * 0.5);
 }
 
+/// cv::calcHist() of a one-channel image: `bins` equal bins from ranges[0] to ranges[1].
+void CountPlain(const cv::Mat& image, int bins, const float* ranges, cv::Mat& counts)
+{
+    const int channel = 0;
+    cv::calcHist(&image, 1, &channel, cv::noArray(), counts, 1, &bins, &ranges);
+}
+
+/// CountPlain() of an 8-bit image in bands of rows on OpenCV's threads, which its histograms leave unused. It is the
+/// same: each band's counts are whole numbers that a float holds exactly, and their sum becomes a float once, as
+/// calcHist's own whole count does.
+void Count(const cv::Mat& image, int bins, const float* ranges, cv::Mat& counts)
+{
+    constexpr int kLeastRowsPerBand = 64;
+    constexpr double kMostBandPixels = 1 << 24; // counted exactly in a float
+    const int bands = std::min(cv::getNumThreads(), image.rows / kLeastRowsPerBand);
+    const double bandPixels = static_cast<double>(image.cols) * ((image.rows + bands - 1) / std::max(bands, 1));
+    if (bands <= 1 || image.type() != CV_8UC1 || image.dims != 2 || bandPixels >= kMostBandPixels) {
+        CountPlain(image, bins, ranges, counts);
+        return;
+    }
+    const auto rowOf = [&](int band) { return image.rows * band / bands; };
+    std::vector<cv::Mat> banded(bands);
+    for (cv::Mat& band : banded)
+        band.create(bins, 1, CV_32FC1);
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band)
+            CountPlain(image.rowRange(rowOf(band), rowOf(band + 1)), bins, ranges, banded[band]);
+    });
+    std::vector<std::int64_t> sums(bins, 0);
+    for (const cv::Mat& band : banded) {
+        for (int bin = 0; bin < bins; ++bin)
+            sums[bin] += static_cast<std::int64_t>(band.at<float>(bin));
+    }
+    counts.create(bins, 1, CV_32FC1);
+    for (int bin = 0; bin < bins; ++bin)
+        counts.at<float>(bin) = static_cast<float>(sums[bin]);
+}
+
 } // namespace
 
 Histogram1D::Histogram1D(const cv::Mat& image, bool smooth) : Histogram1D(image, kGreyBins, 0.0F, kGreyLimit, smooth) {}
 
 Histogram1D::Histogram1D(const cv::Mat& image, unsigned bins, float low, float high, bool smooth)
 {
-    const int channel = 0;
     const int binCount = static_cast<int>(bins);
     CV_Assert(binCount > 0);
     const std::array range{low, high};
-    const float* ranges = range.data();
-    cv::calcHist(&image, 1, &channel, cv::noArray(), counts_, 1, &binCount, &ranges);
+    Count(image, binCount, range.data(), counts_);
     if (smooth)
         MovingAverage(counts_);
 }

@@ -2,8 +2,12 @@
 
 #include "foundation/AlgorithmLog.h"
 
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -30,15 +34,13 @@ unsigned ThinRun(std::span<unsigned char> row, int first, int last)
     }
 }
 
-/// Returns the passes needed for the whole image, with the last one, which changes nothing.
-unsigned ThinRows(cv::Mat& image)
-{
-    constexpr int kShortestRow = 5;
-    if (image.cols < kShortestRow)
-        return 1;
+constexpr int kShortestRow = 5;
 
+/// The passes needed for rows [begin, end), without the last one, which changes nothing.
+unsigned ThinRowRange(cv::Mat& image, int begin, int end)
+{
     unsigned passes = 0;
-    for (int y = 0; y < image.rows; ++y) {
+    for (int y = begin; y < end; ++y) {
         const std::span row(image.ptr(y), static_cast<std::size_t>(image.cols));
         auto run = std::find(row.begin(), row.end(), kLine);
         while (run != row.end()) {
@@ -49,16 +51,62 @@ unsigned ThinRows(cv::Mat& image)
             run = std::find(end, row.end(), kLine);
         }
     }
-    return passes + 1;
+    return passes;
+}
+
+constexpr int kLeastLinesPerBand = 64;
+
+/// The bands of `lines` lines in which to share a pass out among OpenCV's threads; 1 for one pass.
+int Bands(int lines)
+{
+    return std::max(1, std::min(cv::getNumThreads(), lines / kLeastLinesPerBand));
+}
+
+/// Returns the passes needed for the whole image, with the last one, which changes nothing.
+unsigned ThinRowsPlain(cv::Mat& image)
+{
+    if (image.cols < kShortestRow)
+        return 1;
+    return ThinRowRange(image, 0, image.rows) + 1;
+}
+
+/// ThinRowsPlain() in bands of rows on OpenCV's threads. It is the same, since each row is thinned on its own, and the
+/// passes of the whole are the most that any band needs.
+unsigned ThinRows(cv::Mat& image)
+{
+    const int bands = Bands(image.rows);
+    if (bands <= 1 || image.cols < kShortestRow)
+        return ThinRowsPlain(image);
+    std::vector<unsigned> passes(bands, 0);
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band)
+            passes[band] = ThinRowRange(image, image.rows * band / bands, image.rows * (band + 1) / bands);
+    });
+    return std::ranges::max(passes) + 1;
+}
+
+/// cv::transpose() in bands of the result's rows on OpenCV's threads: each is a band of the source's columns.
+void Transpose(const cv::Mat& source, cv::Mat& result)
+{
+    result.create(source.cols, source.rows, source.type());
+    const int bands = Bands(result.rows);
+    cv::parallel_for_(
+        cv::Range(0, result.rows),
+        [&](const cv::Range& range) {
+            cv::Mat band = result.rowRange(range);
+            cv::transpose(source.colRange(range), band);
+        },
+        bands);
 }
 
 unsigned ThinColumns(cv::Mat& image)
 {
     if (image.empty())
         return 1;
-    cv::Mat transposed = image.t();
+    cv::Mat transposed;
+    Transpose(image, transposed);
     const unsigned passes = ThinRows(transposed);
-    cv::transpose(transposed, image);
+    Transpose(transposed, image);
     return passes;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/Result.h"
 #include "sheet/Sheet.h"
 #include "support/OpenLog.h"
+#include "support/ThreadCounts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -211,6 +212,44 @@ TEST(SpikeNoise, IsErasedFromCompactAreasOnly)
         EXPECT_EQ(labeling.areaList_.at(0).rect, c.box);
         EXPECT_EQ(cv::boundingRect(image).tl(), cv::Point(19, 19));
     }
+}
+
+TEST(SpikeNoise, IsErasedInBandsOfRowsAsOnOneThread)
+{
+    // Bodies with spikes of several widths, an area of text inside one's box and a hole in another.
+    cv::Mat print = cv::Mat::zeros(1400, 1100, CV_8UC1);
+    print(cv::Rect(50, 40, 600, 700)) = 255;
+    print(cv::Rect(650, 100, 7, 300)) = 255;
+    print(cv::Rect(300, 740, 12, 90)) = 255;
+    print(cv::Rect(200, 200, 40, 30)) = 0;
+    print(cv::Rect(700, 900, 350, 420)) = 255;
+    print(cv::Rect(690, 1000, 10, 5)) = 255;
+    cv::putText(print, "text", {720, 860}, cv::FONT_HERSHEY_SIMPLEX, 1.5, 255, 3);
+    print(cv::Rect(800, 1000, 150, 150)) = 0; // a hole with specks too fine to be labelled
+    for (int i = 0; i < 40; ++i)
+        print(cv::Rect(810 + i * 3, 1010 + i * 3, 1, 2)) = 255;
+    // Labelled at a reduced scale, as in the segmentation, where fine print has no label.
+    const auto labelled = [](const cv::Mat& image) {
+        AreaLabeling labeling;
+        labeling.Exec(image, 0.4);
+        return labeling;
+    };
+    cv::Mat plainImage = print.clone();
+    AreaLabeling plain = labelled(plainImage);
+    {
+        const test::OpenCvThreads one(1);
+        ASSERT_EQ(RelabelingAfterDeletingSpikeNoise(&plain, &plainImage, 0.4, 1.0), SUCCESS);
+    }
+    for (const int threads : test::kThreadCounts) {
+        SCOPED_TRACE(threads);
+        cv::Mat image = print.clone();
+        AreaLabeling labeling = labelled(image);
+        const test::OpenCvThreads set(threads);
+        ASSERT_EQ(RelabelingAfterDeletingSpikeNoise(&labeling, &image, 0.4, 1.0), SUCCESS);
+        EXPECT_EQ(cv::countNonZero(image != plainImage), 0);
+        EXPECT_EQ(cv::countNonZero(labeling.LabelingImage() != plain.LabelingImage()), 0);
+    }
+    EXPECT_NE(cv::countNonZero(plainImage != print), 0);
 }
 
 TEST(DetectRotAngle, IgnoresProtrusionsOfDenseAreasOnly)

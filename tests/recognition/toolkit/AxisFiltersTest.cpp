@@ -1,5 +1,6 @@
 #include "foundation/Result.h"
 #include "support/OpenLog.h"
+#include "support/ThreadCounts.h"
 #include "toolkit/AveFilter.h"
 #include "toolkit/AxisProjection.h"
 #include "toolkit/DiffFilter.h"
@@ -274,24 +275,27 @@ TEST(LineThinning, AgreesWithThePassByPassRule)
 {
     const test::OpenLog log;
     cv::RNG random(3);
-    for (const int width : {1, 4, 5, 6, 7, 9, 14, 80}) {
-        SCOPED_TRACE(width);
-        cv::Mat1b draw(400, width);
-        random.fill(draw, cv::RNG::UNIFORM, 0, 20);
-        cv::Mat1b rows = draw > 4;
-        rows.setTo(128, draw == 0);
-        cv::Mat1b columns = rows.t();
-        cv::Mat1b expected = rows.clone();
-        const unsigned passes = ThinByPasses(expected);
+    for (const int threads : test::kThreadCounts) { // the rows in bands on several
+        const test::OpenCvThreads set(threads);
+        for (const int width : {1, 4, 5, 6, 7, 9, 14, 80, 300}) {
+            SCOPED_TRACE(testing::Message() << width << " wide, " << threads << " threads");
+            cv::Mat1b draw(400, width);
+            random.fill(draw, cv::RNG::UNIFORM, 0, 20);
+            cv::Mat1b rows = draw > 4;
+            rows.setTo(128, draw == 0);
+            cv::Mat1b columns = rows.t();
+            cv::Mat1b expected = rows.clone();
+            const unsigned passes = ThinByPasses(expected);
 
-        const std::size_t logged = log.Text().size();
-        LineThinning().ExecDirectionXExt(rows);
-        LineThinning().ExecDirectionYExt(columns);
-        EXPECT_EQ(cv::norm(rows, expected), 0);
-        EXPECT_EQ(cv::norm(columns.t(), expected), 0);
-        EXPECT_THAT(
-            log.Text().substr(logged),
-            testing::ContainsRegex(cv::format("XExt end \\(loopCount:%u .*YExt end \\(loopCount:%u ", passes, passes)));
+            const std::size_t logged = log.Text().size();
+            LineThinning().ExecDirectionXExt(rows);
+            LineThinning().ExecDirectionYExt(columns);
+            EXPECT_EQ(cv::norm(rows, expected), 0);
+            EXPECT_EQ(cv::norm(columns.t(), expected), 0);
+            EXPECT_THAT(log.Text().substr(logged),
+                        testing::ContainsRegex(
+                            cv::format("XExt end \\(loopCount:%u .*YExt end \\(loopCount:%u ", passes, passes)));
+        }
     }
 }
 

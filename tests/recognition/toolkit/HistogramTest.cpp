@@ -1,9 +1,11 @@
 #include "support/OpenLog.h"
+#include "support/ThreadCounts.h"
 #include "toolkit/Histogram1D.h"
 #include "toolkit/HistogramFuncs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <array>
 
@@ -31,6 +33,40 @@ TEST(Histogram1D, CountsEveryGreyButPureWhite)
     EXPECT_THAT(histogram.Bins().first(255), Each(1.0F));
     EXPECT_EQ(histogram.Bins()[255], 0.0F);
     EXPECT_THROW(Histogram1D(ramp, 0, 0.0F, 255.0F, false), cv::Exception);
+}
+
+TEST(Histogram1D, CountsInBandsOfRowsAsCalcHistDoesInOne)
+{
+    cv::Mat1b scan(1900, 1300);
+    cv::RNG(1).fill(scan, cv::RNG::NORMAL, 210, 30);
+    scan(cv::Rect(0, 0, 1300, 300)) = 255; // padding
+    // More than a float counts one by one in a single bin.
+    const cv::Mat1b flat(4501, 3801, static_cast<unsigned char>(7)); // an odd count, which a float rounds
+    const struct {
+        const char* name;
+        cv::Mat image;
+        int bins;
+        float low, high;
+    } cases[]{
+        {"a scan", scan, 256, 0.0F, 255.0F},
+        {"a part of it, in other bins", scan(cv::Rect(17, 100, 1001, 1700)), 100, 10.0F, 240.5F},
+        {"one full bin", flat, 256, 0.0F, 255.0F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat plain;
+        const int channel = 0;
+        const std::array range{c.low, c.high};
+        const float* ranges = range.data();
+        cv::calcHist(&c.image, 1, &channel, cv::noArray(), plain, 1, &c.bins, &ranges);
+        for (const int threads : test::kThreadCounts) {
+            SCOPED_TRACE(threads);
+            const test::OpenCvThreads set(threads);
+            const Histogram1D histogram(c.image, static_cast<unsigned>(c.bins), c.low, c.high, false);
+            ASSERT_EQ(histogram.Counts().size(), plain.size());
+            EXPECT_EQ(cv::norm(histogram.Counts(), plain, cv::NORM_INF), 0.0);
+        }
+    }
 }
 
 TEST(Histogram1D, SmoothsFromTheUnsmoothedCountsAndKeepsBothEnds)

@@ -3,6 +3,7 @@
 #include "foundation/ImageTransformation.h"
 #include "foundation/Result.h"
 #include "support/OpenLog.h"
+#include "support/ThreadCounts.h"
 #include "toolkit/AreaLabeling.h"
 
 #include <gmock/gmock.h>
@@ -108,6 +109,54 @@ TEST(AreaLabeling, MeasuresLongRunsAsAFloodFillDoes)
     for (const tagLabelingArea& area : labeling.areaList_) {
         EXPECT_EQ(area.rect, regions[area.index].box);
         EXPECT_EQ(area.pixelCount, static_cast<unsigned>(regions[area.index].size));
+    }
+}
+
+/// Blobs, rings and bars of print over a scan's worth of rows, many of them crossing the bands that threads take.
+cv::Mat1b Print(cv::Size size, int seed)
+{
+    cv::RNG random(seed);
+    cv::Mat1b image = cv::Mat1b::zeros(size);
+    for (int i = 0; i < 150; ++i) {
+        const cv::Point centre(random.uniform(0, size.width), random.uniform(0, size.height));
+        const cv::Size axes(random.uniform(1, 60), random.uniform(1, 200));
+        cv::ellipse(image, centre, axes, random.uniform(0, 180), 0, 360, 255, i % 3 == 0 ? 2 : cv::FILLED);
+    }
+    image.col(size.width / 3) = 255;
+    return image;
+}
+
+TEST(AreaLabeling, MeasuresInBandsOfRowsAsOnOneThread)
+{
+    for (const double ratio : {1.0, 0.5, 0.4}) {
+        SCOPED_TRACE(ratio);
+        const cv::Mat1b image = Print({523, 1391}, static_cast<int>(ratio * 10));
+        AreaLabeling plain;
+        {
+            const test::OpenCvThreads one(1);
+            ASSERT_EQ(plain.Exec(image, ratio), SUCCESS);
+        }
+        if (ratio == 1.0) { // the plain form against a flood fill
+            const std::vector<Region> regions = FloodRegions(image, 4);
+            ASSERT_EQ(plain.areaList_.size(), regions.size());
+            for (const tagLabelingArea& area : plain.areaList_) {
+                EXPECT_EQ(area.rect, regions[area.index].box);
+                EXPECT_EQ(area.pixelCount, static_cast<unsigned>(regions[area.index].size));
+            }
+        }
+        for (const int threads : test::kThreadCounts) {
+            SCOPED_TRACE(threads);
+            const test::OpenCvThreads set(threads);
+            AreaLabeling banded;
+            ASSERT_EQ(banded.Exec(image, ratio), SUCCESS);
+            EXPECT_TRUE(Same(banded.LabelingImage(), plain.LabelingImage()));
+            EXPECT_TRUE(Same(banded.areaMask_, plain.areaMask_));
+            ASSERT_EQ(banded.areaList_.size(), plain.areaList_.size());
+            for (std::size_t i = 0; i < plain.areaList_.size(); ++i) {
+                EXPECT_EQ(banded.areaList_[i].rect, plain.areaList_[i].rect);
+                EXPECT_EQ(banded.areaList_[i].pixelCount, plain.areaList_[i].pixelCount);
+            }
+        }
     }
 }
 
