@@ -223,13 +223,17 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when both printed edges of any one patch put its middle more than 3.5 px (0.3 mm) off its
-///                      column, or row, of the grid (a line of the grid laid beside the print of that patch),
+///                      column, or row, of the grid (a line of the grid laid beside the print of that patch; for two
+///                      touching neighbours whose shared edge is too faint to see, their outer edges, as where captions
+///                      beside a chart gave the grid a wider pitch than its patches),
 ///                      or, with a definition, when one column, or row, leans from the others by more than 2.2 px
 ///                      over its length (a border of the masked scan taken for a patch's edge);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
-///                      captions beside the chart, gaps as wide as patches), or when one or two rows, or columns, of
-///                      the paper's grey break one grid into two charts (patches of the paper's white, which would not
-///                      be measured; also where one part is a single row, or column, or has fewer columns, or rows,
+///                      captions beside the chart, gaps as wide as patches), or when a chart of a single column, or
+///                      row, ends in two or more windows of the paper's grey before its first patch of another grey
+///                      (the line ran on over bare paper to a mark or a caption), or when one or two rows, or columns,
+///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
+///                      not be measured; also where one part is a single row, or column, or has fewer columns, or rows,
 ///                      than the other, each continuing one of its lines); 0x00200000 when the sheet holds more than
 ///                      AREA_MAX charts. Without a definition, the errors of the patch width and height (0x00040000,
 ///                      0x00080000) say that every other column, or row, of separate patches is bare paper: gaps about
