@@ -15,14 +15,18 @@ namespace ZR {
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
 ///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch), or when the printed
 ///   edges of the first or the last column, or row, put its patches off the grid's middles (outer columns printed
-///   narrower or wider than the pitch); with a definition (`defined` true), also when one column, or row, of patch
+///   narrower or wider than the pitch), or when both printed edges of one patch, or the outer edges of two touching
+///   neighbours whose shared edge is too faint to see, put a patch more than 3.5 px off the grid's middle; with a
+///   definition (`defined` true), also when one column, or row, of patch
 ///   centres leans from the others by more than 2.2 px over its length, since the lines of one print are parallel and
 ///   a border of the masked scan, a little askew beside a patch's edge, can take that edge's place;
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
-///   patches made a part of it. Rows of paper-white patches look the same, so this is asked only where no definition
-///   tells how many rows and columns there are (`defined` false).
+///   patches made a part of it, or when a chart of a single column, or row, ends in two or more windows of the paper's
+///   grey before its first patch of another grey, as where it ran on to a mark or a caption. Rows of paper-white
+///   patches look the same, so this is asked only where no definition tells how many rows and columns there are
+///   (`defined` false).
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined);
 
 /// True when two of the lists are one grid, broken in two by one or two rows, or columns, of the paper's grey where the

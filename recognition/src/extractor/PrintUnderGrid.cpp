@@ -398,6 +398,53 @@ std::optional<double> EdgeFrom(const cv::Mat& scan, Axis along, double from, dou
     return std::nullopt;
 }
 
+/// True when a chart of a single line along the axis ends, at either side, in two or more windows of the paper's grey,
+/// with no printed edge between them, before its first patch of another grey: the line ran on over bare paper to a
+/// mark or a caption beyond the print. A spacer between two of them shows that the window inside it is a patch of the
+/// paper's white.
+bool EndsOnBarePaper(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const auto& windows = grid.Windows();
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if ((alongX ? list.rows_ : list.cols_) != 1 || windows.size() < 3)
+        return false;
+    for (const int sign : {+1, -1}) {
+        int bare = 0;
+        const Patch* outer = nullptr; // the last bare window's patch, going inwards
+        for (std::size_t k = 0; k < windows.size(); ++k) {
+            const auto index = static_cast<unsigned>(sign > 0 ? k : windows.size() - 1 - k);
+            const auto& window = windows[index];
+            const Patch* patch = alongX ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+            if (!window || !patch)
+                continue;
+            if (window->solid && std::abs(window->grey - paper) > kBareDiff)
+                break;
+            if (std::abs(window->grey - paper) > kBareDiff)
+                continue;
+            if (outer) {
+                const double from = alongX ? outer->center.x : outer->center.y;
+                const double middle = alongX ? outer->center.y : outer->center.x;
+                const double to = alongX ? patch->center.x : patch->center.y;
+                const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+                // Spacers lie about halfway; a caption or a mark, about the middle of its window.
+                const double reach = std::abs(to - from);
+                const int towards = to > from ? +1 : -1;
+                if (EdgeFrom(scan, along, from + towards * reach / 4, reach / 2, towards, band))
+                    break;
+            }
+            ++bare;
+            outer = patch;
+        }
+        if (bare >= kFewestOuterBare) {
+            ZR_LOG("%s(axis:%u): %d windows of the paper's grey %d at an end\n", __func__, static_cast<unsigned>(along),
+                   bare, paper);
+            return true;
+        }
+    }
+    return false;
+}
+
 double MedianOf(std::vector<double> values)
 {
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -511,7 +558,9 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
 
 /// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
 /// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
-/// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. With a
+/// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
+/// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
+/// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
 /// place.
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
@@ -522,25 +571,51 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
     if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
-    std::vector<std::pair<PrintedEdges, double>> found; // with the grid's middle
+    // The edges that each patch shows, by row and column, each looked for as by PrintedEdgesOf.
+    struct Shown {
+        double centre = 0;
+        std::optional<double> low;
+        std::optional<double> high;
+        bool measured = false;
+    };
+    std::vector<Shown> shown(static_cast<std::size_t>(list.rows_) * list.cols_);
     for (const Patch& patch : list.patches_) {
         const unsigned index = alongX ? patch.column : patch.row;
-        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)))
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)) ||
+            patch.row >= list.rows_ || patch.column >= list.cols_)
             continue;
-        if (const auto edges = PrintedEdgesOf(scan, patch, along, size, breadth))
-            found.emplace_back(*edges, alongX ? patch.center.x : patch.center.y);
+        const double centre = alongX ? patch.center.x : patch.center.y;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        shown[patch.row * list.cols_ + patch.column] = {
+            centre, EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band),
+            EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band), true};
     }
     // The printed size, where most patches show it; the grid's own is only as good as the lines it was measured on.
     std::vector<double> widths;
-    for (const auto& [edges, middle] : found) {
-        if (std::abs(edges.high - edges.low - size) <= kPrintedSizeSearch)
-            widths.push_back(edges.high - edges.low);
+    for (const Shown& edges : shown) {
+        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - size) <= kPrintedSizeSearch)
+            widths.push_back(*edges.high - *edges.low);
     }
     const double printed = widths.size() >= kFewestEdgePatches ? MedianOf(widths) : size;
     double largest = 0;
-    for (const auto& [edges, middle] : found) {
-        if (std::abs(edges.high - edges.low - printed) <= kEdgeAgreement)
-            largest = std::max(largest, std::abs((edges.low + edges.high) / 2 - middle));
+    for (const Shown& edges : shown) {
+        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
+            largest = std::max(largest, std::abs((*edges.low + *edges.high) / 2 - edges.centre));
+    }
+    for (unsigned row = 0; row < list.rows_; ++row) {
+        for (unsigned column = 0; column < list.cols_; ++column) {
+            const unsigned nextRow = alongX ? row : row + 1;
+            const unsigned nextColumn = alongX ? column + 1 : column;
+            if (nextRow >= list.rows_ || nextColumn >= list.cols_)
+                continue;
+            const Shown& first = shown[row * list.cols_ + column];
+            const Shown& second = shown[nextRow * list.cols_ + nextColumn];
+            if (first.measured && second.measured && first.low && !first.high && !second.low && second.high &&
+                std::abs(*second.high - *first.low - 2 * printed) <= kEdgeAgreement)
+                largest = std::max({largest, std::abs(*first.low + printed / 2 - first.centre),
+                                    std::abs(*second.high - printed / 2 - second.centre)});
+        }
     }
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed, size);
@@ -1006,7 +1081,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (defined ? LeansFromTheOthers(list, Axis::Y, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::Y, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchWidthDeviationError;
-    if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
+    if (paper &&
+        (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
+         EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

@@ -224,15 +224,19 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when both printed edges of any one patch, as far apart as most patches' are printed, put
 ///                      its middle more than 3.5 px (0.3 mm) off its column, or row, of the grid (a line of the grid
-///                      laid beside the print of that patch, or a strip's edge found askew),
+///                      laid beside the print of that patch, or a strip's edge found askew; for two touching
+///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
+///                      a chart gave the grid a wider pitch than its patches),
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out (an edge of a narrow gap laid across
 ///                      pieces of both its sides);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
-///                      captions beside the chart, gaps as wide as patches), or when one or two rows, or columns, of
-///                      the paper's grey break one grid into two charts (patches of the paper's white, which would not
-///                      be measured; also where one part is a single row, or column, or has fewer columns, or rows,
+///                      captions beside the chart, gaps as wide as patches), or when a chart of a single column, or
+///                      row, ends in two or more windows of the paper's grey before its first patch of another grey
+///                      (the line ran on over bare paper to a mark or a caption), or when one or two rows, or columns,
+///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
+///                      not be measured; also where one part is a single row, or column, or has fewer columns, or rows,
 ///                      than the other, each continuing one of its lines), or when rows, or columns, found as charts
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
 ///                      beside patches of the next, holds none, or cells of the paper's grey end more than one row or

@@ -1,7 +1,8 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
 // grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
 // leans from the others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half
-// pitch among patches of the paper's white, and outer patches narrower than the grid's.
+// pitch among patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over
+// bare paper, and touching neighbours that a wider pitch puts off centre.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -446,6 +447,72 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
         // With a definition, a border of the masked scan may lie inside an outer patch.
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), true) & deviations, 0U)
             << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesASingleColumnThatRunsOnOverBarePaper)
+{
+    constexpr int kLength = 7;
+    enum class Mark { None, Caption, Spacer };
+    const struct {
+        const char* sheet;
+        std::function<bool(int)> isBare; ///< Whether the row is left the paper's grey.
+        Mark mark;                       ///< A letter across the first row's middle, or a bar above the last row.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"patches to both ends", [](int) { return false; }, Mark::None, 0},
+        {"a patch of the paper's white at the end", [](int row) { return row == kLength - 1; }, Mark::None, 0},
+        {"white patches inside", [](int row) { return row == 2 || row == 3; }, Mark::None, 0},
+        {"two rows of bare paper at the end", [](int row) { return row >= kLength - 2; }, Mark::None,
+         kPatchCountMismatchError},
+        {"two white patches at the end, a spacer between", [](int row) { return row >= kLength - 2; }, Mark::Spacer, 0},
+        {"a caption, then bare paper, at the start", [](int row) { return row < 3; }, Mark::Caption,
+         kPatchCountMismatchError},
+    };
+    for (const auto& [sheet, isBare, mark, expected] : cases) {
+        cv::Mat scan =
+            Scan([&](cv::Mat box, int row, int) { box.setTo(isBare(row) ? 230 : 60 + 20 * row); }, kLength, 1);
+        if (mark == Mark::Caption) {
+            const cv::Point middle(kLeft + kSide / 2, kTop + kSide / 2);
+            for (const cv::Rect stroke : {cv::Rect(-12, -15, 4, 30), cv::Rect(8, -15, 4, 30), cv::Rect(-12, 0, 24, 4)})
+                scan(stroke + middle).setTo(20);
+        }
+        if (mark == Mark::Spacer)
+            scan(cv::Rect(kLeft, kTop + (kLength - 1) * kSide - 5, kSide, 10)).setTo(20);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kLength, 1), false) & kPatchCountMismatchError, expected) << sheet;
+        // A definition tells the grid: its white patches look like bare paper.
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kLength, 1), true) & kPatchCountMismatchError, 0U)
+            << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentre)
+{
+    // A first column of three patches, and a short second column of one patch beside the first, touching it; their
+    // greys are 8 levels apart, so that no edge between them shows. The grid's second column lies `out` pixels further.
+    constexpr int kLength = 3;
+    const struct {
+        const char* grid;
+        int out;
+        bool gap; ///< The second patch is printed where the grid has it, a gap of the paper's grey from the first.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 0, false, 0},
+        {"2 px out, as a patch measured in its place may be", 2, false, 0},
+        {"8 px out", 8, false, kPatchWidthDeviationError},
+        {"8 px out, printed there beyond a gap", 8, true, 0},
+    };
+    for (const auto& [grid, out, gap, expected] : cases) {
+        cv::Mat scan =
+            Scan([](cv::Mat box, int row, int column) { box.setTo(column == 0 ? 100 + 40 * row : 230); }, kLength, 2);
+        scan(cv::Rect(kLeft + kSide + (gap ? out : 0), kTop, kSide, kSide)).setTo(108);
+        ZR::PatchList list = Grid(kLength, 2);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == 1)
+                patch.center = {patch.center.x + out, patch.center.y};
+        }
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, expected) << grid;
     }
 }
 

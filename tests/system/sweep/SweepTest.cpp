@@ -363,6 +363,13 @@ const TargetLayout kTargetLayouts[] = {
      kMayRefuse},
     // The row captions' characters stand on a line 26 px inside the last row's lower edge.
     {"SS_Scaled1p5_CaptionLine", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", 0.3, kShadow},
+    // A single strip of few patches whose column runs on over bare paper to a corner mark or a caption letter, and row
+    // numbers that give a short last column of touching patches a wider pitch.
+    {"41_NoSpacers_Few", "printtarg 41", "-d4 -R -f14", "-i41 -n -p120x160", 1.2, kBright, kMayRefuse},
+    {"51_NoSpacers_Scaled0p75_Few", "printtarg 51", "-d4 -R -f14", "-i51 -n -a0.75 -p120x160", 1.45, kShadow,
+     kMayRefuse},
+    {"SS_NoSpacers_Scaled1p35_Few", "printtarg SS", "-d4 -R -f22", "-iSS -n -a1.35 -p150x200", 1.2, kBright,
+     kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -676,6 +683,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Page_gap2_patch8_tilt0p5_shadow", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
+    {"Target_41_NoSpacers_Few", Verdict::Refused},
+    {"Target_51_NoSpacers_Scaled0p75_Few", Verdict::Refused},
+    {"Target_SS_NoSpacers_Scaled1p35_Few", Verdict::Refused},
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few", Verdict::Refused},
     {"Target_51_Scaled1p1", Verdict::Refused},
     {"Target_CM_Staggered1p35_Few", Verdict::Refused},
