@@ -73,6 +73,10 @@ constexpr double kLargestLean = 2.2;
 /// Without a definition, lines of centres part by this much (about 0.25 mm) only where an edge was laid across pieces
 /// of both sides and the middle of a narrow gap; on grids that follow their patches, by about 2 px at most.
 constexpr double kLargestLeanWithoutDefinition = 3;
+/// Lines of centres that follow their patches point the same way to within this many degrees, however short they are
+/// (about 0.4 at most, on grids of three to five rows with narrow gaps): a short line that turns further took for one
+/// side a line laid across a gap, though over its few patches it parts by fewer pixels than above.
+constexpr double kLargestLeanDegrees = 0.45;
 constexpr std::size_t kFewestLeaningPatches = 3;
 /// A print has one pitch along each axis. On grids that follow it, an interval between neighbours differs from the
 /// line's usual one by 2.5 px at most; on grids that took the middles of some spacers and the sides of others, by 3.5
@@ -756,12 +760,12 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
     return std::pair{xy / xx, high.x - low.x};
 }
 
-/// True when a line along the axis leans from the others by more than `largest` pixels over its length: the rows (or
-/// columns) of one print are parallel, and one that is not was laid on something else at one end. With a definition,
-/// the chart is cut from a scan masked round its areas, and a border of the mask that runs a little askew beside a
-/// patch's edge can take its place. Without one, an edge of a narrow gap can be laid across pieces of both its sides.
-/// Given the paper's grey, cells of bare paper are left out: the grid fills a short line up to the others with them,
-/// placed by that line's own short edge.
+/// True when a line along the axis leans from the others by more than `largest` pixels over its length, or turns from
+/// them by more than kLargestLeanDegrees: the rows (or columns) of one print are parallel, and one that is not was laid
+/// on something else at one end. With a definition, the chart is cut from a scan masked round its areas, and a border
+/// of the mask that runs a little askew beside a patch's edge can take its place. Without one, an edge of a narrow gap
+/// can be laid across pieces of both its sides. Given the paper's grey, cells of bare paper are left out: the grid
+/// fills a short line up to the others with them, placed by that line's own short edge.
 bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const GreyGrid* grid = nullptr,
                         std::optional<int> paper = std::nullopt)
 {
@@ -791,10 +795,14 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         slopes.push_back(line.first);
     const double typical = MedianOf(slopes);
     double parting = 0;
-    for (const auto& [slope, span] : lines)
+    double turning = 0;
+    for (const auto& [slope, span] : lines) {
         parting = std::max(parting, std::abs(slope - typical) * span);
-    ZR_LOG("%s(axis:%u): a line parts by %.2f px\n", __func__, static_cast<unsigned>(along), parting);
-    return parting > largest;
+        turning = std::max(turning, std::abs(std::atan(slope) - std::atan(typical)) * 180 / CV_PI);
+    }
+    ZR_LOG("%s(axis:%u): a line parts by %.2f px, turns by %.3f degrees\n", __func__, static_cast<unsigned>(along),
+           parting, turning);
+    return parting > largest || turning > kLargestLeanDegrees;
 }
 
 /// True when, in a line along the axis, an interval between neighbours strays from the line's usual one: the grid

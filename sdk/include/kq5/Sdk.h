@@ -230,7 +230,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out (an edge of a narrow gap laid across
-///                      pieces of both its sides);
+///                      pieces of both its sides), or when, with or without one, a column, or row, of three or more
+///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
+///                      column of few rows that took such a line for one side);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
 ///                      captions beside the chart, gaps as wide as patches), or when a chart of a single column, or
 ///                      row, ends in two or more windows of the paper's grey before its first patch of another grey

@@ -276,7 +276,10 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
         {"parallel", true, 0, 0, 0},
         {"a row a little askew", true, 1.5, 0, 0},
         {"a leaning row", true, 3, kPatchHeightDeviationError, 0},
-        {"a leaning column", false, -3, kPatchWidthDeviationError, 0},
+        // Over its three pitches the column parts by 3 px, as many as a line may without a definition, but it turns by
+        // nearly half a degree from the others.
+        {"a short column turning from the others", false, -3, kPatchWidthDeviationError, kPatchWidthDeviationError},
+        {"a short column turning less", false, -2.5, kPatchWidthDeviationError, 0},
         {"a row leaning further", true, 5, kPatchHeightDeviationError, kPatchHeightDeviationError},
         {"a column leaning further", false, -5, kPatchWidthDeviationError, kPatchWidthDeviationError},
         {"a short last row, filled up with cells of bare paper that lean", true, 3.5, kPatchHeightDeviationError, 0,

@@ -724,8 +724,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
     // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
-    // and column 4 takes it: 3.8 px off at one end, though over four rows it leans by less than the check allows.
-    {"FewRows_gap0p6_patch8p6_tilt0p8_4x7_bright_target", Verdict::Wrong},
+    // and column 4 takes it: over four rows it leans by fewer pixels than a line may, but turns by half a degree.
+    {"FewRows_gap0p6_patch8p6_tilt0p8_4x7_bright_target", Verdict::Refused},
     // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
     {"FewRows_gap1p7_patch13p8_tiltm1p1_3x11_bright_target", Verdict::Refused},
     // The upper strip's lower edge is found 0.35 degree askew and 6 px inside the print, so that the grid's patches are
