@@ -145,6 +145,44 @@ void Fold(cv::Mat& gradients)
     cv::LUT(gradients, table, gradients);
 }
 
+/// The rows that a filter reaching `reach` rows either way reads for `rows`, within an image of `height` rows.
+cv::Range Widened(cv::Range rows, int reach, int height)
+{
+    return {std::max(rows.start - reach, 0), std::min(rows.end + reach, height)};
+}
+
+/// A median of 5 x 5 and then a mean of 3 x 3, in place: the bytes of cv::medianBlur and then cv::blur on the whole
+/// image, since each band is filtered from the rows around it that those filters read, and the filters' own borders
+/// fall only on rows that are thrown away or on the image's own edges.
+void SmoothInBands(cv::Mat& image)
+{
+    constexpr int kMedianSize = 5;
+    constexpr int kMeanSize = 3;
+    // Rows enough that the rows read around a band add little, few enough that a band's planes stay in the cache.
+    constexpr int kBandBytes = 1 << 18;
+
+    struct Scratch {
+        cv::Mat median;
+        cv::Mat mean;
+    };
+    cv::Mat smoothed(image.size(), image.type());
+    const int height = image.rows;
+    ZR::ForEachBandInParallel(
+        height, std::max(16, kBandBytes / std::max(1, static_cast<int>(image.cols * image.elemSize()))),
+        [] { return Scratch(); },
+        [&](cv::Range rows, Scratch& scratch) {
+            const cv::Range meanRows = Widened(rows, kMeanSize / 2, height);
+            const cv::Range medianRows = Widened(meanRows, kMedianSize / 2, height);
+            cv::medianBlur(image.rowRange(medianRows), scratch.median, kMedianSize);
+            const int first = meanRows.start - medianRows.start;
+            cv::blur(scratch.median.rowRange(first, first + meanRows.size()), scratch.mean, {kMeanSize, kMeanSize},
+                     {-1, -1}, cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+            const int own = rows.start - meanRows.start;
+            scratch.mean.rowRange(own, own + rows.size()).copyTo(smoothed.rowRange(rows));
+        });
+    smoothed.copyTo(image);
+}
+
 /// The folded image of the edges that run along the axis.
 cv::Mat EdgesAlong(Axis axis, const cv::Mat& smoothed)
 {
@@ -169,8 +207,7 @@ cv::Mat EdgesAlong(Axis axis, const cv::Mat& smoothed)
 
 void EdgeExtractionForTemplateMatch::MakeEdgeImgOfCIS(cv::Mat image, cv::Mat& edges)
 {
-    cv::medianBlur(image, image, 5);
-    cv::blur(image, image, {3, 3}, {-1, -1}, cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+    SmoothInBands(image);
     cv::Mat sum = EdgesAlong(Axis::X, image);
     sum += EdgesAlong(Axis::Y, image);
     edges = sum;
