@@ -100,6 +100,29 @@ void KeepAlignedGradients(const short* along, const short* across, unsigned char
     }
 }
 
+/// Two planes of a stripe's own.
+struct StripeScratch {
+    cv::Mat first;
+    cv::Mat second;
+};
+
+/// Calls `work` with stripes of the area, each of which spans the area along the axis, on several threads. A filter
+/// that reads only along the axis, from images of the stripe's own, gives in a stripe the bytes that it gives on the
+/// whole area, and the stripes share no pixel.
+template <typename Work>
+void ForEachStripeAlong(Axis axis, const cv::Rect& area, Work&& work)
+{
+    constexpr int kStripePixels = 1 << 18;
+    const int lines = std::max(1, kStripePixels / std::max(1, Extent(area.size(), axis)));
+    ZR::ForEachBandInParallel(
+        Extent(area.size(), Other(axis)), lines, [] { return StripeScratch(); },
+        [&](cv::Range range, StripeScratch& scratch) {
+            const cv::Rect stripe = axis == Axis::X ? cv::Rect(area.x, area.y + range.start, area.width, range.size())
+                                                    : cv::Rect(area.x + range.start, area.y, range.size(), area.height);
+            work(stripe, scratch);
+        });
+}
+
 // The next three filters work in place, since on a whole scan fresh memory costs more than they do.
 
 void EraseNearWeakPixels(cv::Mat& gradients, int reach, Axis axis)
@@ -110,10 +133,20 @@ void EraseNearWeakPixels(cv::Mat& gradients, int reach, Axis axis)
     if (inner.empty())
         return;
 
-    cv::Mat weak;
-    cv::inRange(gradients, kNeutral - kNearlyNeutral, kNeutral + kNearlyNeutral, weak);
-    cv::dilate(weak, weak, LineKernel(axis, window));
-    gradients(inner).setTo(kNeutral, weak(inner));
+    // The pixels near the inner part along the axis lie beyond it; across the axis only the inner lines are written.
+    cv::Rect lines = inner;
+    if (axis == Axis::X)
+        lines = {0, inner.y, gradients.cols, inner.height};
+    else
+        lines = {inner.x, 0, inner.width, gradients.rows};
+    const cv::Mat kernel = LineKernel(axis, window);
+    ForEachStripeAlong(axis, lines, [&](const cv::Rect& stripe, StripeScratch& scratch) {
+        cv::Mat& weak = scratch.first;
+        cv::inRange(gradients(stripe), kNeutral - kNearlyNeutral, kNeutral + kNearlyNeutral, weak);
+        cv::dilate(weak, weak, kernel);
+        const cv::Rect written = stripe & inner;
+        gradients(written).setTo(kNeutral, weak(written - stripe.tl()));
+    });
 }
 
 void EraseShortRuns(cv::Mat& gradients, int maxLength, Axis axis)
@@ -123,18 +156,20 @@ void EraseShortRuns(cv::Mat& gradients, int maxLength, Axis axis)
     if (area.empty())
         return;
 
-    cv::Mat scanned = gradients(area);
     const cv::Mat kernel = LineKernel(axis, maxLength + 1);
-    cv::Mat ofOneSign;
-    cv::Mat runs;
-    for (const int side : {cv::CMP_GT, cv::CMP_LT}) {
-        // An opening leaves the long runs, and what it takes away are the short ones.
-        cv::compare(scanned, kNeutral, ofOneSign, side);
-        cv::erode(ofOneSign, runs, kernel, {0, 0}, 1, cv::BORDER_CONSTANT, 0);
-        cv::dilate(runs, runs, kernel, ZR::PointOn(axis, maxLength, 0), 1, cv::BORDER_CONSTANT, 0);
-        cv::subtract(ofOneSign, runs, runs);
-        scanned.setTo(kNeutral, runs);
-    }
+    ForEachStripeAlong(axis, area, [&](const cv::Rect& stripe, StripeScratch& scratch) {
+        cv::Mat scanned = gradients(stripe);
+        cv::Mat& ofOneSign = scratch.first;
+        cv::Mat& runs = scratch.second;
+        for (const int side : {cv::CMP_GT, cv::CMP_LT}) {
+            // An opening leaves the long runs, and what it takes away are the short ones.
+            cv::compare(scanned, kNeutral, ofOneSign, side);
+            cv::erode(ofOneSign, runs, kernel, {0, 0}, 1, cv::BORDER_CONSTANT, 0);
+            cv::dilate(runs, runs, kernel, ZR::PointOn(axis, maxLength, 0), 1, cv::BORDER_CONSTANT, 0);
+            cv::subtract(ofOneSign, runs, runs);
+            scanned.setTo(kNeutral, runs);
+        }
+    });
 }
 
 void Fold(cv::Mat& gradients)

@@ -107,7 +107,9 @@ TEST(EdgeFilters, MedianEqualsThePlainOne)
 TEST(EdgeFilters, OthersEqualThePlainOnesOnBothAxes)
 {
     const test::OpenCvThreads scope(test::kThreadCounts[std::size(test::kThreadCounts) - 1]);
-    for (const cv::Size size : {cv::Size(97, 61), cv::Size(2000, 30), cv::Size(16, 17), cv::Size(3, 3)}) {
+    // The last is filtered in several stripes either way.
+    for (const cv::Size size :
+         {cv::Size(97, 61), cv::Size(2000, 30), cv::Size(16, 17), cv::Size(3, 3), cv::Size(2000, 300)}) {
         const cv::Mat1b src = Clouds(size);
         const auto expectOnBothAxes = [&](auto filter, int alongX, const cv::Mat& expected) {
             cv::Mat dst;
