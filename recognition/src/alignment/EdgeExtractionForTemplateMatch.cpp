@@ -112,7 +112,8 @@ struct StripeScratch {
 template <typename Work>
 void ForEachStripeAlong(Axis axis, const cv::Rect& area, Work&& work)
 {
-    constexpr int kStripePixels = 1 << 18;
+    // Small planes, since what a thread frees stays in its malloc arena.
+    constexpr int kStripePixels = 1 << 15;
     const int lines = std::max(1, kStripePixels / std::max(1, Extent(area.size(), axis)));
     ZR::ForEachBandInParallel(
         Extent(area.size(), Other(axis)), lines, [] { return StripeScratch(); },
@@ -193,8 +194,9 @@ void SmoothInBands(cv::Mat& image)
 {
     constexpr int kMedianSize = 5;
     constexpr int kMeanSize = 3;
-    // Rows enough that the rows read around a band add little, few enough that a band's planes stay in the cache.
-    constexpr int kBandBytes = 1 << 18;
+    // Rows enough that the rows read around a band add little, few enough that a band's planes stay in the cache and
+    // that what a thread frees, which stays in its malloc arena, is small.
+    constexpr int kBandBytes = 1 << 16;
 
     struct Scratch {
         cv::Mat median;
