@@ -268,6 +268,26 @@ void EdgeExtractionForTemplateMatch::ExtractEdgeOfCISbyTesamMeth(cv::Mat image, 
     DBG_SAVE_IMAGE_JPG(image, "_diff_CIS_TESAM", 0, true, false);
 }
 
+// Each band is filtered from the rows around it that the median reads, and the filter's own border falls only on rows
+// that are thrown away or on the image's own edges.
+void medianBlurInBands(const cv::Mat& src, cv::Mat& dst, int size)
+{
+    // As in SmoothInBands.
+    constexpr int kBandBytes = 1 << 16;
+    cv::Mat out(src.size(), src.type());
+    const int height = src.rows;
+    ZR::ForEachBandInParallel(
+        height, std::max(16, kBandBytes / std::max(1, static_cast<int>(src.cols * src.elemSize()))),
+        [] { return cv::Mat(); },
+        [&](cv::Range rows, cv::Mat& median) {
+            const cv::Range read = Widened(rows, size / 2, height);
+            cv::medianBlur(src.rowRange(read), median, size);
+            const int own = rows.start - read.start;
+            median.rowRange(own, own + rows.size()).copyTo(out.rowRange(rows));
+        });
+    dst = out;
+}
+
 void medianFilter(cv::Mat src, cv::Mat& dst, unsigned halfX, unsigned halfY)
 {
     dst = src.clone();

@@ -104,6 +104,25 @@ TEST(EdgeFilters, MedianEqualsThePlainOne)
     }
 }
 
+TEST(EdgeFilters, MedianBlurInBandsEqualsTheLibrarysOnTheWholeImage)
+{
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        // The first two are of several bands.
+        for (const cv::Size size : {cv::Size(300, 700), cv::Size(3000, 90), cv::Size(15, 15), cv::Size(14, 3)}) {
+            for (const int window : {3, 5}) {
+                SCOPED_TRACE(testing::Message() << size << " " << window << " on " << threads << " threads");
+                const cv::Mat1b src = Clouds(size);
+                cv::Mat plain;
+                cv::medianBlur(src, plain, window);
+                cv::Mat banded;
+                medianBlurInBands(src, banded, window);
+                EXPECT_EQ(Differences(banded, plain), 0);
+            }
+        }
+    }
+}
+
 TEST(EdgeFilters, OthersEqualThePlainOnesOnBothAxes)
 {
     const test::OpenCvThreads scope(test::kThreadCounts[std::size(test::kThreadCounts) - 1]);
