@@ -293,12 +293,14 @@ bool RefCisImageProcess::ModifyLineNoiseOfCis()
     const int width = scan.cols;
     ZR::ForEachBandInParallel(
         scan.rows, kBandRows, [width] { return std::vector<unsigned char>(width); },
-        [&](cv::Range rows, std::vector<unsigned char>& copy) {
+        [&scan, width](cv::Range rows, std::vector<unsigned char>& copy) {
+            // Taken by value, which the stores of bytes cannot change: the loop keeps them in registers.
+            const int end = width - 1;
+            const unsigned char* const before = copy.data();
             for (int y = rows.start; y < rows.end; ++y) {
                 unsigned char* const row = scan[y];
-                const unsigned char* const before = copy.data();
                 std::copy_n(row, width, copy.begin());
-                for (int x = 1; x < width - 1; ++x)
+                for (int x = 1; x < end; ++x)
                     row[x] = WithoutStreak(before[x - 1], before[x], before[x + 1]);
             }
         });
