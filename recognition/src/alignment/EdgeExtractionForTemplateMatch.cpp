@@ -108,19 +108,22 @@ struct StripeScratch {
 
 /// Calls `work` with stripes of the area, each of which spans the area along the axis, on several threads. A filter
 /// that reads only along the axis, from images of the stripe's own, gives in a stripe the bytes that it gives on the
-/// whole area, and the stripes share no pixel.
+/// whole area, and the stripes share no pixel. Along y the stripes would be a few columns wide, on which OpenCV's
+/// filters are slow, so there the area is worked whole.
 template <typename Work>
 void ForEachStripeAlong(Axis axis, const cv::Rect& area, Work&& work)
 {
     // Small planes, since what a thread frees stays in its malloc arena.
     constexpr int kStripePixels = 1 << 15;
-    const int lines = std::max(1, kStripePixels / std::max(1, Extent(area.size(), axis)));
+    if (axis == Axis::Y) {
+        StripeScratch scratch;
+        work(area, scratch);
+        return;
+    }
     ZR::ForEachBandInParallel(
-        Extent(area.size(), Other(axis)), lines, [] { return StripeScratch(); },
-        [&](cv::Range range, StripeScratch& scratch) {
-            const cv::Rect stripe = axis == Axis::X ? cv::Rect(area.x, area.y + range.start, area.width, range.size())
-                                                    : cv::Rect(area.x + range.start, area.y, range.size(), area.height);
-            work(stripe, scratch);
+        area.height, std::max(1, kStripePixels / std::max(1, area.width)), [] { return StripeScratch(); },
+        [&](cv::Range rows, StripeScratch& scratch) {
+            work(cv::Rect(area.x, area.y + rows.start, area.width, rows.size()), scratch);
         });
 }
 
