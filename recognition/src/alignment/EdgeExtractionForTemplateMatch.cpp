@@ -106,18 +106,21 @@ struct StripeScratch {
     cv::Mat second;
 };
 
-/// Calls `work` with stripes of the area, each of which spans the area along the axis, on several threads. A filter
-/// that reads only along the axis, from images of the stripe's own, gives in a stripe the bytes that it gives on the
-/// whole area, and the stripes share no pixel. Along y the stripes would be a few columns wide, on which OpenCV's
-/// filters are slow, so there the area is worked whole.
+/// Calls `work` with stripes of the area, each of which spans the area along the axis. A filter that reads only along
+/// the axis, from images of the stripe's own, gives in a stripe the bytes that it gives on the whole area, and the
+/// stripes share no pixel. Along x they are bands of rows on several threads. Along y, where OpenCV's filters are slow
+/// on stripes of a few columns, wide stripes follow one another on the calling thread, which spares the memory of
+/// images of the whole area.
 template <typename Work>
 void ForEachStripeAlong(Axis axis, const cv::Rect& area, Work&& work)
 {
     // Small planes, since what a thread frees stays in its malloc arena.
     constexpr int kStripePixels = 1 << 15;
+    constexpr int kWideStripeColumns = 512;
     if (axis == Axis::Y) {
         StripeScratch scratch;
-        work(area, scratch);
+        for (int x = 0; x < area.width; x += kWideStripeColumns)
+            work(cv::Rect(area.x + x, area.y, std::min(kWideStripeColumns, area.width - x), area.height), scratch);
         return;
     }
     ZR::ForEachBandInParallel(
