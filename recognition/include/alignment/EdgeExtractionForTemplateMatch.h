@@ -23,6 +23,9 @@ public:
 
 // The steps of MakeEdgeImgOfCIS. Between them a pixel holds 127 plus a signed gradient, so 127 means no edge.
 
+/// The bytes of cv::medianBlur into a new image, worked in bands of rows on OpenCV's threads.
+void medianBlurInBands(const cv::Mat& src, cv::Mat& dst, int size);
+
 /// The median of a window of 2 halfX + 1 by 2 halfY + 1 pixels. Where that does not fit, the pixel is copied.
 void medianFilter(cv::Mat src, cv::Mat& dst, unsigned halfX, unsigned halfY);
 

@@ -100,6 +100,36 @@ void KeepAlignedGradients(const short* along, const short* across, unsigned char
     }
 }
 
+/// Two planes of a stripe's own.
+struct StripeScratch {
+    cv::Mat first;
+    cv::Mat second;
+};
+
+/// Calls `work` with stripes of the area, each of which spans the area along the axis. A filter that reads only along
+/// the axis, from images of the stripe's own, gives in a stripe the bytes that it gives on the whole area, and the
+/// stripes share no pixel. Along x they are bands of rows on several threads. Along y, where OpenCV's filters are slow
+/// on stripes of a few columns, wide stripes follow one another on the calling thread, which spares the memory of
+/// images of the whole area.
+template <typename Work>
+void ForEachStripeAlong(Axis axis, const cv::Rect& area, Work&& work)
+{
+    // Small planes, since what a thread frees stays in its malloc arena.
+    constexpr int kStripePixels = 1 << 15;
+    constexpr int kWideStripeColumns = 512;
+    if (axis == Axis::Y) {
+        StripeScratch scratch;
+        for (int x = 0; x < area.width; x += kWideStripeColumns)
+            work(cv::Rect(area.x + x, area.y, std::min(kWideStripeColumns, area.width - x), area.height), scratch);
+        return;
+    }
+    ZR::ForEachBandInParallel(
+        area.height, std::max(1, kStripePixels / std::max(1, area.width)), [] { return StripeScratch(); },
+        [&](cv::Range rows, StripeScratch& scratch) {
+            work(cv::Rect(area.x, area.y + rows.start, area.width, rows.size()), scratch);
+        });
+}
+
 // The next three filters work in place, since on a whole scan fresh memory costs more than they do.
 
 void EraseNearWeakPixels(cv::Mat& gradients, int reach, Axis axis)
@@ -110,10 +140,20 @@ void EraseNearWeakPixels(cv::Mat& gradients, int reach, Axis axis)
     if (inner.empty())
         return;
 
-    cv::Mat weak;
-    cv::inRange(gradients, kNeutral - kNearlyNeutral, kNeutral + kNearlyNeutral, weak);
-    cv::dilate(weak, weak, LineKernel(axis, window));
-    gradients(inner).setTo(kNeutral, weak(inner));
+    // The pixels near the inner part along the axis lie beyond it; across the axis only the inner lines are written.
+    cv::Rect lines = inner;
+    if (axis == Axis::X)
+        lines = {0, inner.y, gradients.cols, inner.height};
+    else
+        lines = {inner.x, 0, inner.width, gradients.rows};
+    const cv::Mat kernel = LineKernel(axis, window);
+    ForEachStripeAlong(axis, lines, [&](const cv::Rect& stripe, StripeScratch& scratch) {
+        cv::Mat& weak = scratch.first;
+        cv::inRange(gradients(stripe), kNeutral - kNearlyNeutral, kNeutral + kNearlyNeutral, weak);
+        cv::dilate(weak, weak, kernel);
+        const cv::Rect written = stripe & inner;
+        gradients(written).setTo(kNeutral, weak(written - stripe.tl()));
+    });
 }
 
 void EraseShortRuns(cv::Mat& gradients, int maxLength, Axis axis)
@@ -123,18 +163,20 @@ void EraseShortRuns(cv::Mat& gradients, int maxLength, Axis axis)
     if (area.empty())
         return;
 
-    cv::Mat scanned = gradients(area);
     const cv::Mat kernel = LineKernel(axis, maxLength + 1);
-    cv::Mat ofOneSign;
-    cv::Mat runs;
-    for (const int side : {cv::CMP_GT, cv::CMP_LT}) {
-        // An opening leaves the long runs, and what it takes away are the short ones.
-        cv::compare(scanned, kNeutral, ofOneSign, side);
-        cv::erode(ofOneSign, runs, kernel, {0, 0}, 1, cv::BORDER_CONSTANT, 0);
-        cv::dilate(runs, runs, kernel, ZR::PointOn(axis, maxLength, 0), 1, cv::BORDER_CONSTANT, 0);
-        cv::subtract(ofOneSign, runs, runs);
-        scanned.setTo(kNeutral, runs);
-    }
+    ForEachStripeAlong(axis, area, [&](const cv::Rect& stripe, StripeScratch& scratch) {
+        cv::Mat scanned = gradients(stripe);
+        cv::Mat& ofOneSign = scratch.first;
+        cv::Mat& runs = scratch.second;
+        for (const int side : {cv::CMP_GT, cv::CMP_LT}) {
+            // An opening leaves the long runs, and what it takes away are the short ones.
+            cv::compare(scanned, kNeutral, ofOneSign, side);
+            cv::erode(ofOneSign, runs, kernel, {0, 0}, 1, cv::BORDER_CONSTANT, 0);
+            cv::dilate(runs, runs, kernel, ZR::PointOn(axis, maxLength, 0), 1, cv::BORDER_CONSTANT, 0);
+            cv::subtract(ofOneSign, runs, runs);
+            scanned.setTo(kNeutral, runs);
+        }
+    });
 }
 
 void Fold(cv::Mat& gradients)
@@ -143,6 +185,45 @@ void Fold(cv::Mat& gradients)
     for (int v = 0; v < table.cols; ++v)
         table(v) = static_cast<unsigned char>(v == kNeutral ? 0 : kNeutral + std::abs(v - kNeutral));
     cv::LUT(gradients, table, gradients);
+}
+
+/// The rows that a filter reaching `reach` rows either way reads for `rows`, within an image of `height` rows.
+cv::Range Widened(cv::Range rows, int reach, int height)
+{
+    return {std::max(rows.start - reach, 0), std::min(rows.end + reach, height)};
+}
+
+/// A median of 5 x 5 and then a mean of 3 x 3, in place: the bytes of cv::medianBlur and then cv::blur on the whole
+/// image, since each band is filtered from the rows around it that those filters read, and the filters' own borders
+/// fall only on rows that are thrown away or on the image's own edges.
+void SmoothInBands(cv::Mat& image)
+{
+    constexpr int kMedianSize = 5;
+    constexpr int kMeanSize = 3;
+    // Rows enough that the rows read around a band add little, few enough that a band's planes stay in the cache and
+    // that what a thread frees, which stays in its malloc arena, is small.
+    constexpr int kBandBytes = 1 << 16;
+
+    struct Scratch {
+        cv::Mat median;
+        cv::Mat mean;
+    };
+    cv::Mat smoothed(image.size(), image.type());
+    const int height = image.rows;
+    ZR::ForEachBandInParallel(
+        height, std::max(16, kBandBytes / std::max(1, static_cast<int>(image.cols * image.elemSize()))),
+        [] { return Scratch(); },
+        [&](cv::Range rows, Scratch& scratch) {
+            const cv::Range meanRows = Widened(rows, kMeanSize / 2, height);
+            const cv::Range medianRows = Widened(meanRows, kMedianSize / 2, height);
+            cv::medianBlur(image.rowRange(medianRows), scratch.median, kMedianSize);
+            const int first = meanRows.start - medianRows.start;
+            cv::blur(scratch.median.rowRange(first, first + meanRows.size()), scratch.mean, {kMeanSize, kMeanSize},
+                     {-1, -1}, cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+            const int own = rows.start - meanRows.start;
+            scratch.mean.rowRange(own, own + rows.size()).copyTo(smoothed.rowRange(rows));
+        });
+    smoothed.copyTo(image);
 }
 
 /// The folded image of the edges that run along the axis.
@@ -169,8 +250,7 @@ cv::Mat EdgesAlong(Axis axis, const cv::Mat& smoothed)
 
 void EdgeExtractionForTemplateMatch::MakeEdgeImgOfCIS(cv::Mat image, cv::Mat& edges)
 {
-    cv::medianBlur(image, image, 5);
-    cv::blur(image, image, {3, 3}, {-1, -1}, cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+    SmoothInBands(image);
     cv::Mat sum = EdgesAlong(Axis::X, image);
     sum += EdgesAlong(Axis::Y, image);
     edges = sum;
@@ -192,6 +272,26 @@ void EdgeExtractionForTemplateMatch::ExtractEdgeOfCISbyTesamMeth(cv::Mat image, 
     cv::max(horizontal, vertical, horizontal);
     edges = horizontal;
     DBG_SAVE_IMAGE_JPG(image, "_diff_CIS_TESAM", 0, true, false);
+}
+
+// Each band is filtered from the rows around it that the median reads, and the filter's own border falls only on rows
+// that are thrown away or on the image's own edges.
+void medianBlurInBands(const cv::Mat& src, cv::Mat& dst, int size)
+{
+    // As in SmoothInBands.
+    constexpr int kBandBytes = 1 << 16;
+    cv::Mat out(src.size(), src.type());
+    const int height = src.rows;
+    ZR::ForEachBandInParallel(
+        height, std::max(16, kBandBytes / std::max(1, static_cast<int>(src.cols * src.elemSize()))),
+        [] { return cv::Mat(); },
+        [&](cv::Range rows, cv::Mat& median) {
+            const cv::Range read = Widened(rows, size / 2, height);
+            cv::medianBlur(src.rowRange(read), median, size);
+            const int own = rows.start - read.start;
+            median.rowRange(own, own + rows.size()).copyTo(out.rowRange(rows));
+        });
+    dst = out;
 }
 
 void medianFilter(cv::Mat src, cv::Mat& dst, unsigned halfX, unsigned halfY)

@@ -2,6 +2,7 @@
 
 #include "alignment/RefCISImageProcess.h"
 
+#include "Bands.h"
 #include "MapPatchLists.h"
 #include "RunReport.h"
 #include "alignment/EdgeExtractionForTemplateMatch.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace ZR;
 
@@ -286,15 +288,22 @@ bool RefCisImageProcess::ModifyLineNoiseOfCis()
         return false;
     DecrementGrayScale(scan);
 
+    // Each row is repaired from its own pixels alone, so bands of rows on several threads give the same bytes.
+    constexpr int kBandRows = 16;
     const int width = scan.cols;
-    std::vector<unsigned char> copy(width);
-    for (int y = 0; y < scan.rows; ++y) {
-        unsigned char* const row = scan[y];
-        const unsigned char* const before = copy.data();
-        std::copy_n(row, width, copy.begin());
-        for (int x = 1; x < width - 1; ++x)
-            row[x] = WithoutStreak(before[x - 1], before[x], before[x + 1]);
-    }
+    ZR::ForEachBandInParallel(
+        scan.rows, kBandRows, [width] { return std::vector<unsigned char>(width); },
+        [&scan, width](cv::Range rows, std::vector<unsigned char>& copy) {
+            // Taken by value, which the stores of bytes cannot change: the loop keeps them in registers.
+            const int end = width - 1;
+            const unsigned char* const before = copy.data();
+            for (int y = rows.start; y < rows.end; ++y) {
+                unsigned char* const row = scan[y];
+                std::copy_n(row, width, copy.begin());
+                for (int x = 1; x < end; ++x)
+                    row[x] = WithoutStreak(before[x - 1], before[x], before[x + 1]);
+            }
+        });
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 using namespace ZR;
 
@@ -95,17 +96,22 @@ std::optional<CandidateSearch> SearchGrid(const RefPatchAreaMask& engine, const 
     CandidateSearch search(engine, scan);
     const PositionT<int> cornerInScan =
         Scaled(engine.cisPaperRect_.PaperRect.LT + Diagonal(engine.addDotsCis_), reduce);
-    // One scale at a time, so that only one stretched reference is held; its angles are matched in parallel.
+    // Every run in one parallel pass, which spares the threads a wait at the end of each scale. The same matches in
+    // the same order as scale by scale: TryAll matches each candidate alone. The stretched references are reduced,
+    // so holding all of them takes little.
+    std::vector<cv::Mat1b> stretched;
+    std::vector<PositionT<int>> corners;
     for (const double scale : grid.scales) {
-        const cv::Mat1b stretched = Stretched(engine, reference, scale, reduce);
+        stretched.push_back(Stretched(engine, reference, scale, reduce));
         // x takes the vertical scale too, which is at most a pixel off at this size.
-        const PositionT<int> corner = Diagonal(TruncateToInt(engine.addDotsRef_ * scale * reduce));
-        search.TryAll(grid.AngleCount(), [&](int index, PaperCorner& corners) {
-            const tagRotation rotation{grid.angles[static_cast<std::size_t>(index)], MiddleOf(stretched)};
-            corners = {cornerInScan, Turned(corner, rotation)};
-            return Turned(stretched, rotation, background);
-        });
+        corners.push_back(Diagonal(TruncateToInt(engine.addDotsRef_ * scale * reduce)));
     }
+    search.TryAll(grid.RunCount(), [&](int run, PaperCorner& corner) {
+        const auto scale = static_cast<std::size_t>(run / grid.AngleCount());
+        const tagRotation rotation{grid.AngleOf(run), MiddleOf(stretched[scale])};
+        corner = {cornerInScan, Turned(corners[scale], rotation)};
+        return Turned(stretched[scale], rotation, background);
+    });
     if (IsLogOpen())
         SaveRuns(grid, search.Matches());
     return search;

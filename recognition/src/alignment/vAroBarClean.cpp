@@ -1,5 +1,6 @@
 #include "alignment/vAroBarClean.h"
 
+#include "alignment/EdgeExtractionForTemplateMatch.h"
 #include "debug/DebugImage.h"
 #include "foundation/Axis.h"
 #include "foundation/Numeric.h"
@@ -151,7 +152,7 @@ ProbeLine::ProbeLine(int step) : step_(step)
 void vAroBarClean::MakeVaroBarMask(cv::Mat image, cv::Mat& mask)
 {
     cv::Mat smoothed;
-    cv::medianBlur(image, smoothed, 5);
+    medianBlurInBands(image, smoothed, 5);
     mask = MaskOfBars(smoothed, Bar::EvenAndBlack);
     DBG_SAVE_IMAGE_(mask, "vAroBarCleanMask", true, true);
 }

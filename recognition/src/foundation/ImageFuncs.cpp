@@ -6,12 +6,14 @@
 #include "foundation/LargeImage.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,17 @@ using ZR::Axis;
 
 constexpr int kWhite = 255;
 constexpr std::size_t kBitsPerWord = std::numeric_limits<unsigned>::digits;
+
+/// Calls `work` with bands of the rows on OpenCV's threads, a few for each thread.
+template <typename Work>
+void ForEachBandOfRows(int rows, Work&& work)
+{
+    constexpr int kBandsPerThread = 4;
+    if (const int threads = cv::getNumThreads(); threads > 1 && rows > 1)
+        cv::parallel_for_(cv::Range(0, rows), work, kBandsPerThread * threads);
+    else
+        work(cv::Range(0, rows));
+}
 
 template <unsigned Channels>
 void CreateEdgeImage(cv::Mat& edge, const unsigned char* pixels, unsigned width, unsigned height, std::size_t stepY,
@@ -30,18 +43,26 @@ void CreateEdgeImage(cv::Mat& edge, const unsigned char* pixels, unsigned width,
     if (stepY == 0)
         stepY = std::size_t{Channels} * width;
 
-    for (unsigned y = 0; y < height; ++y) {
-        const unsigned char* row = pixels + y * stepY;
-        // The last row is compared with itself, which leaves the difference to the right.
-        const unsigned char* below = y + 1 < height ? row + stepY : row;
-        unsigned char* out = edge.ptr(static_cast<int>(y));
-        for (std::size_t x = 0; x + 1 < width; ++x) {
-            int strength = 0;
-            for (std::size_t i = x * Channels; i < (x + 1) * Channels; ++i)
-                strength += std::max(std::abs(row[i + Channels] - row[i]), std::abs(below[i] - row[i]));
-            out[x] = strength >= threshold ? cv::saturate_cast<unsigned char>(strength) : 0;
+    // Each row is made from its own pixels and those below, so bands of rows on several threads give the same bytes.
+    ForEachBandOfRows(static_cast<int>(height), [&](const cv::Range& rows) {
+        // Locals, which the stores of bytes cannot change: the loop keeps them in registers.
+        const unsigned char* const first = pixels;
+        const std::size_t columns = width;
+        const std::size_t step = stepY;
+        const int least = threshold;
+        for (auto y = static_cast<unsigned>(rows.start); std::cmp_less(y, rows.end); ++y) {
+            const unsigned char* row = first + y * step;
+            // The last row is compared with itself, which leaves the difference to the right.
+            const unsigned char* below = y + 1 < height ? row + step : row;
+            unsigned char* out = edge.ptr(static_cast<int>(y));
+            for (std::size_t x = 0; x + 1 < columns; ++x) {
+                int strength = 0;
+                for (std::size_t i = x * Channels; i < (x + 1) * Channels; ++i)
+                    strength += std::max(std::abs(row[i + Channels] - row[i]), std::abs(below[i] - row[i]));
+                out[x] = strength >= least ? cv::saturate_cast<unsigned char>(strength) : 0;
+            }
         }
-    }
+    });
 }
 
 bool Grow(cv::Rect& r, Axis axis, int margin, const cv::Mat& img)
@@ -86,11 +107,14 @@ void CreateGrayscaleImageFromRGBImage(cv::Mat& gray, const cv::Mat& rgb)
     const cv::Mat rgbImage = rgb;
     CV_Assert(rgbImage.type() == CV_8UC3);
     gray.create(rgbImage.size(), CV_8UC1);
-    for (int y = 0; y < rgbImage.rows; ++y) {
-        const auto* row = rgbImage.ptr<cv::Vec3b>(y);
-        std::transform(row, row + rgbImage.cols, gray.ptr(y),
-                       [](const cv::Vec3b& c) { return static_cast<unsigned char>((c[0] + c[1] + c[2] + 1) / 3); });
-    }
+    // Each row on its own, so bands of rows on several threads give the same bytes.
+    ForEachBandOfRows(rgbImage.rows, [&rgbImage, &gray](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const auto* row = rgbImage.ptr<cv::Vec3b>(y);
+            std::transform(row, row + rgbImage.cols, gray.ptr(y),
+                           [](const cv::Vec3b& c) { return static_cast<unsigned char>((c[0] + c[1] + c[2] + 1) / 3); });
+        }
+    });
 }
 
 void CreateEdgeImageFromGrayImage(cv::Mat& edge, const unsigned char* gray, unsigned width, unsigned height,

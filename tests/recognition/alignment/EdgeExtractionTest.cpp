@@ -1,5 +1,6 @@
 #include "alignment/EdgeExtractionForTemplateMatch.h"
 #include "alignment/vAroBarClean.h"
+#include "sheet/Sheet.h"
 #include "support/ThreadCounts.h"
 
 #include <gtest/gtest.h>
@@ -103,10 +104,31 @@ TEST(EdgeFilters, MedianEqualsThePlainOne)
     }
 }
 
+TEST(EdgeFilters, MedianBlurInBandsEqualsTheLibrarysOnTheWholeImage)
+{
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        // The first two are of several bands.
+        for (const cv::Size size : {cv::Size(300, 700), cv::Size(3000, 90), cv::Size(15, 15), cv::Size(14, 3)}) {
+            for (const int window : {3, 5}) {
+                SCOPED_TRACE(testing::Message() << size << " " << window << " on " << threads << " threads");
+                const cv::Mat1b src = Clouds(size);
+                cv::Mat plain;
+                cv::medianBlur(src, plain, window);
+                cv::Mat banded;
+                medianBlurInBands(src, banded, window);
+                EXPECT_EQ(Differences(banded, plain), 0);
+            }
+        }
+    }
+}
+
 TEST(EdgeFilters, OthersEqualThePlainOnesOnBothAxes)
 {
     const test::OpenCvThreads scope(test::kThreadCounts[std::size(test::kThreadCounts) - 1]);
-    for (const cv::Size size : {cv::Size(97, 61), cv::Size(2000, 30), cv::Size(16, 17), cv::Size(3, 3)}) {
+    // The last is filtered in several stripes either way.
+    for (const cv::Size size :
+         {cv::Size(97, 61), cv::Size(2000, 30), cv::Size(16, 17), cv::Size(3, 3), cv::Size(2000, 300)}) {
         const cv::Mat1b src = Clouds(size);
         const auto expectOnBothAxes = [&](auto filter, int alongX, const cv::Mat& expected) {
             cv::Mat dst;
@@ -122,6 +144,47 @@ TEST(EdgeFilters, OthersEqualThePlainOnesOnBothAxes)
                              PlainDegenerateAlongX(src, n));
             expectOnBothAxes([n](cv::Mat s, cv::Mat& d, int direction) { deleteShortLines(s, d, n, direction); }, 1,
                              PlainDeleteAlongX(src, n));
+        }
+    }
+}
+
+/// The edge image as plain whole-image steps: the scan smoothed, then for each axis its steps one after the other.
+cv::Mat1b PlainEdgeImage(const cv::Mat& scan, cv::Mat& smoothed)
+{
+    cv::medianBlur(scan, smoothed, 5);
+    cv::blur(smoothed, smoothed, {3, 3}, {-1, -1}, cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+    const auto edgesAlong = [&](int x) {
+        cv::Mat edges;
+        medianFilter(smoothed, edges, 7 * x, 7 * (1 - x));
+        sobelAngleSelective(edges, edges, x);
+        medianFilter(edges, edges, 7 * x, 7 * (1 - x));
+        degenerateByLimit(edges, edges, 7, 1 - x);
+        degenerateByLimit(edges, edges, 2, x);
+        deleteShortLines(edges, edges, 15, x);
+        foldToAbsolute(edges, edges);
+        return edges;
+    };
+    cv::Mat sum = edgesAlong(1);
+    sum += edgesAlong(0);
+    return sum;
+}
+
+TEST(EdgeImage, EqualsThePlainStepsAndSmoothsItsInputAsThey)
+{
+    const cv::Mat1b scan = sim::Sheet::Small().With(sim::Chart(6, 4)).Tilted(1.5).Scan().image;
+    const std::vector<cv::Mat1b> images{
+        scan, Clouds({300, 230}), Clouds({3000, 40}), Clouds({15, 15}), Clouds({14, 3}), Clouds({1, 1})};
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        for (const cv::Mat1b& image : images) {
+            SCOPED_TRACE(testing::Message() << image.size() << " on " << threads << " threads");
+            cv::Mat plainSmoothed;
+            const cv::Mat1b plain = PlainEdgeImage(image, plainSmoothed);
+            cv::Mat smoothed = image.clone();
+            cv::Mat edges;
+            EdgeExtractionForTemplateMatch().MakeEdgeImgOfCIS(smoothed, edges);
+            EXPECT_EQ(Differences(edges, plain), 0);
+            EXPECT_EQ(Differences(smoothed, plainSmoothed), 0);
         }
     }
 }

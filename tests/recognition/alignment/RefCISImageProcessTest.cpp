@@ -3,6 +3,7 @@
 #include "support/AlignedSheet.h"
 #include "support/OpenLog.h"
 #include "support/Printers.h"
+#include "support/ThreadCounts.h"
 
 #include <gmock/gmock.h>
 #include <opencv2/imgcodecs.hpp>
@@ -272,6 +273,30 @@ TEST(RefCisImageProcess, RepairsStreaksThatStandOutFromBothNeighbours)
                                       100, 108, 107, 100, //
                                       240, 244, 240, 240});
     EXPECT_EQ(cv::norm(process.cisData_.image_, expected), 0) << process.cisData_.image_;
+}
+
+TEST(RefCisImageProcess, RepairsStreaksOfAWholeScanAsPixelByPixel)
+{
+    cv::Mat1b scan(700, 300);
+    cv::RNG(3).fill(scan, cv::RNG::UNIFORM, 0, 256);
+    cv::Mat1b plain = cv::min(scan, 254);
+    const cv::Mat1b before = plain.clone();
+    for (int y = 0; y < plain.rows; ++y) {
+        for (int x = 1; x < plain.cols - 1; ++x) {
+            const int left = before(y, x - 1);
+            const int pixel = before(y, x);
+            const int right = before(y, x + 1);
+            if (pixel - std::max(left, right) >= 8 || std::min(left, right) - pixel >= 8)
+                plain(y, x) = static_cast<unsigned char>((left + pixel + right) / 3);
+        }
+    }
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        RefCisImageProcess process;
+        process.cisData_.image_ = scan.clone();
+        ASSERT_TRUE(process.ModifyLineNoiseOfCis());
+        EXPECT_EQ(cv::countNonZero(process.cisData_.image_ != plain), 0) << threads << " threads";
+    }
 }
 
 TEST(RefCisImageProcess, GivesThePapersAngleNearZeroAndClockwise)

@@ -2,9 +2,15 @@
 
 #include "support/OpenLog.h"
 #include "support/Printers.h"
+#include "support/ThreadCounts.h"
 
 #include <gmock/gmock.h>
 #include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -94,6 +100,37 @@ TEST(RefPatchAreaMask, RoughSearchFindsTheShiftAndTabulatesItsRuns)
     const std::string table = test::ReadFile("debug/TMRoughResult_0.csv");
     for (const char* row : {"valid\n0,0,0,1.03,3,", "\n136,6,10,1,0,", "\n272,12,20,0.97,-3,"})
         EXPECT_THAT(table, HasSubstr(row));
+}
+
+TEST(RefPatchAreaMask, RoughSearchMatchesEveryRunAsOnOneThread)
+{
+    // All runs of every scale are shared out at once, in stripes that cut across the scales; each must still be
+    // matched as the plain serial search matches it.
+    std::vector<std::string> tables;
+    std::vector<std::tuple<ZR::ImageRect, double, double>> choices;
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        const test::OpenLog log;
+        RefPatchAreaMask engine = EngineWithOutlines();
+        engine.nChartExtractedStatus_ = EXT_PAPER_SUCCESS;
+        engine.cisPaperRect_.PaperRect = Box({350, 150}, 600, 800);
+        Paste(engine.refChartImage_, engine.cisImage_, {353, 153});
+        ZR::ImageRect rect;
+        double angle = 9;
+        double scaleY = 9;
+        ASSERT_EQ(engine.DoRoughAlignmentRefToCISByTemplateMatching(rect, angle, scaleY), SUCCESS);
+        tables.push_back(test::ReadFile("debug/TMRoughResult_0.csv"));
+        std::filesystem::remove("debug/TMRoughResult_0.csv");
+        choices.emplace_back(rect, angle, scaleY);
+    }
+    // The reference lies in the scan as it is: neither stretched nor turned.
+    EXPECT_EQ(std::get<1>(choices[0]), 0);
+    EXPECT_EQ(std::get<2>(choices[0]), 1);
+    EXPECT_THAT(tables[0], HasSubstr("\n136,6,10,1,0,60,40,"));
+    for (std::size_t i = 1; i < tables.size(); ++i) {
+        EXPECT_TRUE(tables[i] == tables[0]) << "every run's shift and score";
+        EXPECT_EQ(choices[i], choices[0]);
+    }
 }
 
 TEST(RefPatchAreaMask, RoughSearchRefusesAScanInWhichAnyCandidateDoesNotFit)

@@ -2,6 +2,7 @@
 
 #include "foundation/PaperFuncs.h"
 #include "support/Printers.h"
+#include "support/ThreadCounts.h"
 
 #include <gmock/gmock.h>
 #include <opencv2/imgproc.hpp>
@@ -64,6 +65,39 @@ TEST(ImageFuncs, EdgesAreDifferencesToTheRightAndBelow)
     const std::vector<uchar> colour{0, 0, 0, 1, 5, 0, 4, 2, 3, 200, 200, 0};
     CreateEdgeImageFromColorImage(edge, colour.data(), 2, 2, 0, 12);
     EXPECT_THAT(Pixels(edge), ElementsAre(12, 0, 255, 0));
+}
+
+TEST(ImageFuncs, MakesGreyAndEdgesOfAWholePageAsPixelByPixel)
+{
+    // Rows padded to a step of their own, as a host may hand them over.
+    const cv::Mat padded(700, 310, CV_8UC3);
+    cv::RNG(5).fill(padded, cv::RNG::UNIFORM, 0, 256);
+    const cv::Mat colour = padded.colRange(0, 300);
+    Grey plainGrey(colour.size());
+    Grey plainEdges(colour.size(), 0);
+    for (int y = 0; y < colour.rows; ++y) {
+        for (int x = 0; x < colour.cols; ++x) {
+            const cv::Vec3b c = colour.at<cv::Vec3b>(y, x);
+            plainGrey(y, x) = static_cast<uchar>((c[0] + c[1] + c[2] + 1) / 3);
+            if (x + 1 == colour.cols)
+                continue;
+            const cv::Vec3b right = colour.at<cv::Vec3b>(y, x + 1);
+            const cv::Vec3b below = colour.at<cv::Vec3b>(std::min(y + 1, colour.rows - 1), x);
+            int strength = 0;
+            for (int i = 0; i < 3; ++i)
+                strength += std::max(std::abs(right[i] - c[i]), std::abs(below[i] - c[i]));
+            plainEdges(y, x) = strength >= 13 ? cv::saturate_cast<uchar>(strength) : 0;
+        }
+    }
+    for (const int threads : test::kThreadCounts) {
+        const test::OpenCvThreads scope(threads);
+        cv::Mat grey;
+        cv::Mat edges;
+        CreateGrayscaleImageFromRGBImage(grey, colour);
+        CreateEdgeImageFromColorImage(edges, colour.data, colour.cols, colour.rows, colour.step, 13);
+        EXPECT_EQ(cv::countNonZero(grey != plainGrey), 0) << threads << " threads";
+        EXPECT_EQ(cv::countNonZero(edges != plainEdges), 0) << threads << " threads";
+    }
 }
 
 TEST(ImageFuncs, FindsMarkedPixels)
