@@ -233,7 +233,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      captions beside the chart, gaps as wide as patches), or when one or two rows, or columns, of
 ///                      the paper's grey break one grid into two charts (patches of the paper's white, which would not
 ///                      be measured; also where one part is a single row, or column, or has fewer columns, or rows,
-///                      than the other, each continuing one of its lines); 0x00200000 when the sheet holds more than
+///                      than the other, each continuing one of its lines), or when an outer row, or column, that no
+///                      edge bounds is left out as the paper's (0x00000200), though one of its patches differs from
+///                      the paper by more than 4 grey levels (a short last row of patches nearly as light as the
+///                      paper, which would not be measured); 0x00200000 when the sheet holds more than
 ///                      AREA_MAX charts. Without a definition, the errors of the patch width and height (0x00040000,
 ///                      0x00080000) say that every other column, or row, of separate patches is bare paper: gaps about
 ///                      as wide as the patches were taken for patches. With or without one, they say that most patches
