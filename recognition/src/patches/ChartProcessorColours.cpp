@@ -31,6 +31,9 @@ constexpr int kSameColorDiff = 25;
 constexpr int kLargestColorDiff = 255;
 /// Fewer bare lines than this between printed ones may be a row of white patches.
 constexpr int kLeastBareLines = 2;
+/// A patch this near the grey of the paper round the chart is bare paper, or a patch of the paper's white; one further
+/// from it is print, however light.
+constexpr int kBareDiff = 4;
 
 /// A character is much darker than a ground that is not itself black, and neither of them is a mere speck.
 constexpr unsigned kMinGroundGrey = 20;
@@ -215,21 +218,32 @@ bool ChartProcessorBase::CompareColorAndDelete(ZR::PatchList& list, Axis axis, i
             patches.push_back(&patch);
     }
 
-    const auto differs = [&](const ZR::Patch* patch) {
+    const auto diff = [&](const ZR::Patch* patch) {
         if (axis == Axis::X)
             ZR_LOG("\nPatchColorDiff(row:%d col:%d col2:%d)\n", patch->row, index, neighbour);
         else
             ZR_LOG("\nPatchColorDiff(row1:%d row2:%d col:%d)\n", index, neighbour, patch->column);
         const RectL box = patch->rect.BoundingBox();
-        return std::abs(PatchColorDiff(box, MovedInto(box, *band, axis))) > kSameColorDiff;
+        return std::abs(PatchColorDiff(box, MovedInto(box, *band, axis)));
     };
     // Beside the scan's edge there is nothing to compare with, and no room for a patch that could be measured.
-    if (IsScanned(*band, axis, *pCisImage_) && std::ranges::any_of(patches, differs))
-        return false;
+    int largestDiff = 0;
+    if (IsScanned(*band, axis, *pCisImage_)) {
+        for (const ZR::Patch* patch : patches) {
+            largestDiff = std::max(largestDiff, diff(patch));
+            if (largestDiff > kSameColorDiff)
+                return false;
+        }
+    }
 
     for (ZR::Patch* patch : patches)
         patch->flags |= ZR::PatchFlag::kDeleted;
     list.confidenceFlags_ |= ZR::ConfidenceFlag::kOuterWhiteDeletedWarning;
+    // A line of patches so light that the grid's edges missed them, yet printed: they would not be measured.
+    if (largestDiff > kBareDiff) {
+        list.confidenceFlags_ |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+        ZR_LOG("Its patches differ from the paper by up to %d: print left unmeasured\n", largestDiff);
+    }
     ZR_LOG(axis == Axis::X ? "Col %d marked as DELETED.\n" : "Row %d marked as DELETED.\n", index);
     return true;
 }

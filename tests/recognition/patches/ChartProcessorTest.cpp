@@ -65,9 +65,26 @@ TEST_F(PatchesOfAChart, LoseExtrapolatedRowsAndColumnsOfPaper)
     EXPECT_EQ(cv::Size(list.cols_, list.rows_), cv::Size(4, 4));
     EXPECT_THAT(list.GetPatch(0, 0, true)->center, IsNear(600, 500, 0));
     EXPECT_THAT(list.GetPatch(3, 3, true)->center, IsNear(900, 800, 0));
-    EXPECT_EQ(list.confidenceFlags_, kOuterWhiteDeletedWarning);
+    // The left column held print, if light: it is lost, but not as paper.
+    EXPECT_EQ(list.confidenceFlags_, kOuterWhiteDeletedWarning | kPatchCountMismatchError);
     EXPECT_EQ(list.confidence_, 4);
     EXPECT_EQ(chart.clipRange_, (ZR::RectL{550, 450, 950, 850}.Corners()));
+}
+
+TEST_F(PatchesOfAChart, LoseALineOfPatchesAsLightAsPrintOnlyWithAnError)
+{
+    const struct {
+        int below;
+        ConfidenceFlags flags;
+    } cases[] = {{4, kOuterWhiteDeletedWarning}, {5, kOuterWhiteDeletedWarning | kPatchCountMismatchError}};
+    for (const auto& [below, flags] : cases) {
+        SCOPED_TRACE(below);
+        Pixels(4, 2) = kPaper - below;
+        processor.patchList_ = {};
+        ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
+        EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));
+        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+    }
 }
 
 TEST_F(PatchesOfAChart, AtTheEndOfTheScanGoUnseenAndAtTheEndOfTheImageStay)

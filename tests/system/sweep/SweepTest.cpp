@@ -545,6 +545,43 @@ std::vector<SweepCase> PrintsAskewOnTheirPaper()
     return cases;
 }
 
+/// Grids whose short last row holds patches nearly as light as the paper: no edge of the grid bounds them, so the row
+/// lies beyond the found lines and looks like paper, but one of its patches is a few grey levels darker.
+std::vector<SweepCase> LightShortRows()
+{
+    struct Grid {
+        int rows;
+        double tilt;
+        int seed;
+        int last; ///< Patches in the last row.
+    };
+    const Grid grids[] = {{5, 0.8, 1, 3}, {4, -1.3, 21, 2}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, tilt, seed, last] : grids) {
+        const std::string name = "LightShortRow_" + std::to_string(rows) + "x7_tilt" + Number(tilt) + "_last" +
+                                 std::to_string(last) + "_" + ScannerName(seed);
+        cases.push_back({name, "grid, light short row",
+                         [=] {
+                             const double patch = Mm(7);
+                             const double gap = Mm(0.5);
+                             const Chart chart = Chart(rows, 7)
+                                                     .At(kLeft, kTop)
+                                                     .Patches(patch)
+                                                     .Gaps(gap)
+                                                     .Coloured(Palette::Target, static_cast<unsigned>(seed));
+                             return Automatic(SheetFor(rows, 7, patch, gap)
+                                                  .With(chart.Only((rows - 1) * 7 + last))
+                                                  .PrintedAskew(-0.2)
+                                                  .Tilted(tilt)
+                                                  .On(ScannerNumber(seed))
+                                                  .Seeded(static_cast<unsigned>(seed)));
+                         },
+                         // Those patches are not measured: only a refusal is honest.
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Grids of three and four rows. With gaps of 0.6 mm, which show their middle under some patches and both their sides
 /// under others, there are few lone lines to tell where the gaps lie; with gaps of 1.7 mm between rows each row is a
 /// strip of its own, whose two edges are all that tell its height and angle.
@@ -654,7 +691,7 @@ std::vector<SweepCase> AllCases()
     std::vector<SweepCase> cases;
     for (auto part :
          {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
-          DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions()})
+          DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(), LightShortRows()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -737,6 +774,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Captions_patch10x6_gaps1x4_tilt0_bright", Verdict::Refused},
     {"Captions_patch10x6_gaps4x1_tilt0_bright", Verdict::Refused},
     {"Captions_patch8x8_gaps0x3_tiltm0p5_shadow", Verdict::Refused},
+    // The last row is beyond the found lines, and so light that it passes for paper; one of its patches is 8 (12) grey
+    // levels darker than the paper, so that leaving it out must be an error.
+    {"LightShortRow_5x7_tilt0p8_last3_shadow", Verdict::Refused},
+    {"LightShortRow_4x7_tiltm1p3_last2_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
