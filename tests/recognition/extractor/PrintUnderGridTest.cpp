@@ -243,6 +243,18 @@ TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
         }
         return lists;
     };
+    const auto wideChart = [] {
+        constexpr int kWide = 200;
+        ZR::PatchList list = Part({4, 7}, {0, 4}, {0, kSide / 2.0});
+        for (ZR::Patch& patch : list.patches_) {
+            const cv::Rect box(kLeft + patch.column * kWide, cvRound(patch.center.y) - kSide / 2, kWide, kSide);
+            patch.rect = ZR::ImageRect::FromCvRect(box);
+            patch.center = {box.x + kWide / 2.0, patch.center.y};
+        }
+        list.patchSize_.width = kWide;
+        list.meanInterval_.x = kWide;
+        return list;
+    };
     const struct {
         const char* sheet;
         std::vector<ZR::PatchList> lists;
@@ -253,6 +265,9 @@ TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
         {"rows of one size", rows(-1, 1), false},
         {"a little wider", rows(1, 1.3), false},
         {"a chart of wider patches two rows away", rows(2, 2, 2), false},
+        // Two charts of their own, each of several rows, half a patch apart: the lower one printed with patches of
+        // 200 px across, and read so.
+        {"a chart of three rows of wider patches below another", {Part({0, 4}, {0, 6}), wideChart()}, false},
     };
     for (const auto& [sheet, lists, differ] : cases) {
         EXPECT_EQ(ZR::DifferInPatchSize(lists, ZR::Axis::X), differ) << sheet;
