@@ -34,9 +34,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
 /// The scan is 8-bit grey, in the lists' coordinates.
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
-/// True when one list lies a line beside another, parallel, with patches of the same size across the axis, but 1.5
-/// times as large or more along it: lines of one grid found as charts of their own, of which one took two neighbours of
-/// one grey for one patch and is measured on their common edge.
+/// True when one list of a single line along the axis lies a line beside another such, parallel, with patches of the
+/// same size across the axis, but 1.5 times as large or more along it: lines of one grid found as charts of their own,
+/// of which one took two neighbours of one grey for one patch and is measured on their common edge.
 bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 
 /// True when the lists, as charts of one grid, leave out a patch: a cell of the grid between two measured patches of a

@@ -862,9 +862,11 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
 bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
 {
     const Axis across = Other(along);
+    // Lines of one grid found one by one: a chart of several lines is a chart of its own, whatever its patches' size.
+    const auto isOneLine = [along](const PatchList& list) { return Select(along, list.rows_, list.cols_) == 1; };
     for (const PatchList& one : lists) {
         for (const PatchList& other : lists) {
-            if (&one == &other)
+            if (&one == &other || !isOneLine(one) || !isOneLine(other))
                 continue;
             const double size = Extent(one.patchSize_, along);
             const double otherSize = Extent(other.patchSize_, along);
