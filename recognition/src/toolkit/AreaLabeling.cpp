@@ -207,15 +207,15 @@ int AreaLabeling::Exec(const cv::Mat& image, double reduceRatio)
 
     cv::Mat reduced;
     cv::resize(image, reduced, cv::Size(), reduceRatio, reduceRatio, cv::INTER_NEAREST);
-    // As ExecPlain(), but only inside the box of the print: outside it there are no runs, and inside it the runs come
-    // in the same order with the same lengths and rows (less the box's top), so the areas are numbered the same.
+    // As ExecPlain(), but only in the rows of the box of the print, and enlarged and measured only inside the box:
+    // outside it there are no runs, and inside it the runs come in the same order with the same lengths and rows
+    // (less the box's top), so the areas are numbered the same. Whole rows, so that they follow on without gaps.
     const cv::Rect box = cv::boundingRect(reduced);
-    const cv::Mat content = reduced(box).clone();
-    cv::Mat contentLabels = ZR::NewLargeImage(box.size(), CV_16SC1);
+    cv::Mat reducedLabels = ZR::NewLargeImage(reduced.size(), CV_16SC1);
     Labeling<unsigned char, short> engine;
-    engine.Exec(content.ptr(), contentLabels.ptr<short>(), content.cols, content.rows, true, 0);
+    engine.Exec(reduced.ptr(box.y), reducedLabels.ptr<short>(box.y), reduced.cols, box.height, true, 0);
 
-    const cv::Rect labelled = EnlargeFromBox(contentLabels, box, reduced.size(), labelMat_, image.size());
+    const cv::Rect labelled = EnlargeFromBox(reducedLabels(box), box, reduced.size(), labelMat_, image.size());
     labelAreasNum_ = static_cast<short>(engine.LabeledRegionCount());
 
     const int result = CalcAreaRectWithin(labelled);
