@@ -174,6 +174,17 @@ cv::Rect EnlargeFromBox(const cv::Mat_<short>& content, cv::Rect box, cv::Size r
     return {xs.start, ys.start, xs.size(), ys.size()};
 }
 
+/// Moves the part `box` of a continuous image to the start of its buffer, row after row without gaps, and returns it
+/// there. Each row lands at or before where it was read, so no row is overwritten before it is moved.
+cv::Mat PackedInPlace(cv::Mat& image, cv::Rect box)
+{
+    CV_Assert(image.isContinuous() && image.elemSize() == 1);
+    cv::Mat packed(box.size(), image.type(), image.data);
+    for (int y = 0; y < box.height; ++y)
+        std::memmove(packed.ptr(y), image.ptr(box.y + y) + box.x, box.width);
+    return packed;
+}
+
 void MarkDeleted(tagLabelingArea& area)
 {
     area.pixelCount = 0;
@@ -207,15 +218,17 @@ int AreaLabeling::Exec(const cv::Mat& image, double reduceRatio)
 
     cv::Mat reduced;
     cv::resize(image, reduced, cv::Size(), reduceRatio, reduceRatio, cv::INTER_NEAREST);
-    // As ExecPlain(), but only in the rows of the box of the print, and enlarged and measured only inside the box:
-    // outside it there are no runs, and inside it the runs come in the same order with the same lengths and rows
-    // (less the box's top), so the areas are numbered the same. Whole rows, so that they follow on without gaps.
+    // As ExecPlain(), but only inside the box of the print: outside it there are no runs, and inside it the runs come
+    // in the same order with the same lengths and rows (less the box's top), so the areas are numbered the same.
+    const cv::Size reducedSize = reduced.size();
     const cv::Rect box = cv::boundingRect(reduced);
-    cv::Mat reducedLabels = ZR::NewLargeImage(reduced.size(), CV_16SC1);
+    const cv::Mat content = PackedInPlace(reduced, box);
+    cv::Mat reducedLabels = ZR::NewLargeImage(reducedSize, CV_16SC1); // as large as the plain form's, for the same heap
+    cv::Mat contentLabels(box.size(), CV_16SC1, reducedLabels.data);
     Labeling<unsigned char, short> engine;
-    engine.Exec(reduced.ptr(box.y), reducedLabels.ptr<short>(box.y), reduced.cols, box.height, true, 0);
+    engine.Exec(content.ptr(), contentLabels.ptr<short>(), box.width, box.height, true, 0);
 
-    const cv::Rect labelled = EnlargeFromBox(reducedLabels(box), box, reduced.size(), labelMat_, image.size());
+    const cv::Rect labelled = EnlargeFromBox(contentLabels, box, reducedSize, labelMat_, image.size());
     labelAreasNum_ = static_cast<short>(engine.LabeledRegionCount());
 
     const int result = CalcAreaRectWithin(labelled);
