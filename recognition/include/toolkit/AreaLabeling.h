@@ -39,6 +39,10 @@ public:
     /// features can vanish; all results are at full size. Returns SUCCESS, or DETECT_NO_DATA without any area.
     int Exec(const cv::Mat& image, double reduceRatio);
 
+    /// `Exec` over the whole image, the plain form against which `Exec`, which labels only the box of the print, is
+    /// checked.
+    int ExecPlain(const cv::Mat& image, double reduceRatio);
+
     /// Rebuilds the area list and the area mask from the label image, as is needed after that has been rotated.
     /// Returns SUCCESS, or DETECT_NO_DATA when there are no labels.
     int CalcAreaRect();
@@ -78,6 +82,13 @@ public:
     short labelAreasNum_ = 0;               ///< the number of labels that the last `Exec` gave out
     short minSegmentLength_;                ///< `gl_nMinLabelingSeg`; the labelling does not depend on it
     std::vector<tagLabelingArea> areaList_; ///< in label order
+
+private:
+    /// `CalcAreaRect` of a label image that is 0 outside `labelled`.
+    int CalcAreaRectWithin(cv::Rect labelled);
+
+    /// `CalcBoundingRectAndElementNumberOfAreaAndMask` of a label image that is 0 outside `labelled`.
+    void MeasureAreasWithin(cv::Rect labelled);
 };
 
 /// Turns the label image and the area mask by `angle` degrees (counter-clockwise) about `center`, without blending

@@ -36,14 +36,15 @@ std::span<const short>::iterator RunEnd(std::span<const short>::iterator from, s
     return std::find_if(from, end, [label](short other) { return other != label; });
 }
 
-/// Adds every run of equal labels in row `y` to the box and the pixel count of its area.
-void MeasureRow(std::span<const short> row, int y, std::vector<tagLabelingArea>& areas)
+/// Adds every run of equal labels in row `y` to the box and the pixel count of its area; the row's first pixel is
+/// column `left` of the image.
+void MeasureRow(std::span<const short> row, int left, int y, std::vector<tagLabelingArea>& areas)
 {
     for (auto run = row.begin(); run != row.end();) {
         const short label = *run;
         const auto runEnd = RunEnd(run, row.end(), label);
         if (label > 0 && label <= std::ssize(areas)) {
-            const cv::Rect box(static_cast<int>(run - row.begin()), y, static_cast<int>(runEnd - run), 1);
+            const cv::Rect box(left + static_cast<int>(run - row.begin()), y, static_cast<int>(runEnd - run), 1);
             areas[label - 1].rect |= box;
             areas[label - 1].pixelCount += box.width;
         }
@@ -51,11 +52,12 @@ void MeasureRow(std::span<const short> row, int y, std::vector<tagLabelingArea>&
     }
 }
 
-/// Measures rows [begin, end) of a label image into the areas' boxes and pixel counts.
-void MeasureRows(const cv::Mat& labels, int begin, int end, std::vector<tagLabelingArea>& areas)
+/// Measures rows [begin, end) of a label image, between the columns of `columns`, into the areas' boxes and pixel
+/// counts.
+void MeasureRows(const cv::Mat& labels, cv::Range columns, int begin, int end, std::vector<tagLabelingArea>& areas)
 {
     for (int y = begin; y < end; ++y)
-        MeasureRow(std::span(labels.ptr<short>(y), labels.cols), y, areas);
+        MeasureRow(std::span(labels.ptr<short>(y) + columns.start, columns.size()), columns.start, y, areas);
 }
 
 constexpr int kLeastRowsPerBand = 64;
@@ -66,22 +68,26 @@ int RowBands(int rows)
     return std::max(1, std::min(cv::getNumThreads(), rows / kLeastRowsPerBand));
 }
 
-/// MeasureRows() over the whole image, in bands of rows on OpenCV's threads, each into areas of its own. It is the
-/// same, since a box is the union of its bands' boxes and a count their sum, in whatever order they are taken.
-void MeasureRowsInBands(const cv::Mat& labels, std::vector<tagLabelingArea>& areas)
+/// MeasureRows() over the part `within` of the image outside which every label is 0, in bands of rows on OpenCV's
+/// threads, each into areas of its own. It is the same, since a box is the union of its bands' boxes and a count their
+/// sum, in whatever order they are taken.
+void MeasureRowsInBands(const cv::Mat& labels, cv::Rect within, std::vector<tagLabelingArea>& areas)
 {
     constexpr std::size_t kMostCopiedAreas = std::size_t{1} << 16;
+    const cv::Range columns(within.x, within.x + within.width);
     const int bands =
-        std::min<int>(RowBands(labels.rows), std::max<std::size_t>(1, kMostCopiedAreas / (areas.size() + 1)));
+        std::min<int>(RowBands(within.height), std::max<std::size_t>(1, kMostCopiedAreas / (areas.size() + 1)));
     if (bands <= 1) {
-        MeasureRows(labels, 0, labels.rows, areas);
+        MeasureRows(labels, columns, within.y, within.br().y, areas);
         return;
     }
     std::vector<std::vector<tagLabelingArea>> banded(bands, areas);
-    const auto rowOf = [&](int band) { return static_cast<int>(static_cast<long long>(labels.rows) * band / bands); };
+    const auto rowOf = [&](int band) {
+        return within.y + static_cast<int>(static_cast<long long>(within.height) * band / bands);
+    };
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
         for (int band = range.start; band < range.end; ++band)
-            MeasureRows(labels, rowOf(band), rowOf(band + 1), banded[band]);
+            MeasureRows(labels, columns, rowOf(band), rowOf(band + 1), banded[band]);
     });
     for (const std::vector<tagLabelingArea>& band : banded) {
         for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -127,6 +133,58 @@ void Enlarge(const cv::Mat_<short>& source, cv::Mat& labels, cv::Size size)
     cv::parallel_for_(cv::Range(0, size.height), enlarge, RowBands(size.height));
 }
 
+/// The positions whose nearest-neighbour sources lie in [from, to); they are one range, since the sources rise with
+/// the position.
+cv::Range TakenFrom(const std::vector<int>& sources, int from, int to)
+{
+    return {static_cast<int>(std::ranges::lower_bound(sources, from) - sources.begin()),
+            static_cast<int>(std::ranges::lower_bound(sources, to) - sources.begin())};
+}
+
+/// Enlarge() of a reduced label image of `reducedSize` that is 0 outside `box`, from `content`, its part inside
+/// `box`. It is the same: the pixels taken from inside are taken from the same places, and the rest are 0, which is
+/// all that they could be. Returns the full-size box of the pixels taken from inside.
+cv::Rect EnlargeFromBox(const cv::Mat_<short>& content, cv::Rect box, cv::Size reducedSize, cv::Mat& labels,
+                        cv::Size size)
+{
+    const std::vector<int> columns = NearestSources(reducedSize.width, size.width);
+    const std::vector<int> rows = NearestSources(reducedSize.height, size.height);
+    const cv::Range xs = TakenFrom(columns, box.x, box.br().x);
+    const cv::Range ys = TakenFrom(rows, box.y, box.br().y);
+    Renew(labels, size, CV_16SC1);
+    const auto enlarge = [&](const cv::Range& band) {
+        for (int y = band.start; y < band.end; ++y) {
+            short* to = labels.ptr<short>(y);
+            if (y < ys.start || y >= ys.end) {
+                std::fill_n(to, size.width, short{0});
+                continue;
+            }
+            const short* from = content[rows[y] - box.y];
+            if (y > band.start && y > ys.start && std::equal(from, from + content.cols, content[rows[y - 1] - box.y])) {
+                std::copy_n(labels.ptr<short>(y - 1), size.width, to);
+                continue;
+            }
+            std::fill(to, to + xs.start, short{0});
+            for (int x = xs.start; x < xs.end; ++x)
+                to[x] = from[columns[x] - box.x];
+            std::fill(to + xs.end, to + size.width, short{0});
+        }
+    };
+    cv::parallel_for_(cv::Range(0, size.height), enlarge, RowBands(size.height));
+    return {xs.start, ys.start, xs.size(), ys.size()};
+}
+
+/// Moves the part `box` of a continuous image to the start of its buffer, row after row without gaps, and returns it
+/// there. Each row lands at or before where it was read, so no row is overwritten before it is moved.
+cv::Mat PackedInPlace(cv::Mat& image, cv::Rect box)
+{
+    CV_Assert(image.isContinuous() && image.elemSize() == 1);
+    cv::Mat packed(box.size(), image.type(), image.data);
+    for (int y = 0; y < box.height; ++y)
+        std::memmove(packed.ptr(y), image.ptr(box.y + y) + box.x, box.width);
+    return packed;
+}
+
 void MarkDeleted(tagLabelingArea& area)
 {
     area.pixelCount = 0;
@@ -160,33 +218,63 @@ int AreaLabeling::Exec(const cv::Mat& image, double reduceRatio)
 
     cv::Mat reduced;
     cv::resize(image, reduced, cv::Size(), reduceRatio, reduceRatio, cv::INTER_NEAREST);
+    // As ExecPlain(), but only inside the box of the print: outside it there are no runs, and inside it the runs come
+    // in the same order with the same lengths and rows (less the box's top), so the areas are numbered the same.
+    const cv::Size reducedSize = reduced.size();
+    const cv::Rect box = cv::boundingRect(reduced);
+    const cv::Mat content = PackedInPlace(reduced, box);
+    cv::Mat reducedLabels = ZR::NewLargeImage(reducedSize, CV_16SC1); // as large as the plain form's, for the same heap
+    cv::Mat contentLabels(box.size(), CV_16SC1, reducedLabels.data);
+    Labeling<unsigned char, short> engine;
+    engine.Exec(content.ptr(), contentLabels.ptr<short>(), box.width, box.height, true, 0);
+
+    const cv::Rect labelled = EnlargeFromBox(contentLabels, box, reducedSize, labelMat_, image.size());
+    labelAreasNum_ = static_cast<short>(engine.LabeledRegionCount());
+
+    const int result = CalcAreaRectWithin(labelled);
+    ZR_LOG("%s(reduceRatio:%G) -> %s (elapsed: %G(s))\n", __func__, reduceRatio, ZR::ResultName(result),
+           trace.Elapsed());
+    return result;
+}
+
+int AreaLabeling::ExecPlain(const cv::Mat& image, double reduceRatio)
+{
+    CV_Assert(image.type() == CV_8UC1);
+    cv::Mat reduced;
+    cv::resize(image, reduced, cv::Size(), reduceRatio, reduceRatio, cv::INTER_NEAREST);
     cv::Mat reducedLabels = ZR::NewLargeImage(reduced.size(), CV_16SC1);
     Labeling<unsigned char, short> engine;
     engine.Exec(reduced.ptr(), reducedLabels.ptr<short>(), reduced.cols, reduced.rows, true, 0);
 
     Enlarge(reducedLabels, labelMat_, image.size());
     labelAreasNum_ = static_cast<short>(engine.LabeledRegionCount());
-
-    const int result = CalcAreaRect();
-    ZR_LOG("%s(reduceRatio:%G) -> %s (elapsed: %G(s))\n", __func__, reduceRatio, ZR::ResultName(result),
-           trace.Elapsed());
-    return result;
+    return CalcAreaRect();
 }
 
 int AreaLabeling::CalcAreaRect()
 {
+    return CalcAreaRectWithin(cv::Rect(cv::Point(), labelMat_.size()));
+}
+
+int AreaLabeling::CalcAreaRectWithin(cv::Rect labelled)
+{
     areaList_.assign(labelAreasNum_, {});
     for (int index = 0; index < labelAreasNum_; ++index)
         areaList_[index].index = index;
-    CalcBoundingRectAndElementNumberOfAreaAndMask();
+    MeasureAreasWithin(labelled);
     return areaList_.empty() ? DETECT_NO_DATA : SUCCESS;
 }
 
 void AreaLabeling::CalcBoundingRectAndElementNumberOfAreaAndMask()
 {
+    MeasureAreasWithin(cv::Rect(cv::Point(), labelMat_.size()));
+}
+
+void AreaLabeling::MeasureAreasWithin(cv::Rect labelled)
+{
     CV_Assert(labelMat_.empty() || labelMat_.type() == CV_16SC1);
     std::ranges::for_each(areaList_, MarkDeleted);
-    MeasureRowsInBands(labelMat_, areaList_);
+    MeasureRowsInBands(labelMat_, labelled, areaList_);
 
     // Each band of the mask drawn on its own: the same pixels, whichever band is drawn first.
     Renew(areaMask_, labelMat_.size(), CV_8UC1);

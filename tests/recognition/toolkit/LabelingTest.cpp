@@ -160,6 +160,47 @@ TEST(AreaLabeling, MeasuresInBandsOfRowsAsOnOneThread)
     }
 }
 
+TEST(AreaLabeling, LabelsOnlyTheBoxOfThePrintAsOverTheWholeImage)
+{
+    // Print inside margins of every size, including none and odd ones that move the box's edges between the pixels
+    // that a reduced search takes; a single dot; and nothing at all.
+    struct Case {
+        cv::Size size;
+        cv::Rect print;
+    };
+    const Case cases[] = {
+        {{640, 1500}, {57, 41, 523, 1391}}, {{523, 1391}, {0, 0, 523, 1391}}, {{700, 1450}, {0, 33, 523, 1391}},
+        {{600, 1400}, {77, 9, 523, 1391}},  {{97, 83}, {48, 51, 1, 1}},       {{97, 83}, {0, 0, 0, 0}},
+    };
+    for (const double ratio : {1.0, 0.5, 0.4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << ratio << " " << c.size << " " << c.print);
+            cv::Mat1b image = cv::Mat1b::zeros(c.size);
+            if (c.print.area() == 1)
+                image(c.print) = 255;
+            else if (!c.print.empty())
+                Print(c.print.size(), c.print.x).copyTo(image(c.print));
+            AreaLabeling plain;
+            const int plainResult = plain.ExecPlain(image, ratio);
+            for (const int threads : test::kThreadCounts) {
+                SCOPED_TRACE(threads);
+                const test::OpenCvThreads set(threads);
+                AreaLabeling boxed;
+                ASSERT_EQ(boxed.Exec(image, ratio), plainResult);
+                EXPECT_EQ(boxed.labelAreasNum_, plain.labelAreasNum_);
+                EXPECT_TRUE(Same(boxed.LabelingImage(), plain.LabelingImage()));
+                EXPECT_TRUE(Same(boxed.areaMask_, plain.areaMask_));
+                ASSERT_EQ(boxed.areaList_.size(), plain.areaList_.size());
+                for (std::size_t i = 0; i < plain.areaList_.size(); ++i) {
+                    EXPECT_EQ(boxed.areaList_[i].index, plain.areaList_[i].index);
+                    EXPECT_EQ(boxed.areaList_[i].rect, plain.areaList_[i].rect);
+                    EXPECT_EQ(boxed.areaList_[i].pixelCount, plain.areaList_[i].pixelCount);
+                }
+            }
+        }
+    }
+}
+
 TEST(AreaLabeling, ReportsFullSizeAreasFromAReducedSearch)
 {
     for (const double ratio : {0.4, 0.5}) {
