@@ -363,6 +363,10 @@ const TargetLayout kTargetLayouts[] = {
      kMayRefuse},
     // The row captions' characters stand on a line 26 px inside the last row's lower edge.
     {"SS_Scaled1p5_CaptionLine", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", 0.3, kShadow},
+    // No gap between patches, but an outer edge doubled: by the corner mark below the last row, whose patch is of
+    // its neighbour's grey, and by the captions touching the first column.
+    {"22_Scaled1p3", "printtarg 22", "-d2 -R -f24", "-i22 -a1.3 -p150x200", 0.6, kBright, kMayRefuse},
+    {"SS_Scaled1p5_Tiltm1", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", -1, kShadow},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -686,8 +690,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
-    // Six patches 2.0 to 2.1 px off their centres, for a cause not yet looked into.
-    {"Target_SS_Scaled1p5_CaptionLine", Verdict::Imprecise},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
     {"Target_i1_NoSpacers", Verdict::Refused},
