@@ -367,6 +367,9 @@ const TargetLayout kTargetLayouts[] = {
     // its neighbour's grey, and by the captions touching the first column.
     {"22_Scaled1p3", "printtarg 22", "-d2 -R -f24", "-i22 -a1.3 -p150x200", 0.6, kBright, kMayRefuse},
     {"SS_Scaled1p5_Tiltm1", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", -1, kShadow},
+    // The grid takes the middles of some spacers and the sides of others: each interval within 3 px of the others,
+    // but a row 3.3 px off the pitch that the others follow.
+    {"CM_Scaled0p7_Tiltm1", "printtarg CM", "-d2 -R -f40", "-iCM -a0.7 -p120x160", -1, kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -689,6 +692,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
+    {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
