@@ -18,9 +18,11 @@ public:
 
     PatchMetrics GetPatchMetrics() const { return metrics_; }
 
-    /// Of the distances from `low` to `high` millimetres, counts and averages those near the most frequent one.
+    /// Of the distances from `low` to `high` millimetres, counts and averages those near the most frequent one. Without
+    /// `withEnds`, the distances from the first line to the next and from the last but one to the last count only where
+    /// one between inner lines lies in the range too.
     void CalcMeanLengthAndNumInRange(const std::vector<HoughBin>& bins, double low, double high, std::uint16_t& count,
-                                     double& mean) const;
+                                     double& mean, bool withEnds = true) const;
 
 private:
     PatchMetrics metrics_;

@@ -84,6 +84,11 @@ constexpr std::size_t kFewestLeaningPatches = 3;
 /// differ, on targets whose outer lines are of another width.
 constexpr double kLargestPitchStray = 3;
 constexpr std::size_t kFewestPitchIntervals = 4;
+/// The inner patches of one line lie on one lattice, as printed: on grids that follow the print, within 1.5 px of the
+/// straight line of one step fitted to them; where the grid took the middles of some spacers and the sides of others,
+/// beyond 2.5 px. This lies between, in pixels (about 0.2 mm). The first and the last patch may be of another width.
+constexpr double kLargestLatticeStray = 2.4;
+constexpr std::size_t kFewestLatticePatches = 4;
 
 /// Centres of one grid's cells agree to this share of the smaller side of a patch.
 constexpr double kCellReach = 0.2;
@@ -842,6 +847,50 @@ bool StraysFromOnePitch(const PatchList& list, Axis along)
     return largest > kLargestPitchStray;
 }
 
+/// True when, in a line along the axis, an inner patch lies off the lattice of one step that the line's other inner
+/// patches follow: the grid followed edges that are not all the patches' own, though each interval alone is near the
+/// usual one.
+bool StraysFromOneLattice(const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    double largest = 0;
+    for (unsigned line = 0; line < lines; ++line) {
+        std::vector<std::pair<double, cv::Point2d>> inner; // index along the line, centre
+        for (const Patch& patch : list.patches_) {
+            const unsigned index = alongX ? patch.column : patch.row;
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && (alongX ? patch.row : patch.column) == line &&
+                index > 0 && index + 1 < count)
+                inner.emplace_back(index, cv::Point2d(patch.center.x, patch.center.y));
+        }
+        if (inner.size() < kFewestLatticePatches)
+            continue;
+        double meanIndex = 0;
+        cv::Point2d meanCentre;
+        for (const auto& [index, centre] : inner) {
+            meanIndex += index;
+            meanCentre += centre;
+        }
+        meanIndex /= static_cast<double>(inner.size());
+        meanCentre /= static_cast<double>(inner.size());
+        double spread = 0;
+        cv::Point2d together;
+        for (const auto& [index, centre] : inner) {
+            spread += (index - meanIndex) * (index - meanIndex);
+            together += (index - meanIndex) * (centre - meanCentre);
+        }
+        if (spread <= 0)
+            continue;
+        const cv::Point2d step = together / spread;
+        for (const auto& [index, centre] : inner)
+            largest = std::max(largest, cv::norm(centre - (meanCentre + (index - meanIndex) * step)));
+    }
+    ZR_LOG("%s(axis:%u): a patch lies %.2f px off its line's lattice\n", __func__, static_cast<unsigned>(along),
+           largest);
+    return largest > kLargestLatticeStray;
+}
+
 } // namespace
 
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -1081,9 +1130,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (HasHalfPitch(grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
         MissesOuterEdges(scan, list, Axis::Y, defined) || MissesPatchEdges(scan, list, Axis::Y, defined))
         flags |= kPatchHeightDeviationError;
-    if (StraysFromOnePitch(list, Axis::X))
+    if (StraysFromOnePitch(list, Axis::X) || StraysFromOneLattice(list, Axis::X))
         flags |= kPatchWidthDeviationError;
-    if (StraysFromOnePitch(list, Axis::Y))
+    if (StraysFromOnePitch(list, Axis::Y) || StraysFromOneLattice(list, Axis::Y))
         flags |= kPatchHeightDeviationError;
     if (defined ? LeansFromTheOthers(list, Axis::X, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::X, kLargestLeanWithoutDefinition, &grid, paper))

@@ -273,9 +273,12 @@ const LineGroup& PatchLineFitter::FollowChain(const LineGroup& start, std::vecto
         } else {
             // Where gaps show both sides, the patches between two gaps lie a pitch apart from the one gap's middle to
             // the other's; the outer sides would put the gaps' own width into every patch.
+            // At the chain's ends no gap lies beyond: the patches start, or end, at the chart's outer edge.
             const bool wide = expected_.meanGapSize > kNarrowGroup;
-            const LineEquation low = wide ? Between(from.below, from.above) : from.below;
-            const LineEquation high = wide ? Between(to.below, to.above) : to.above;
+            const LineEquation low = wide ? Between(from.below, from.above) : group == &start ? from.above : from.below;
+            const LineEquation high = wide                             ? Between(to.below, to.above)
+                                      : pNextValidGroup->nPatches == 0 ? to.below
+                                                                       : to.above;
             const double slopeStep = (high.slope - low.slope) / group->nPatches;
             const double step = (high.intercept - low.intercept) / group->nPatches;
             for (unsigned k = 0; k < group->nPatches; ++k) {

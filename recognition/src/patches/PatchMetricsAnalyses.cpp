@@ -55,28 +55,33 @@ PatchMetricsAnalyses::PatchMetricsAnalyses(const std::vector<HoughBin>& vertical
     PatchMetrics& m = metrics_;
     CalcMeanLengthAndNumInRange(widthBins, gl_dPatchWidthMin_mm, gl_dPatchWidthMax_mm, m.numCols, m.patchWidth);
     CalcMeanLengthAndNumInRange(heightBins, gl_dPatchHeightMin_mm, gl_dPatchHeightMax_mm, m.numRows, m.patchHeight);
-    CalcMeanLengthAndNumInRange(verticalBins, ZR::kMmPerPixel, m.patchWidth * gl_dMaxGapRatio, m.numHGaps, m.gapWidth);
+    // No gap lies beyond a chart's outer edges: where no two inner lines lie a gap apart, the chart has no gaps, and
+    // two lines that close at one of its ends are that edge doubled, by a border, a mark or captions beside it.
+    CalcMeanLengthAndNumInRange(verticalBins, ZR::kMmPerPixel, m.patchWidth * gl_dMaxGapRatio, m.numHGaps, m.gapWidth,
+                                false);
     CalcMeanLengthAndNumInRange(horizontalBins, ZR::kMmPerPixel, m.patchHeight * gl_dMaxGapRatio, m.numVGaps,
-                                m.gapHeight);
+                                m.gapHeight, false);
     ZR_LOG("%s:\n", __func__);
     m.DumpValues();
 }
 
 void PatchMetricsAnalyses::CalcMeanLengthAndNumInRange(const std::vector<HoughBin>& bins, double low, double high,
-                                                       std::uint16_t& count, double& mean) const
+                                                       std::uint16_t& count, double& mean, bool withEnds) const
 {
     count = 0;
     mean = 0.0;
     std::vector<float> distances;
     std::vector<std::uint16_t> votes;
+    bool inner = false;
     for (std::size_t k = 1; k < bins.size(); ++k) {
         const double distance = static_cast<double>(bins[k].rho - bins[k - 1].rho) / resolutionRho * ZR::kMmPerPixel;
         if (low <= distance && distance <= high) {
             distances.push_back(static_cast<float>(distance));
             votes.push_back(static_cast<std::uint16_t>(bins[k - 1].vote + bins[k].vote));
+            inner = inner || (k > 1 && k + 1 < bins.size());
         }
     }
-    if (distances.empty())
+    if (distances.empty() || (!withEnds && !inner))
         return;
 
     const int mode = FindModeBin(distances, votes);

@@ -222,6 +222,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      rows, printed narrower than the pitch whose only visible edge is the print's end),
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
+///                      or when an inner patch of a row, or column, lies more than 2.4 px (0.2 mm) off the lattice of
+///                      one step fitted to that line's inner patches (the same, spread over several intervals),
 ///                      or when both printed edges of any one patch, as far apart as most patches' are printed, put
 ///                      its middle more than 3.5 px (0.3 mm) off its column, or row, of the grid (a line of the grid
 ///                      laid beside the print of that patch, or a strip's edge found askew; for two touching

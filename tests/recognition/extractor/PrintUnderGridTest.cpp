@@ -357,6 +357,17 @@ TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid << ", " << defined;
     }
+
+    // Inner rows bowed by 3 px a step: no interval strays by more than 3 px, but the middle row lies 3.6 px off the
+    // pitch that the others follow. Bowed by 1.5 px a step, it lies 1.8 px off.
+    for (const auto& [bow, expected] : {std::pair{3.0, kPatchHeightDeviationError}, std::pair{1.5, 0u}}) {
+        ZR::PatchList list = Grid(kLines, kLines);
+        for (ZR::Patch& patch : list.patches_)
+            patch.center.y -= bow * std::max(0, 3 - std::abs(static_cast<int>(patch.row) - 3));
+        for (const bool defined : {false, true})
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kPatchHeightDeviationError, expected)
+                << "bowed by " << bow << ", " << defined;
+    }
 }
 
 TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)

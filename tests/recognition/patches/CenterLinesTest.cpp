@@ -49,13 +49,19 @@ std::string Origins(const std::vector<Line>& lines)
 TEST_F(CenterLines, MetricsAreTheMostFrequentDistances)
 {
     const PatchMetrics metrics =
-        PatchMetricsAnalyses(BinsAt({500, 618, 630, 748, 760, 878}), BinsAt({100, 180, 261, 421, 500, 505}))
+        PatchMetricsAnalyses(BinsAt({500, 618, 630, 748, 760, 878}), BinsAt({100, 180, 186, 266, 346, 351}))
             .GetPatchMetrics();
     EXPECT_NEAR(metrics.patchWidth, 118 * kMmPerPixel, 1e-5);
     EXPECT_NEAR(metrics.gapWidth, 12 * kMmPerPixel, 1e-5);
     EXPECT_NEAR(metrics.patchHeight, 80 * kMmPerPixel, 1e-5);
+    EXPECT_NEAR(metrics.gapHeight, 5.5 * kMmPerPixel, 1e-5);
     EXPECT_THAT((std::array{metrics.numCols, metrics.numHGaps, metrics.numRows, metrics.numVGaps}),
-                testing::ElementsAre(3, 2, 3, 1));
+                testing::ElementsAre(3, 2, 3, 2));
+
+    // Where no two inner lines lie a gap apart, two lines close together at an end are that edge doubled.
+    const PatchMetrics gapless = PatchMetricsAnalyses(BinsAt({100, 104, 184, 264, 344, 349}), {}).GetPatchMetrics();
+    EXPECT_NEAR(gapless.patchWidth, 80 * kMmPerPixel, 1e-5);
+    EXPECT_THAT((std::array{gapless.gapWidth, static_cast<double>(gapless.numHGaps)}), testing::Each(0.0));
 
     const PatchMetrics none = PatchMetricsAnalyses(BinsAt({100, 110, 600}), BinsAt({100})).GetPatchMetrics();
     EXPECT_THAT((std::array{none.patchWidth, none.gapWidth, none.patchHeight}), testing::Each(0.0));

@@ -370,6 +370,13 @@ const TargetLayout kTargetLayouts[] = {
      kMayRefuse},
     {"SS_NoSpacers_Scaled1p35_Few", "printtarg SS", "-d4 -R -f22", "-iSS -n -a1.35 -p150x200", 1.2, kBright,
      kMayRefuse},
+    // No gap between patches, but an outer edge doubled: by the corner mark below the last row, whose patch is of
+    // its neighbour's grey, and by the captions touching the first column.
+    {"22_Scaled1p3", "printtarg 22", "-d2 -R -f24", "-i22 -a1.3 -p150x200", 0.6, kBright, kMayRefuse},
+    {"SS_Scaled1p5_Tiltm1", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", -1, kShadow},
+    // The grid takes the middles of some spacers and the sides of others: each interval within 3 px of the others,
+    // but a row 3.3 px off the pitch that the others follow.
+    {"CM_Scaled0p7_Tiltm1", "printtarg CM", "-d2 -R -f40", "-iCM -a0.7 -p120x160", -1, kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -732,9 +739,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
+    {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
-    // Six patches 2.0 to 2.1 px off their centres, for a cause not yet looked into.
-    {"Target_SS_Scaled1p5_CaptionLine", Verdict::Imprecise},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
     {"Target_i1_NoSpacers", Verdict::Refused},
