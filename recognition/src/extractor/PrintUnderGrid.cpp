@@ -188,6 +188,12 @@ public:
         return window ? std::optional(window->grey) : std::nullopt;
     }
 
+    /// The window at `index` along the axis, in line `line` across it.
+    const std::optional<Window>& WindowAt(Axis axis, unsigned line, unsigned index) const
+    {
+        return axis == Axis::X ? windows_[line * cols_ + index] : windows_[index * cols_ + line];
+    }
+
     const std::vector<std::optional<Window>>& Windows() const { return windows_; }
 
 private:
@@ -274,6 +280,37 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
         if (bare && patches >= (outer ? kFewestOuterBare : kFewestInnerBare)) {
             ZR_LOG("%s(axis:%u): line %u of %d patches is bare paper of grey %d\n", __func__,
                    static_cast<unsigned>(along), index, patches, paper);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// True when a first or last line across the axis is bare paper but for cells whose halves, across the axis, differ: a
+/// mark beside the chart, such as a blot, drew the grid out by a line, whose only print is the mark's edge. The patches
+/// of a short last line lie in their cells, each of one grey from side to side.
+bool TakesInMark(const GreyGrid& grid, Axis along, int paper)
+{
+    const Axis across = along == Axis::X ? Axis::Y : Axis::X;
+    const unsigned count = grid.Count(along);
+    for (const unsigned index : {0U, count - 1}) {
+        int bare = 0;
+        int split = 0;
+        int patches = 0;
+        for (unsigned line = 0; line < grid.Count(across); ++line) {
+            const auto& window = grid.WindowAt(along, line, index);
+            if (!window)
+                continue;
+            if (std::abs(window->grey - paper) <= kBareDiff)
+                ++bare;
+            else if (window->split[static_cast<std::size_t>(along)] > kSplitDiff)
+                ++split;
+            else
+                ++patches;
+        }
+        if (count > 1 && bare > 0 && split > 0 && patches == 0) {
+            ZR_LOG("%s(axis:%u): line %u holds %d cells of bare paper and %d split ones\n", __func__,
+                   static_cast<unsigned>(along), index, bare, split);
             return true;
         }
     }
@@ -1007,6 +1044,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
                 : paper && LeansFromTheOthers(list, Axis::Y, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchWidthDeviationError;
     if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
