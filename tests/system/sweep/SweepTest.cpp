@@ -643,11 +643,12 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
 }
 
 /// Marks beside a chart, and two charts on one sheet: a corner mark whose arms were taken for a chart with its
-/// markers, in place of the chart itself; a blot that drew the grid out by a column; and a gapless ramp without
+/// markers, in place of the chart itself; a blot that drew the grid out by a column; a bar above columns found as
+/// charts of their own, whose edge a column with a light first patch took for its own; and a gapless ramp without
 /// edges beside a chart that was read.
 std::vector<SweepCase> MarksAndTwoCharts()
 {
-    enum class Mark { None, Hook, Blot };
+    enum class Mark { None, Bar, Hook, Blot };
     struct Print {
         const char* name;
         cv::Size2d patchMm;
@@ -692,6 +693,20 @@ std::vector<SweepCase> MarksAndTwoCharts()
                              Mark::Blot,
                              false,
                              156},
+                            {"Marks_bar_patch5p5x8_gaps2x0",
+                             {5.5, 8},
+                             {2, 0},
+                             {4, 4},
+                             {},
+                             -0.7,
+                             kShadow,
+                             Palette::Target,
+                             false,
+                             false,
+                             false,
+                             Mark::Bar,
+                             false,
+                             37},
                             {"TwoCharts_ramps_patch10x6_gaps0x1",
                              {10, 6},
                              {0, 1},
@@ -748,7 +763,9 @@ std::vector<SweepCase> MarksAndTwoCharts()
                  }
                  if (print.marginText)
                      sheet = sheet.WithMarginText();
-                 if (print.mark == Mark::Hook) {
+                 if (print.mark == Mark::Bar) {
+                     sheet = sheet.WithMark({left, top - Mm(5) - Mm(3), chartWidth, Mm(3)});
+                 } else if (print.mark == Mark::Hook) {
                      const double x = left + chartWidth + Mm(3);
                      const double y = top + chartHeight + Mm(3);
                      sheet =
@@ -780,6 +797,7 @@ std::vector<SweepCase> AllCases()
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
+    {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
     {"Marks_blot_patch8x5p5_gaps0x1", Verdict::Refused},
     {"Marks_cornerMark_patch5p5x8_gaps1x4", Verdict::Refused},
     {"TwoCharts_ramps_patch10x6_gaps0x1", Verdict::Refused},
