@@ -14,6 +14,8 @@
 #include "debug/Overlay.h"
 #include "extractor/PatchPosExtractor.h"
 
+#include <algorithm>
+
 namespace kq5 {
 namespace {
 
@@ -67,6 +69,36 @@ bool LacksPatches(const tKQ5_ChartLayout& layout)
     return bPatchNone;
 }
 
+/// True when a chart that could not be read is, along both axes, nearly as large as one that was: print of the size
+/// of a chart would go unmeasured. Captions and start bars cut out beside a chart are much smaller along one axis.
+bool DropsChartOfReadSize(const ChartImageList& charts)
+{
+    constexpr double kReadShare = 0.8;
+    std::vector<ZR::RectL> read;
+    std::vector<ZR::RectL> dropped;
+    for (const auto& chart : charts)
+        (CheckImageType(chart->type_) == ZR::ChartType::kBase ? read : dropped)
+            .push_back(chart->clipRange_.BoundingBox());
+    for (const ZR::RectL& lost : dropped) {
+        for (const ZR::RectL& kept : read) {
+            if (lost.Width() >= kReadShare * kept.Width() && lost.Height() >= kReadShare * kept.Height()) {
+                SDKLOG_printf("%s: a chart of %d x %d px was not read, beside one of %d x %d px\n", __func__,
+                              lost.Width(), lost.Height(), kept.Width(), kept.Height());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool LacksValidPatches(const PatchLists& lists)
+{
+    const bool lacks = !lists.empty() &&
+                       std::ranges::none_of(lists, [](const ZR::PatchList& list) { return list.ValidNumber() != 0; });
+    SDKLOG_printf("LacksValidPatches(#Lists:%d) -> %d\n", static_cast<int>(lists.size()), lacks);
+    return lacks;
+}
+
 void LogPaperToCisMatrix(const cv::Mat& m)
 {
     SDKLOG_printf("PaperToCisMatrix[rows:%d cols:%d type:%d total:%d]\n", m.rows, m.cols, m.type(),
@@ -98,8 +130,13 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
         }
         ReservePaperInfo(false);
         evaluateConfidence(bChartFound ? &definition : nullptr);
+        if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_))
+            m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
         if (const int code = trimAreas())
             return code;
+        // Charts whose every patch was set aside would measure nothing of the print that was cut out as them.
+        if (LacksValidPatches(m_pPatchExtractor->cisPatchLists_))
+            m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
 
         RecognitionTables tables = tabulateResult(m_pPatchExtractor->GetChartPaper());
         SDKLOG_printf("%s Recognition ChartCoordinate\n", kAutoFlow);

@@ -197,6 +197,12 @@ public:
         return window ? std::optional(window->grey) : std::nullopt;
     }
 
+    /// The window at `index` along the axis, in line `line` across it.
+    const std::optional<Window>& WindowAt(Axis axis, unsigned line, unsigned index) const
+    {
+        return axis == Axis::X ? windows_[line * cols_ + index] : windows_[index * cols_ + line];
+    }
+
     const std::vector<std::optional<Window>>& Windows() const { return windows_; }
 
 private:
@@ -283,6 +289,37 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
         if (bare && patches >= (outer ? kFewestOuterBare : kFewestInnerBare)) {
             ZR_LOG("%s(axis:%u): line %u of %d patches is bare paper of grey %d\n", __func__,
                    static_cast<unsigned>(along), index, patches, paper);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// True when a first or last line across the axis is bare paper but for cells whose halves, across the axis, differ: a
+/// mark beside the chart, such as a blot, drew the grid out by a line, whose only print is the mark's edge. The patches
+/// of a short last line lie in their cells, each of one grey from side to side.
+bool TakesInMark(const GreyGrid& grid, Axis along, int paper)
+{
+    const Axis across = along == Axis::X ? Axis::Y : Axis::X;
+    const unsigned count = grid.Count(along);
+    for (const unsigned index : {0U, count - 1}) {
+        int bare = 0;
+        int split = 0;
+        int patches = 0;
+        for (unsigned line = 0; line < grid.Count(across); ++line) {
+            const auto& window = grid.WindowAt(along, line, index);
+            if (!window)
+                continue;
+            if (std::abs(window->grey - paper) <= kBareDiff)
+                ++bare;
+            else if (window->split[static_cast<std::size_t>(along)] > kSplitDiff)
+                ++split;
+            else
+                ++patches;
+        }
+        if (count > 1 && bare > 0 && split > 0 && patches == 0) {
+            ZR_LOG("%s(axis:%u): line %u holds %d cells of bare paper and %d split ones\n", __func__,
+                   static_cast<unsigned>(along), index, bare, split);
             return true;
         }
     }
@@ -1096,6 +1133,90 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     return true;
 }
 
+bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    // One chart fills its grid.
+    if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
+        return false;
+    std::vector<cv::Point2d> cells;
+    PatchList all;
+    cv::Rect around;
+    std::size_t largest = 0;
+    for (const PatchList& list : lists) {
+        const RectL box = list.rect_.BoundingBox();
+        const cv::Rect rect(box.left, box.top, box.Width(), box.Height());
+        around = around.empty() ? rect : around | rect;
+        if (list.patches_.size() > largest) {
+            largest = list.patches_.size();
+            all.patchSize_ = list.patchSize_;
+        }
+        for (const Patch& patch : list.patches_) {
+            if (patch.IsValid())
+                cells.emplace_back(patch.center.x, patch.center.y);
+        }
+    }
+    all.rect_ = ImageRect::FromCvRect(around);
+    std::optional<int> paper;
+    bool paperKnown = false;
+
+    for (const PatchList& list : lists) {
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+        if (reach <= 0)
+            continue;
+        for (const Axis along : kAxes) {
+            const cv::Point2d ahead = along == Axis::X ? row : column;
+            const cv::Point2d aside = along == Axis::X ? column : row;
+            const double size = Extent(list.patchSize_, along);
+            const double breadth = Extent(list.patchSize_, Other(along));
+            // The cells of other lines across this one, through `at`.
+            const auto acrossFrom = [&](const cv::Point2d& at) {
+                return std::ranges::count_if(cells, [&](const cv::Point2d& cell) {
+                    const cv::Point2d d = cell - at;
+                    return std::abs(d.dot(ahead)) <= reach && std::abs(d.dot(aside)) > breadth / 2;
+                });
+            };
+            const unsigned last = (along == Axis::X ? list.cols_ : list.rows_) - 1;
+            for (const Patch& patch : list.patches_) {
+                // Only a line's first and last cells can be its ends.
+                const unsigned index = along == Axis::X ? patch.column : patch.row;
+                if ((index != 0 && index != last) || !patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                    continue;
+                const cv::Point2d end(patch.center.x, patch.center.y);
+                for (const double sign : {1.0, -1.0}) {
+                    // The cell next to it in its own line, and none beyond it.
+                    const auto inLine = [&](double from, double to) {
+                        return std::ranges::find_if(cells, [&](const cv::Point2d& cell) {
+                            const cv::Point2d d = cell - end;
+                            const double forward = sign * d.dot(ahead);
+                            return forward > from && forward < to && std::abs(d.dot(aside)) <= reach;
+                        });
+                    };
+                    const auto next = inLine(size / 2, kMostCellPitch * size);
+                    if (next == cells.end() || inLine(-kMostCellPitch * size, -size / 2) != cells.end())
+                        continue;
+                    if (acrossFrom(end) != 0 || acrossFrom(*next) < 2)
+                        continue;
+                    Patch probe;
+                    probe.center = {end.x, end.y};
+                    const auto window = MiddleOf(scan, list, probe);
+                    if (!paperKnown) {
+                        paper = PaperGrey(scan, all);
+                        paperKnown = true;
+                    }
+                    if (window && paper && std::abs(window->grey - *paper) <= kBareDiff) {
+                        ZR_LOG("%s(axis:%u): a cell of the paper's grey at (%.1f, %.1f) reaches past the other lines\n",
+                               __func__, static_cast<unsigned>(along), end.x, end.y);
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
@@ -1143,6 +1264,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper &&
         (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
          EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

@@ -245,17 +245,24 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
 ///                      beside patches of the next, holds none, or cells of the paper's grey end more than one row or
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
-///                      or missed); with or without one, 0x00400000 also when an outer row, or column, that no edge
-///                      bounds is left out as the paper's (0x00000200), though one of its patches differs from the
-///                      paper by more than 4 grey levels (a short last row of patches nearly as light as the paper,
-///                      which would not be measured); 0x00200000 when the sheet holds more than AREA_MAX charts.
-///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
-///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
-///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line
-///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
-///                      read as one patch, measured on their edge. With or without one, they say that most patches
-///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
-///                      too faint for their edges to be seen were taken for one patch.
+///                      or missed), or when the outer column, or row, that a mark beside the chart (a blot) added
+///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
+///                      as a chart of its own reaches, at one end, a cell of the paper's grey across from which no
+///                      other row (column) has one (a bar's edge taken for a light patch's); with or without one,
+///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
+///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
+///                      short last row of patches nearly as light as the paper, which would not be measured), and when
+///                      no patch of the recognised charts is left to measure (print beside the patches, such as a
+///                      corner mark, taken for a chart of its own in their stead). 0x00200000 when the sheet holds
+///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
+///                      was read along both axes, could not be read (a gapless chart without edges beside another): its
+///                      patches would not be measured. Without a definition, the errors of the patch width and height
+///                      (0x00040000, 0x00080000) say that every other column, or row, of separate patches is bare
+///                      paper: gaps about as wide as the patches were taken for patches, or that a row (column) found
+///                      as a chart of its own, a line beside another, has patches 1.5 times as wide (high) as the
+///                      other's: two neighbours of one grey read as one patch, measured on their edge. With or without
+///                      one, they say that most patches change in tone from their left to their right side, or from top
+///                      to bottom: steps of a tone ramp too faint for their edges to be seen were taken for one patch.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -693,12 +693,153 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
     return cases;
 }
 
+/// Marks beside a chart, and two charts on one sheet: a corner mark whose arms were taken for a chart with its
+/// markers, in place of the chart itself; a blot that drew the grid out by a column; a bar above columns found as
+/// charts of their own, whose edge a column with a light first patch took for its own; and a gapless ramp without
+/// edges beside a chart that was read.
+std::vector<SweepCase> MarksAndTwoCharts()
+{
+    enum class Mark { None, Bar, Hook, Blot };
+    struct Print {
+        const char* name;
+        cv::Size2d patchMm;
+        cv::Size2d gapsMm; ///< Between columns, between rows.
+        cv::Size grid;     ///< Columns, rows.
+        cv::Size second;   ///< The second chart's, below the first; empty for none.
+        double tilt;
+        int scanner;
+        Palette palette;
+        bool columnLetters;
+        bool rowNumbers;
+        bool marginText;
+        Mark mark;
+        bool weakColumn;
+        unsigned seed;
+    };
+    const Print prints[] = {{"Marks_cornerMark_patch5p5x8_gaps1x4",
+                             {5.5, 8},
+                             {1, 4},
+                             {7, 8},
+                             {},
+                             0.5,
+                             kShadow,
+                             Palette::Target,
+                             false,
+                             true,
+                             true,
+                             Mark::Hook,
+                             false,
+                             345},
+                            {"Marks_blot_patch8x5p5_gaps0x1",
+                             {8, 5.5},
+                             {0, 1},
+                             {5, 4},
+                             {},
+                             -0.5,
+                             kShadow,
+                             Palette::Distinct,
+                             true,
+                             false,
+                             false,
+                             Mark::Blot,
+                             false,
+                             156},
+                            {"Marks_bar_patch5p5x8_gaps2x0",
+                             {5.5, 8},
+                             {2, 0},
+                             {4, 4},
+                             {},
+                             -0.7,
+                             kShadow,
+                             Palette::Target,
+                             false,
+                             false,
+                             false,
+                             Mark::Bar,
+                             false,
+                             37},
+                            {"TwoCharts_ramps_patch10x6_gaps0x1",
+                             {10, 6},
+                             {0, 1},
+                             {7, 5},
+                             {6, 5},
+                             -0.3,
+                             kShadow,
+                             Palette::Ramps,
+                             false,
+                             false,
+                             true,
+                             Mark::None,
+                             true,
+                             10}};
+    std::vector<SweepCase> cases;
+    for (const Print& print : prints) {
+        cases.push_back(
+            {print.name, "marks and two charts",
+             [=] {
+                 const cv::Size2d patch(Mm(print.patchMm.width), Mm(print.patchMm.height));
+                 const cv::Size2d gaps(Mm(print.gapsMm.width), Mm(print.gapsMm.height));
+                 const cv::Point2d pitch(patch.width + gaps.width, patch.height + gaps.height);
+                 constexpr double left = 170;
+                 constexpr double top = 360;
+                 const double chartWidth = print.grid.width * pitch.x - gaps.width;
+                 const double chartHeight = print.grid.height * pitch.y - gaps.height;
+                 const bool two = !print.second.empty();
+                 const double top2 = top + chartHeight + Mm(14);
+                 const double width2 = print.second.width * pitch.x - gaps.width;
+                 const double height2 = print.second.height * pitch.y - gaps.height;
+                 const int width = cvCeil(2 * left + std::max(chartWidth, two ? width2 : 0.0) + 120);
+                 const int height = cvCeil(top + chartHeight + (two ? Mm(14) + height2 : 0) + kBottom);
+                 Sheet sheet = Sheet(width, height)
+                                   .With(Chart(print.grid.height, print.grid.width)
+                                             .At(left, top)
+                                             .Patches(patch.width, patch.height)
+                                             .Gaps(gaps.width, gaps.height)
+                                             .Coloured(print.palette, print.seed));
+                 if (two)
+                     sheet = sheet.With(Chart(print.second.height, print.second.width)
+                                            .At(left, top2)
+                                            .Patches(patch.width, patch.height)
+                                            .Gaps(gaps.width, gaps.height)
+                                            .Coloured(print.palette, print.seed + 1000));
+                 // Letters 4 mm above the columns, numbers 3 mm left of the rows.
+                 for (int column = 0; print.columnLetters && column < print.grid.width; ++column)
+                     sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)),
+                                            cvRound(left + column * pitch.x + patch.width / 2 - 10),
+                                            cvRound(top - Mm(4)), 30);
+                 for (int row = 0; print.rowNumbers && row < print.grid.height; ++row) {
+                     const std::string text = std::to_string(row + 1);
+                     sheet = sheet.WithText(text, cvRound(left - Mm(3) - 21.0 * static_cast<double>(text.size())),
+                                            cvRound(top + row * pitch.y + patch.height / 2 + 15), 30);
+                 }
+                 if (print.marginText)
+                     sheet = sheet.WithMarginText();
+                 if (print.mark == Mark::Bar) {
+                     sheet = sheet.WithMark({left, top - Mm(5) - Mm(3), chartWidth, Mm(3)});
+                 } else if (print.mark == Mark::Hook) {
+                     const double x = left + chartWidth + Mm(3);
+                     const double y = top + chartHeight + Mm(3);
+                     sheet =
+                         sheet.WithMark({x - Mm(8), y, Mm(8) + Mm(1), Mm(1)}).WithMark({x, y - Mm(8), Mm(1), Mm(8)});
+                 } else if (print.mark == Mark::Blot) {
+                     sheet = sheet.WithMark({left + chartWidth + Mm(4), top, Mm(4), Mm(4)}, sim::Rgb{40, 60, 120});
+                 }
+                 sheet = sheet.Tilted(print.tilt).On(ScannerNumber(print.scanner)).Seeded(print.seed);
+                 if (print.weakColumn)
+                     sheet = sheet.WithWeakColumn((3638 - width) / 2 + cvRound(left + patch.width * 1.3), 0.75);
+                 return Automatic(sheet);
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part :
-         {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
-          DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(), LightShortRows()})
+    for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
+                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(),
+                      LightShortRows(), MarksAndTwoCharts()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -707,6 +848,10 @@ std::vector<SweepCase> AllCases()
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
+    {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
+    {"Marks_blot_patch8x5p5_gaps0x1", Verdict::Refused},
+    {"Marks_cornerMark_patch5p5x8_gaps1x4", Verdict::Refused},
+    {"TwoCharts_ramps_patch10x6_gaps0x1", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
     {"DefinedAuto_gap0p5_patch8_tiltm1p5_bright", Verdict::Refused},
