@@ -5,6 +5,7 @@
 #include "foundation/ChartImageBase.h"
 #include "foundation/Numeric.h"
 #include "foundation/Parameters.h"
+#include "foundation/ThreadBands.h"
 #include "toolkit/BinaryImageProcessor.h"
 #include "toolkit/MorphologicalFilter.h"
 #include "toolkit/PaperWhiteBinarization.h"
@@ -146,8 +147,7 @@ void EraseSpikesPlain(cv::Mat& binaryImage, const cv::Mat& labelImage, const tag
 /// on the two openings at its place, and these are made as before.
 void EraseSpikes(cv::Mat& binaryImage, const cv::Mat& labelImage, const tagLabelingArea& area, int openingSize)
 {
-    constexpr int kLeastRowsPerBand = 64;
-    const int bands = std::min(cv::getNumThreads(), area.rect.height / kLeastRowsPerBand);
+    const int bands = ZR::ThreadBands(area.rect.height);
     if (bands <= 1) {
         EraseSpikesPlain(binaryImage, labelImage, area, openingSize);
         return;

@@ -5,6 +5,7 @@
 #include "foundation/ImageTransformation.h"
 #include "foundation/LargeImage.h"
 #include "foundation/Parameters.h"
+#include "foundation/ThreadBands.h"
 #include "toolkit/Labeling.h"
 
 #include <opencv2/core/utility.hpp>
@@ -60,14 +61,6 @@ void MeasureRows(const cv::Mat& labels, cv::Range columns, int begin, int end, s
         MeasureRow(std::span(labels.ptr<short>(y) + columns.start, columns.size()), columns.start, y, areas);
 }
 
-constexpr int kLeastRowsPerBand = 64;
-
-/// The bands of rows in which to share a pass over an image out among OpenCV's threads; 1 for one pass.
-int RowBands(int rows)
-{
-    return std::max(1, std::min(cv::getNumThreads(), rows / kLeastRowsPerBand));
-}
-
 /// MeasureRows() over the part `within` of the image outside which every label is 0, in bands of rows on OpenCV's
 /// threads, each into areas of its own. It is the same, since a box is the union of its bands' boxes and a count their
 /// sum, in whatever order they are taken.
@@ -76,7 +69,7 @@ void MeasureRowsInBands(const cv::Mat& labels, cv::Rect within, std::vector<tagL
     constexpr std::size_t kMostCopiedAreas = std::size_t{1} << 16;
     const cv::Range columns(within.x, within.x + within.width);
     const int bands =
-        std::min<int>(RowBands(within.height), std::max<std::size_t>(1, kMostCopiedAreas / (areas.size() + 1)));
+        std::min<int>(ZR::ThreadBands(within.height), std::max<std::size_t>(1, kMostCopiedAreas / (areas.size() + 1)));
     if (bands <= 1) {
         MeasureRows(labels, columns, within.y, within.br().y, areas);
         return;
@@ -130,7 +123,7 @@ void Enlarge(const cv::Mat_<short>& source, cv::Mat& labels, cv::Size size)
                 std::ranges::transform(columns, labels.ptr<short>(y), [from](int x) { return from[x]; });
         }
     };
-    cv::parallel_for_(cv::Range(0, size.height), enlarge, RowBands(size.height));
+    cv::parallel_for_(cv::Range(0, size.height), enlarge, ZR::ThreadBands(size.height));
 }
 
 /// The positions whose nearest-neighbour sources lie in [from, to); they are one range, since the sources rise with
@@ -170,7 +163,7 @@ cv::Rect EnlargeFromBox(const cv::Mat_<short>& content, cv::Rect box, cv::Size r
             std::fill(to + xs.end, to + size.width, short{0});
         }
     };
-    cv::parallel_for_(cv::Range(0, size.height), enlarge, RowBands(size.height));
+    cv::parallel_for_(cv::Range(0, size.height), enlarge, ZR::ThreadBands(size.height));
     return {xs.start, ys.start, xs.size(), ys.size()};
 }
 
@@ -286,7 +279,7 @@ void AreaLabeling::MeasureAreasWithin(cv::Rect labelled)
                 areaMask_(inBand).setTo(255);
         }
     };
-    cv::parallel_for_(cv::Range(0, areaMask_.rows), draw, RowBands(areaMask_.rows));
+    cv::parallel_for_(cv::Range(0, areaMask_.rows), draw, ZR::ThreadBands(areaMask_.rows));
 }
 
 cv::Mat AreaLabeling::GetMaxArea(unsigned* pixelCount) const

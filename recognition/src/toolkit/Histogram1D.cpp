@@ -1,5 +1,7 @@
 #include "toolkit/Histogram1D.h"
 
+#include "foundation/ThreadBands.h"
+
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -39,9 +41,8 @@ void CountPlain(const cv::Mat& image, int bins, const float* ranges, cv::Mat& co
 /// calcHist's own whole count does.
 void Count(const cv::Mat& image, int bins, const float* ranges, cv::Mat& counts)
 {
-    constexpr int kLeastRowsPerBand = 64;
     constexpr double kMostBandPixels = 1 << 24; // counted exactly in a float
-    const int bands = std::min(cv::getNumThreads(), image.rows / kLeastRowsPerBand);
+    const int bands = ZR::ThreadBands(image.rows);
     const double bandPixels = static_cast<double>(image.cols) * ((image.rows + bands - 1) / std::max(bands, 1));
     if (bands <= 1 || image.type() != CV_8UC1 || image.dims != 2 || bandPixels >= kMostBandPixels) {
         CountPlain(image, bins, ranges, counts);

@@ -1,6 +1,7 @@
 #include "toolkit/LineThinning.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/ThreadBands.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
@@ -54,14 +55,6 @@ unsigned ThinRowRange(cv::Mat& image, int begin, int end)
     return passes;
 }
 
-constexpr int kLeastLinesPerBand = 64;
-
-/// The bands of `lines` lines in which to share a pass out among OpenCV's threads; 1 for one pass.
-int Bands(int lines)
-{
-    return std::max(1, std::min(cv::getNumThreads(), lines / kLeastLinesPerBand));
-}
-
 /// Returns the passes needed for the whole image, with the last one, which changes nothing.
 unsigned ThinRowsPlain(cv::Mat& image)
 {
@@ -74,7 +67,7 @@ unsigned ThinRowsPlain(cv::Mat& image)
 /// passes of the whole are the most that any band needs.
 unsigned ThinRows(cv::Mat& image)
 {
-    const int bands = Bands(image.rows);
+    const int bands = ZR::ThreadBands(image.rows);
     if (bands <= 1 || image.cols < kShortestRow)
         return ThinRowsPlain(image);
     std::vector<unsigned> passes(bands, 0);
@@ -89,7 +82,7 @@ unsigned ThinRows(cv::Mat& image)
 void Transpose(const cv::Mat& source, cv::Mat& result)
 {
     result.create(source.cols, source.rows, source.type());
-    const int bands = Bands(result.rows);
+    const int bands = ZR::ThreadBands(result.rows);
     cv::parallel_for_(
         cv::Range(0, result.rows),
         [&](const cv::Range& range) {

@@ -2,6 +2,7 @@
 
 #include "foundation/AlgorithmLog.h"
 #include "foundation/LargeImage.h"
+#include "foundation/ThreadBands.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -37,10 +38,9 @@ void ErodeDilateErodePlain(cv::Mat& image, const cv::Mat& kernel, int erode1, in
 /// out as it does in the whole.
 int ErodeDilateErode(cv::Mat& image, const cv::Mat& kernel, int erode1, int dilate1, int erode2)
 {
-    constexpr int kLeastLinesPerBand = 64;
     const bool alongRows = kernel.rows == 1;
     const int lines = alongRows ? image.rows : image.cols;
-    const int bands = std::min(cv::getNumThreads(), lines / kLeastLinesPerBand);
+    const int bands = ZR::ThreadBands(lines);
     if (bands <= 1 || (kernel.rows != 1 && kernel.cols != 1)) {
         ErodeDilateErodePlain(image, kernel, erode1, dilate1, erode2);
         return SUCCESS;
