@@ -602,29 +602,23 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     return false;
 }
 
-/// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
-/// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
-/// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
-/// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
-/// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
-/// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
-/// place.
-bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
+/// The edges that one patch shows along an axis, each looked for as by PrintedEdgesOf.
+struct ShownEdges {
+    double centre = 0;
+    std::optional<double> low;
+    std::optional<double> high;
+    bool measured = false;
+};
+
+/// The edges of every patch along the axis, by row and column; with a definition, the outer patches are left
+/// unmeasured.
+std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
     const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
-    if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
-        return false;
-    // The edges that each patch shows, by row and column, each looked for as by PrintedEdgesOf.
-    struct Shown {
-        double centre = 0;
-        std::optional<double> low;
-        std::optional<double> high;
-        bool measured = false;
-    };
-    std::vector<Shown> shown(static_cast<std::size_t>(list.rows_) * list.cols_);
+    std::vector<ShownEdges> shown(static_cast<std::size_t>(list.rows_) * list.cols_);
     for (const Patch& patch : list.patches_) {
         const unsigned index = alongX ? patch.column : patch.row;
         if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)) ||
@@ -637,15 +631,28 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
             centre, EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band),
             EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band), true};
     }
-    // The printed size, where most patches show it; the grid's own is only as good as the lines it was measured on.
+    return shown;
+}
+
+/// The size at which most patches are printed, where they show it; else the grid's own `size`, which is only as good
+/// as the lines it was measured on.
+double PrintedSize(const std::vector<ShownEdges>& shown, double size)
+{
     std::vector<double> widths;
-    for (const Shown& edges : shown) {
+    for (const ShownEdges& edges : shown) {
         if (edges.low && edges.high && std::abs(*edges.high - *edges.low - size) <= kPrintedSizeSearch)
             widths.push_back(*edges.high - *edges.low);
     }
-    const double printed = widths.size() >= kFewestEdgePatches ? MedianOf(widths) : size;
+    return widths.size() >= kFewestEdgePatches ? MedianOf(widths) : size;
+}
+
+/// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`
+/// apart, and of two touching neighbours along the axis that show only their outer edges, two sizes apart.
+double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
+{
+    const bool alongX = along == Axis::X;
     double largest = 0;
-    for (const Shown& edges : shown) {
+    for (const ShownEdges& edges : shown) {
         if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
             largest = std::max(largest, std::abs((*edges.low + *edges.high) / 2 - edges.centre));
     }
@@ -655,14 +662,33 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
             const unsigned nextColumn = alongX ? column + 1 : column;
             if (nextRow >= list.rows_ || nextColumn >= list.cols_)
                 continue;
-            const Shown& first = shown[row * list.cols_ + column];
-            const Shown& second = shown[nextRow * list.cols_ + nextColumn];
+            const ShownEdges& first = shown[row * list.cols_ + column];
+            const ShownEdges& second = shown[nextRow * list.cols_ + nextColumn];
             if (first.measured && second.measured && first.low && !first.high && !second.low && second.high &&
                 std::abs(*second.high - *first.low - 2 * printed) <= kEdgeAgreement)
                 largest = std::max({largest, std::abs(*first.low + printed / 2 - first.centre),
                                     std::abs(*second.high - printed / 2 - second.centre)});
         }
     }
+    return largest;
+}
+
+/// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
+/// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
+/// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
+/// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
+/// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
+/// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
+/// place.
+bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
+{
+    const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = along == Axis::X ? list.patchSize_.height : list.patchSize_.width;
+    if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, along, defined);
+    const double printed = PrintedSize(shown, size);
+    const double largest = LargestOffCentre(shown, list, along, printed);
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed, size);
     return largest > kPatchOffCentre;

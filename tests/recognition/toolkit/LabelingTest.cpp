@@ -126,6 +126,19 @@ cv::Mat1b Print(cv::Size size, int seed)
     return image;
 }
 
+/// The same labels, mask and areas, each with its index, box and pixel count.
+void ExpectSameLabelling(const AreaLabeling& got, const AreaLabeling& want)
+{
+    EXPECT_TRUE(Same(got.LabelingImage(), want.LabelingImage()));
+    EXPECT_TRUE(Same(got.areaMask_, want.areaMask_));
+    ASSERT_EQ(got.areaList_.size(), want.areaList_.size());
+    for (std::size_t i = 0; i < want.areaList_.size(); ++i) {
+        EXPECT_EQ(got.areaList_[i].index, want.areaList_[i].index);
+        EXPECT_EQ(got.areaList_[i].rect, want.areaList_[i].rect);
+        EXPECT_EQ(got.areaList_[i].pixelCount, want.areaList_[i].pixelCount);
+    }
+}
+
 TEST(AreaLabeling, MeasuresInBandsOfRowsAsOnOneThread)
 {
     for (const double ratio : {1.0, 0.5, 0.4}) {
@@ -149,13 +162,7 @@ TEST(AreaLabeling, MeasuresInBandsOfRowsAsOnOneThread)
             const test::OpenCvThreads set(threads);
             AreaLabeling banded;
             ASSERT_EQ(banded.Exec(image, ratio), SUCCESS);
-            EXPECT_TRUE(Same(banded.LabelingImage(), plain.LabelingImage()));
-            EXPECT_TRUE(Same(banded.areaMask_, plain.areaMask_));
-            ASSERT_EQ(banded.areaList_.size(), plain.areaList_.size());
-            for (std::size_t i = 0; i < plain.areaList_.size(); ++i) {
-                EXPECT_EQ(banded.areaList_[i].rect, plain.areaList_[i].rect);
-                EXPECT_EQ(banded.areaList_[i].pixelCount, plain.areaList_[i].pixelCount);
-            }
+            ExpectSameLabelling(banded, plain);
         }
     }
 }
@@ -188,14 +195,7 @@ TEST(AreaLabeling, LabelsOnlyTheBoxOfThePrintAsOverTheWholeImage)
                 AreaLabeling boxed;
                 ASSERT_EQ(boxed.Exec(image, ratio), plainResult);
                 EXPECT_EQ(boxed.labelAreasNum_, plain.labelAreasNum_);
-                EXPECT_TRUE(Same(boxed.LabelingImage(), plain.LabelingImage()));
-                EXPECT_TRUE(Same(boxed.areaMask_, plain.areaMask_));
-                ASSERT_EQ(boxed.areaList_.size(), plain.areaList_.size());
-                for (std::size_t i = 0; i < plain.areaList_.size(); ++i) {
-                    EXPECT_EQ(boxed.areaList_[i].index, plain.areaList_[i].index);
-                    EXPECT_EQ(boxed.areaList_[i].rect, plain.areaList_[i].rect);
-                    EXPECT_EQ(boxed.areaList_[i].pixelCount, plain.areaList_[i].pixelCount);
-                }
+                ExpectSameLabelling(boxed, plain);
             }
         }
     }
