@@ -33,6 +33,14 @@ void CreateEdgeImageFromColorImage(cv::Mat& edge, const unsigned char* color, un
 /// The positions, row by row, of the pixels of value 255 in an 8-bit or signed 16-bit image.
 std::vector<cv::Point> convert_to_points(const cv::Mat& img);
 
+namespace ZR {
+
+/// A box that holds every pixel that is not 0, whatever the image's type; empty when there is none. It may reach two
+/// columns of zeros further right than the pixels do.
+cv::Rect NonZeroBox(const cv::Mat& image);
+
+} // namespace ZR
+
 /// Converts img to signed 16 bits and returns the rectangle around its non-zero pixels, less their last column and
 /// last row; all zero when that leaves nothing.
 cv::Rect calc_bounding_rect(cv::Mat& img);

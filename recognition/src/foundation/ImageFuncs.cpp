@@ -148,6 +148,21 @@ std::vector<cv::Point> convert_to_points(const cv::Mat& img)
     return points;
 }
 
+cv::Rect ZR::NonZeroBox(const cv::Mat& image)
+{
+    // OpenCV 4.6's box of a mask can miss a row's second and third byte when nothing lies further right; the box is
+    // taken over bytes and widened to take them in.
+    constexpr int kUncertainBytes = 3;
+
+    const int size = static_cast<int>(image.elemSize());
+    const int rowBytes = image.cols * size;
+    const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
+    if (bytes.empty())
+        return {};
+    const int end = std::max(bytes.br().x, std::min(kUncertainBytes, rowBytes));
+    return {cv::Point(bytes.x / size, bytes.y), cv::Point((end + size - 1) / size, bytes.br().y)};
+}
+
 cv::Rect calc_bounding_rect(cv::Mat& img)
 {
     if (img.empty())

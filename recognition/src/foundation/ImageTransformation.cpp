@@ -2,6 +2,7 @@
 
 #include "foundation/BlockWarp.h"
 #include "foundation/CoordinateTransforms.h"
+#include "foundation/ImageFuncs.h"
 #include "foundation/LargeImage.h"
 #include "foundation/Result.h"
 
@@ -14,25 +15,12 @@
 
 namespace {
 
-/// A box that holds all pixels that are not 0, whatever their type.
-cv::Rect NonZeroBox(const cv::Mat& image)
-{
-    // OpenCV 4.6 can miss the second and the third byte of a row when nothing lies further right.
-    constexpr int kUncertainBytes = 3;
-
-    const int size = static_cast<int>(image.elemSize());
-    const int rowBytes = image.cols * size;
-    const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
-    const int end = std::max(bytes.br().x, std::min(kUncertainBytes, rowBytes));
-    return {cv::Point(bytes.x / size, bytes.y), cv::Point((end + size - 1) / size, bytes.br().y)};
-}
-
 /// A warp without blending onto a background of 0, which touches only what is not 0: labels and masks are mostly empty.
 void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
 {
     constexpr int kSlack = 2;
 
-    const cv::Rect from = NonZeroBox(image);
+    const cv::Rect from = ZR::NonZeroBox(image);
     if (from.empty())
         return;
     const cv::Mat source = ZR::CloneLargeImage(image(from));

@@ -214,7 +214,7 @@ int AreaLabeling::Exec(const cv::Mat& image, double reduceRatio)
     // As ExecPlain(), but only inside the box of the print: outside it there are no runs, and inside it the runs come
     // in the same order with the same lengths and rows (less the box's top), so the areas are numbered the same.
     const cv::Size reducedSize = reduced.size();
-    const cv::Rect box = cv::boundingRect(reduced);
+    const cv::Rect box = ZR::NonZeroBox(reduced);
     const cv::Mat content = PackedInPlace(reduced, box);
     cv::Mat reducedLabels = ZR::NewLargeImage(reducedSize, CV_16SC1); // as large as the plain form's, for the same heap
     cv::Mat contentLabels(box.size(), CV_16SC1, reducedLabels.data);

@@ -1,6 +1,7 @@
 #include "toolkit/MorphologicalFilter.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/ImageFuncs.h"
 #include "foundation/LargeImage.h"
 #include "foundation/ThreadBands.h"
 
@@ -55,18 +56,6 @@ int ErodeDilateErode(cv::Mat& image, const cv::Mat& kernel, int erode1, int dila
     return SUCCESS;
 }
 
-/// A box that holds every pixel of an 8-bit image that is not 0.
-cv::Rect NonZeroBox(const cv::Mat& image)
-{
-    // OpenCV 4.6 can miss the second and the third pixel of a row when nothing lies further right.
-    constexpr int kUncertainPixels = 3;
-    const cv::Rect box = cv::boundingRect(image);
-    if (box.empty())
-        return box;
-    const int right = std::max(box.br().x, std::min(kUncertainPixels, image.cols));
-    return {box.tl(), cv::Point(right, box.br().y)};
-}
-
 } // namespace
 
 int MorphologicalFilter::ExecDirectionX(cv::Mat& image) const
@@ -116,7 +105,7 @@ int MorphologicalFilter::ExecDirectionXYNearContent(cv::Mat& image, int erode1, 
 {
     if (image.type() != CV_8UC1)
         return ExecDirectionXY(image, erode1, dilate1, erode2);
-    const cv::Rect content = NonZeroBox(image);
+    const cv::Rect content = ZR::NonZeroBox(image);
     if (content.empty())
         return SUCCESS; // an image of 0 stays one
     // Within the reach of the image's own edges the box meets them, so views and the whole see the same borders.

@@ -132,6 +132,31 @@ TEST(ImageFuncs, BoundsEveryPatternOfANarrowImage)
     }
 }
 
+TEST(ImageFuncs, NonZeroBoxHoldsEveryPixelOfEveryPatternOfANarrowImage)
+{
+    // Three rows of five, the middle one starting a byte past a multiple of four: OpenCV's own box of a mask misses
+    // some of these patterns' second and third columns.
+    constexpr int kWidth = 5;
+    for (const int type : {CV_8UC1, CV_16SC1}) {
+        for (int pattern = 0; pattern < 1 << kWidth; ++pattern) {
+            cv::Mat image = cv::Mat::zeros(3, kWidth, type);
+            cv::Rect pixels;
+            for (int x = 0; x < kWidth; ++x) {
+                if ((pattern >> x & 1) != 0) {
+                    image.row(1).col(x).setTo(1);
+                    pixels |= cv::Rect(x, 1, 1, 1);
+                }
+            }
+            const cv::Rect box = ZR::NonZeroBox(image);
+            ASSERT_EQ(box & pixels, pixels) << type << " " << pattern;
+            ASSERT_EQ(box.y, pixels.y) << pattern;
+            ASSERT_EQ(box.height, pixels.height) << pattern;
+            ASSERT_EQ(box.x, pixels.x) << pattern;
+            ASSERT_LE(box.br().x, std::max(pixels.br().x, pixels.empty() ? 0 : 3)) << pattern;
+        }
+    }
+}
+
 TEST(ImageFuncs, PacksBitsAcrossRows)
 {
     Grey image = Grey::zeros(3, 11);
