@@ -95,6 +95,35 @@ std::optional<Lattice> FitOuterEdges(std::span<const std::pair<const LineGroup*,
     return ends ? Lattice::Fit(*ends) : std::nullopt;
 }
 
+/// For the gap that a chart's outer edges show, in pixels: the least that either edge must show, how far the two may
+/// disagree, and the widest gap that still comes as one line. A line's place is good to about a pixel.
+constexpr double kLeastOuterGap = 1.5;
+constexpr double kOuterGapsAgree = 3;
+constexpr double kOneLineGap = 10;
+/// The lone lines that the lattice of the gaps must rest on.
+constexpr std::size_t kLeastLoneLines = 3;
+
+/// Where no gap was measured, but the inner lines are the lone lines of gaps too narrow to show two sides, the chart's
+/// outer edges are its own, half a gap inside the lattice of those lines: the outer patches reach only from their
+/// edge to a gap's middle. The gap that both ends show alike, if they do.
+std::optional<double> GapAtOuterEdges(std::span<const std::pair<const LineGroup*, double>> chain,
+                                      const Lattice& lattice, std::size_t loneLines)
+{
+    if (loneLines < kLeastLoneLines)
+        return std::nullopt;
+    const auto& [first, beforeFirst] = chain.front();
+    const auto& [last, beforeLast] = chain.back();
+    if (first->nLines != 1 || last->nLines != 1)
+        return std::nullopt;
+    const double fromLow = 2 * (first->first->intercept - lattice.At(beforeFirst));
+    const double fromHigh = 2 * (lattice.At(beforeLast) - last->last->intercept);
+    const double gap = 0.5 * (fromLow + fromHigh);
+    if (std::min(fromLow, fromHigh) < kLeastOuterGap || std::abs(fromLow - fromHigh) > kOuterGapsAgree ||
+        gap > kOneLineGap)
+        return std::nullopt;
+    return gap;
+}
+
 /// The lines at which the patch above a group starts, and at which the patch below it ends.
 struct Edges {
     const LineEquation* pEdgeLow = nullptr;
@@ -386,6 +415,11 @@ void PatchLineFitter::ChooseGroupSides()
         sides.below = sides.above = taken;
         sides.below.intercept -= 0.5 * std::min(gap, kNarrowGroup);
         sides.above.intercept += 0.5 * std::min(gap, kNarrowGroup);
+    }
+    if (const auto outerGap = GapAtOuterEdges(chain, *lattice, lone.size()); outerGap && gap <= 0) {
+        ZR_LOG("Gap at the outer edges: %G\n", *outerGap);
+        groupSides_.at(chain.front().first->id).above.intercept -= 0.5 * *outerGap;
+        groupSides_.at(chain.back().first->id).below.intercept += 0.5 * *outerGap;
     }
 
     // No gap lies beyond the chain's ends, so a group of several lines there is the chart's outer edge doubled, by a

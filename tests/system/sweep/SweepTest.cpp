@@ -863,7 +863,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_8px", Verdict::Refused},
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
-    {"Grid_gap0p25_patch6_tiltm0p5_shadow", Verdict::Imprecise},
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Imprecise},
     {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Imprecise},
@@ -904,9 +903,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_ThreeStrips", Verdict::Refused},
     {"Target_i1_TwoStrips", Verdict::Refused},
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
-    // Each 0.5 mm gap shows as one line in its middle, so the outer rows and columns end at a gap's middle on one
-    // side and at the print's edge on the other, and lie a quarter of a gap (1.5 px) inwards; at a corner, 2.55 px.
-    {"Askew_gap0p5_patch9_tilt1p2_printedm0p7_bright_only33", Verdict::Imprecise},
     // The lone lines of narrow gaps lie a pixel or so from the gaps' middles, which the line fitting of all sheets
     // shares: some centres are 2 to 3 px off.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
