@@ -95,6 +95,79 @@ std::optional<Lattice> FitOuterEdges(std::span<const std::pair<const LineGroup*,
     return ends ? Lattice::Fit(*ends) : std::nullopt;
 }
 
+/// For the gap that a chart's outer edges show, in pixels: the least that either edge must show, how far the two may
+/// disagree, and the widest gap that still comes as one line. A line's place is good to about a pixel.
+constexpr double kLeastOuterGap = 1.5;
+constexpr double kOuterGapsAgree = 3;
+constexpr double kOneLineGap = 10;
+/// The lone lines that the lattice of the gaps must rest on.
+constexpr std::size_t kLeastLoneLines = 3;
+/// Pixels beside a line at which the patches on its sides are read: beyond half the widest gap that comes as one line,
+/// and the blur.
+constexpr int kSideOfLine = 6;
+/// Grey levels by which a point of a line must be brighter than both its sides to show paper there: above the scan's
+/// noise, which alone shows that at a twentieth of the points.
+constexpr int kLevelsApart = 3;
+
+/// Whether a line shows the paper of a gap between the patches on its sides along most of its length. Where patches
+/// touch, it lies between their greys instead.
+bool ShowsPaper(const cv::Mat& image, const LineEquation& line, bool vertical)
+{
+    if (image.type() != CV_8UC1)
+        return false;
+    const int length = vertical ? image.rows : image.cols;
+    const int width = vertical ? image.cols : image.rows;
+    const cv::Point centre(image.cols / 2, image.rows / 2);
+    const int centreAlong = vertical ? centre.y : centre.x;
+    const int centreAcross = vertical ? centre.x : centre.y;
+    const auto level = [&](int along, int across) {
+        return vertical ? image.at<std::uint8_t>(along, across) : image.at<std::uint8_t>(across, along);
+    };
+    int paper = 0;
+    int read = 0;
+    for (int along = 0; along < length; ++along) {
+        const int across = cvRound(line.intercept + line.slope * (along - centreAlong)) + centreAcross;
+        if (across - kSideOfLine < 0 || across + kSideOfLine >= width)
+            continue;
+        ++read;
+        const int sides = std::max(level(along, across - kSideOfLine), level(along, across + kSideOfLine));
+        paper += level(along, across) >= sides + kLevelsApart;
+    }
+    return 2 * paper > read;
+}
+
+/// Where no gap was measured, but the inner lines are the lone lines of gaps too narrow to show two sides, the chart's
+/// outer edges are its own, half a gap inside the lattice of those lines: the outer patches reach only from their
+/// edge to a gap's middle. The gap that both ends show alike, if they do. A chart whose patches touch may show its
+/// outer edges a little inside the lattice too, since they border on paper, so the inner lines must show paper.
+std::optional<double> GapAtOuterEdges(std::span<const std::pair<const LineGroup*, double>> chain,
+                                      const Lattice& lattice, const cv::Mat& image, bool vertical)
+{
+    if (chain.size() < kLeastLoneLines + 2)
+        return std::nullopt;
+    const auto& [first, beforeFirst] = chain.front();
+    const auto& [last, beforeLast] = chain.back();
+    if (first->nLines != 1 || last->nLines != 1)
+        return std::nullopt;
+    const double fromLow = 2 * (first->first->intercept - lattice.At(beforeFirst));
+    const double fromHigh = 2 * (lattice.At(beforeLast) - last->last->intercept);
+    const double gap = 0.5 * (fromLow + fromHigh);
+    if (std::min(fromLow, fromHigh) < kLeastOuterGap || std::abs(fromLow - fromHigh) > kOuterGapsAgree ||
+        gap > kOneLineGap)
+        return std::nullopt;
+    std::size_t lone = 0;
+    std::size_t showingPaper = 0;
+    for (const auto& [group, before] : chain.subspan(1, chain.size() - 2)) {
+        if (group->nLines == 1) {
+            ++lone;
+            showingPaper += ShowsPaper(image, *group->first, vertical);
+        }
+    }
+    if (lone < kLeastLoneLines || 2 * showingPaper <= lone)
+        return std::nullopt;
+    return gap;
+}
+
 /// The lines at which the patch above a group starts, and at which the patch below it ends.
 struct Edges {
     const LineEquation* pEdgeLow = nullptr;
@@ -386,6 +459,11 @@ void PatchLineFitter::ChooseGroupSides()
         sides.below = sides.above = taken;
         sides.below.intercept -= 0.5 * std::min(gap, kNarrowGroup);
         sides.above.intercept += 0.5 * std::min(gap, kNarrowGroup);
+    }
+    if (const auto outerGap = gap > 0 ? std::nullopt : GapAtOuterEdges(chain, *lattice, chart_->image_, vertical_)) {
+        ZR_LOG("Gap at the outer edges: %G\n", *outerGap);
+        groupSides_.at(chain.front().first->id).above.intercept -= 0.5 * *outerGap;
+        groupSides_.at(chain.back().first->id).below.intercept += 0.5 * *outerGap;
     }
 
     // No gap lies beyond the chain's ends, so a group of several lines there is the chart's outer edge doubled, by a

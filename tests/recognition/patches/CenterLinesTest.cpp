@@ -76,6 +76,13 @@ TEST_F(CenterLines, OfEquallyFrequentDistancesTheStrongerEdgesWinAndThenTheLonge
     EXPECT_NEAR(width(), 100, 1e-3);
 }
 
+/// What the chart's image shows between the edges.
+enum class Print {
+    Blank,
+    PaperGaps, ///< Paper 6 px wide along each inner edge, between patches of one grey.
+    Touching,  ///< Patches of two greys in turn, touching at the edges.
+};
+
 struct Case {
     const char* name;
     double size;
@@ -83,7 +90,21 @@ struct Case {
     Places edges;
     Places centers;
     std::string origins;
+    Print print = Print::Blank;
 };
+
+/// An image of 600 px across the edges, whose middle is the place 0, and 10 px along them.
+cv::Mat1b PrintOf(const Case& c, bool vertical)
+{
+    cv::Mat1b across(1, 600, c.print == Print::Blank ? 0 : 100);
+    for (std::size_t k = 0; c.print == Print::Touching && k + 1 < c.edges.size(); ++k)
+        across.colRange(cvRound(c.edges[k]) + 300, cvRound(c.edges[k + 1]) + 300).setTo(k % 2 ? 60 : 140);
+    for (std::size_t k = 1; c.print == Print::PaperGaps && k + 1 < c.edges.size(); ++k)
+        across.colRange(cvRound(c.edges[k]) + 297, cvRound(c.edges[k]) + 303).setTo(220);
+    cv::Mat1b image;
+    cv::repeat(across, 10, 1, image);
+    return vertical ? image : cv::Mat1b(image.t());
+}
 
 TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
 {
@@ -112,6 +133,29 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
          {-290, -211.3, -130, -122, -40.7, 38, 42, 126, 130, 206, 210, 290},
          {-252.65, -168.65, -83.35, 0.65, 84, 168, 252},
          "CCCCCCC"},
+        // Gaps that show as one line in their middle, unmeasured: the outer edges lie half a gap inside the lattice.
+        {"narrow gaps seen as one line",
+         100,
+         0,
+         {-247, -150, -50, 50, 150, 247},
+         {-200, -100, 0, 100, 200},
+         "CCCCC",
+         Print::PaperGaps},
+        // Where the outer edges border on paper, they may be found a little inside the lattice of the others.
+        {"touching patches, the outer edges inside the lattice",
+         100,
+         0,
+         {-247, -150, -50, 50, 150, 247},
+         {-198.5, -100, 0, 100, 198.5},
+         "CCCCC",
+         Print::Touching},
+        {"narrow gaps, one outer edge inside the lattice",
+         100,
+         0,
+         {-247, -150, -50, 50, 150, 250},
+         {-198.5, -100, 0, 100, 200},
+         "CCCCC",
+         Print::PaperGaps},
         {"a chart's outer edge doubled",
          94,
          6,
@@ -137,7 +181,7 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
         SCOPED_TRACE(c.name);
         for (const bool vertical : {true, false}) {
             ChartImageBase chart;
-            chart.image_ = vertical ? cv::Mat1b(10, 600) : cv::Mat1b(600, 10);
+            chart.image_ = PrintOf(c, vertical);
             std::vector<LineEquation> edges;
             for (const double place : c.edges)
                 edges.push_back({0.01, place, vertical ? LineEquation::kVertical : LineEquation::kHorizontal});

@@ -863,8 +863,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_8px", Verdict::Refused},
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
-    {"Grid_gap0p25_patch6_tiltm0p5_shadow", Verdict::Imprecise},
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
+    // The lines of a page's narrow gaps scatter from gap to gap by about a pixel in place (rows and columns up to 1.4
+    // px off on average) and by up to 0.04 to 0.08 degree in angle from the others: where a row and a column are both
+    // off, a patch is 2.1 to 2.5 px off.
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Imprecise},
     {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Imprecise},
     {"Page_gap1p5_patch7_tilt1p5_bright", Verdict::Imprecise},
@@ -885,6 +887,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
+    // The first column's outer edge runs beside the row captions: its votes peak in the direction that the other lines
+    // share, but their centroid lies 0.15 degree from it, so that the column leans by 2.2 px over its 18 rows.
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
@@ -904,11 +908,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_ThreeStrips", Verdict::Refused},
     {"Target_i1_TwoStrips", Verdict::Refused},
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
-    // Each 0.5 mm gap shows as one line in its middle, so the outer rows and columns end at a gap's middle on one
-    // side and at the print's edge on the other, and lie a quarter of a gap (1.5 px) inwards; at a corner, 2.55 px.
-    {"Askew_gap0p5_patch9_tilt1p2_printedm0p7_bright_only33", Verdict::Imprecise},
     // The lone lines of narrow gaps lie a pixel or so from the gaps' middles, which the line fitting of all sheets
-    // shares: some centres are 2 to 3 px off.
+    // shares: some centres are 2 to 3 px off. Here the last two gaps between columns give two lines 5.5 px apart, of
+    // a gap of 7 px, and the last three columns lie 0.9 to 1.4 px off; the second gap between rows gives a line that
+    // leans 0.3 degree, and the first row lies 1.6 px off.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
     // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
