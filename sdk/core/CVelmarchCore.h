@@ -533,8 +533,8 @@ private:
     /// Aligns a definition that has a reference image; in RECOG_DEFINITION that is the recognition's result.
     int templateMatching(TemplateMatchingResult* result, const tKQ5_ChartCoordinate& definition, KQ5_eRecogMode mode,
                          bool bColorImage, bool checkDensity);
-    int alignDefinition(TemplateMatchingResult& result, const tKQ5_ChartCoordinate& definition, bool bColorImage,
-                        bool checkDensity);
+    int alignDefinition(TemplateMatchingResult& result, const tKQ5_ChartCoordinate& definition, KQ5_eRecogMode mode,
+                        bool bColorImage, bool checkDensity);
     int adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode);
     /// Makes a kept alignment the recognition's result again.
     int setTemplateMatchingResult(TemplateMatchingResult& result);

@@ -148,7 +148,7 @@ int CVelmarchCore::templateMatching(TemplateMatchingResult* result, const tKQ5_C
     result->geometry = GeometryOf(definition);
 
     const int code = GuardFlow(__func__, kExceptionCodes, [&] {
-        const int aligned = alignDefinition(*result, definition, bColorImage, checkDensity);
+        const int aligned = alignDefinition(*result, definition, mode, bColorImage, checkDensity);
         return aligned != 0 ? aligned : adoptAlignment(*result, mode);
     });
     result->complete = code == 0;
@@ -159,7 +159,7 @@ int CVelmarchCore::templateMatching(TemplateMatchingResult* result, const tKQ5_C
 }
 
 int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_ChartCoordinate& definition,
-                                   bool bColorImage, bool checkDensity)
+                                   KQ5_eRecogMode mode, bool bColorImage, bool checkDensity)
 {
     RefCisImageProcess alignment;
     cv::Mat scan;
@@ -202,6 +202,16 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list); });
     SDKLOG_printf("%s print under the aligned patches: %s\n", kFlow, solid ? "solid" : "not solid");
     if (!solid) {
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
+    }
+    // Where the alignment is the result, a definition laid a few pixels off the print would have its patches measured
+    // off their middles, which their printed edges show. The automatic mode places the patches itself.
+    const bool offPrint = mode == RECOG_DEFINITION && std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
+                              return ZR::MissesPrintedEdges(scan, list);
+                          });
+    if (offPrint) {
+        SDKLOG_printf("%s the aligned patches lie off their printed edges\n", kFlow);
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }

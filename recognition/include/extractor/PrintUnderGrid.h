@@ -15,11 +15,13 @@ namespace ZR {
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
 ///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch), or when the printed
 ///   edges of the first or the last column, or row, put its patches off the grid's middles (outer columns printed
-///   narrower or wider than the pitch), or when both printed edges of one patch, or the outer edges of two touching
-///   neighbours whose shared edge is too faint to see, put a patch more than 3.5 px off the grid's middle; with a
-///   definition (`defined` true), also when one column, or row, of patch
-///   centres leans from the others by more than 2.2 px over its length, since the lines of one print are parallel and
-///   a border of the masked scan, a little askew beside a patch's edge, can take that edge's place;
+///   narrower or wider than the pitch), or when nearly every patch of such a line that shows both edges about a patch
+///   apart puts its middle more than 3 px off the grid's on one side, however their widths differ (a border of the
+///   masked scan run over the outer edges of a defined grid), or when both printed edges of one patch, or the outer
+///   edges of two touching neighbours whose shared edge is too faint to see, put a patch more than 3.5 px off the
+///   grid's middle; with a definition (`defined` true), also when one column, or row, of patch centres leans from the
+///   others by more than 2.2 px over its length, since the lines of one print are parallel and a border of the masked
+///   scan, a little askew beside a patch's edge, can take that edge's place;
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
@@ -51,6 +53,13 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
 /// ends) at one place, so the grid took bare paper beyond the print for a patch, as between a bar and a light first
 /// patch. A paper-white patch at the end of a line beside a short last one has the other lines across from it.
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists);
+
+/// True when, along either axis, both printed edges of a valid patch of the list, or the outer edges of two touching
+/// neighbours whose shared edge is too faint to see, put the patch more than 3.5 px (0.3 mm) off its place, which it
+/// would be measured at: the list was laid on the print a few pixels off. The outer patches are judged too, so the scan
+/// must be the one that shows their print's ends, not one masked round the areas. The scan is 8-bit grey, in the list's
+/// coordinates.
+bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
 /// is 8-bit grey, in the list's coordinates.

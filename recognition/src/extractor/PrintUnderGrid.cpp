@@ -555,6 +555,29 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     return offset < -kOffCentre && agreeing >= kAgreeingShare * static_cast<double>(reaches.size());
 }
 
+/// True when nearly every patch of an outer line that shows both its printed edges, as far apart as a patch of the
+/// grid's size, puts its middle more than kOffCentre from the grid's on one side: the grid's line lies beside the
+/// print, though the edges disagree too much to agree on one width. With a definition a border of the masked scan a few
+/// pixels beyond some of the patches widens them, and on a grid of two lines both are outer ones, so that no inner
+/// line shows where the print lies. An edge found far beyond, as a light patch's at such a border, is left out.
+bool LiesBesideOuterPrint(const std::vector<double>& offsets, const std::vector<double>& widths, double size)
+{
+    std::vector<double> shown;
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        if (std::abs(widths[k] - size) <= kPrintedSizeSearch)
+            shown.push_back(offsets[k]);
+    }
+    if (shown.size() < kFewestEdgePatches)
+        return false;
+    const double offset = MedianOf(shown);
+    const double side = offset < 0 ? -1 : 1;
+    const auto beyond = std::ranges::count_if(shown, [&](double other) { return side * other > kOffCentre; });
+    ZR_LOG("%s: %td of %zu patches put their middle more than %.1f px off, %.1f px at the median\n", __func__, beyond,
+           shown.size(), kOffCentre, offset);
+    return std::abs(offset) > kOffCentre &&
+           static_cast<double>(beyond) >= kAgreeingShare * static_cast<double>(shown.size());
+}
+
 /// True when, in the first or the last line across the axis, the printed edges of the patches agree on a width and a
 /// middle, and that middle is off the grid's: the outer patches are narrower or wider than the pitch, as on targets
 /// whose first and last columns differ from the others. Of two lines both are outer, and a grid that took the pair
@@ -592,7 +615,7 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
             ZR_LOG("%s(axis:%u): line %u, %zu of %zu patches agree on a middle %.1f px off\n", __func__,
                    static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
             agree = agreeing >= kAgreeingShare * offsets.size();
-            if (agree && std::abs(offset) > kOffCentre)
+            if ((agree && std::abs(offset) > kOffCentre) || LiesBesideOuterPrint(offsets, widths, size))
                 return true;
         }
         // Where too few patches show both edges, or they disagree, the print's outer end may still tell.
@@ -1257,6 +1280,13 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
     }
     ZR_LOG("%s: %d of %d windows solid\n", __func__, solid, windows);
     return 2 * solid >= windows;
+}
+
+bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+        return false;
+    return MissesPatchEdges(scan, list, Axis::X, false) || MissesPatchEdges(scan, list, Axis::Y, false);
 }
 
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)

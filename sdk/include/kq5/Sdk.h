@@ -207,7 +207,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
 ///          Ask KQ5_GetPremeasurementError before measuring it.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
-///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH.
+///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
+///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
+///          touching neighbours, put it more than 3.5 px (0.3 mm) off its place (a definition laid a few pixels off
+///          the print, as on a long chart of two rows).
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 
@@ -219,7 +222,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
 ///                      the paper's white), or when the printed edges put the first or the last column, or row, off
 ///                      the grid's (outer columns of another width; without a definition, also outer columns, or
-///                      rows, printed narrower than the pitch whose only visible edge is the print's end),
+///                      rows, printed narrower than the pitch whose only visible edge is the print's end), or when
+///                      nearly every patch of the first or the last column, or row, that shows both printed edges
+///                      about a patch apart puts its middle more than 3 px off the grid's on one side, however their
+///                      widths differ (with a definition, a border of the masked scan run over the print's outer
+///                      edges, which on a grid of two rows are the edges of both rows),
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when an inner patch of a row, or column, lies more than 2.4 px (0.2 mm) off the lattice of

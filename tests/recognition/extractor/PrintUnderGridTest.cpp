@@ -2,7 +2,8 @@
 // grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
 // leans from the others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half
 // pitch among patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over
-// bare paper, and touching neighbours that a wider pitch puts off centre.
+// bare paper, touching neighbours that a wider pitch puts off centre, the rows of a two-row grid beside the print, and
+// a list laid off its print.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -543,6 +544,78 @@ TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentr
         const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, expected) << grid;
     }
+}
+
+TEST(PrintUnderGrid, RefusesTheRowsOfATwoRowGridBesideThePrintThoughTheirEdgesDisagreeOnAWidth)
+{
+    // Two rows of four patches with gaps, under the band of grey 100 that a masked scan draws round a defined area, 3
+    // px wide and touching the print's outer edges: beside patches of nearly its grey the first strong step outwards is
+    // the band's far side, so those patches seem 3 px taller than the others. The grid's rows lie `inwards` pixels
+    // nearer to the gap between them than the printed ones.
+    constexpr int kLength = 4;
+    constexpr int kGap = 8;
+    constexpr int kBand = 3;
+    const struct {
+        const char* grid;
+        int inwards;
+        bool light; ///< The first patch of each row as light as the paper, so that only the band beyond it shows.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 0, false, 0},
+        {"2 px inwards, as rows measured in their place may be", 2, false, 0},
+        {"4 px inwards", 4, false, kPatchHeightDeviationError},
+        {"in place, beside a light patch whose edge is found far beyond", 0, true, 0},
+    };
+    for (const auto& [grid, inwards, light, expected] : cases) {
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int tone = light && column == 0 ? 228 : column < 2 ? 104 : 40 + 20 * row;
+                box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(tone);
+            },
+            2, kLength);
+        const int top = kTop + kGap / 2;
+        const int bottom = kTop + 2 * kSide - kGap / 2;
+        const int width = kLength * kSide - kGap;
+        scan(cv::Rect(kLeft + kGap / 2, top - kBand, width, kBand)).setTo(100);
+        scan(cv::Rect(kLeft + kGap / 2, bottom, width, kBand)).setTo(100);
+        ZR::PatchList list = Grid(2, kLength);
+        list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap - 2 * inwards);
+        for (ZR::Patch& patch : list.patches_)
+            patch.center = {patch.center.x, patch.center.y + (patch.row == 0 ? inwards : -inwards)};
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
+{
+    // Patches with gaps, every edge showing; the whole list moved, so that its outer patches are off too.
+    constexpr int kManyRows = 3;
+    constexpr int kManyColumns = 4;
+    constexpr int kGap = 6;
+    const struct {
+        const char* list;
+        cv::Point2d shift;
+        bool expected;
+    } cases[] = {
+        {"in place", {0, 0}, false},
+        {"2 px off, as patches measured in their place may be", {2, -2}, false},
+        {"5 px off across the columns", {5, 0}, true},
+        {"5 px off across the rows", {0, -5}, true},
+    };
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int row, int column) {
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+        },
+        kManyRows, kManyColumns);
+    for (const auto& [name, shift, expected] : cases) {
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap);
+        for (ZR::Patch& patch : list.patches_)
+            patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
+        EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;
+    }
+    EXPECT_FALSE(ZR::MissesPrintedEdges(cv::Mat(), Grid(kManyRows, kManyColumns)));
 }
 
 } // namespace

@@ -467,6 +467,62 @@ std::vector<SweepCase> DefinedGrids()
     return cases;
 }
 
+/// Grids of two to four rows with narrow gaps, with their colours as the definition. In the automatic mode the masked
+/// scan's border along a defined area runs over the print's outer edges, beside patches of its grey a few pixels
+/// beyond them, and on a grid of two rows both rows are outer ones; in the definition mode the definition may be laid
+/// on a long, low chart a few pixels off.
+std::vector<SweepCase> FewDefinedRows()
+{
+    enum class Ends { Plain, Light, Dark };
+    struct Grid {
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        KQ5_eRecogMode mode;
+        Ends ends; ///< Each row's first or last patch, in turn, as light as the paper or nearly black.
+        Palette palette;
+        unsigned seed;
+    };
+    const Grid grids[] = {{2, 3, 9.8, 0.3, 1.5, RECOG_AUTO, Ends::Plain, Palette::Distinct, 95257},
+                          {4, 10, 5.3, 0.4, 0.5, RECOG_AUTO, Ends::Plain, Palette::Distinct, 12106},
+                          {2, 13, 9.8, 0.5, 0, RECOG_DEFINITION, Ends::Dark, Palette::Distinct, 197},
+                          {2, 14, 11.2, 0.3, -1.2, RECOG_DEFINITION, Ends::Light, Palette::Target, 76076}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, mode, ends, palette, seed] : grids) {
+        const bool automatic = mode == RECOG_AUTO;
+        const std::string name = std::string(automatic ? "DefinedAuto" : "Defined") + "_" + std::to_string(rows) + "x" +
+                                 std::to_string(columns) + "_gap" + Number(gapMm) + "_patch" + Number(patchMm) +
+                                 "_tilt" + Number(tilt) +
+                                 (ends == Ends::Light  ? "_lightEnds"
+                                  : ends == Ends::Dark ? "_darkEnds"
+                                                       : "");
+        cases.push_back({name, "defined grid, few rows",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             Chart chart =
+                                 Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
+                             if (ends != Ends::Plain) {
+                                 const sim::Rgb end = sim::Rgb::Grey(ends == Ends::Light ? 236 : 22);
+                                 for (int row = 0; row < rows; ++row)
+                                     chart = chart.Painted(row, (row + seed) % 2 ? columns - 1 : 0, end);
+                             }
+                             const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
+                             auto definition = std::make_shared<sim::Definition>(printed);
+                             Prepared setup = Automatic(printed.Tilted(tilt).On(Scanner::BrightBacking()).Seeded(seed));
+                             setup.mode = mode;
+                             setup.chart = definition->Coordinate();
+                             setup.colours = definition->Colours();
+                             setup.keepAlive = definition;
+                             return setup;
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
 /// picture.
 std::vector<SweepCase> DefinedStripes()
@@ -839,7 +895,7 @@ std::vector<SweepCase> AllCases()
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
                       DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(),
-                      LightShortRows(), MarksAndTwoCharts()})
+                      LightShortRows(), MarksAndTwoCharts(), FewDefinedRows()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -932,6 +988,14 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // levels darker than the paper, so that leaving it out must be an error.
     {"LightShortRow_5x7_tilt0p8_last3_shadow", Verdict::Refused},
     {"LightShortRow_4x7_tiltm1p3_last2_shadow", Verdict::Refused},
+    // The masked scan's border runs over the print's outer edges: the rows of two lie 4 to 6 px nearer their gap than
+    // the printed ones, the last of four 4 to 5 px inside its print, and the border widens some of their patches, so
+    // that their printed edges agree on no one width.
+    {"DefinedAuto_2x3_gap0p3_patch9p8_tilt1p5", Verdict::Refused},
+    {"DefinedAuto_4x10_gap0p4_patch5p3_tilt0p5", Verdict::Refused},
+    // The definition is laid on the long, low chart a few pixels off: its patches lie up to 4.6 px off their print.
+    {"Defined_2x13_gap0p5_patch9p8_tilt0_darkEnds", Verdict::Refused},
+    {"Defined_2x14_gap0p3_patch11p2_tiltm1p2_lightEnds", Verdict::Refused},
 };
 
 bool IsStrict()
