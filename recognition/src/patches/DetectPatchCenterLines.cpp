@@ -61,7 +61,8 @@ HoughBin Midway(const HoughBin& a, const HoughBin& b)
 }
 
 /// The outer edge of a chart may be found twice, a few pixels apart, as where a masked scan's border runs along it. Of
-/// the two, the one that gives the outer patch the size of the others is the edge.
+/// the two, the one that gives the outer patch the size of the others is the edge, or their middle where a border hides
+/// the print's end.
 class OuterEdges {
 public:
     OuterEdges(const Bins& edges, int threshold) : edges_(edges), threshold_(threshold) {}
@@ -78,6 +79,21 @@ public:
             first = edges_[0];
         if (IsLastOfDouble(start) && Misfit(start, start + 2, size) < Misfit(start, start + 1, size))
             last = edges_[start + 2];
+        // A masked scan's border drawn over the print's end hides it, and shows its own two sides instead: the print
+        // ends in its middle, which then fits the size of the others clearly better than either side.
+        const auto misfit = [size](const HoughBin& low, const HoughBin& high) {
+            return std::abs(high.rho - low.rho - size);
+        };
+        if (IsFirstOfDouble(start)) {
+            const HoughBin middle = Midway(edges_[0], edges_[start]);
+            if (misfit(middle, last) + (edges_[start].rho - edges_[0].rho) / 4 < misfit(first, last))
+                first = middle;
+        }
+        if (IsLastOfDouble(start)) {
+            const HoughBin middle = Midway(edges_[start + 1], edges_[start + 2]);
+            if (misfit(first, middle) + (edges_[start + 2].rho - edges_[start + 1].rho) / 4 < misfit(first, last))
+                last = middle;
+        }
         return {first, last};
     }
 

@@ -285,6 +285,9 @@ TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheOtherPatches)
         // Of the two other patches, 158 and 166 px, the wider ends on a short line set askew. Judged by it alone, the
         // outer of the first two edges would fit, 168 px from the next; by the middle of both, 162 px, the inner one.
         {"two other patches, one widened", {232, 240, 400, 420, 578, 600, 766}, 162, {320, 499, 683}},
+        // A masked scan's border drawn over the print's first edge shows its two sides, 4 px either side of it: each
+        // side makes the first patch 4 px off the others' size, their middle fits it.
+        {"a border over the print's edge", {236, 244, 400, 420, 580, 600, 760}, 160, {320, 500, 680}},
     };
     for (const auto& [chart, edges, patchSize, centres] : cases) {
         HoughLineDetection hough(HoughLineDetection::kVertical);
