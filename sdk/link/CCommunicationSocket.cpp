@@ -155,6 +155,15 @@ int CCommunicationSocket::readBlock(unsigned char* block, unsigned size)
     return static_cast<int>(size);
 }
 
+std::span<const unsigned char> CCommunicationSocket::LendBlock(unsigned size)
+{
+    if (m_unread.size() < size)
+        return {};
+    const auto block = m_unread.first(size);
+    m_unread = m_unread.subspan(size);
+    return block;
+}
+
 int CCommunicationSocket::writeBlock(const unsigned char* block, unsigned size)
 {
     const auto send = [&](unsigned done) {

@@ -16,6 +16,7 @@ public:
 
     int readBlock(unsigned char* block, unsigned size) override;
     int writeBlock(const unsigned char* block, unsigned size) override;
+    std::span<const unsigned char> LendBlock(unsigned size) override;
 
     /// 1 when `text`, up to its end or to `size` characters, holds only digits and dots; else 0.
     static int isIPaddress(const char* text, int size);

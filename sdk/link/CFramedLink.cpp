@@ -138,19 +138,41 @@ int CFramedLink::ReadHeader(ChunkHeader& header)
 
 int CFramedLink::Receive(unsigned char* buffer, unsigned capacity, unsigned* received)
 {
-    *received = 0;
+    return ReadMessage({buffer, capacity}, *received, nullptr);
+}
+
+int CFramedLink::ReceiveInPlace(std::span<unsigned char> buffer, std::span<const unsigned char>& message)
+{
+    unsigned received = 0;
+    message = {};
+    return ReadMessage(buffer, received, &message);
+}
+
+int CFramedLink::ReadMessage(std::span<unsigned char> buffer, unsigned& received, std::span<const unsigned char>* lent)
+{
+    received = 0;
     ChunkHeader header;
     do {
         if (const int result = ReadHeader(header))
             return result;
-        if (header.length > capacity - *received) {
+        if (header.length > buffer.size() - received) {
             DiscardMessage(header);
             return m_codes.messageTooLong;
         }
-        if (readBlock(buffer + *received, header.length) < 0)
+        // Scan lines come one to a chunk, thousands at a time: each is read where the transport took it in, the same
+        // bytes that a copy would hold.
+        if (lent && !header.continuation && received == 0) {
+            if (const auto body = LendBlock(header.length); !body.empty()) {
+                *lent = body;
+                return 0;
+            }
+        }
+        if (readBlock(buffer.data() + received, header.length) < 0)
             return header.continuation ? m_codes.chunkRead : m_codes.finalChunkRead;
-        *received += header.length;
+        received += header.length;
     } while (header.continuation);
+    if (lent)
+        *lent = buffer.first(received);
     return 0;
 }
 

@@ -34,6 +34,7 @@ public:
     int Open() final;
     int Close() final;
     int Receive(unsigned char* buffer, unsigned capacity, unsigned* received) final;
+    int ReceiveInPlace(std::span<unsigned char> buffer, std::span<const unsigned char>& message) final;
     int Send(const unsigned char* message, unsigned length) final;
     int ExecCommand(IBaseCommand* command, int noWait, std::stop_token stop = {}) final;
     int ExecCommandImage(unsigned request, const tKQ5_DisplayImage* image, std::stop_token stop = {}) final;
@@ -43,6 +44,9 @@ public:
     /// Read and write exactly `size` bytes and return `size`, or one of the two values above.
     virtual int readBlock(unsigned char* block, unsigned size) = 0;
     virtual int writeBlock(const unsigned char* block, unsigned size) = 0;
+    /// The next `size` bytes, taken as read, where the transport already holds all of them in its own input; else
+    /// empty, and nothing is taken. They stay valid until the next read.
+    virtual std::span<const unsigned char> LendBlock(unsigned /*size*/) { return {}; }
 
 protected:
     /// A transport's code for each failure.
@@ -78,6 +82,8 @@ private:
 
     bool AwaitReady(short events) const;
     int ReadHeader(ChunkHeader& header);
+    /// Receive, and ReceiveInPlace where `lent` is given.
+    int ReadMessage(std::span<unsigned char> buffer, unsigned& received, std::span<const unsigned char>* lent);
     void DiscardMessage(ChunkHeader header);
     int Exclusively(const char* name, int lockedCode, int lostCode, const std::function<int()>& exchange);
     int SendCommand(IBaseCommand& command);

@@ -54,9 +54,9 @@ void CReceiveThread::Loop(const std::stop_token& stop)
 {
     // The link sets the pace: its Receive waits for input, and pauses when the transport has ended.
     while (!stop.stop_requested()) {
-        unsigned length = 0;
-        if (m_link->Receive(m_message.data(), CBuffer::kMaxMessageSize, &length) == 0)
-            copyBuffer(m_message.data(), length);
+        std::span<const unsigned char> message;
+        if (m_link->ReceiveInPlace(m_message, message) == 0)
+            copyBuffer(message.data(), static_cast<unsigned>(message.size()));
     }
 }
 

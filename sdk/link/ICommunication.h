@@ -4,6 +4,7 @@
 
 #include <kq5/Records.h>
 
+#include <span>
 #include <stop_token>
 
 namespace kq5 {
@@ -20,6 +21,9 @@ public:
     virtual int Close() = 0;
     /// Reads one whole message; `received` counts the bytes stored, also after a failure. For the receive thread only.
     virtual int Receive(unsigned char* buffer, unsigned capacity, unsigned* received) = 0;
+    /// As Receive, but a message of one chunk whose bytes have all come may stay in the link's own input: `message`
+    /// views it there until the next call, or else the part of `buffer` that holds it. For the receive thread only.
+    virtual int ReceiveInPlace(std::span<unsigned char> buffer, std::span<const unsigned char>& message) = 0;
     /// Writes one whole message of 1 to 65535 bytes. For the two operations below only.
     virtual int Send(const unsigned char* message, unsigned length) = 0;
     /// Sends a command and, unless `noWait`, has it parse the reply; the command's own failures pass through.

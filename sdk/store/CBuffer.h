@@ -58,6 +58,10 @@ public:
             return LineBeyondBuffer();
         fill(m_lines[lineNumber]);
         m_lineRange = {std::min(m_lineRange.first, lineNumber), std::max(m_lineRange.last, lineNumber)};
+        // Lines come in order: asking now for the next one's place, a hint that writes nothing, spares the wait for
+        // memory while that line is copied under the lock.
+        if (lineNumber + 1 < kMaxLines)
+            PrefetchLine(m_lines[lineNumber + 1]);
         return 0;
     }
     /// Bytes from the first line held to the last; 0 without a line.
@@ -152,6 +156,15 @@ public:
     int GetDezozEdadePosition(PatchKey* recognised, const PatchKey& defined) const;
 
 private:
+    /// Has the cache fetch a line's place for writing.
+    static void PrefetchLine(const tZEZ_ImageData& line)
+    {
+        constexpr std::size_t kCacheLine = 64;
+        const auto* bytes = reinterpret_cast<const char*>(&line);
+        for (std::size_t at = 0; at < sizeof line; at += kCacheLine)
+            __builtin_prefetch(bytes + at, 1);
+        __builtin_prefetch(bytes + sizeof line - 1, 1);
+    }
     unsigned ImageSize() const;
     static int NegativeLine();
     /// Notes the overflow; with the lines locked.

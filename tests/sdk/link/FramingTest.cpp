@@ -51,6 +51,16 @@ public:
     {
         return ++writes > goodWrites ? kIncomplete : static_cast<int>(size);
     }
+    /// Lends what lies within the current stretch of `lendingStretch` bytes, as a transport lends what one read took
+    /// in.
+    std::span<const unsigned char> LendBlock(unsigned size) override
+    {
+        const std::size_t end = m_position + size;
+        if (lendingStretch == 0 || end > m_input.size() || m_position / lendingStretch != (end - 1) / lendingStretch)
+            return {};
+        m_position = end;
+        return std::span(m_input).subspan(end - size, size);
+    }
 
     int Next(Bytes& message, unsigned capacity = 65535)
     {
@@ -61,8 +71,14 @@ public:
         return result;
     }
 
+    bool Holds(std::span<const unsigned char> bytes) const
+    {
+        return bytes.data() >= m_input.data() && bytes.data() + bytes.size() <= m_input.data() + m_input.size();
+    }
+
     int writes = 0;
     int goodWrites = 0;
+    std::size_t lendingStretch = 0;
 
 private:
     int Connect(Descriptor&) override { return 0; }
@@ -119,6 +135,40 @@ TEST(Framing, StopsAtTheFirstFailedWrite)
     const tKQ5_DisplayImage image{"", "", 0, 0, 0, bytes.data()};
     EXPECT_EQ(link.ExecCommandImage(1, &image), kFinalWrite);
     EXPECT_EQ(link.writes, 13);
+}
+
+TEST(Framing, LendsWhatItWouldCopyOnlyWhereAChunkHasWhollyCome)
+{
+    std::mt19937 random(7);
+    Bytes stream;
+    for (int i = 0; i < 200; ++i) {
+        Bytes framed = test::Framed(Pattern(1 + random() % 20000));
+        if (i % 10 == 0)
+            framed[random() % 4] ^= 4 << random() % 6;
+        stream.insert(stream.end(), framed.begin(), framed.end());
+    }
+
+    MemoryLink copying(stream);
+    MemoryLink lending(stream);
+    lending.lendingStretch = 16384;
+    Bytes buffer(12000);
+    int lent = 0, copied = 0;
+    for (int result = 0; result != kHeader;) {
+        Bytes expected;
+        result = copying.Next(expected, 12000);
+        std::span<const unsigned char> message;
+        ASSERT_EQ(lending.ReceiveInPlace(buffer, message), result);
+        if (result != 0)
+            continue;
+        EXPECT_THAT(message, testing::ElementsAreArray(expected));
+        (lending.Holds(message) ? lent : copied) += 1;
+        if (lending.Holds(message))
+            EXPECT_LE(message.size(), 8192U) << "only a message in one chunk";
+        else
+            EXPECT_EQ(message.data(), buffer.data());
+    }
+    EXPECT_GT(lent, 20);
+    EXPECT_GT(copied, 20);
 }
 
 class Routing : public testing::Test {

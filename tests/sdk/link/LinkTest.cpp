@@ -122,6 +122,36 @@ TEST_P(Link, ReceivesMessagesThatComeInPieces)
     EXPECT_TRUE(peer.StaysSilent()) << "nothing is echoed";
 }
 
+TEST_P(Link, StoresScanLinesMirroredHoweverTheirBytesArrive)
+{
+    Open();
+    constexpr int kLines = 40;
+    const Bytes pixels = Pattern(KQ5_SCAN_WIDTH);
+    Bytes stream;
+    for (std::int16_t line = 0; line < kLines; ++line) {
+        const Bytes framed = test::Framed(Wire(0x0304, 0, line, Sized(Wire(line, pixels), KQ5_SCAN_WIDTH)));
+        stream.insert(stream.end(), framed.begin(), framed.end());
+    }
+    // All at once, and in pieces that cut headers and lines anywhere.
+    for (const std::size_t piece : {stream.size(), std::size_t{5000}, std::size_t{1237}}) {
+        SCOPED_TRACE(piece);
+        store.ClearImageBuffer();
+        for (ByteReader rest(stream); rest.Remaining() > 0;)
+            peer.Write(rest.Take(piece));
+        Settle();
+
+        Bytes scan(kLines * KQ5_SCAN_WIDTH);
+        unsigned start = 0, width = 0, height = 0, size = 0;
+        ASSERT_EQ(store.ReadImageBuffer(scan.data(), &start, &width, &height, &size, scan.size()), 0);
+        EXPECT_EQ(height, unsigned{kLines});
+        for (std::int16_t line = 0; line < kLines; ++line) {
+            const Bytes sent = Sized(Wire(line, pixels), KQ5_SCAN_WIDTH);
+            const auto stored = scan.begin() + line * KQ5_SCAN_WIDTH;
+            EXPECT_TRUE(std::equal(sent.rbegin(), sent.rend(), stored)) << "line " << line;
+        }
+    }
+}
+
 TEST_P(Link, GoesOnAfterBadHeadersAndAnOverlongMessage)
 {
     Open();
