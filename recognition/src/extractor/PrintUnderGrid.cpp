@@ -261,14 +261,22 @@ std::optional<int> PaperGrey(const cv::Mat& scan, const PatchList& list)
                            cv::Rect(0, 0, scan.cols, scan.rows);
     Histogram counts{};
     int total = 0;
+    // Beside the area, only the strips left and right of it.
+    const int innerLeft = std::clamp(inner.x, outer.x, outer.br().x);
+    const int innerRight = std::clamp(inner.br().x, innerLeft, outer.br().x);
     for (int y = outer.y; y < outer.br().y; ++y) {
         const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
         const bool across = y < inner.y || y >= inner.br().y;
-        for (int x = outer.x; x < outer.br().x; ++x) {
-            if (across || x < inner.x || x >= inner.br().x) {
+        const auto count = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
                 ++counts[row[x]];
-                ++total;
-            }
+            total += to - from;
+        };
+        if (across) {
+            count(outer.x, outer.br().x);
+        } else {
+            count(outer.x, innerLeft);
+            count(innerRight, outer.br().x);
         }
     }
     if (total == 0)
