@@ -204,7 +204,7 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
         flags |= ZR::CheckPrintUnderGrid(scan, list, defined);
     // Rows of paper-white patches look like bare paper; where no definition tells the grid, they are refused as such.
     if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists) || ZR::LeavesOutPaperCell(scan, lists) ||
-                     ZR::ReachesPastTheOtherLines(scan, lists)))
+                     ZR::ReachesPastTheOtherLines(scan, lists) || ZR::LeavesPrintBeyondTheGrid(scan, lists)))
         flags |= kPatchCountMismatchError;
     // Rows of one grid found as charts of their own have patches of one size.
     if (!defined && ZR::DifferInPatchSize(lists, ZR::Axis::X))

@@ -98,6 +98,11 @@ constexpr double kMostCellPitch = 2;
 /// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
 constexpr double kLargestSizeRatio = 1.5;
 constexpr double kMostSkew = 0.01;
+/// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
+constexpr int kInkDiff = 40;
+/// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
+/// lone mark or blot: the grid stops short of its print.
+constexpr int kFewestPatchesBeyond = 2;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -256,14 +261,22 @@ std::optional<int> PaperGrey(const cv::Mat& scan, const PatchList& list)
                            cv::Rect(0, 0, scan.cols, scan.rows);
     Histogram counts{};
     int total = 0;
+    // Beside the area, only the strips left and right of it.
+    const int innerLeft = std::clamp(inner.x, outer.x, outer.br().x);
+    const int innerRight = std::clamp(inner.br().x, innerLeft, outer.br().x);
     for (int y = outer.y; y < outer.br().y; ++y) {
         const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
         const bool across = y < inner.y || y >= inner.br().y;
-        for (int x = outer.x; x < outer.br().x; ++x) {
-            if (across || x < inner.x || x >= inner.br().x) {
+        const auto count = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
                 ++counts[row[x]];
-                ++total;
-            }
+            total += to - from;
+        };
+        if (across) {
+            count(outer.x, outer.br().x);
+        } else {
+            count(outer.x, innerLeft);
+            count(innerRight, outer.br().x);
         }
     }
     if (total == 0)
@@ -1259,6 +1272,56 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
                                __func__, static_cast<unsigned>(along), end.x, end.y);
                         return true;
                     }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    std::vector<cv::Point2d> cells;
+    for (const PatchList& list : lists) {
+        for (const Patch& patch : list.patches_)
+            cells.emplace_back(patch.center.x, patch.center.y);
+    }
+    for (const PatchList& list : lists) {
+        const auto paper = PaperGrey(scan, list);
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        const double reach = std::min(list.patchSize_.width, list.patchSize_.height) / 2;
+        if (!paper || reach <= 0)
+            continue;
+        for (const Axis along : kAxes) {
+            const double pitch = Coord(list.meanInterval_, along);
+            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            if (count < 2 || pitch <= 0)
+                continue;
+            const cv::Point2d step = (along == Axis::X ? row : column) * pitch;
+            for (const unsigned end : {0U, count - 1}) {
+                const double sign = end == 0 ? -1.0 : 1.0;
+                int beyond = 0;
+                for (const Patch& patch : list.patches_) {
+                    if ((along == Axis::X ? patch.column : patch.row) != end || !patch.IsValid() ||
+                        patch.HasFlag(PatchFlag::kDeleted))
+                        continue;
+                    Patch probe;
+                    const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * step;
+                    probe.center = {at.x, at.y};
+                    // A patch of another chart there is measured with that chart.
+                    if (std::ranges::any_of(cells,
+                                            [&](const cv::Point2d& cell) { return cv::norm(cell - at) < reach; }))
+                        continue;
+                    const auto window = MiddleOf(scan, list, probe);
+                    beyond += window && window->solid && window->grey < *paper - kInkDiff;
+                }
+                if (beyond >= kFewestPatchesBeyond) {
+                    ZR_LOG("%s(axis:%u): %d patches of ink one pitch beyond line %u\n", __func__,
+                           static_cast<unsigned>(along), beyond, end);
+                    return true;
                 }
             }
         }

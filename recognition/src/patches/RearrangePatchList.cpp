@@ -101,11 +101,10 @@ std::vector<Patch*> FindMembers(std::vector<Patch*> candidates, Patch* seed, Axi
     return members;
 }
 
-/// By how much the number advances from one seed to the next: their distance in patch sizes, and at least 1.
-int CountLanesBetween(const Patch& seed, const Patch& next, Axis axis)
+/// The size of a patch along the axis, as the mean of two seeds' near sides.
+double SizeAlong(const Patch& seed, const Patch& next, Axis axis)
 {
     const auto lengthOf = [](Side side) { return static_cast<double>(side.to) - side.from; };
-    const double distance = Coord(next.center, axis) - Coord(seed.center, axis);
     const double size = (lengthOf(NearSide(seed, axis)) + lengthOf(NearSide(next, axis))) / 2;
     const double minSize = ZR::AddHalfAndTruncate(axis == Axis::X ? gl_dPatchWidthMin_mm * gl_dResolutionX
                                                                   : gl_dPatchHeightMin_mm * gl_dResolutionY);
@@ -114,41 +113,81 @@ int CountLanesBetween(const Patch& seed, const Patch& next, Axis axis)
         ZR_LOG(axis == Axis::X ? "Error: patchWidth(=%G) < minPatchWidth(=%G) -> Clamped to minPatchWidth\n"
                                : "Error: patchHeight(=%G) < minPatchHeight(=%G) -> Clamped to minPatchHeight\n",
                size, minSize);
-        ZR_LOG(axis == Axis::X ? "dx: %G\n" : "dy: %G\n", distance);
+        ZR_LOG(axis == Axis::X ? "dx: %G\n" : "dy: %G\n", Coord(next.center, axis) - Coord(seed.center, axis));
     }
-    return std::max(ZR::RoundToInt(distance / std::max(size, minSize)), 1);
+    return std::max(size, minSize);
+}
+
+/// By how much the number advances from each lane's seed to the next one's: their distance in steps, and at least 1.
+/// A step is a patch's size; but the lanes of one chart are one pitch apart, so where there are three lanes or more
+/// and the nearest two lie farther apart than a patch is long, that distance is the step. Otherwise a gap of half a
+/// patch would count as a lane of its own.
+std::vector<long> CountLanesBetween(std::span<Patch* const> seeds, Axis axis)
+{
+    std::vector<double> distances;
+    for (std::size_t lane = 1; lane < seeds.size(); ++lane)
+        distances.push_back(Coord(seeds[lane]->center, axis) - Coord(seeds[lane - 1]->center, axis));
+    constexpr std::size_t kFewestLanesForPitch = 3;
+    const double nearest = seeds.size() >= kFewestLanesForPitch ? std::ranges::min(distances) : 0.0;
+    std::vector<long> steps;
+    for (std::size_t lane = 1; lane < seeds.size(); ++lane) {
+        const double step = std::max(SizeAlong(*seeds[lane - 1], *seeds[lane], axis), nearest);
+        steps.push_back(std::max(ZR::RoundToInt(distances[lane - 1] / step), 1));
+    }
+    return steps;
+}
+
+/// Gives each lane its number, as far as numbers go. False when one would be out of range.
+bool NumberFoundLanes(const std::vector<std::vector<Patch*>>& lanes, std::span<Patch* const> seeds, Axis axis,
+                      ZR::PatchList& list)
+{
+    const std::vector<long> steps = CountLanesBetween(seeds, axis);
+    long number = 0;
+    for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+        if (lane > 0)
+            number += steps[lane - 1];
+        const bool inRange = number < Patch::kUnassigned;
+        if (inRange)
+            ZR_LOG(axis == Axis::X ? "Col:%ld #Patches:%u\n" : "Row:%ld #Patches:%u\n", number, Count(lanes[lane]));
+        for (Patch* member : lanes[lane])
+            NumberOf(*member, axis) = inRange ? static_cast<std::uint16_t>(number) : Patch::kUnassigned;
+        if (!inRange) {
+            // A number is 16 bits wide, and its largest value marks a patch without one.
+            ZR_LOG(axis == Axis::X ? "Error: Col:%ld is out of range (max %u): the patches lie too far apart\n"
+                                   : "Error: Row:%ld is out of range (max %u): the patches lie too far apart\n",
+                   number, Patch::kUnassigned - 1U);
+            for (std::size_t later = lane + 1; later < lanes.size(); ++later) {
+                for (Patch* member : lanes[later])
+                    NumberOf(*member, axis) = Patch::kUnassigned;
+            }
+            return false;
+        }
+    }
+    (axis == Axis::X ? list.cols_ : list.rows_) = static_cast<unsigned>(number) + 1;
+    ZR_LOG(axis == Axis::X ? "Cols: %ld\n" : "Rows:%ld\n", number + 1);
+    return true;
 }
 
 /// Numbers the lanes of an upright list, whose patches keep their order.
 bool NumberLanes(ZR::PatchList& list, Axis axis)
 {
     const std::vector<Patch*> sorted = SortAlong(list.patches_, axis);
-    auto seed = sorted.begin();
-    unsigned number = 0;
-    while (number < Patch::kUnassigned) {
+    // Until all lanes are found, each lane's members carry its index.
+    std::vector<std::vector<Patch*>> lanes;
+    std::vector<Patch*> seeds;
+    for (auto seed = sorted.begin(); seed != sorted.end();) {
         const std::vector<Patch*> candidates = FindCandidates({seed, sorted.end()}, axis);
-        if (candidates.empty())
+        if (candidates.empty() || lanes.size() == Patch::kUnassigned) {
+            NumberFoundLanes(lanes, seeds, axis, list);
             return false;
-        const std::vector<Patch*> members = FindMembers(candidates, *seed, axis);
-        ZR_LOG(axis == Axis::X ? "Col:%u #Patches:%u\n" : "Row:%u #Patches:%u\n", number, Count(members));
-        for (Patch* member : members)
-            NumberOf(*member, axis) = static_cast<std::uint16_t>(number);
-
-        const auto next =
-            std::find_if(seed, sorted.end(), [axis](Patch* p) { return NumberOf(*p, axis) == Patch::kUnassigned; });
-        if (next == sorted.end()) {
-            (axis == Axis::X ? list.cols_ : list.rows_) = number + 1;
-            ZR_LOG(axis == Axis::X ? "Cols: %u\n" : "Rows:%u\n", number + 1);
-            return true;
         }
-        number += CountLanesBetween(**seed, **next, axis);
-        seed = next;
+        lanes.push_back(FindMembers(candidates, *seed, axis));
+        seeds.push_back(*seed);
+        for (Patch* member : lanes.back())
+            NumberOf(*member, axis) = static_cast<std::uint16_t>(lanes.size() - 1);
+        seed = std::find_if(seed, sorted.end(), [axis](Patch* p) { return NumberOf(*p, axis) == Patch::kUnassigned; });
     }
-    // A number is 16 bits wide, and its largest value marks a patch without one.
-    ZR_LOG(axis == Axis::X ? "Error: Col:%u is out of range (max %u): the patches lie too far apart\n"
-                           : "Error: Row:%u is out of range (max %u): the patches lie too far apart\n",
-           number, Patch::kUnassigned - 1U);
-    return false;
+    return !lanes.empty() && NumberFoundLanes(lanes, seeds, axis, list);
 }
 
 bool ReassignPatchListCols(ZR::PatchList& list)

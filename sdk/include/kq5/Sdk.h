@@ -255,7 +255,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      or missed), or when the outer column, or row, that a mark beside the chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
 ///                      as a chart of its own reaches, at one end, a cell of the paper's grey across from which no
-///                      other row (column) has one (a bar's edge taken for a light patch's); with or without one,
+///                      other row (column) has one (a bar's edge taken for a light patch's), or when, one pitch
+///                      beyond the first or the last column, or row, two or more cells where the next line's patches
+///                      would lie hold solid ink more than 40 grey levels darker than the paper, and no recognised
+///                      patch (last columns of the chart, set apart by light patches, dropped); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured), and when

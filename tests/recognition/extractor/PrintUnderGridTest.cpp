@@ -4,6 +4,11 @@
 // pitch among patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over
 // bare paper, touching neighbours that a wider pitch puts off centre, the rows of a two-row grid beside the print, and
 // a list laid off its print.
+// grey break in two, cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of
+// one grid whose patches differ in size, a line that leans from the others, lines that stray from one pitch, a patch
+// whose own edges put it off the grid's line, a half pitch among patches of the paper's white, outer patches narrower
+// than the grid's, a single column that runs on over bare paper, and touching neighbours that a wider pitch puts off
+// centre.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -228,6 +233,43 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
+{
+    // A gapless grid of 5 rows and 6 columns on paper of grey 230; the cells of `beyond`, as row * 6 + column, in the
+    // grey `tone`, the others in the paper's.
+    const auto scan = [](std::vector<int> beyond, int tone) {
+        cv::Mat image(kTop * 2 + 5 * kSide, kLeft * 2 + 6 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const bool inside = column < 4;
+                const int grey = inside ? 40 + 25 * column : std::ranges::count(beyond, row * 6 + column) ? tone : 230;
+                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(grey);
+            }
+        }
+        return image;
+    };
+    const cv::Range rows(0, 5);
+    const std::vector<ZR::PatchList> read = {Part(rows, {0, 4})};
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool leftOut;
+    } cases[] = {
+        {"dark patches of the next column", scan({4, 16}, 30), read, true},
+        {"and of the one after", scan({4, 16, 5, 11}, 30), read, true},
+        {"a single dark patch there, as a mark", scan({10}, 30), read, false},
+        {"light patches there", scan({4, 10, 16}, 200), read, false},
+        {"only one column over", scan({5, 11, 17}, 30), read, false},
+        {"the next column read as a chart of its own",
+         scan({4, 16}, 30),
+         {Part(rows, {0, 4}), Part(rows, {4, 5})},
+         false},
+    };
+    for (const auto& [sheet, image, lists, leftOut] : cases)
+        EXPECT_EQ(ZR::LeavesPrintBeyondTheGrid(image, lists), leftOut) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)

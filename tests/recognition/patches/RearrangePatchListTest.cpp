@@ -12,10 +12,10 @@ namespace {
 using namespace ZR::PatchFlag;
 
 /// An unnumbered patch of 100 pixels in a grid with gaps. Its area index remembers its place.
-ZR::Patch PatchAt(int row, int column)
+ZR::Patch PatchAt(int row, int column, int pitch = 110)
 {
-    const int x = 500 + 110 * column;
-    const int y = 500 + 110 * row;
+    const int x = 500 + pitch * column;
+    const int y = 500 + pitch * row;
     ZR::Patch patch;
     patch.center = ZR::PositionT<int>{x, y}.As<double>();
     patch.rect = ZR::RectL{x - 50, y - 50, x + 50, y + 50}.Corners();
@@ -55,6 +55,29 @@ TEST(RearrangePatchList, NumbersShuffledAndTiltedGridsWithHoles)
                 EXPECT_EQ(100 * patch.row + patch.column, patch.area);
             EXPECT_NEAR(list.patchSize_.width, 100, 1.5);
         }
+    }
+}
+
+TEST(RearrangePatchList, CountsGapsAsWideAsHalfAPatchOrMoreAsNoLanes)
+{
+    struct Case {
+        int pitch;
+        int missingRow; ///< -1 for none
+    };
+    // Gaps of half a patch and more, and a missing row where the gap is a third of a patch: in patch sizes, the
+    // distance between two lanes rounds up to one lane more than there is.
+    for (const auto& [pitch, missingRow] : {Case{150, -1}, Case{175, -1}, Case{130, 2}, Case{160, 3}}) {
+        SCOPED_TRACE(testing::Message() << "pitch " << pitch << ", row " << missingRow << " missing");
+        ZR::PatchList list;
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 4 && row != missingRow; ++column)
+                list.Append(PatchAt(row, column, pitch));
+        }
+        ASSERT_TRUE(RearrangePatchList(list));
+        EXPECT_EQ(list.rows_, 5U);
+        EXPECT_EQ(list.cols_, 4U);
+        for (const ZR::Patch& patch : list.patches_)
+            EXPECT_EQ(100 * patch.row + patch.column, patch.area);
     }
 }
 

@@ -57,6 +57,7 @@ struct Prepared {
     std::shared_ptr<const void> keepAlive; ///< Whatever the chart's pointers point into.
     std::optional<tKQ5_ChartCoordinate> chart;
     std::optional<tKQ5_PatchColors> colours;
+    std::optional<Sheet> scanned; ///< What the scanner reads, where the print changed after it was laid out.
 };
 
 struct SweepCase {
@@ -890,12 +891,215 @@ std::vector<SweepCase> MarksAndTwoCharts()
     return cases;
 }
 
+// ---- Kinds of print beside plain grids ----
+
+/// A frame round a chart, or lines over the boundaries of a gapless one's patches.
+enum class Lines { Frame, OverBoundaries };
+
+/// Prints lines of dark ink `thickMm` wide round a chart laid out at (kLeft, kTop) of this many rows and columns.
+Sheet WithLines(Sheet sheet, Lines lines, int rows, int columns, double patch, double gap, double thickMm,
+                double awayMm)
+{
+    const double thick = Mm(thickMm);
+    const double pitch = patch + gap;
+    const double width = columns * pitch - gap;
+    const double height = rows * pitch - gap;
+    if (lines == Lines::Frame) {
+        const double away = Mm(awayMm) + thick;
+        const cv::Rect2d box(kLeft - away, kTop - away, width + 2 * away, height + 2 * away);
+        return sheet.WithMark({box.x, box.y, box.width, thick})
+            .WithMark({box.x, box.br().y - thick, box.width, thick})
+            .WithMark({box.x, box.y + thick, thick, box.height - 2 * thick})
+            .WithMark({box.br().x - thick, box.y + thick, thick, box.height - 2 * thick});
+    }
+    for (int column = 0; column <= columns; ++column)
+        sheet = sheet.WithMark({kLeft + column * pitch - thick / 2, kTop - thick / 2, thick, height + thick});
+    for (int row = 0; row <= rows; ++row)
+        sheet = sheet.WithMark({kLeft - thick / 2, kTop + row * pitch - thick / 2, width + thick, thick});
+    return sheet;
+}
+
+/// A sheet whose print changed after it was laid out: the scanner reads the painted page, while the patches stay
+/// where the layout put them.
+Prepared Repainted(const Sheet& layout, const std::function<void(cv::Mat3b&)>& paint,
+                   const std::function<Sheet(const Sheet&)>& place)
+{
+    cv::Mat3b picture = layout.ColourPage();
+    paint(picture);
+    Prepared setup = Automatic(place(layout));
+    setup.scanned = place(Sheet(picture));
+    return setup;
+}
+
+/// Scales the ink of every pixel, as uneven printing does: 1 leaves it, 0 takes it away.
+std::function<void(cv::Mat3b&)> InkTimes(const std::function<double(int x, int y)>& gain)
+{
+    return [gain](cv::Mat3b& picture) {
+        for (int y = 0; y < picture.rows; ++y) {
+            for (int x = 0; x < picture.cols; ++x) {
+                cv::Vec3b& pixel = picture(y, x);
+                const double share = gain(x, y);
+                for (int channel = 0; channel < 3; ++channel)
+                    pixel[channel] = cv::saturate_cast<uchar>(255 - (255 - pixel[channel]) * share);
+            }
+        }
+    };
+}
+
+/// A printer target whose page is turned a quarter clockwise, with room below for the head: its strips run across the
+/// feed, its old columns are rows from the top and its old rows are columns from the right.
+Prepared TurnedTarget(const std::string& colours, const std::string& layout, double tilt, int scanner)
+{
+    const PrinterTarget upright(colours, layout);
+    auto turned = std::make_shared<PrinterTarget>(upright);
+    const double height = upright.page.rows;
+    const auto turn = [height](const cv::Rect2d& box) {
+        return cv::Rect2d(height - box.y - box.height, box.x, box.height, box.width);
+    };
+    cv::Mat page;
+    cv::rotate(upright.page, page, cv::ROTATE_90_CLOCKWISE);
+    cv::copyMakeBorder(page, turned->page, 0, cvCeil(kBottom), 0, 0, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+    std::size_t rows = 0;
+    for (const auto& column : upright.printed)
+        rows = std::max(rows, column.size());
+    turned->printed.assign(rows, {});
+    for (const auto& column : upright.printed) {
+        for (std::size_t row = 0; row < column.size(); ++row)
+            turned->printed[rows - 1 - row].push_back(turn(column[row]));
+    }
+    std::ranges::transform(upright.marks, turned->marks.begin(), turn);
+    Prepared setup;
+    setup.sheet = Sheet(turned->page).Tilted(tilt).On(ScannerNumber(scanner));
+    setup.printed = PrintedPatchesOf(turned->printed, setup.sheet);
+    setup.patchLikeMarks = PatchLikeMarksOf(*turned);
+    setup.keepAlive = turned;
+    return setup;
+}
+
+/// Charts that users print beside the sweep's plain grids: framed or lined, of very dark, light or like tones, on
+/// tinted paper or scanned softly, printed unevenly, with large patches, and printer targets turned a quarter.
+std::vector<SweepCase> OtherPrints()
+{
+    const auto grid = [](int rows, int columns, double patchMm, double gapMm, Palette palette, unsigned seed) {
+        const double patch = Mm(patchMm);
+        const double gap = Mm(gapMm);
+        return SheetFor(rows, columns, patch, gap)
+            .With(Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed));
+    };
+    const auto place = [](double tilt, int scanner, unsigned seed) {
+        return [=](const Sheet& sheet) { return sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed); };
+    };
+    const auto lined = [=](Lines lines, int rows, int columns, double patchMm, double gapMm, double thickMm,
+                           double awayMm, double tilt, int scanner, unsigned seed, Palette palette = Palette::Target) {
+        return [=] {
+            const Sheet sheet = WithLines(grid(rows, columns, patchMm, gapMm, palette, seed), lines, rows, columns,
+                                          Mm(patchMm), Mm(gapMm), thickMm, awayMm);
+            return Automatic(place(tilt, scanner, seed)(sheet));
+        };
+    };
+    // Every patch painted by `tone(row, column)`, a grey.
+    const auto toned = [=](int rows, int columns, double patchMm, double gapMm, double tilt, int scanner, unsigned seed,
+                           std::function<int(int, int)> tone) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double gap = Mm(gapMm);
+            Chart chart = Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap);
+            for (int row = 0; row < rows; ++row) {
+                for (int column = 0; column < columns; ++column)
+                    chart = chart.Painted(row, column, sim::Rgb::Grey(static_cast<std::uint8_t>(tone(row, column))));
+            }
+            return Automatic(place(tilt, scanner, seed)(SheetFor(rows, columns, patch, gap).With(chart)));
+        };
+    };
+    const auto scanned = [=](int rows, int columns, double patchMm, double gapMm, double tilt, int scanner,
+                             unsigned seed, std::function<void(Scanner&)> change) {
+        return [=] {
+            Scanner scanning = ScannerNumber(scanner);
+            change(scanning);
+            return Automatic(
+                grid(rows, columns, patchMm, gapMm, Palette::Target, seed).Tilted(tilt).On(scanning).Seeded(seed));
+        };
+    };
+    const auto painted = [=](int rows, int columns, double patchMm, double gapMm, double tilt, int scanner,
+                             unsigned seed, std::function<void(cv::Mat3b&)> paint) {
+        return [=] {
+            return Repainted(grid(rows, columns, patchMm, gapMm, Palette::Target, seed), paint,
+                             place(tilt, scanner, seed));
+        };
+    };
+    const auto hash = [](int row, int column, int seed) {
+        return static_cast<int>((static_cast<unsigned>(row * 7919 + column * 104729 + seed) * 2654435761U) >> 16);
+    };
+    return {
+        // Gaps of half a patch: after the frame's column was dropped, the rows were numbered by the patch's height.
+        {"Framed_frame0p77at7_patch6_gap3_9x6_tilt1p2_shadow", "grid, frame or lines over it",
+         lined(Lines::Frame, 9, 6, 6, 3, 0.77, 7, 1.2, kShadow, 2050)},
+        {"Framed_frame0p61at4_patch6_gap1p5_9x6_tilt0p2_bright", "grid, frame or lines over it",
+         lined(Lines::Frame, 9, 6, 6, 1.5, 0.61, 4, 0.2, kBright, 2006)},
+        {"Framed_frame0p28at1_patch9_gap2p5_6x5_tilt1p2_shadow", "grid, frame or lines over it",
+         lined(Lines::Frame, 6, 5, 9, 2.5, 0.28, 1, 1.2, kShadow, 2009)},
+        {"Framed_overBoundaries0p26_patch9_gap0_9x7_tiltm0p8_shadow", "grid, frame or lines over it",
+         lined(Lines::OverBoundaries, 9, 7, 9, 0, 0.26, 0, -0.8, kShadow, 2010)},
+        // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
+        {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
+         toned(8, 9, 6, 1.5, 0, kShadow, 139,
+               [](int row, int column) {
+                   constexpr int kTones[8][9] = {
+                       {5, 16, 254, 245, 246, 18, 17, 7, 244},   {1, 254, 245, 251, 251, 247, 246, 12, 17},
+                       {14, 242, 247, 2, 243, 16, 3, 245, 9},    {251, 17, 17, 243, 12, 2, 250, 3, 8},
+                       {3, 1, 245, 241, 8, 245, 249, 253, 14},   {245, 253, 247, 12, 243, 255, 249, 10, 12},
+                       {8, 251, 244, 18, 248, 15, 250, 252, 13}, {252, 13, 6, 16, 1, 253, 4, 254, 240}};
+                   return kTones[row][column];
+               }),
+         Expect::RightOrRefused},
+        {"Tones_nearBlack_patch10_gap0_8x6_tiltm0p8_bright", "grid, dark, light or like tones",
+         toned(8, 6, 10, 0, -0.8, kBright, 0, [=](int row, int column) { return 3 + hash(row, column, 0) % 45; })},
+        {"Tones_pastel_patch6_gap3_7x8_tiltm1_bright", "grid, dark, light or like tones",
+         toned(7, 8, 6, 3, -1, kBright, 110, [=](int row, int column) { return 205 + hash(row, column, 110) % 48; })},
+        {"Tones_alike_patch12_gap2_8x5_tiltm1p2_shadow", "grid, dark, light or like tones",
+         toned(8, 5, 12, 2, -1.2, kShadow, 104, [=](int row, int column) { return 120 + hash(row, column, 1) % 12; })},
+        {"Paper_level180_patch9_gap2_6x9_tilt0_bright", "grid, tinted paper or soft scan",
+         scanned(6, 9, 9, 2, 0, kBright, 1011, [](Scanner& s) { s.paperLevel = 180; })},
+        {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
+         scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
+        {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
+         painted(5, 9, 7, 0, -0.8, kBright, 1018,
+                 [](cv::Mat3b& picture) {
+                     cv::multiply(picture, cv::Scalar(0.9 * 220 / 255, 0.9 * 245 / 255, 0.9), picture);
+                 })},
+        {"Uneven_halftone_patch12_gap1p5_6x8_tilt0p2_bright", "grid, uneven print",
+         painted(6, 8, 12, 1.5, 0.2, kBright, 4013,
+                 [](cv::Mat3b& picture) {
+                     cv::RNG random(4013);
+                     InkTimes([&](int, int) { return 1 + random.gaussian(0.13); })(picture);
+                 })},
+        {"Uneven_inkSpread_patch8_gap2_9x4_tiltm1_bright", "grid, uneven print",
+         painted(9, 4, 8, 2, -1, kBright, 4019,
+                 [](cv::Mat3b& picture) { cv::GaussianBlur(picture, picture, {}, 2.6); })},
+        {"Uneven_lowResolution_patch6_gap4_4x6_tiltm0p6_bright", "grid, uneven print",
+         painted(4, 6, 6, 4, -0.6, kBright, 4009,
+                 [](cv::Mat3b& picture) {
+                     cv::Mat3b coarse;
+                     cv::resize(picture, coarse, {}, 0.5, 0.5, cv::INTER_AREA);
+                     cv::resize(coarse, picture, picture.size(), 0, 0, cv::INTER_NEAREST);
+                 })},
+        {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
+         [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
+        {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
+         [=] { return Automatic(place(-1.5, kShadow, 6004)(grid(6, 3, 23, 2.5, Palette::Target, 6004))); }},
+        {"Turned_22", "printer target, turned a quarter",
+         [] { return TurnedTarget("-d2 -R -f80", "-i22 -p120x160", 0.2, kBright); }},
+        {"Turned_SS", "printer target, turned a quarter",
+         [] { return TurnedTarget("-d2 -R -f80", "-iSS -p120x160", 1, kShadow); }},
+    };
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
                       DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(),
-                      LightShortRows(), MarksAndTwoCharts(), FewDefinedRows()})
+                      LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
@@ -996,6 +1200,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The definition is laid on the long, low chart a few pixels off: its patches lie up to 4.6 px off their print.
     {"Defined_2x13_gap0p5_patch9p8_tilt0_darkEnds", Verdict::Refused},
     {"Defined_2x14_gap0p3_patch11p2_tiltm1p2_lightEnds", Verdict::Refused},
+    // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
+    // their black patches lie one pitch beyond the grid, which must not end before its print.
+    {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
@@ -1066,7 +1273,7 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
 {
     const SweepCase& test = GetParam();
     const Prepared setup = test.make();
-    const cv::Mat pixels = setup.sheet.Scan().image;
+    const cv::Mat pixels = (setup.scanned ? *setup.scanned : setup.sheet).Scan().image;
     const tKQ5_Image scan{KQ5_SCAN_WIDTH, static_cast<unsigned>(pixels.rows), 8, pixels.data};
 
     const DebugFolder debug(test.name);
