@@ -247,8 +247,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
 ///                      or missed), or when the outer column, or row, that a mark beside the chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
-///                      as a chart of its own reaches, at one end, a cell of the paper's grey across from which no
-///                      other row (column) has one (a bar's edge taken for a light patch's); with or without one,
+///                      as a chart of its own reaches, at one end, past the others by up to three cells, one of
+///                      which has the paper's grey, as have all the cells across from it (a bar's edge taken for a
+///                      light patch's, or a bar and a caption taken for two patches), or when rows (columns) found as
+///                      charts of their own share a row (column) of cells all of the paper's grey, at least two at an
+///                      end and three inside (captions taken for a row of patches, or two charts joined across the
+///                      paper between them); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured), and when

@@ -2,7 +2,8 @@
 // grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
 // leans from the others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half
 // pitch among patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over
-// bare paper, and touching neighbours that a wider pitch puts off centre.
+// bare paper, touching neighbours that a wider pitch puts off centre, and lines found one by one that reach over bare
+// paper.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -227,6 +228,50 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
+{
+    // Four columns of a gapless print of rows 2 to 5, each found as a chart of its own; rows 0 and 1 lie beyond the
+    // print, where a bar or captions may stand. Each cell, as row * 4 + column, is printed unless it is listed as the
+    // paper's grey or as a dark bar.
+    const auto scan = [](std::vector<int> paper, std::vector<int> bar) {
+        cv::Mat image(kTop * 2 + 6 * kSide, kLeft * 2 + 4 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const int cell = row * 4 + column;
+                const int tone = std::ranges::count(paper, cell) ? 230
+                                 : std::ranges::count(bar, cell) ? 30
+                                                                 : 40 + 25 * column + 10 * row;
+                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+            }
+        }
+        return image;
+    };
+    // The first row that each column's chart holds; all run to row 5.
+    const auto columns = [](std::vector<int> first) {
+        std::vector<ZR::PatchList> lists;
+        for (int column = 0; column < 4; ++column)
+            lists.push_back(Part({first[column], 6}, {column, column + 1}));
+        return lists;
+    };
+    const std::vector<int> row0 = {0, 1, 2, 3};
+    const std::vector<int> row1 = {4, 5, 6, 7};
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool reaches;
+    } cases[] = {
+        {"every column one cell onto bare paper", scan(row1, {}), columns({1, 1, 1, 1}), true},
+        {"one column over a bar and the paper below it", scan(row1, {3}), columns({2, 2, 2, 0}), true},
+        {"two columns one cell onto bare paper", scan(row1, {}), columns({1, 1, 2, 2}), true},
+        {"two columns one printed patch longer", scan(row0, {}), columns({1, 1, 2, 2}), false},
+        {"one column two printed patches longer", scan({}, {}), columns({2, 2, 2, 0}), false},
+        {"every column from the print", scan(row1, {}), columns({2, 2, 2, 2}), false},
+    };
+    for (const auto& [sheet, image, lists, reaches] : cases)
+        EXPECT_EQ(ZR::ReachesPastTheOtherLines(image, lists), reaches) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
