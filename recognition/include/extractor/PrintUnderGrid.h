@@ -48,11 +48,12 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
 
 /// True when a line of patches, at one end, reaches past the lines beside it by one to three cells before a cell with
 /// two or more lines across, more than each of those, and one of them has the paper's grey, as have the cells of other
-/// lines across from it: every line of one print begins (and, but for the last one, ends) at one place, so the grid
-/// took bare paper beyond the print for a patch, as between a bar and a light first patch, or a bar and a caption for
-/// two. A paper-white patch at the end of a line beside a short last one has printed patches across from it. True too
-/// when lines found as charts of their own share a level of cells all of the paper's grey, at least two at their ends
-/// or three inside, as a grid with a bare line: captions taken for patches, or two charts joined across the paper.
+/// lines across from it, or holds two halves along the line: every line of one print begins (and, but for the last
+/// one, ends) at one place, so the grid took bare paper beyond the print for a patch, as between a bar and a light
+/// first patch, a bar and a caption for two, or the edge of a blot beside a row. A paper-white patch at the end of a
+/// line beside a short last one has printed patches across from it. True too when lines found as charts of their own
+/// share a level of cells all of the paper's grey, at least two at their ends or three inside, as a grid with a bare
+/// line: captions taken for patches, or two charts joined across the paper.
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan

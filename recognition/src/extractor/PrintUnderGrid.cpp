@@ -1170,7 +1170,7 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
     struct Cell {
         cv::Point2d at;
         bool isMeasured = false;
-        std::optional<bool> isPaper; // found when first asked
+        std::optional<std::optional<Window>> window; // found when first asked
     };
     std::vector<Cell> cells;
     PatchList all;
@@ -1192,18 +1192,21 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
     all.rect_ = ImageRect::FromCvRect(around);
     std::optional<int> paper;
     bool paperKnown = false;
-    const auto isPaper = [&](Cell& cell, const PatchList& list) {
-        if (!cell.isPaper) {
+    const auto windowOf = [&](Cell& cell, const PatchList& list) -> const std::optional<Window>& {
+        if (!cell.window) {
             Patch probe;
             probe.center = {cell.at.x, cell.at.y};
-            const auto window = MiddleOf(scan, list, probe);
-            if (!paperKnown) {
-                paper = PaperGrey(scan, all);
-                paperKnown = true;
-            }
-            cell.isPaper = window && paper && std::abs(window->grey - *paper) <= kBareDiff;
+            cell.window = MiddleOf(scan, list, probe);
         }
-        return *cell.isPaper;
+        return *cell.window;
+    };
+    const auto isPaper = [&](Cell& cell, const PatchList& list) {
+        const auto& window = windowOf(cell, list);
+        if (!paperKnown) {
+            paper = PaperGrey(scan, all);
+            paperKnown = true;
+        }
+        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
     };
 
     for (const PatchList& list : lists) {
@@ -1290,9 +1293,14 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
                     for (const cv::Point2d& point : reaching) {
                         const auto cell = std::ranges::find_if(
                             cells, [&](const Cell& other) { return cv::norm(other.at - point) <= reach; });
-                        if (cell != cells.end() && isBareAcross(*cell, acrossFrom(point))) {
-                            ZR_LOG("%s(axis:%u): a cell of the paper's grey at (%.1f, %.1f), %zu from the end at "
-                                   "(%.1f, %.1f), reaches past the other lines\n",
+                        if (cell == cells.end())
+                            continue;
+                        // A window of two halves along the line holds a mark's edge, as a blot's, not a patch.
+                        const auto& window = windowOf(*cell, list);
+                        const bool isSplit = window && window->split[along == Axis::X ? 0 : 1] > kSplitDiff;
+                        if (isSplit || isBareAcross(*cell, acrossFrom(point))) {
+                            ZR_LOG("%s(axis:%u): a cell of the paper's grey or of two halves at (%.1f, %.1f), %zu from "
+                                   "the end at (%.1f, %.1f), reaches past the other lines\n",
                                    __func__, static_cast<unsigned>(along), point.x, point.y, reaching.size(), at.x,
                                    at.y);
                             return true;

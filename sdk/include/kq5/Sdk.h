@@ -248,8 +248,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      or missed), or when the outer column, or row, that a mark beside the chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
 ///                      as a chart of its own reaches, at one end, past the others by up to three cells, one of
-///                      which has the paper's grey, as have all the cells across from it (a bar's edge taken for a
-///                      light patch's, or a bar and a caption taken for two patches), or when rows (columns) found as
+///                      which has the paper's grey, as have all the cells across from it, or holds a mark's edge
+///                      across its middle (a bar's edge taken for a light patch's, a bar and a caption taken for two
+///                      patches, or the edge of a blot beside a row), or when rows (columns) found as
 ///                      charts of their own share a row (column) of cells all of the paper's grey, at least two at an
 ///                      end and three inside (captions taken for a row of patches, or two charts joined across the
 ///                      paper between them); with or without one,

@@ -234,8 +234,8 @@ TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
 {
     // Four columns of a gapless print of rows 2 to 5, each found as a chart of its own; rows 0 and 1 lie beyond the
     // print, where a bar or captions may stand. Each cell, as row * 4 + column, is printed unless it is listed as the
-    // paper's grey or as a dark bar.
-    const auto scan = [](std::vector<int> paper, std::vector<int> bar) {
+    // paper's grey, as a dark bar, or as a mark's edge.
+    const auto scan = [](std::vector<int> paper, std::vector<int> bar, std::vector<int> edge = {}) {
         cv::Mat image(kTop * 2 + 6 * kSide, kLeft * 2 + 4 * kSide, CV_8UC1, cv::Scalar(230));
         for (int row = 0; row < 6; ++row) {
             for (int column = 0; column < 4; ++column) {
@@ -244,6 +244,10 @@ TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
                                  : std::ranges::count(bar, cell) ? 30
                                                                  : 40 + 25 * column + 10 * row;
                 image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+                // A mark's edge across the cell, a little above its middle: bare paper above, the mark below.
+                constexpr int kEdge = kSide * 5 / 12;
+                if (std::ranges::count(edge, cell))
+                    image(cv::Rect(kLeft + column * kSide, kTop + row * kSide + kEdge, kSide, kSide - kEdge)).setTo(30);
             }
         }
         return image;
@@ -266,6 +270,7 @@ TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
         {"every column one cell onto bare paper", scan(row1, {}), columns({1, 1, 1, 1}), true},
         {"one column over a bar and the paper below it", scan(row1, {3}), columns({2, 2, 2, 0}), true},
         {"two columns one cell onto bare paper", scan(row1, {}), columns({1, 1, 2, 2}), true},
+        {"one column one cell onto a mark's edge", scan(row1, {}, {7}), columns({2, 2, 2, 1}), true},
         {"two columns one printed patch longer", scan(row0, {}), columns({1, 1, 2, 2}), false},
         {"one column two printed patches longer", scan({}, {}), columns({2, 2, 2, 0}), false},
         {"every column from the print", scan(row1, {}), columns({2, 2, 2, 2}), false},
