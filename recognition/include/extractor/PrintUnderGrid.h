@@ -56,6 +56,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
 /// line: captions taken for patches, or two charts joined across the paper.
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
+/// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of
+/// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
+bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);
+
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
 /// is 8-bit grey, in the list's coordinates.
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);

@@ -1313,6 +1313,32 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
     return false;
 }
 
+bool MeasuresAPatchTwice(const std::vector<PatchList>& lists)
+{
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (std::size_t j = i + 1; j < lists.size(); ++j) {
+            const double reach = kCellReach * std::min({lists[i].patchSize_.width, lists[i].patchSize_.height,
+                                                        lists[j].patchSize_.width, lists[j].patchSize_.height});
+            for (const Patch& one : lists[i].patches_) {
+                if (!one.IsValid() || one.HasFlag(PatchFlag::kDeleted))
+                    continue;
+                for (const Patch& other : lists[j].patches_) {
+                    if (!other.IsValid() || other.HasFlag(PatchFlag::kDeleted))
+                        continue;
+                    const double dx = one.center.x - other.center.x;
+                    const double dy = one.center.y - other.center.y;
+                    if (dx * dx + dy * dy <= reach * reach) {
+                        ZR_LOG("%s: charts %zu and %zu both measure the patch at (%.1f, %.1f)\n", __func__, i, j,
+                               one.center.x, one.center.y);
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1)

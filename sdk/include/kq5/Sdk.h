@@ -261,13 +261,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      corner mark, taken for a chart of its own in their stead). 0x00200000 when the sheet holds
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was read along both axes, could not be read (a gapless chart without edges beside another): its
-///                      patches would not be measured. Without a definition, the errors of the patch width and height
-///                      (0x00040000, 0x00080000) say that every other column, or row, of separate patches is bare
-///                      paper: gaps about as wide as the patches were taken for patches, or that a row (column) found
-///                      as a chart of its own, a line beside another, has patches 1.5 times as wide (high) as the
-///                      other's: two neighbours of one grey read as one patch, measured on their edge. With or without
-///                      one, they say that most patches change in tone from their left to their right side, or from top
-///                      to bottom: steps of a tone ramp too faint for their edges to be seen were taken for one patch.
+///                      patches would not be measured. 0x02000000 also when two charts would measure one patch (a
+///                      column cut out as a chart of its own beside a blot and taken into the grid beside it too).
+///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
+///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
+///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line
+///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
+///                      read as one patch, measured on their edge. With or without one, they say that most patches
+///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
+///                      too faint for their edges to be seen were taken for one patch.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

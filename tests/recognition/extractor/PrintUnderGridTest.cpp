@@ -2,8 +2,8 @@
 // grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
 // leans from the others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half
 // pitch among patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over
-// bare paper, touching neighbours that a wider pitch puts off centre, and lines found one by one that reach over bare
-// paper.
+// bare paper, touching neighbours that a wider pitch puts off centre, lines found one by one that reach over bare
+// paper, and a patch that two charts measure.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -277,6 +277,29 @@ TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
     };
     for (const auto& [sheet, image, lists, reaches] : cases)
         EXPECT_EQ(ZR::ReachesPastTheOtherLines(image, lists), reaches) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsAPatchThatTwoChartsMeasure)
+{
+    const auto without = [](ZR::PatchList list, unsigned column) {
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == column)
+                patch.flags |= ZR::PatchFlag::kDeleted;
+        }
+        return list;
+    };
+    const cv::Range all(0, 4);
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        bool twice;
+    } cases[] = {
+        {"a column cut out and taken into the grid too", {Part(all, {0, 3}), Part(all, {2, 3})}, true},
+        {"two charts side by side", {Part(all, {0, 2}), Part(all, {2, 3})}, false},
+        {"the column left out of the grid", {without(Part(all, {0, 3}), 2), Part(all, {2, 3})}, false},
+    };
+    for (const auto& [sheet, lists, twice] : cases)
+        EXPECT_EQ(ZR::MeasuresAPatchTwice(lists), twice) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)

@@ -695,10 +695,11 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
 
 /// Marks beside a chart, and two charts on one sheet: a corner mark whose arms were taken for a chart with its
 /// markers, in place of the chart itself; a blot that drew the grid out by a column, or a row found as a chart of its
-/// own by a cell; a bar above columns found as charts of their own, whose edge a column with a light first patch took
-/// for its own; a bar above captions, over which one column or two reached by two cells, or every column by one;
-/// columns of two charts, each with its captions, found as one across the bare paper between; and a gapless ramp
-/// without edges beside a chart that was read.
+/// own by a cell, or beside which a column was cut out as a chart of its own and taken into the grid too; a bar above
+/// columns found as charts of their own, whose edge a column with a light first patch took for its own; a bar above
+/// captions, over which one column or two reached by two cells, or every column by one; columns of two charts, each
+/// with its captions, found as one across the bare paper between; and a gapless ramp without edges beside a chart that
+/// was read.
 std::vector<SweepCase> MarksAndTwoCharts()
 {
     enum class Mark { None, Bar, Hook, Blot };
@@ -765,6 +766,23 @@ std::vector<SweepCase> MarksAndTwoCharts()
                              false,
                              10223,
                              1},
+                            {"Marks_blotColumnTwice_patch10x6_gaps2x0",
+                             {10, 6},
+                             {2, 0},
+                             {6, 4},
+                             {},
+                             0,
+                             kBright,
+                             Palette::Distinct,
+                             false,
+                             true,
+                             true,
+                             Mark::Blot,
+                             false,
+                             5382,
+                             4,
+                             8,
+                             1.002},
                             {"Marks_bar_patch5p5x8_gaps2x0",
                              {5.5, 8},
                              {2, 0},
@@ -954,6 +972,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"TwoCharts_letters_patch8x8_gaps2x0", Verdict::Refused},
     {"Marks_blot_patch8x5p5_gaps0x1", Verdict::Refused},
     {"Marks_blotBesideRows_patch8x5p5_gaps0x2", Verdict::Refused},
+    {"Marks_blotColumnTwice_patch10x6_gaps2x0", Verdict::Refused},
     {"Marks_cornerMark_patch5p5x8_gaps1x4", Verdict::Refused},
     {"TwoCharts_ramps_patch10x6_gaps0x1", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
