@@ -48,10 +48,14 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 /// the last line of a print may be short. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
-/// True when a line of patches, at one end, reaches a cell of the paper's grey across from which no other line has a
-/// cell, while the cell next to it has two or more across: every line of one print begins (and, but for the last one,
-/// ends) at one place, so the grid took bare paper beyond the print for a patch, as between a bar and a light first
-/// patch. A paper-white patch at the end of a line beside a short last one has the other lines across from it.
+/// True when a line of patches, at one end, reaches past the lines beside it by one to three cells before a cell with
+/// two or more lines across, more than each of those, and one of them has the paper's grey, as have the cells of other
+/// lines across from it, or holds two halves along the line: every line of one print begins (and, but for the last
+/// one, ends) at one place, so the grid took bare paper beyond the print for a patch, as between a bar and a light
+/// first patch, a bar and a caption for two, or the edge of a blot beside a row. A paper-white patch at the end of a
+/// line beside a short last one has printed patches across from it. True too when lines found as charts of their own
+/// share a level of cells all of the paper's grey, at least two at their ends or three inside, as a grid with a bare
+/// line: captions taken for patches, or two charts joined across the paper.
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// True when, along either axis, both printed edges of a valid patch of the list, or the outer edges of two touching
@@ -65,6 +69,9 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were
 /// dropped. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of
+/// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
+bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);
 
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
 /// is 8-bit grey, in the list's coordinates.

@@ -206,6 +206,9 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists) || ZR::LeavesOutPaperCell(scan, lists) ||
                      ZR::ReachesPastTheOtherLines(scan, lists) || ZR::LeavesPrintBeyondTheGrid(scan, lists)))
         flags |= kPatchCountMismatchError;
+    // One patch measured by two charts is measured twice.
+    if (ZR::MeasuresAPatchTwice(lists))
+        flags |= kAreaOverlapError;
     // Rows of one grid found as charts of their own have patches of one size.
     if (!defined && ZR::DifferInPatchSize(lists, ZR::Axis::X))
         flags |= kPatchWidthMismatchError;

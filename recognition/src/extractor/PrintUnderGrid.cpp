@@ -68,6 +68,8 @@ constexpr double kSameGridShare = 0.05;
 constexpr double kContinuedShare = 0.15;
 /// Three lines of paper-white patches in a row are rarer in a target than two charts printed a few pitches apart.
 constexpr int kMostBrokenLines = 2;
+/// A line that reaches past the others over a bar, the gap before it and a caption does so by three cells at most.
+constexpr std::size_t kMostReachingCells = 3;
 /// Lines of centres that follow their patches part from parallel by less than this over their length, in pixels.
 constexpr double kLargestLean = 2.2;
 /// Without a definition, lines of centres part by this much (about 0.25 mm) only where an edge was laid across pieces
@@ -1200,7 +1202,12 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
     // One chart fills its grid.
     if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
         return false;
-    std::vector<cv::Point2d> cells;
+    struct Cell {
+        cv::Point2d at;
+        bool isMeasured = false;
+        std::optional<std::optional<Window>> window; // found when first asked
+    };
+    std::vector<Cell> cells;
     PatchList all;
     cv::Rect around;
     std::size_t largest = 0;
@@ -1214,12 +1221,28 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
         }
         for (const Patch& patch : list.patches_) {
             if (patch.IsValid())
-                cells.emplace_back(patch.center.x, patch.center.y);
+                cells.push_back({{patch.center.x, patch.center.y}, !patch.HasFlag(PatchFlag::kDeleted), {}});
         }
     }
     all.rect_ = ImageRect::FromCvRect(around);
     std::optional<int> paper;
     bool paperKnown = false;
+    const auto windowOf = [&](Cell& cell, const PatchList& list) -> const std::optional<Window>& {
+        if (!cell.window) {
+            Patch probe;
+            probe.center = {cell.at.x, cell.at.y};
+            cell.window = MiddleOf(scan, list, probe);
+        }
+        return *cell.window;
+    };
+    const auto isPaper = [&](Cell& cell, const PatchList& list) {
+        const auto& window = windowOf(cell, list);
+        if (!paperKnown) {
+            paper = PaperGrey(scan, all);
+            paperKnown = true;
+        }
+        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
+    };
 
     for (const PatchList& list : lists) {
         const cv::Point2d row(list.direction_.x, list.direction_.y);
@@ -1234,42 +1257,114 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
             const double breadth = Extent(list.patchSize_, Other(along));
             // The cells of other lines across this one, through `at`.
             const auto acrossFrom = [&](const cv::Point2d& at) {
-                return std::ranges::count_if(cells, [&](const cv::Point2d& cell) {
-                    const cv::Point2d d = cell - at;
-                    return std::abs(d.dot(ahead)) <= reach && std::abs(d.dot(aside)) > breadth / 2;
-                });
+                std::vector<std::size_t> across;
+                for (std::size_t index = 0; index < cells.size(); ++index) {
+                    const cv::Point2d d = cells[index].at - at;
+                    if (std::abs(d.dot(ahead)) <= reach && std::abs(d.dot(aside)) > breadth / 2)
+                        across.push_back(index);
+                }
+                return across;
             };
-            const unsigned last = (along == Axis::X ? list.cols_ : list.rows_) - 1;
+            // Bare paper all across: no patch, not even a light one of a short last line, lies there.
+            const auto isBareAcross = [&](Cell& cell, const std::vector<std::size_t>& across) {
+                return isPaper(cell, list) &&
+                       std::ranges::all_of(across, [&](std::size_t other) { return isPaper(cells[other], list); });
+            };
+            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            // A line of its own: the lines beside it are other lists.
+            const bool isOneLine = (along == Axis::X ? list.rows_ : list.cols_) == 1;
             for (const Patch& patch : list.patches_) {
-                // Only a line's first and last cells can be its ends.
                 const unsigned index = along == Axis::X ? patch.column : patch.row;
-                if ((index != 0 && index != last) || !patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                const bool isEnd = index == 0 || index + 1 == count;
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (!isOneLine && !isEnd))
                     continue;
-                const cv::Point2d end(patch.center.x, patch.center.y);
+                const cv::Point2d at(patch.center.x, patch.center.y);
+                // Lines found one by one that share a level of bare paper, at least two at an end and three inside,
+                // took marks or bare paper beside the print for a line of patches, as a grid does.
+                if (isOneLine) {
+                    const auto here = std::ranges::find_if(
+                        cells, [&](const Cell& cell) { return cv::norm(cell.at - at) <= reach && cell.isMeasured; });
+                    const auto across = acrossFrom(at);
+                    const int level = static_cast<int>(across.size()) + 1;
+                    if (here != cells.end() && level >= (isEnd ? kFewestOuterBare : kFewestInnerBare) &&
+                        isBareAcross(*here, across)) {
+                        ZR_LOG("%s(axis:%u): lines found one by one share a level of %d cells of the paper's grey at "
+                               "(%.1f, %.1f)\n",
+                               __func__, static_cast<unsigned>(along), level, at.x, at.y);
+                        return true;
+                    }
+                }
+                if (!isEnd)
+                    continue;
                 for (const double sign : {1.0, -1.0}) {
-                    // The cell next to it in its own line, and none beyond it.
-                    const auto inLine = [&](double from, double to) {
-                        return std::ranges::find_if(cells, [&](const cv::Point2d& cell) {
-                            const cv::Point2d d = cell - end;
+                    // The cell after `from` in its own line, going away from the end.
+                    const auto nextFrom = [&](const cv::Point2d& from, double least, double most) {
+                        return std::ranges::find_if(cells, [&](const Cell& cell) {
+                            const cv::Point2d d = cell.at - from;
                             const double forward = sign * d.dot(ahead);
-                            return forward > from && forward < to && std::abs(d.dot(aside)) <= reach;
+                            return forward > least && forward < most && std::abs(d.dot(aside)) <= reach;
                         });
                     };
-                    const auto next = inLine(size / 2, kMostCellPitch * size);
-                    if (next == cells.end() || inLine(-kMostCellPitch * size, -size / 2) != cells.end())
+                    if (nextFrom(at, -kMostCellPitch * size, -size / 2) != cells.end())
                         continue;
-                    if (acrossFrom(end) != 0 || acrossFrom(*next) < 2)
-                        continue;
-                    Patch probe;
-                    probe.center = {end.x, end.y};
-                    const auto window = MiddleOf(scan, list, probe);
-                    if (!paperKnown) {
-                        paper = PaperGrey(scan, all);
-                        paperKnown = true;
+                    // The cells from the end inwards that reach past lines beside, up to the first that has two or
+                    // more lines across from it, and more than each of them.
+                    std::vector<cv::Point2d> reaching{at};
+                    std::size_t mostAcross = acrossFrom(at).size();
+                    bool isInside = false;
+                    while (!isInside && reaching.size() < kMostReachingCells) {
+                        const auto next = nextFrom(reaching.back(), size / 2, kMostCellPitch * size);
+                        if (next == cells.end())
+                            break;
+                        const std::size_t across = acrossFrom(next->at).size();
+                        isInside = across >= 2 && across > mostAcross;
+                        if (!isInside) {
+                            reaching.push_back(next->at);
+                            mostAcross = std::max(mostAcross, across);
+                        }
                     }
-                    if (window && paper && std::abs(window->grey - *paper) <= kBareDiff) {
-                        ZR_LOG("%s(axis:%u): a cell of the paper's grey at (%.1f, %.1f) reaches past the other lines\n",
-                               __func__, static_cast<unsigned>(along), end.x, end.y);
+                    if (!isInside)
+                        continue;
+                    for (const cv::Point2d& point : reaching) {
+                        const auto cell = std::ranges::find_if(
+                            cells, [&](const Cell& other) { return cv::norm(other.at - point) <= reach; });
+                        if (cell == cells.end())
+                            continue;
+                        // A window of two halves along the line holds a mark's edge, as a blot's, not a patch.
+                        const auto& window = windowOf(*cell, list);
+                        const bool isSplit = window && window->split[along == Axis::X ? 0 : 1] > kSplitDiff;
+                        if (isSplit || isBareAcross(*cell, acrossFrom(point))) {
+                            ZR_LOG("%s(axis:%u): a cell of the paper's grey or of two halves at (%.1f, %.1f), %zu from "
+                                   "the end at (%.1f, %.1f), reaches past the other lines\n",
+                                   __func__, static_cast<unsigned>(along), point.x, point.y, reaching.size(), at.x,
+                                   at.y);
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool MeasuresAPatchTwice(const std::vector<PatchList>& lists)
+{
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (std::size_t j = i + 1; j < lists.size(); ++j) {
+            const double reach = kCellReach * std::min({lists[i].patchSize_.width, lists[i].patchSize_.height,
+                                                        lists[j].patchSize_.width, lists[j].patchSize_.height});
+            for (const Patch& one : lists[i].patches_) {
+                if (!one.IsValid() || one.HasFlag(PatchFlag::kDeleted))
+                    continue;
+                for (const Patch& other : lists[j].patches_) {
+                    if (!other.IsValid() || other.HasFlag(PatchFlag::kDeleted))
+                        continue;
+                    const double dx = one.center.x - other.center.x;
+                    const double dy = one.center.y - other.center.y;
+                    if (dx * dx + dy * dy <= reach * reach) {
+                        ZR_LOG("%s: charts %zu and %zu both measure the patch at (%.1f, %.1f)\n", __func__, i, j,
+                               one.center.x, one.center.y);
                         return true;
                     }
                 }

@@ -254,11 +254,16 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
 ///                      or missed), or when the outer column, or row, that a mark beside the chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
-///                      as a chart of its own reaches, at one end, a cell of the paper's grey across from which no
-///                      other row (column) has one (a bar's edge taken for a light patch's), or when, one pitch
-///                      beyond the first or the last column, or row, two or more cells where the next line's patches
-///                      would lie hold solid ink more than 40 grey levels darker than the paper, and no recognised
-///                      patch (last columns of the chart, set apart by light patches, dropped); with or without one,
+///                      as a chart of its own reaches, at one end, past the others by up to three cells, one of
+///                      which has the paper's grey, as have all the cells across from it, or holds a mark's edge
+///                      across its middle (a bar's edge taken for a light patch's, a bar and a caption taken for two
+///                      patches, or the edge of a blot beside a row), or when rows (columns) found as
+///                      charts of their own share a row (column) of cells all of the paper's grey, at least two at an
+///                      end and three inside (captions taken for a row of patches, or two charts joined across the
+///                      paper between them), or when, one pitch beyond the first or the last column, or row, two or
+///                      more cells where the next line's patches would lie hold solid ink more than 40 grey levels
+///                      darker than the paper, and no recognised patch (last columns of the chart, set apart by light
+///                      patches, dropped); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured), and when
@@ -266,13 +271,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      corner mark, taken for a chart of its own in their stead). 0x00200000 when the sheet holds
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was read along both axes, could not be read (a gapless chart without edges beside another): its
-///                      patches would not be measured. Without a definition, the errors of the patch width and height
-///                      (0x00040000, 0x00080000) say that every other column, or row, of separate patches is bare
-///                      paper: gaps about as wide as the patches were taken for patches, or that a row (column) found
-///                      as a chart of its own, a line beside another, has patches 1.5 times as wide (high) as the
-///                      other's: two neighbours of one grey read as one patch, measured on their edge. With or without
-///                      one, they say that most patches change in tone from their left to their right side, or from top
-///                      to bottom: steps of a tone ramp too faint for their edges to be seen were taken for one patch.
+///                      patches would not be measured. 0x02000000 also when two charts would measure one patch (a
+///                      column cut out as a chart of its own beside a blot and taken into the grid beside it too).
+///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
+///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
+///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line
+///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
+///                      read as one patch, measured on their edge. With or without one, they say that most patches
+///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
+///                      too faint for their edges to be seen were taken for one patch.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

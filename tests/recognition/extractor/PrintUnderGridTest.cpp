@@ -1,14 +1,10 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
-// leans from the others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half
-// pitch among patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over
-// bare paper, touching neighbours that a wider pitch puts off centre, the rows of a two-row grid beside the print, and
-// a list laid off its print.
 // grey break in two, cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of
 // one grid whose patches differ in size, a line that leans from the others, lines that stray from one pitch, a patch
 // whose own edges put it off the grid's line, a half pitch among patches of the paper's white, outer patches narrower
-// than the grid's, a single column that runs on over bare paper, and touching neighbours that a wider pitch puts off
-// centre.
+// than the grid's, a single column that runs on over bare paper, touching neighbours that a wider pitch puts off
+// centre, the rows of a two-row grid beside the print, a list laid off its print, lines found one by one that reach
+// over bare paper, and a patch that two charts measure.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -270,6 +266,78 @@ TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesPrintBeyondTheGrid(image, lists), leftOut) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
+{
+    // Four columns of a gapless print of rows 2 to 5, each found as a chart of its own; rows 0 and 1 lie beyond the
+    // print, where a bar or captions may stand. Each cell, as row * 4 + column, is printed unless it is listed as the
+    // paper's grey, as a dark bar, or as a mark's edge.
+    const auto scan = [](std::vector<int> paper, std::vector<int> bar, std::vector<int> edge = {}) {
+        cv::Mat image(kTop * 2 + 6 * kSide, kLeft * 2 + 4 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const int cell = row * 4 + column;
+                const int tone = std::ranges::count(paper, cell) ? 230
+                                 : std::ranges::count(bar, cell) ? 30
+                                                                 : 40 + 25 * column + 10 * row;
+                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+                // A mark's edge across the cell, a little above its middle: bare paper above, the mark below.
+                constexpr int kEdge = kSide * 5 / 12;
+                if (std::ranges::count(edge, cell))
+                    image(cv::Rect(kLeft + column * kSide, kTop + row * kSide + kEdge, kSide, kSide - kEdge)).setTo(30);
+            }
+        }
+        return image;
+    };
+    // The first row that each column's chart holds; all run to row 5.
+    const auto columns = [](std::vector<int> first) {
+        std::vector<ZR::PatchList> lists;
+        for (int column = 0; column < 4; ++column)
+            lists.push_back(Part({first[column], 6}, {column, column + 1}));
+        return lists;
+    };
+    const std::vector<int> row0 = {0, 1, 2, 3};
+    const std::vector<int> row1 = {4, 5, 6, 7};
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool reaches;
+    } cases[] = {
+        {"every column one cell onto bare paper", scan(row1, {}), columns({1, 1, 1, 1}), true},
+        {"one column over a bar and the paper below it", scan(row1, {3}), columns({2, 2, 2, 0}), true},
+        {"two columns one cell onto bare paper", scan(row1, {}), columns({1, 1, 2, 2}), true},
+        {"one column one cell onto a mark's edge", scan(row1, {}, {7}), columns({2, 2, 2, 1}), true},
+        {"two columns one printed patch longer", scan(row0, {}), columns({1, 1, 2, 2}), false},
+        {"one column two printed patches longer", scan({}, {}), columns({2, 2, 2, 0}), false},
+        {"every column from the print", scan(row1, {}), columns({2, 2, 2, 2}), false},
+    };
+    for (const auto& [sheet, image, lists, reaches] : cases)
+        EXPECT_EQ(ZR::ReachesPastTheOtherLines(image, lists), reaches) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsAPatchThatTwoChartsMeasure)
+{
+    const auto without = [](ZR::PatchList list, unsigned column) {
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == column)
+                patch.flags |= ZR::PatchFlag::kDeleted;
+        }
+        return list;
+    };
+    const cv::Range all(0, 4);
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        bool twice;
+    } cases[] = {
+        {"a column cut out and taken into the grid too", {Part(all, {0, 3}), Part(all, {2, 3})}, true},
+        {"two charts side by side", {Part(all, {0, 2}), Part(all, {2, 3})}, false},
+        {"the column left out of the grid", {without(Part(all, {0, 3}), 2), Part(all, {2, 3})}, false},
+    };
+    for (const auto& [sheet, lists, twice] : cases)
+        EXPECT_EQ(ZR::MeasuresAPatchTwice(lists), twice) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)

@@ -751,9 +751,12 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
 }
 
 /// Marks beside a chart, and two charts on one sheet: a corner mark whose arms were taken for a chart with its
-/// markers, in place of the chart itself; a blot that drew the grid out by a column; a bar above columns found as
-/// charts of their own, whose edge a column with a light first patch took for its own; and a gapless ramp without
-/// edges beside a chart that was read.
+/// markers, in place of the chart itself; a blot that drew the grid out by a column, or a row found as a chart of its
+/// own by a cell, or beside which a column was cut out as a chart of its own and taken into the grid too; a bar above
+/// columns found as charts of their own, whose edge a column with a light first patch took for its own; a bar above
+/// captions, over which one column or two reached by two cells, or every column by one; columns of two charts, each
+/// with its captions, found as one across the bare paper between; and a gapless ramp without edges beside a chart that
+/// was read.
 std::vector<SweepCase> MarksAndTwoCharts()
 {
     enum class Mark { None, Bar, Hook, Blot };
@@ -772,6 +775,10 @@ std::vector<SweepCase> MarksAndTwoCharts()
         Mark mark;
         bool weakColumn;
         unsigned seed;
+        double lettersMm = 4; ///< How far above the columns their letters stand.
+        double numbersMm = 3; ///< How far left of the rows their numbers stand.
+        double stretch = 1;
+        double offCentre = 0; ///< Pixels across the feed.
     };
     const Print prints[] = {{"Marks_cornerMark_patch5p5x8_gaps1x4",
                              {5.5, 8},
@@ -801,6 +808,38 @@ std::vector<SweepCase> MarksAndTwoCharts()
                              Mark::Blot,
                              false,
                              156},
+                            {"Marks_blotBesideRows_patch8x5p5_gaps0x2",
+                             {8, 5.5},
+                             {0, 2},
+                             {8, 5},
+                             {},
+                             -0.5,
+                             kBright,
+                             Palette::Distinct,
+                             true,
+                             false,
+                             true,
+                             Mark::Blot,
+                             false,
+                             10223,
+                             1},
+                            {"Marks_blotColumnTwice_patch10x6_gaps2x0",
+                             {10, 6},
+                             {2, 0},
+                             {6, 4},
+                             {},
+                             0,
+                             kBright,
+                             Palette::Distinct,
+                             false,
+                             true,
+                             true,
+                             Mark::Blot,
+                             false,
+                             5382,
+                             4,
+                             8,
+                             1.002},
                             {"Marks_bar_patch5p5x8_gaps2x0",
                              {5.5, 8},
                              {2, 0},
@@ -815,6 +854,70 @@ std::vector<SweepCase> MarksAndTwoCharts()
                              Mark::Bar,
                              false,
                              37},
+                            {"Marks_barAboveLetters_patch10x6_gaps3x1p5",
+                             {10, 6},
+                             {3, 1.5},
+                             {5, 5},
+                             {},
+                             0,
+                             kShadow,
+                             Palette::Target,
+                             true,
+                             false,
+                             true,
+                             Mark::Bar,
+                             false,
+                             15065,
+                             3,
+                             3,
+                             1,
+                             300},
+                            {"Marks_barAboveCaptions_patch6p5x9_gaps2x0",
+                             {6.5, 9},
+                             {2, 0},
+                             {8, 7},
+                             {},
+                             -0.3,
+                             kShadow,
+                             Palette::Target,
+                             true,
+                             true,
+                             true,
+                             Mark::Bar,
+                             false,
+                             15242,
+                             1,
+                             1,
+                             1.008},
+                            {"Marks_barAboveFarLetters_patch7x12_gaps1p5x1",
+                             {7, 12},
+                             {1.5, 1},
+                             {4, 8},
+                             {},
+                             -1.2,
+                             kShadow,
+                             Palette::Distinct,
+                             true,
+                             false,
+                             false,
+                             Mark::Bar,
+                             false,
+                             5021,
+                             6},
+                            {"TwoCharts_letters_patch8x8_gaps2x0",
+                             {8, 8},
+                             {2, 0},
+                             {9, 7},
+                             {5, 5},
+                             -1.5,
+                             kShadow,
+                             Palette::Ramps,
+                             true,
+                             false,
+                             false,
+                             Mark::None,
+                             false,
+                             97},
                             {"TwoCharts_ramps_patch10x6_gaps0x1",
                              {10, 6},
                              {0, 1},
@@ -859,20 +962,28 @@ std::vector<SweepCase> MarksAndTwoCharts()
                                             .Patches(patch.width, patch.height)
                                             .Gaps(gaps.width, gaps.height)
                                             .Coloured(print.palette, print.seed + 1000));
-                 // Letters 4 mm above the columns, numbers 3 mm left of the rows.
-                 for (int column = 0; print.columnLetters && column < print.grid.width; ++column)
-                     sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)),
-                                            cvRound(left + column * pitch.x + patch.width / 2 - 10),
-                                            cvRound(top - Mm(4)), 30);
-                 for (int row = 0; print.rowNumbers && row < print.grid.height; ++row) {
-                     const std::string text = std::to_string(row + 1);
-                     sheet = sheet.WithText(text, cvRound(left - Mm(3) - 21.0 * static_cast<double>(text.size())),
-                                            cvRound(top + row * pitch.y + patch.height / 2 + 15), 30);
-                 }
+                 // Letters above the columns and numbers left of the rows of each chart.
+                 const auto caption = [&](double chartTop, cv::Size grid) {
+                     for (int column = 0; print.columnLetters && column < grid.width; ++column)
+                         sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)),
+                                                cvRound(left + column * pitch.x + patch.width / 2 - 10),
+                                                cvRound(chartTop - Mm(print.lettersMm)), 30);
+                     for (int row = 0; print.rowNumbers && row < grid.height; ++row) {
+                         const std::string text = std::to_string(row + 1);
+                         sheet = sheet.WithText(
+                             text, cvRound(left - Mm(print.numbersMm) - 21.0 * static_cast<double>(text.size())),
+                             cvRound(chartTop + row * pitch.y + patch.height / 2 + 15), 30);
+                     }
+                 };
+                 caption(top, print.grid);
+                 if (two)
+                     caption(top2, print.second);
                  if (print.marginText)
                      sheet = sheet.WithMarginText();
                  if (print.mark == Mark::Bar) {
-                     sheet = sheet.WithMark({left, top - Mm(5) - Mm(3), chartWidth, Mm(3)});
+                     // 5 mm above the letters, if any.
+                     const double above = print.columnLetters ? Mm(print.lettersMm) + 40 : 0;
+                     sheet = sheet.WithMark({left, top - above - Mm(5) - Mm(3), chartWidth, Mm(3)});
                  } else if (print.mark == Mark::Hook) {
                      const double x = left + chartWidth + Mm(3);
                      const double y = top + chartHeight + Mm(3);
@@ -882,8 +993,14 @@ std::vector<SweepCase> MarksAndTwoCharts()
                      sheet = sheet.WithMark({left + chartWidth + Mm(4), top, Mm(4), Mm(4)}, sim::Rgb{40, 60, 120});
                  }
                  sheet = sheet.Tilted(print.tilt).On(ScannerNumber(print.scanner)).Seeded(print.seed);
+                 if (print.stretch != 1)
+                     sheet = sheet.Stretched(print.stretch);
+                 if (print.offCentre != 0)
+                     sheet = sheet.OffCentre(print.offCentre);
                  if (print.weakColumn)
-                     sheet = sheet.WithWeakColumn((3638 - width) / 2 + cvRound(left + patch.width * 1.3), 0.75);
+                     sheet = sheet.WithWeakColumn((3638 - width) / 2 + static_cast<int>(print.offCentre) +
+                                                      cvRound(left + patch.width * 1.3),
+                                                  0.75);
                  return Automatic(sheet);
              },
              Expect::RightOrRefused});
@@ -1109,7 +1226,13 @@ std::vector<SweepCase> AllCases()
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
+    {"Marks_barAboveLetters_patch10x6_gaps3x1p5", Verdict::Refused},
+    {"Marks_barAboveCaptions_patch6p5x9_gaps2x0", Verdict::Refused},
+    {"Marks_barAboveFarLetters_patch7x12_gaps1p5x1", Verdict::Refused},
+    {"TwoCharts_letters_patch8x8_gaps2x0", Verdict::Refused},
     {"Marks_blot_patch8x5p5_gaps0x1", Verdict::Refused},
+    {"Marks_blotBesideRows_patch8x5p5_gaps0x2", Verdict::Refused},
+    {"Marks_blotColumnTwice_patch10x6_gaps2x0", Verdict::Refused},
     {"Marks_cornerMark_patch5p5x8_gaps1x4", Verdict::Refused},
     {"TwoCharts_ramps_patch10x6_gaps0x1", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
