@@ -4,10 +4,13 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -43,6 +46,191 @@ cv::Matx23d InverseAsWarpAffine(const cv::Matx23d& matrix)
     m[5] = b2;
     return {m[0], m[1], m[2], m[3], m[4], m[5]};
 }
+
+// As in OpenCV's remap of 8-bit images: bicubic weights in 1/32768, and the sum rounded half up and saturated.
+constexpr int kCoefBits = 15;
+constexpr int kCoefScale = 1 << kCoefBits;
+constexpr int kTables = cv::INTER_TAB_SIZE * cv::INTER_TAB_SIZE;
+constexpr int kTaps = 16;
+
+using CubicWeights = std::array<short, std::size_t{kTables} * kTaps>;
+
+/// cv::remap's float weights of each sub-pixel position, read back from it: each tap in turn over a one-pixel
+/// impulse, where every other tap adds an exact zero.
+std::vector<float> RemapFloatWeights()
+{
+    std::vector<float> weights(std::size_t{kTables} * kTaps);
+    const cv::Mat xy(1, kTables, CV_16SC2, cv::Scalar(3, 3)); // windows from (2, 2) to (5, 5)
+    cv::Mat alpha(1, kTables, CV_16UC1);
+    for (int i = 0; i < kTables; ++i)
+        alpha.at<std::uint16_t>(i) = static_cast<std::uint16_t>(i);
+    for (int tap = 0; tap < kTaps; ++tap) {
+        cv::Mat impulse(8, 8, CV_32FC1, cv::Scalar(0));
+        impulse.at<float>(2 + tap / 4, 2 + tap % 4) = 1;
+        cv::Mat result;
+        cv::remap(impulse, result, xy, alpha, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
+        for (int i = 0; i < kTables; ++i)
+            weights[static_cast<std::size_t>(i) * kTaps + tap] = result.at<float>(i);
+    }
+    return weights;
+}
+
+/// OpenCV's fixed-point weights from its float ones: each rounded, and a sum that misses 1 mended at the largest of
+/// the lower right centre taps (if over) or the smallest (if under), as OpenCV makes its 8-bit table.
+CubicWeights FixedPointWeights(const std::vector<float>& floats)
+{
+    CubicWeights table{};
+    for (int t = 0; t < kTables; ++t) {
+        short* w = table.data() + static_cast<std::size_t>(t) * kTaps;
+        int sum = 0;
+        for (int tap = 0; tap < kTaps; ++tap) {
+            w[tap] = cv::saturate_cast<short>(floats[static_cast<std::size_t>(t) * kTaps + tap] * kCoefScale);
+            sum += w[tap];
+        }
+        if (sum == kCoefScale)
+            continue;
+        const int diff = sum - kCoefScale;
+        int least = 2 * 4 + 2;
+        int most = least;
+        for (int row = 2; row < 4; ++row) {
+            for (int col = 2; col < 4; ++col) {
+                const int tap = row * 4 + col;
+                if (w[tap] < w[least])
+                    least = tap;
+                else if (w[tap] > w[most])
+                    most = tap;
+            }
+        }
+        if (diff < 0)
+            w[most] = static_cast<short>(w[most] - diff);
+        else
+            w[least] = static_cast<short>(w[least] - diff);
+    }
+    return table;
+}
+
+/// One pixel: its 4 x 4 window from `window`, the top left of that window, summed as integers.
+unsigned char CubicPixel(const unsigned char* window, std::size_t step, const short* w)
+{
+    int sum = 0;
+    for (int row = 0; row < 4; ++row, window += step)
+        sum += window[0] * w[row * 4] + window[1] * w[row * 4 + 1] + window[2] * w[row * 4 + 2] +
+               window[3] * w[row * 4 + 3];
+    return cv::saturate_cast<unsigned char>((sum + (1 << (kCoefBits - 1))) >> kCoefBits);
+}
+
+/// A row of pixels as cv::remap's bicubic loop gives them where every window lies inside the source. The integer
+/// sums are exact, so their order does not matter.
+void CubicRowPlain(const cv::Mat& source, const short* xy, const std::uint16_t* alpha, int count,
+                   const CubicWeights& table, unsigned char* out)
+{
+    const std::size_t step = source.step;
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* window = source.ptr<unsigned char>(xy[i * 2 + 1] - 1) + (xy[i * 2] - 1);
+        out[i] = CubicPixel(window, step, table.data() + static_cast<std::size_t>(alpha[i]) * kTaps);
+    }
+}
+
+/// The 16 products of pixel `i`'s window, summed in pairs.
+[[gnu::target("avx2")]] inline __m256i CubicProducts(const unsigned char* origin, std::size_t step, const short* xy,
+                                                     const std::uint16_t* alpha, const CubicWeights& table, int i)
+{
+    const unsigned char* window = origin + (xy[i * 2 + 1] - 1) * step + (xy[i * 2] - 1);
+    std::uint32_t rows[4];
+    for (int row = 0; row < 4; ++row)
+        std::memcpy(&rows[row], window + row * step, sizeof(rows[row]));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
+    const __m256i weights =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data() + std::size_t{alpha[i]} * kTaps));
+    return _mm256_madd_epi16(_mm256_cvtepu8_epi16(bytes), weights);
+}
+
+/// The same eight pixels at a time: the pairs of eight windows summed together.
+[[gnu::target("avx2")]] void CubicRowAvx2(const cv::Mat& source, const short* xy, const std::uint16_t* alpha, int count,
+                                          const CubicWeights& table, unsigned char* out)
+{
+    const std::size_t step = source.step;
+    const unsigned char* origin = source.ptr<unsigned char>();
+    const __m256i half = _mm256_set1_epi32(1 << (kCoefBits - 1));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i p[8];
+        for (int k = 0; k < 8; ++k)
+            p[k] = CubicProducts(origin, step, xy, alpha, table, i + k);
+        const __m256i p01 = _mm256_hadd_epi32(p[0], p[1]);
+        const __m256i p23 = _mm256_hadd_epi32(p[2], p[3]);
+        const __m256i p45 = _mm256_hadd_epi32(p[4], p[5]);
+        const __m256i p67 = _mm256_hadd_epi32(p[6], p[7]);
+        const __m256i p0123 = _mm256_hadd_epi32(p01, p23); // the low and high halves of windows 0 to 3
+        const __m256i p4567 = _mm256_hadd_epi32(p45, p67);
+        const __m256i sums = _mm256_add_epi32(_mm256_permute2x128_si256(p0123, p4567, 0x20),
+                                              _mm256_permute2x128_si256(p0123, p4567, 0x31));
+        const __m256i shifted = _mm256_srai_epi32(_mm256_add_epi32(sums, half), kCoefBits);
+        // Saturating to 16 bits and then to 8 is saturating to 8.
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(shifted), _mm256_extracti128_si256(shifted, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+    }
+    CubicRowPlain(source, xy + i * 2, alpha + i, count - i, table, out + i);
+}
+
+using CubicRow = void (*)(const cv::Mat&, const short*, const std::uint16_t*, int, const CubicWeights&, unsigned char*);
+
+/// The weights, if they give cv::remap's pixels on a sample of every table here; otherwise cv::remap does the work.
+class CubicInterpolation {
+public:
+    static const CubicInterpolation& OfThisMachine()
+    {
+        static const CubicInterpolation interpolation;
+        return interpolation;
+    }
+
+    bool Usable() const { return usable_; }
+
+    void Row(const cv::Mat& source, const short* xy, const std::uint16_t* alpha, int count, unsigned char* out) const
+    {
+        row_(source, xy, alpha, count, table_, out);
+    }
+
+private:
+    CubicInterpolation()
+        // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+        : table_(FixedPointWeights(RemapFloatWeights())),
+          row_(__builtin_cpu_supports("avx2") ? CubicRowAvx2 : CubicRowPlain)
+    {
+        usable_ = GivesRemapsPixels();
+    }
+
+    /// Every table over windows of noise and of the extremes, which overshoot most.
+    bool GivesRemapsPixels() const
+    {
+        constexpr int kSamples = 8;
+        cv::Mat source(4 * kSamples + 3, 4 * kSamples + 3, CV_8UC1);
+        cv::RNG random(0x5EED);
+        random.fill(source, cv::RNG::UNIFORM, 0, 256);
+        source.rowRange(0, source.rows / 2).forEach<unsigned char>([](unsigned char& pixel, const int* at) {
+            pixel = (at[0] + at[1]) % 2 == 0 ? 255 : 0;
+        });
+        cv::Mat xy(kSamples * kSamples, kTables, CV_16SC2);
+        cv::Mat alpha(kSamples * kSamples, kTables, CV_16UC1);
+        for (int row = 0; row < xy.rows; ++row) {
+            for (int t = 0; t < kTables; ++t) {
+                xy.at<cv::Vec2s>(row, t) = {static_cast<short>(1 + (row % kSamples) * 4 + t % 4),
+                                            static_cast<short>(1 + (row / kSamples) * 4 + t / 4 % 4)};
+                alpha.at<std::uint16_t>(row, t) = static_cast<std::uint16_t>(t);
+            }
+        }
+        cv::Mat expected;
+        cv::remap(source, expected, xy, alpha, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
+        cv::Mat ours(xy.size(), CV_8UC1);
+        for (int row = 0; row < xy.rows; ++row)
+            row_(source, xy.ptr<short>(row), alpha.ptr<std::uint16_t>(row), xy.cols, table_, ours.ptr(row));
+        return cv::norm(ours, expected, cv::NORM_INF) == 0;
+    }
+
+    CubicWeights table_;
+    CubicRow row_;
+    bool usable_ = false;
+};
 
 /// What the interpolation makes of a source that is all `grey`, if that is the same for every sub-pixel position.
 std::optional<unsigned char> UniformResult(unsigned char grey, int interpolation)
@@ -179,6 +367,24 @@ private:
         }
     }
 
+    /// Whether the 4 x 4 window of every pixel of the blocks lies inside the source. Each fixed-point position grows
+    /// or falls steadily along a row and along a column, as each of its roundings does, so the corners bound them all.
+    bool WindowsInside(int left, int top, int right, int bottom, const Positions& xy) const
+    {
+        const int width = right - left;
+        const int height = bottom - top;
+        for (const int row : {0, height - 1}) {
+            for (const int column : {0, width - 1}) {
+                const std::size_t at = (static_cast<std::size_t>(row) * width + column) * 2;
+                const int x = xy[at];
+                const int y = xy[at + 1];
+                if (x < 1 || y < 1 || x + 2 >= source_.cols || y + 2 >= source_.rows)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     /// As cv::warpAffine's own loop: the same positions from the same double operations, then cv::remap.
     void Interpolate(int left, int top, int right, int bottom, Positions& xy, Weights& alpha) const
     {
@@ -198,6 +404,15 @@ private:
                 weights[column] = static_cast<std::uint16_t>((sy & (cv::INTER_TAB_SIZE - 1)) * cv::INTER_TAB_SIZE +
                                                              (sx & (cv::INTER_TAB_SIZE - 1)));
             }
+        }
+        // Where every window lies inside the source, cv::remap sums each one as the weights here do.
+        const auto& cubic = CubicInterpolation::OfThisMachine();
+        if (interpolation_ == cv::INTER_CUBIC && cubic.Usable() && WindowsInside(left, top, right, bottom, xy)) {
+            for (int row = 0; row < height; ++row)
+                cubic.Row(source_, xy.data() + static_cast<std::size_t>(row) * width * 2,
+                          alpha.data() + static_cast<std::size_t>(row) * width, width,
+                          target_.ptr<unsigned char>(top + row) + left);
+            return;
         }
         const cv::Mat map(height, width, CV_16SC2, xy.data());
         const cv::Mat weights(height, width, CV_16UC1, alpha.data());
@@ -229,6 +444,11 @@ void WarpAffineInBlocks(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     if (target.empty())
         return;
     BlockWarp(source, target, matrix, interpolation, background).Run();
+}
+
+bool SumsCubicBlocksItself()
+{
+    return CubicInterpolation::OfThisMachine().Usable();
 }
 
 } // namespace ZR
