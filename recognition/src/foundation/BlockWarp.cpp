@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -119,44 +120,75 @@ unsigned char CubicPixel(const unsigned char* window, std::size_t step, const sh
     return cv::saturate_cast<unsigned char>((sum + (1 << (kCoefBits - 1))) >> kCoefBits);
 }
 
-/// A row of pixels as cv::remap's bicubic loop gives them where every window lies inside the source. The integer
-/// sums are exact, so their order does not matter.
-void CubicRowPlain(const cv::Mat& source, const short* xy, const std::uint16_t* alpha, int count,
-                   const CubicWeights& table, unsigned char* out)
+/// A row of target pixels by their source positions in 1/32 pixel, as cv::warpAffine's fixed-point loop makes them:
+/// pixel i reads (x0 + dx[i], y0 + dy[i]) >> 5.
+struct FixedRow {
+    int x0;
+    int y0;
+    const int* dx;
+    const int* dy;
+    int count;
+};
+
+constexpr int kPositionShift = kAbBits - cv::INTER_BITS;
+
+/// The row as cv::remap's bicubic loop gives it where every window lies inside the source. The integer sums are
+/// exact, so their order does not matter.
+void CubicRowPlain(const cv::Mat& source, const FixedRow& row, int first, const CubicWeights& table, unsigned char* out)
 {
     const std::size_t step = source.step;
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* window = source.ptr<unsigned char>(xy[i * 2 + 1] - 1) + (xy[i * 2] - 1);
-        out[i] = CubicPixel(window, step, table.data() + static_cast<std::size_t>(alpha[i]) * kTaps);
+    for (int i = first; i < row.count; ++i) {
+        const int sx = (row.x0 + row.dx[i]) >> kPositionShift;
+        const int sy = (row.y0 + row.dy[i]) >> kPositionShift;
+        const unsigned char* window =
+            source.ptr<unsigned char>((sy >> cv::INTER_BITS) - 1) + (sx >> cv::INTER_BITS) - 1;
+        const int weights = (sy & (cv::INTER_TAB_SIZE - 1)) * cv::INTER_TAB_SIZE + (sx & (cv::INTER_TAB_SIZE - 1));
+        out[i] = CubicPixel(window, step, table.data() + static_cast<std::size_t>(weights) * kTaps);
     }
 }
 
-/// The 16 products of pixel `i`'s window, summed in pairs.
-[[gnu::target("avx2")]] inline __m256i CubicProducts(const unsigned char* origin, std::size_t step, const short* xy,
-                                                     const std::uint16_t* alpha, const CubicWeights& table, int i)
+/// The 16 products of one window, summed in pairs.
+[[gnu::target("avx2")]] inline __m256i CubicProducts(const unsigned char* window, std::size_t step, const short* w)
 {
-    const unsigned char* window = origin + (xy[i * 2 + 1] - 1) * step + (xy[i * 2] - 1);
     std::uint32_t rows[4];
     for (int row = 0; row < 4; ++row)
         std::memcpy(&rows[row], window + row * step, sizeof(rows[row]));
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
-    const __m256i weights =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data() + std::size_t{alpha[i]} * kTaps));
+    const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
     return _mm256_madd_epi16(_mm256_cvtepu8_epi16(bytes), weights);
 }
 
-/// The same eight pixels at a time: the pairs of eight windows summed together.
-[[gnu::target("avx2")]] void CubicRowAvx2(const cv::Mat& source, const short* xy, const std::uint16_t* alpha, int count,
+/// The same eight pixels at a time: their positions with the same integer operations, then the pairs of products of
+/// eight windows summed together.
+[[gnu::target("avx2")]] void CubicRowAvx2(const cv::Mat& source, const FixedRow& row, int /*first*/,
                                           const CubicWeights& table, unsigned char* out)
 {
     const std::size_t step = source.step;
     const unsigned char* origin = source.ptr<unsigned char>();
+    const __m256i x0 = _mm256_set1_epi32(row.x0);
+    const __m256i y0 = _mm256_set1_epi32(row.y0);
+    const __m256i fraction = _mm256_set1_epi32(cv::INTER_TAB_SIZE - 1);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i rowStep = _mm256_set1_epi32(static_cast<int>(step));
     const __m256i half = _mm256_set1_epi32(1 << (kCoefBits - 1));
+    alignas(32) int offsets[8];
+    alignas(32) int tables[8];
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i + 8 <= row.count; i += 8) {
+        const __m256i sx = _mm256_srai_epi32(
+            _mm256_add_epi32(x0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.dx + i))), kPositionShift);
+        const __m256i sy = _mm256_srai_epi32(
+            _mm256_add_epi32(y0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.dy + i))), kPositionShift);
+        const __m256i left = _mm256_sub_epi32(_mm256_srai_epi32(sx, cv::INTER_BITS), one);
+        const __m256i top = _mm256_sub_epi32(_mm256_srai_epi32(sy, cv::INTER_BITS), one);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                           _mm256_add_epi32(_mm256_mullo_epi32(top, rowStep), left));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tables),
+                           _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(sy, fraction), cv::INTER_BITS),
+                                           _mm256_and_si256(sx, fraction)));
         __m256i p[8];
         for (int k = 0; k < 8; ++k)
-            p[k] = CubicProducts(origin, step, xy, alpha, table, i + k);
+            p[k] = CubicProducts(origin + offsets[k], step, table.data() + static_cast<std::size_t>(tables[k]) * kTaps);
         const __m256i p01 = _mm256_hadd_epi32(p[0], p[1]);
         const __m256i p23 = _mm256_hadd_epi32(p[2], p[3]);
         const __m256i p45 = _mm256_hadd_epi32(p[4], p[5]);
@@ -170,10 +202,10 @@ void CubicRowPlain(const cv::Mat& source, const short* xy, const std::uint16_t* 
         const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(shifted), _mm256_extracti128_si256(shifted, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
     }
-    CubicRowPlain(source, xy + i * 2, alpha + i, count - i, table, out + i);
+    CubicRowPlain(source, row, i, table, out);
 }
 
-using CubicRow = void (*)(const cv::Mat&, const short*, const std::uint16_t*, int, const CubicWeights&, unsigned char*);
+using CubicRow = void (*)(const cv::Mat&, const FixedRow&, int, const CubicWeights&, unsigned char*);
 
 /// The weights, if they give cv::remap's pixels on a sample of every table here; otherwise cv::remap does the work.
 class CubicInterpolation {
@@ -186,9 +218,9 @@ public:
 
     bool Usable() const { return usable_; }
 
-    void Row(const cv::Mat& source, const short* xy, const std::uint16_t* alpha, int count, unsigned char* out) const
+    void Row(const cv::Mat& source, const FixedRow& row, unsigned char* out) const
     {
-        row_(source, xy, alpha, count, table_, out);
+        row_(source, row, 0, table_, out);
     }
 
 private:
@@ -212,18 +244,24 @@ private:
         });
         cv::Mat xy(kSamples * kSamples, kTables, CV_16SC2);
         cv::Mat alpha(kSamples * kSamples, kTables, CV_16UC1);
+        cv::Mat ours(xy.size(), CV_8UC1);
+        std::vector<int> dx(kTables);
+        std::vector<int> dy(kTables);
         for (int row = 0; row < xy.rows; ++row) {
             for (int t = 0; t < kTables; ++t) {
-                xy.at<cv::Vec2s>(row, t) = {static_cast<short>(1 + (row % kSamples) * 4 + t % 4),
-                                            static_cast<short>(1 + (row / kSamples) * 4 + t / 4 % 4)};
+                const int x = 1 + (row % kSamples) * 4 + t % 4;
+                const int y = 1 + (row / kSamples) * 4 + t / 4 % 4;
+                xy.at<cv::Vec2s>(row, t) = {static_cast<short>(x), static_cast<short>(y)};
                 alpha.at<std::uint16_t>(row, t) = static_cast<std::uint16_t>(t);
+                const int fx = t % cv::INTER_TAB_SIZE;
+                const int fy = t / cv::INTER_TAB_SIZE;
+                dx[t] = ((x << cv::INTER_BITS) + fx) << kPositionShift;
+                dy[t] = ((y << cv::INTER_BITS) + fy) << kPositionShift;
             }
+            row_(source, FixedRow{0, 0, dx.data(), dy.data(), kTables}, 0, table_, ours.ptr(row));
         }
         cv::Mat expected;
         cv::remap(source, expected, xy, alpha, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
-        cv::Mat ours(xy.size(), CV_8UC1);
-        for (int row = 0; row < xy.rows; ++row)
-            row_(source, xy.ptr<short>(row), alpha.ptr<std::uint16_t>(row), xy.cols, table_, ours.ptr(row));
         return cv::norm(ours, expected, cv::NORM_INF) == 0;
     }
 
@@ -385,34 +423,58 @@ private:
         return true;
     }
 
-    /// As cv::warpAffine's own loop: the same positions from the same double operations, then cv::remap.
+    /// The fixed-point positions of `count` pixels of target row `y` from column `left`, from the same double
+    /// operations as cv::warpAffine's.
+    FixedRow RowFrom(int left, int y, int count) const
+    {
+        return {cv::saturate_cast<int>((m_(0, 1) * y + m_(0, 2)) * kAbScale) + kRoundDelta,
+                cv::saturate_cast<int>((m_(1, 1) * y + m_(1, 2)) * kAbScale) + kRoundDelta, adelta_.data() + left,
+                bdelta_.data() + left, count};
+    }
+
+    /// Whether the 4 x 4 window of every pixel of the blocks lies inside the source. Each fixed-point position grows
+    /// or falls steadily along a row and along a column, as each of its roundings does, so the corners bound them all.
+    bool WindowsInside(int left, int top, int right, int bottom) const
+    {
+        for (const int targetY : {top, bottom - 1}) {
+            const FixedRow row = RowFrom(left, targetY, right - left);
+            for (const int column : {0, right - left - 1}) {
+                const int x = ((row.x0 + row.dx[column]) >> kPositionShift) >> cv::INTER_BITS;
+                const int y = ((row.y0 + row.dy[column]) >> kPositionShift) >> cv::INTER_BITS;
+                if (x < 1 || y < 1 || x + 2 >= source_.cols || y + 2 >= source_.rows)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    /// As cv::warpAffine's own loop: the same positions from the same double operations, then cv::remap's sums.
     void Interpolate(int left, int top, int right, int bottom, Positions& xy, Weights& alpha) const
     {
         const int width = right - left;
         const int height = bottom - top;
+        // Where every window lies inside the source, cv::remap sums each one as the weights here do.
+        const auto& cubic = CubicInterpolation::OfThisMachine();
+        // The pixels' offsets in the source are ints.
+        const bool smallSource = source_.step * static_cast<std::size_t>(source_.rows) <= INT_MAX;
+        if (interpolation_ == cv::INTER_CUBIC && cubic.Usable() && smallSource &&
+            WindowsInside(left, top, right, bottom)) {
+            for (int y = top; y < bottom; ++y)
+                cubic.Row(source_, RowFrom(left, y, width), target_.ptr<unsigned char>(y) + left);
+            return;
+        }
         for (int row = 0; row < height; ++row) {
-            const int y = top + row;
-            const int x0 = cv::saturate_cast<int>((m_(0, 1) * y + m_(0, 2)) * kAbScale) + kRoundDelta;
-            const int y0 = cv::saturate_cast<int>((m_(1, 1) * y + m_(1, 2)) * kAbScale) + kRoundDelta;
+            const FixedRow fixed = RowFrom(left, top + row, width);
             short* positions = xy.data() + static_cast<std::size_t>(row) * width * 2;
             std::uint16_t* weights = alpha.data() + static_cast<std::size_t>(row) * width;
             for (int column = 0; column < width; ++column) {
-                const int sx = (x0 + adelta_[left + column]) >> (kAbBits - cv::INTER_BITS);
-                const int sy = (y0 + bdelta_[left + column]) >> (kAbBits - cv::INTER_BITS);
+                const int sx = (fixed.x0 + fixed.dx[column]) >> kPositionShift;
+                const int sy = (fixed.y0 + fixed.dy[column]) >> kPositionShift;
                 positions[column * 2] = cv::saturate_cast<short>(sx >> cv::INTER_BITS);
                 positions[column * 2 + 1] = cv::saturate_cast<short>(sy >> cv::INTER_BITS);
                 weights[column] = static_cast<std::uint16_t>((sy & (cv::INTER_TAB_SIZE - 1)) * cv::INTER_TAB_SIZE +
                                                              (sx & (cv::INTER_TAB_SIZE - 1)));
             }
-        }
-        // Where every window lies inside the source, cv::remap sums each one as the weights here do.
-        const auto& cubic = CubicInterpolation::OfThisMachine();
-        if (interpolation_ == cv::INTER_CUBIC && cubic.Usable() && WindowsInside(left, top, right, bottom, xy)) {
-            for (int row = 0; row < height; ++row)
-                cubic.Row(source_, xy.data() + static_cast<std::size_t>(row) * width * 2,
-                          alpha.data() + static_cast<std::size_t>(row) * width, width,
-                          target_.ptr<unsigned char>(top + row) + left);
-            return;
         }
         const cv::Mat map(height, width, CV_16SC2, xy.data());
         const cv::Mat weights(height, width, CV_16UC1, alpha.data());
