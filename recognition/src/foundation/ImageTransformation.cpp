@@ -4,12 +4,14 @@
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/LargeImage.h"
 #include "foundation/Result.h"
+#include "foundation/ThreadBands.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -25,6 +27,69 @@ cv::Rect NonZeroBox(const cv::Mat& image)
     const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
     const int end = std::max(bytes.br().x, std::min(kUncertainBytes, rowBytes));
     return {cv::Point(bytes.x / size, bytes.y), cv::Point((end + size - 1) / size, bytes.br().y)};
+}
+
+/// The pixels of cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP):
+/// the same fixed-point positions from the same double operations, each rounded to its nearest source pixel, and 0
+/// where that lies outside the source. OpenCV makes a map of them for cv::remap; here each pixel is read at once.
+/// Along a row each position grows or falls steadily, so the pixels that read the source are one run of the row.
+template <typename Pixel>
+void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+{
+    constexpr int kBits = 10;
+    constexpr int kScale = 1 << kBits;
+    std::vector<int> adelta(static_cast<std::size_t>(target.cols));
+    std::vector<int> bdelta(static_cast<std::size_t>(target.cols));
+    for (int x = 0; x < target.cols; ++x) {
+        adelta[x] = cv::saturate_cast<int>(inverse(0, 0) * x * kScale);
+        bdelta[x] = cv::saturate_cast<int>(inverse(1, 0) * x * kScale);
+    }
+    // OpenCV saturates each position to 16 bits; for a source below that size, that moves none in or out.
+    const auto columns = static_cast<unsigned>(source.cols);
+    const auto rows = static_cast<unsigned>(source.rows);
+    const std::size_t stride = source.step / sizeof(Pixel);
+    const auto* pixels = source.ptr<Pixel>();
+    const int bands = ZR::ThreadBands(target.rows);
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int y = range.start * target.rows / bands; y < range.end * target.rows / bands; ++y) {
+            const int x0 = cv::saturate_cast<int>((inverse(0, 1) * y + inverse(0, 2)) * kScale) + kScale / 2;
+            const int y0 = cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2;
+            const auto inside = [&](int x) {
+                return static_cast<unsigned>((x0 + adelta[x]) >> kBits) < columns &&
+                       static_cast<unsigned>((y0 + bdelta[x]) >> kBits) < rows;
+            };
+            int first = 0;
+            while (first < target.cols && !inside(first))
+                ++first;
+            int end = target.cols;
+            while (end > first && !inside(end - 1))
+                --end;
+            auto* out = target.ptr<Pixel>(y);
+            std::fill(out, out + first, Pixel{});
+            for (int x = first; x < end; ++x) {
+                const int sx = (x0 + adelta[x]) >> kBits;
+                const int sy = (y0 + bdelta[x]) >> kBits;
+                out[x] = pixels[static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx)];
+            }
+            std::fill(out + end, out + target.cols, Pixel{});
+        }
+    });
+}
+
+/// As cv::warpAffine with INTER_NEAREST | WARP_INVERSE_MAP onto a border of 0, for pixels of 1, 2 or 4 bytes.
+void WarpAffineNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+{
+    constexpr int kShortest = std::numeric_limits<short>::max();
+    switch (source.cols <= kShortest && source.rows <= kShortest ? source.elemSize() : 0) {
+    case 1:
+        return WarpNearestInverse<std::uint8_t>(source, target, inverse);
+    case 2:
+        return WarpNearestInverse<std::uint16_t>(source, target, inverse);
+    case 4:
+        return WarpNearestInverse<std::uint32_t>(source, target, inverse);
+    default:
+        cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    }
 }
 
 /// A warp without blending onto a background of 0, which touches only what is not 0: labels and masks are mostly empty.
@@ -54,7 +119,7 @@ void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
     inverse(0, 2) += inverse(0, 1) * top - from.x;
     inverse(1, 2) += inverse(1, 1) * top - from.y;
     cv::Mat target = image(cv::Range(top, bottom), cv::Range(0, right));
-    cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    WarpAffineNearestInverse(source, target, inverse); // cv::warpAffine's pixels
 }
 
 } // namespace
