@@ -4,12 +4,12 @@
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/LargeImage.h"
 #include "foundation/Result.h"
-#include "foundation/ThreadBands.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -49,29 +49,54 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     const auto rows = static_cast<unsigned>(source.rows);
     const std::size_t stride = source.step / sizeof(Pixel);
     const auto* pixels = source.ptr<Pixel>();
-    const int bands = ZR::ThreadBands(target.rows);
+    // A row's positions from x0 and y0, and the run of it that reads the source.
+    struct Run {
+        int x0;
+        int y0;
+        int first;
+        int end;
+    };
+    const auto runOf = [&](int y) {
+        Run run{cv::saturate_cast<int>((inverse(0, 1) * y + inverse(0, 2)) * kScale) + kScale / 2,
+                cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2, 0, target.cols};
+        const auto inside = [&](int x) {
+            return static_cast<unsigned>((run.x0 + adelta[x]) >> kBits) < columns &&
+                   static_cast<unsigned>((run.y0 + bdelta[x]) >> kBits) < rows;
+        };
+        while (run.first < run.end && !inside(run.first))
+            ++run.first;
+        while (run.end > run.first && !inside(run.end - 1))
+            --run.end;
+        return run;
+    };
+    // Bands of rows handed out a few at a time, so that a thread that is held up does not hold up the rest; each band
+    // in short stretches of its rows, which read few source lines at once.
+    constexpr int kBandRows = 32;
+    constexpr int kStretch = 256;
+    const int bands = (target.rows + kBandRows - 1) / kBandRows;
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        for (int y = range.start * target.rows / bands; y < range.end * target.rows / bands; ++y) {
-            const int x0 = cv::saturate_cast<int>((inverse(0, 1) * y + inverse(0, 2)) * kScale) + kScale / 2;
-            const int y0 = cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2;
-            const auto inside = [&](int x) {
-                return static_cast<unsigned>((x0 + adelta[x]) >> kBits) < columns &&
-                       static_cast<unsigned>((y0 + bdelta[x]) >> kBits) < rows;
-            };
-            int first = 0;
-            while (first < target.cols && !inside(first))
-                ++first;
-            int end = target.cols;
-            while (end > first && !inside(end - 1))
-                --end;
-            auto* out = target.ptr<Pixel>(y);
-            std::fill(out, out + first, Pixel{});
-            for (int x = first; x < end; ++x) {
-                const int sx = (x0 + adelta[x]) >> kBits;
-                const int sy = (y0 + bdelta[x]) >> kBits;
-                out[x] = pixels[static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx)];
+        std::array<Run, kBandRows> runs{};
+        for (int band = range.start; band < range.end; ++band) {
+            const int top = band * kBandRows;
+            const int height = std::min(kBandRows, target.rows - top);
+            for (int row = 0; row < height; ++row)
+                runs[row] = runOf(top + row);
+            for (int left = 0; left < target.cols; left += kStretch) {
+                const int right = std::min(left + kStretch, target.cols);
+                for (int row = 0; row < height; ++row) {
+                    auto* out = target.ptr<Pixel>(top + row);
+                    const Run& run = runs[row];
+                    const int from = std::clamp(run.first, left, right);
+                    const int to = std::clamp(run.end, from, right);
+                    std::fill(out + left, out + from, Pixel{});
+                    for (int x = from; x < to; ++x) {
+                        const int sx = (run.x0 + adelta[x]) >> kBits;
+                        const int sy = (run.y0 + bdelta[x]) >> kBits;
+                        out[x] = pixels[static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx)];
+                    }
+                    std::fill(out + to, out + right, Pixel{});
+                }
             }
-            std::fill(out + end, out + target.cols, Pixel{});
         }
     });
 }
