@@ -405,24 +405,6 @@ private:
         }
     }
 
-    /// Whether the 4 x 4 window of every pixel of the blocks lies inside the source. Each fixed-point position grows
-    /// or falls steadily along a row and along a column, as each of its roundings does, so the corners bound them all.
-    bool WindowsInside(int left, int top, int right, int bottom, const Positions& xy) const
-    {
-        const int width = right - left;
-        const int height = bottom - top;
-        for (const int row : {0, height - 1}) {
-            for (const int column : {0, width - 1}) {
-                const std::size_t at = (static_cast<std::size_t>(row) * width + column) * 2;
-                const int x = xy[at];
-                const int y = xy[at + 1];
-                if (x < 1 || y < 1 || x + 2 >= source_.cols || y + 2 >= source_.rows)
-                    return false;
-            }
-        }
-        return true;
-    }
-
     /// The fixed-point positions of `count` pixels of target row `y` from column `left`, from the same double
     /// operations as cv::warpAffine's.
     FixedRow RowFrom(int left, int y, int count) const
@@ -451,18 +433,33 @@ private:
     /// As cv::warpAffine's own loop: the same positions from the same double operations, then cv::remap's sums.
     void Interpolate(int left, int top, int right, int bottom, Positions& xy, Weights& alpha) const
     {
+        // Where every window of a row lies inside the source, cv::remap sums each one as the weights here do. The
+        // pixels' offsets in the source are ints.
+        const auto& cubic = CubicInterpolation::OfThisMachine();
+        const bool sumsHere = interpolation_ == cv::INTER_CUBIC && cubic.Usable() &&
+                              source_.step * static_cast<std::size_t>(source_.rows) <= INT_MAX;
+        const auto summedHere = [&](int y) { return sumsHere && WindowsInside(left, y, right, y + 1); };
+        // Runs of rows alike, so that cv::remap is called once for each run of rows near the source's edges.
+        for (int y = top; y < bottom;) {
+            const bool here = summedHere(y);
+            int end = y + 1;
+            while (end < bottom && summedHere(end) == here)
+                ++end;
+            if (here) {
+                for (int row = y; row < end; ++row)
+                    cubic.Row(source_, RowFrom(left, row, right - left), target_.ptr<unsigned char>(row) + left);
+            } else {
+                Remap(left, y, right, end, xy, alpha);
+            }
+            y = end;
+        }
+    }
+
+    /// cv::remap of the blocks, with OpenCV's own fixed-point map.
+    void Remap(int left, int top, int right, int bottom, Positions& xy, Weights& alpha) const
+    {
         const int width = right - left;
         const int height = bottom - top;
-        // Where every window lies inside the source, cv::remap sums each one as the weights here do.
-        const auto& cubic = CubicInterpolation::OfThisMachine();
-        // The pixels' offsets in the source are ints.
-        const bool smallSource = source_.step * static_cast<std::size_t>(source_.rows) <= INT_MAX;
-        if (interpolation_ == cv::INTER_CUBIC && cubic.Usable() && smallSource &&
-            WindowsInside(left, top, right, bottom)) {
-            for (int y = top; y < bottom; ++y)
-                cubic.Row(source_, RowFrom(left, y, width), target_.ptr<unsigned char>(y) + left);
-            return;
-        }
         for (int row = 0; row < height; ++row) {
             const FixedRow fixed = RowFrom(left, top + row, width);
             short* positions = xy.data() + static_cast<std::size_t>(row) * width * 2;
