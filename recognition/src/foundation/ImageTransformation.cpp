@@ -16,6 +16,27 @@
 
 namespace {
 
+/// cv::boundingRect of the bytes that are not 0, from the boxes of bands of rows on OpenCV's threads. Its box is
+/// each edge's extreme over the rows, each row's found whatever the rows before it held, so the box of all rows is
+/// the box of the bands' boxes.
+cv::Rect NonZeroBytesBox(const cv::Mat& bytes)
+{
+    constexpr int kBandRows = 128;
+    const int bands = (bytes.rows + kBandRows - 1) / kBandRows;
+    std::vector<cv::Rect> boxes(static_cast<std::size_t>(bands));
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band) {
+            const int top = band * kBandRows;
+            const cv::Rect box = cv::boundingRect(bytes.rowRange(top, std::min(top + kBandRows, bytes.rows)));
+            boxes[band] = box.empty() ? cv::Rect() : box + cv::Point(0, top);
+        }
+    });
+    cv::Rect all;
+    for (const cv::Rect& box : boxes)
+        all = all.empty() ? box : box.empty() ? all : (all | box);
+    return all;
+}
+
 /// A box that holds all pixels that are not 0, whatever their type.
 cv::Rect NonZeroBox(const cv::Mat& image)
 {
@@ -24,7 +45,7 @@ cv::Rect NonZeroBox(const cv::Mat& image)
 
     const int size = static_cast<int>(image.elemSize());
     const int rowBytes = image.cols * size;
-    const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
+    const cv::Rect bytes = NonZeroBytesBox(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
     const int end = std::max(bytes.br().x, std::min(kUncertainBytes, rowBytes));
     return {cv::Point(bytes.x / size, bytes.y), cv::Point((end + size - 1) / size, bytes.br().y)};
 }
