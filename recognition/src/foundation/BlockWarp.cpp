@@ -242,27 +242,30 @@ private:
         source.rowRange(0, source.rows / 2).forEach<unsigned char>([](unsigned char& pixel, const int* at) {
             pixel = (at[0] + at[1]) % 2 == 0 ? 255 : 0;
         });
-        cv::Mat xy(kSamples * kSamples, kTables, CV_16SC2);
-        cv::Mat alpha(kSamples * kSamples, kTables, CV_16UC1);
-        cv::Mat ours(xy.size(), CV_8UC1);
+        // One row of samples at a time: this runs in the first warp, beside the largest images.
+        cv::Mat xy(1, kTables, CV_16SC2);
+        cv::Mat alpha(1, kTables, CV_16UC1);
+        cv::Mat ours(1, kTables, CV_8UC1);
+        cv::Mat expected;
         std::vector<int> dx(kTables);
         std::vector<int> dy(kTables);
-        for (int row = 0; row < xy.rows; ++row) {
+        for (int sample = 0; sample < kSamples * kSamples; ++sample) {
             for (int t = 0; t < kTables; ++t) {
-                const int x = 1 + (row % kSamples) * 4 + t % 4;
-                const int y = 1 + (row / kSamples) * 4 + t / 4 % 4;
-                xy.at<cv::Vec2s>(row, t) = {static_cast<short>(x), static_cast<short>(y)};
-                alpha.at<std::uint16_t>(row, t) = static_cast<std::uint16_t>(t);
+                const int x = 1 + (sample % kSamples) * 4 + t % 4;
+                const int y = 1 + (sample / kSamples) * 4 + t / 4 % 4;
+                xy.at<cv::Vec2s>(t) = {static_cast<short>(x), static_cast<short>(y)};
+                alpha.at<std::uint16_t>(t) = static_cast<std::uint16_t>(t);
                 const int fx = t % cv::INTER_TAB_SIZE;
                 const int fy = t / cv::INTER_TAB_SIZE;
                 dx[t] = ((x << cv::INTER_BITS) + fx) << kPositionShift;
                 dy[t] = ((y << cv::INTER_BITS) + fy) << kPositionShift;
             }
-            row_(source, FixedRow{0, 0, dx.data(), dy.data(), kTables}, 0, table_, ours.ptr(row));
+            row_(source, FixedRow{0, 0, dx.data(), dy.data(), kTables}, 0, table_, ours.ptr());
+            cv::remap(source, expected, xy, alpha, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
+            if (cv::norm(ours, expected, cv::NORM_INF) != 0)
+                return false;
         }
-        cv::Mat expected;
-        cv::remap(source, expected, xy, alpha, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
-        return cv::norm(ours, expected, cv::NORM_INF) == 0;
+        return true;
     }
 
     CubicWeights table_;
