@@ -56,11 +56,13 @@ constexpr int kTaps = 16;
 
 using CubicWeights = std::array<short, std::size_t{kTables} * kTaps>;
 
-/// cv::remap's float weights of each sub-pixel position, read back from it: each tap in turn over a one-pixel
-/// impulse, where every other tap adds an exact zero.
-std::vector<float> RemapFloatWeights()
+/// OpenCV's fixed-point weights of each sub-pixel position, as it makes its 8-bit table from its float one: each
+/// rounded, and a sum that misses 1 mended at the largest of the lower right centre taps (if over) or the smallest
+/// (if under). The float weights are read back from cv::remap, each tap in turn over a one-pixel impulse, where every
+/// other tap adds an exact zero.
+CubicWeights RemapFixedPointWeights()
 {
-    std::vector<float> weights(std::size_t{kTables} * kTaps);
+    CubicWeights table{};
     const cv::Mat xy(1, kTables, CV_16SC2, cv::Scalar(3, 3)); // windows from (2, 2) to (5, 5)
     cv::Mat alpha(1, kTables, CV_16UC1);
     for (int i = 0; i < kTables; ++i)
@@ -71,23 +73,14 @@ std::vector<float> RemapFloatWeights()
         cv::Mat result;
         cv::remap(impulse, result, xy, alpha, cv::INTER_CUBIC, cv::BORDER_CONSTANT);
         for (int i = 0; i < kTables; ++i)
-            weights[static_cast<std::size_t>(i) * kTaps + tap] = result.at<float>(i);
+            table[static_cast<std::size_t>(i) * kTaps + tap] =
+                cv::saturate_cast<short>(result.at<float>(i) * kCoefScale);
     }
-    return weights;
-}
-
-/// OpenCV's fixed-point weights from its float ones: each rounded, and a sum that misses 1 mended at the largest of
-/// the lower right centre taps (if over) or the smallest (if under), as OpenCV makes its 8-bit table.
-CubicWeights FixedPointWeights(const std::vector<float>& floats)
-{
-    CubicWeights table{};
     for (int t = 0; t < kTables; ++t) {
         short* w = table.data() + static_cast<std::size_t>(t) * kTaps;
         int sum = 0;
-        for (int tap = 0; tap < kTaps; ++tap) {
-            w[tap] = cv::saturate_cast<short>(floats[static_cast<std::size_t>(t) * kTaps + tap] * kCoefScale);
+        for (int tap = 0; tap < kTaps; ++tap)
             sum += w[tap];
-        }
         if (sum == kCoefScale)
             continue;
         const int diff = sum - kCoefScale;
@@ -226,8 +219,7 @@ public:
 private:
     CubicInterpolation()
         // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
-        : table_(FixedPointWeights(RemapFloatWeights())),
-          row_(__builtin_cpu_supports("avx2") ? CubicRowAvx2 : CubicRowPlain)
+        : table_(RemapFixedPointWeights()), row_(__builtin_cpu_supports("avx2") ? CubicRowAvx2 : CubicRowPlain)
     {
         usable_ = GivesRemapsPixels();
     }
