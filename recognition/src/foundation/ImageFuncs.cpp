@@ -148,6 +148,31 @@ std::vector<cv::Point> convert_to_points(const cv::Mat& img)
     return points;
 }
 
+namespace {
+
+/// cv::boundingRect of the bytes that are not 0, from the boxes of bands of rows on OpenCV's threads. Its box is
+/// each edge's extreme over the rows, each row's found whatever the rows before it held, so the box of all rows is
+/// the box of the bands' boxes.
+cv::Rect NonZeroBytesBox(const cv::Mat& bytes)
+{
+    constexpr int kBandRows = 128;
+    const int bands = (bytes.rows + kBandRows - 1) / kBandRows;
+    std::vector<cv::Rect> boxes(static_cast<std::size_t>(bands));
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band) {
+            const int top = band * kBandRows;
+            const cv::Rect box = cv::boundingRect(bytes.rowRange(top, std::min(top + kBandRows, bytes.rows)));
+            boxes[band] = box.empty() ? cv::Rect() : box + cv::Point(0, top);
+        }
+    });
+    cv::Rect all;
+    for (const cv::Rect& box : boxes)
+        all = all.empty() ? box : box.empty() ? all : (all | box);
+    return all;
+}
+
+} // namespace
+
 cv::Rect ZR::NonZeroBox(const cv::Mat& image)
 {
     // OpenCV 4.6's box of a mask can miss a row's second and third byte when nothing lies further right; the box is
@@ -156,7 +181,7 @@ cv::Rect ZR::NonZeroBox(const cv::Mat& image)
 
     const int size = static_cast<int>(image.elemSize());
     const int rowBytes = image.cols * size;
-    const cv::Rect bytes = cv::boundingRect(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
+    const cv::Rect bytes = NonZeroBytesBox(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
     if (bytes.empty())
         return {};
     const int end = std::max(bytes.br().x, std::min(kUncertainBytes, rowBytes));

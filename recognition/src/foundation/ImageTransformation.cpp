@@ -10,10 +10,100 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
+
+/// The pixels of cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP):
+/// the same fixed-point positions from the same double operations, each rounded to its nearest source pixel, and 0
+/// where that lies outside the source. OpenCV makes a map of them for cv::remap; here each pixel is read at once.
+/// Along a row each position grows or falls steadily, so the pixels that read the source are one run of the row.
+template <typename Pixel>
+void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+{
+    constexpr int kBits = 10;
+    constexpr int kScale = 1 << kBits;
+    std::vector<int> adelta(static_cast<std::size_t>(target.cols));
+    std::vector<int> bdelta(static_cast<std::size_t>(target.cols));
+    for (int x = 0; x < target.cols; ++x) {
+        adelta[x] = cv::saturate_cast<int>(inverse(0, 0) * x * kScale);
+        bdelta[x] = cv::saturate_cast<int>(inverse(1, 0) * x * kScale);
+    }
+    // OpenCV saturates each position to 16 bits; for a source below that size, that moves none in or out.
+    const auto columns = static_cast<unsigned>(source.cols);
+    const auto rows = static_cast<unsigned>(source.rows);
+    const std::size_t stride = source.step / sizeof(Pixel);
+    const auto* pixels = source.ptr<Pixel>();
+    // A row's positions from x0 and y0, and the run of it that reads the source.
+    struct Run {
+        int x0;
+        int y0;
+        int first;
+        int end;
+    };
+    const auto runOf = [&](int y) {
+        Run run{cv::saturate_cast<int>((inverse(0, 1) * y + inverse(0, 2)) * kScale) + kScale / 2,
+                cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2, 0, target.cols};
+        const auto inside = [&](int x) {
+            return static_cast<unsigned>((run.x0 + adelta[x]) >> kBits) < columns &&
+                   static_cast<unsigned>((run.y0 + bdelta[x]) >> kBits) < rows;
+        };
+        while (run.first < run.end && !inside(run.first))
+            ++run.first;
+        while (run.end > run.first && !inside(run.end - 1))
+            --run.end;
+        return run;
+    };
+    // Bands of rows handed out a few at a time, so that a thread that is held up does not hold up the rest; each band
+    // in short stretches of its rows, which read few source lines at once.
+    constexpr int kBandRows = 32;
+    constexpr int kStretch = 256;
+    const int bands = (target.rows + kBandRows - 1) / kBandRows;
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        std::array<Run, kBandRows> runs{};
+        for (int band = range.start; band < range.end; ++band) {
+            const int top = band * kBandRows;
+            const int height = std::min(kBandRows, target.rows - top);
+            for (int row = 0; row < height; ++row)
+                runs[row] = runOf(top + row);
+            for (int left = 0; left < target.cols; left += kStretch) {
+                const int right = std::min(left + kStretch, target.cols);
+                for (int row = 0; row < height; ++row) {
+                    auto* out = target.ptr<Pixel>(top + row);
+                    const Run& run = runs[row];
+                    const int from = std::clamp(run.first, left, right);
+                    const int to = std::clamp(run.end, from, right);
+                    std::fill(out + left, out + from, Pixel{});
+                    for (int x = from; x < to; ++x) {
+                        const int sx = (run.x0 + adelta[x]) >> kBits;
+                        const int sy = (run.y0 + bdelta[x]) >> kBits;
+                        out[x] = pixels[static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx)];
+                    }
+                    std::fill(out + to, out + right, Pixel{});
+                }
+            }
+        }
+    });
+}
+
+/// As cv::warpAffine with INTER_NEAREST | WARP_INVERSE_MAP onto a border of 0, for pixels of 1, 2 or 4 bytes.
+void WarpAffineNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+{
+    constexpr int kShortest = std::numeric_limits<short>::max();
+    switch (source.cols <= kShortest && source.rows <= kShortest ? source.elemSize() : 0) {
+    case 1:
+        return WarpNearestInverse<std::uint8_t>(source, target, inverse);
+    case 2:
+        return WarpNearestInverse<std::uint16_t>(source, target, inverse);
+    case 4:
+        return WarpNearestInverse<std::uint32_t>(source, target, inverse);
+    default:
+        cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    }
+}
 
 /// A warp without blending onto a background of 0, which touches only what is not 0: labels and masks are mostly empty.
 void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
@@ -42,7 +132,7 @@ void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
     inverse(0, 2) += inverse(0, 1) * top - from.x;
     inverse(1, 2) += inverse(1, 1) * top - from.y;
     cv::Mat target = image(cv::Range(top, bottom), cv::Range(0, right));
-    cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    WarpAffineNearestInverse(source, target, inverse); // cv::warpAffine's pixels
 }
 
 } // namespace

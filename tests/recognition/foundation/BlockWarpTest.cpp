@@ -80,4 +80,24 @@ TEST(WarpAffineInBlocks, GivesTheSamePixelsAsWarpAffine)
     cv::setNumThreads(threadsBefore);
 }
 
+TEST(WarpAffineInBlocks, SumsBicubicWindowsOfTheExtremesAsWarpAffine)
+{
+    // Here OpenCV's weights are summed by the warp itself, or the test above would only test cv::remap.
+    ASSERT_TRUE(ZR::SumsCubicBlocksItself());
+    // A checkerboard of black and white overshoots most on both sides; scaled, its windows take every weight table.
+    cv::Mat source(900, 700, CV_8UC1, cv::Scalar(255));
+    source({100, 100, 500, 700}).forEach<unsigned char>([](unsigned char& pixel, const int* at) {
+        pixel = (at[0] / 2 + at[1]) % 2 == 0 ? 255 : 0;
+    });
+    for (const double degrees : {0.7, -1.3}) {
+        SCOPED_TRACE(degrees);
+        const cv::Mat matrix = cv::getRotationMatrix2D({351.3F, 448.9F}, degrees, 1.013);
+        cv::Mat expected;
+        cv::warpAffine(source, expected, matrix, source.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar(0));
+        cv::Mat warped(source.size(), CV_8UC1);
+        ZR::WarpAffineInBlocks(source, warped, cv::Matx23d(matrix), cv::INTER_CUBIC, 0);
+        EXPECT_EQ(cv::norm(warped, expected, cv::NORM_INF), 0);
+    }
+}
+
 } // namespace

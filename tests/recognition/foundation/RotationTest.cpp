@@ -95,8 +95,9 @@ TEST(ImageTransformation, ShiftsAfterTurning)
 TEST(ImageTransformation, TurnsSparseLabelsAsAWarpOfTheWholeImageDoes)
 {
     cv::RNG random(7);
-    for (int run = 0; run < 40; ++run) {
-        cv::Mat labels = cv::Mat::zeros(300, 400, run % 2 ? CV_16SC1 : CV_8UC1);
+    constexpr int kTypes[]{CV_8UC1, CV_16SC1, CV_32SC1};
+    for (int run = 0; run < 60; ++run) {
+        cv::Mat labels = cv::Mat::zeros(300, 400, kTypes[run % 3]);
         const cv::Rect box(random.uniform(-50, 380), random.uniform(-50, 280), 120, 90);
         random.fill(labels(box & cv::Rect({}, labels.size())), cv::RNG::UNIFORM, 0, 600);
         const double angle = random.uniform(-40.0, 40.0);
