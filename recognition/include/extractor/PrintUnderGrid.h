@@ -31,8 +31,10 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
 
 /// True when two of the lists are one grid, broken in two by one or two rows, or columns, of the paper's grey where the
 /// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
-/// The scan is 8-bit grey, in the lists' coordinates.
-bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// So too when one of the lists and one of `setAside`, charts that were read but are not measured, are such a grid: the
+/// part set aside would be missing as well. The scan is 8-bit grey, in the lists' coordinates.
+bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                           const std::vector<PatchList>& setAside = {});
 
 /// True when one list of a single line along the axis lies a line beside another such, parallel, with patches of the
 /// same size across the axis, but 1.5 times as large or more along it: lines of one grid found as charts of their own,

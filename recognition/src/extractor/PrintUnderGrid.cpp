@@ -956,14 +956,16 @@ bool StraysFromOneLattice(const PatchList& list, Axis along)
 
 } // namespace
 
-bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists)
+bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                           const std::vector<PatchList>& setAside)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        for (std::size_t j = i + 1; j < lists.size(); ++j) {
+        for (std::size_t j = i + 1; j < lists.size() + setAside.size(); ++j) {
+            const PatchList& other = j < lists.size() ? lists[j] : setAside[j - lists.size()];
             for (const Axis axis : kAxes) {
-                if (AreOneGridApart(scan, lists[i], lists[j], axis))
+                if (AreOneGridApart(scan, lists[i], other, axis))
                     return true;
             }
         }

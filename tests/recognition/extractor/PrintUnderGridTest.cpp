@@ -137,20 +137,24 @@ ZR::PatchList Taller(ZR::PatchList list, double share)
     return list;
 }
 
+/// A gapless grid of 7 rows and 6 columns on paper of grey 230, whose row (or column) `paper` has that grey; 23 stands
+/// for rows (or columns) 2 and 3, and -1 for none.
+cv::Mat BrokenGrid(int paper, bool columns)
+{
+    cv::Mat image(kTop * 2 + 7 * kSide, kLeft * 2 + 6 * kSide, CV_8UC1, cv::Scalar(230));
+    for (int row = 0; row < 7; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            const int line = columns ? column : row;
+            const int tone = line == paper || (paper == 23 && (line == 2 || line == 3)) ? 230 : 40 + 25 * column;
+            image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+        }
+    }
+    return image;
+}
+
 TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
 {
-    // A gapless grid of 7 rows and 6 columns on paper of grey 230; `paper` lists its rows, or columns, of that grey.
-    const auto scan = [](int paper, bool columns) {
-        cv::Mat image(kTop * 2 + 7 * kSide, kLeft * 2 + 6 * kSide, CV_8UC1, cv::Scalar(230));
-        for (int row = 0; row < 7; ++row) {
-            for (int column = 0; column < 6; ++column) {
-                const int line = columns ? column : row;
-                const int tone = line == paper || (paper == 23 && (line == 2 || line == 3)) ? 230 : 40 + 25 * column;
-                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
-            }
-        }
-        return image;
-    };
+    const auto scan = BrokenGrid;
     const cv::Range all = cv::Range(0, 6);
     const struct {
         const char* sheet;
@@ -183,6 +187,31 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
+{
+    // A part of the grid read but set aside, as one of low confidence, is missing from the measurement as well; a part
+    // read and measured is judged with it, and parts set aside are not judged among themselves.
+    const cv::Range all = cv::Range(0, 6);
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        std::vector<ZR::PatchList> setAside;
+        bool broken;
+    } cases[] = {
+        {"the part below set aside", BrokenGrid(3, false), {Part({0, 3}, all)}, {Part({4, 7}, all)}, true},
+        {"a single column set aside beside two",
+         BrokenGrid(2, true),
+         {Part({0, 7}, {3, 6})},
+         {Part({0, 7}, {0, 2})},
+         true},
+        {"set aside with print between", BrokenGrid(-1, false), {Part({0, 3}, all)}, {Part({4, 7}, all)}, false},
+        {"only parts set aside", BrokenGrid(3, false), {}, {Part({0, 3}, all), Part({4, 7}, all)}, false},
+    };
+    for (const auto& [sheet, image, lists, setAside, broken] : cases)
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
