@@ -24,8 +24,10 @@ namespace ZR {
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
 ///   patches made a part of it, or when a chart of a single column, or row, ends in two or more windows of the paper's
-///   grey before its first patch of another grey, as where it ran on to a mark or a caption. Rows of paper-white
-///   patches look the same, so this is asked only where no definition tells how many rows and columns there are
+///   grey before its first patch of another grey, as where it ran on to a mark or a caption, or ends in one such window
+///   more than 0.3 mm nearer to its neighbour, or farther, than its pitch, as where it ran on to a caption's edge,
+///   since a patch of the paper's white would lie one pitch on. Rows of paper-white patches look the same, so this is
+///   asked only where no definition tells how many rows and columns there are
 ///   (`defined` false).
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined);
 

@@ -2,7 +2,7 @@
 // grey break in two, cells left out of charts of one grid, lines of one grid whose patches differ in size, a line that
 // leans from the others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half
 // pitch among patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over
-// bare paper, and touching neighbours that a wider pitch puts off centre.
+// bare paper or ends in a cell of bare paper off its pitch, and touching neighbours that a wider pitch puts off centre.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -541,6 +541,33 @@ TEST(PrintUnderGrid, RefusesASingleColumnThatRunsOnOverBarePaper)
         // A definition tells the grid: its white patches look like bare paper.
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kLength, 1), true) & kPatchCountMismatchError, 0U)
             << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
+{
+    // A column of seven patches whose first is left bare, or printed; the grid's first cell lies `out` pixels beyond
+    // one pitch, as where a caption's edge above the print bounded it.
+    constexpr int kLength = 7;
+    const struct {
+        const char* sheet;
+        bool bare;
+        double out;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a patch of the paper's white one pitch on", true, 0, 0},
+        {"bare paper a little off", true, 2, 0},
+        {"bare paper bounded by a caption 12 px further", true, 12, kPatchCountMismatchError},
+        {"bare paper 5 px nearer", true, -5, kPatchCountMismatchError},
+        {"a printed patch 12 px further", false, 12, 0},
+    };
+    for (const auto& [sheet, bare, out, expected] : cases) {
+        const cv::Mat scan =
+            Scan([&](cv::Mat box, int row, int) { box.setTo(bare && row == 0 ? 230 : 60 + 20 * row); }, kLength, 1);
+        ZR::PatchList grid = Grid(kLength, 1);
+        grid.patches_.front().center.y -= out;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected) << sheet;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";
     }
 }
 
