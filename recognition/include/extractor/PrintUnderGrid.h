@@ -26,15 +26,19 @@ namespace ZR {
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
 ///   patches made a part of it, or when a chart of a single column, or row, ends in two or more windows of the paper's
-///   grey before its first patch of another grey, as where it ran on to a mark or a caption. Rows of paper-white
-///   patches look the same, so this is asked only where no definition tells how many rows and columns there are
+///   grey before its first patch of another grey, as where it ran on to a mark or a caption, or ends in one such window
+///   more than 0.3 mm nearer to its neighbour, or farther, than its pitch, as where it ran on to a caption's edge,
+///   since a patch of the paper's white would lie one pitch on. Rows of paper-white patches look the same, so this is
+///   asked only where no definition tells how many rows and columns there are
 ///   (`defined` false).
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined);
 
 /// True when two of the lists are one grid, broken in two by one or two rows, or columns, of the paper's grey where the
 /// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
-/// The scan is 8-bit grey, in the lists' coordinates.
-bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// So too when one of the lists and one of `setAside`, charts that were read but are not measured, are such a grid: the
+/// part set aside would be missing as well. The scan is 8-bit grey, in the lists' coordinates.
+bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                           const std::vector<PatchList>& setAside = {});
 
 /// True when one list of a single line along the axis lies a line beside another such, parallel, with patches of the
 /// same size across the axis, but 1.5 times as large or more along it: lines of one grid found as charts of their own,

@@ -194,17 +194,34 @@ ConfidenceFlags CompareAreas(const tKQ5_ChartCoordinate& definition, std::vector
     return flags;
 }
 
+/// The lists of the charts that were read but left out for their low confidence, in the scan's coordinates.
+std::vector<ZR::PatchList> SetAsideLists(const ChartImageList& charts, std::int8_t minConfidence,
+                                         const cv::Mat& wholeToCis)
+{
+    std::vector<ZR::PatchList> lists;
+    for (const auto& chart : charts) {
+        if (!ZR::IsProcessable(*chart) || chart->patchList_.confidence_ >= minConfidence ||
+            chart->patchList_.patches_.empty())
+            continue;
+        lists.push_back(chart->patchList_);
+        lists.back().CoordTransform(wholeToCis);
+    }
+    return lists;
+}
+
 /// The errors that the print under the lists shows, and too many charts for the host's record: the ones left out
 /// would be missing from the measurement.
 ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
-                           std::uint32_t maxAreas, std::int8_t minConfidence, bool defined)
+                           std::uint32_t maxAreas, std::int8_t minConfidence, const cv::Mat& wholeToCis, bool defined)
 {
     ConfidenceFlags flags = 0;
     for (const ZR::PatchList& list : lists)
         flags |= ZR::CheckPrintUnderGrid(scan, list, defined);
     // Rows of paper-white patches look like bare paper; where no definition tells the grid, they are refused as such.
-    if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists) || ZR::LeavesOutPaperCell(scan, lists) ||
-                     ZR::ReachesPastTheOtherLines(scan, lists) || ZR::LeavesPrintBeyondTheGrid(scan, lists)))
+    // A part of the grid beyond them may have been read and left out for its low confidence: it is lost all the same.
+    if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists, SetAsideLists(charts, minConfidence, wholeToCis)) ||
+                     ZR::LeavesOutPaperCell(scan, lists) || ZR::ReachesPastTheOtherLines(scan, lists) ||
+                     ZR::LeavesPrintBeyondTheGrid(scan, lists)))
         flags |= kPatchCountMismatchError;
     // One patch measured by two charts is measured twice.
     if (ZR::MeasuresAPatchTwice(lists))
@@ -242,7 +259,8 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
             ZR_LOG("Calculating Area#%u confidence...\n", i);
             flags |= cisPatchLists_[i].EvaluateConfidence(seen, levels);
         }
-        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, false);
+        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, wholeToCisMatrix_,
+                            false);
         levels.Dump(false);
         seen.Dump(true);
         DumpConfidenceFlags(flags, true);
@@ -268,7 +286,8 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_Cha
         const bool countsAgree = definition.allAreaCount == count && count <= std::size(definition.layouts);
         flags =
             countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
-        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, true);
+        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, wholeToCisMatrix_,
+                            true);
         if (observed)
             *observed = seen;
         seen.Dump(true);

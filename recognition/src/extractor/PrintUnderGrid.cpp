@@ -91,6 +91,8 @@ constexpr std::size_t kFewestPitchIntervals = 4;
 /// beyond 2.5 px. This lies between, in pixels (about 0.2 mm). The first and the last patch may be of another width.
 constexpr double kLargestLatticeStray = 2.4;
 constexpr std::size_t kFewestLatticePatches = 4;
+/// A line of this many patches has an interval between its inner ones, which gives the pitch to judge its ends by.
+constexpr unsigned kFewestEndPitchPatches = 4;
 
 /// Centres of one grid's cells agree to this share of the smaller side of a patch.
 constexpr double kCellReach = 0.2;
@@ -511,6 +513,41 @@ double MedianOf(std::vector<double> values)
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+/// True when a chart of a single line along the axis ends, at either side, in a window of the paper's grey that lies
+/// more than 0.3 mm nearer to, or farther from, its neighbour than the line's pitch: no patch of the print bounds that
+/// window, which a white patch one pitch on would, so the grid reached past the print to the edge of a caption or a
+/// mark beyond it, and would measure bare paper. Only the inner intervals give the pitch.
+bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    if ((alongX ? list.rows_ : list.cols_) != 1 || count < kFewestEndPitchPatches)
+        return false;
+    std::vector<cv::Point2d> centres;
+    for (unsigned index = 0; index < count; ++index) {
+        const Patch* patch = alongX ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+        if (!patch)
+            return false;
+        centres.emplace_back(patch->center.x, patch->center.y);
+    }
+    std::vector<double> inner;
+    for (unsigned index = 2; index + 1 < count; ++index)
+        inner.push_back(cv::norm(centres[index] - centres[index - 1]));
+    const double pitch = MedianOf(inner);
+    for (const auto& [outer, next] : {std::pair{0U, 1U}, std::pair{count - 1, count - 2}}) {
+        const auto grey = grid.At(along, 0, outer);
+        if (!grey || std::abs(*grey - paper) > kBareDiff)
+            continue;
+        const double stray = cv::norm(centres[outer] - centres[next]) - pitch;
+        if (std::abs(stray) > kPatchOffCentre) {
+            ZR_LOG("%s(axis:%u): a window of the paper's grey %d at an end, %.1f px off the pitch %.1f\n", __func__,
+                   static_cast<unsigned>(along), paper, stray, pitch);
+            return true;
+        }
+    }
+    return false;
 }
 
 /// A patch's printed edges along the axis, as far from the grid's middle as they are found.
@@ -994,14 +1031,16 @@ bool StraysFromOneLattice(const PatchList& list, Axis along)
 
 } // namespace
 
-bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists)
+bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                           const std::vector<PatchList>& setAside)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        for (std::size_t j = i + 1; j < lists.size(); ++j) {
+        for (std::size_t j = i + 1; j < lists.size() + setAside.size(); ++j) {
+            const PatchList& other = j < lists.size() ? lists[j] : setAside[j - lists.size()];
             for (const Axis axis : kAxes) {
-                if (AreOneGridApart(scan, lists[i], lists[j], axis))
+                if (AreOneGridApart(scan, lists[i], other, axis))
                     return true;
             }
         }
@@ -1478,6 +1517,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper &&
         (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
          EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsOffPitchOnBarePaper(list, grid, Axis::X, *paper) || EndsOffPitchOnBarePaper(list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;

@@ -245,10 +245,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
 ///                      captions beside the chart, gaps as wide as patches), or when a chart of a single column, or
 ///                      row, ends in two or more windows of the paper's grey before its first patch of another grey
-///                      (the line ran on over bare paper to a mark or a caption), or when one or two rows, or columns,
+///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than
+///                      0.3 mm nearer to its neighbour, or farther, than its pitch (a caption's edge taken for the
+///                      print's end, where a white patch would lie one pitch on), or when one or two rows, or columns,
 ///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
 ///                      not be measured; also where one part is a single row, or column, or has fewer columns, or rows,
-///                      than the other, each continuing one of its lines), or when rows, or columns, found as charts
+///                      than the other, each continuing one of its lines, and where the part beyond them was read but
+///                      left out for the low confidence of its lines), or when rows, or columns, found as charts
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
 ///                      beside patches of the next, holds none, or cells of the paper's grey end more than one row or
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,

@@ -1,10 +1,11 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two, cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of
-// one grid whose patches differ in size, a line that leans from the others, lines that stray from one pitch, a patch
-// whose own edges put it off the grid's line, a half pitch among patches of the paper's white, outer patches narrower
-// than the grid's, a single column that runs on over bare paper, touching neighbours that a wider pitch puts off
-// centre, the rows of a two-row grid beside the print, a list laid off its print, lines found one by one that reach
-// over bare paper, and a patch that two charts measure.
+// grey break in two (also where the part beyond was set aside), cells left out of charts of one grid, patches of ink
+// left out beyond a grid's outer line, lines of one grid whose patches differ in size, a line that leans from the
+// others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half pitch among
+// patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper
+// or ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, the rows of a
+// two-row grid beside the print, a list laid off its print, lines found one by one that reach over bare paper, and a
+// patch that two charts measure.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -139,20 +140,24 @@ ZR::PatchList Taller(ZR::PatchList list, double share)
     return list;
 }
 
+/// A gapless grid of 7 rows and 6 columns on paper of grey 230, whose row (or column) `paper` has that grey; 23 stands
+/// for rows (or columns) 2 and 3, and -1 for none.
+cv::Mat BrokenGrid(int paper, bool columns)
+{
+    cv::Mat image(kTop * 2 + 7 * kSide, kLeft * 2 + 6 * kSide, CV_8UC1, cv::Scalar(230));
+    for (int row = 0; row < 7; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            const int line = columns ? column : row;
+            const int tone = line == paper || (paper == 23 && (line == 2 || line == 3)) ? 230 : 40 + 25 * column;
+            image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
+        }
+    }
+    return image;
+}
+
 TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
 {
-    // A gapless grid of 7 rows and 6 columns on paper of grey 230; `paper` lists its rows, or columns, of that grey.
-    const auto scan = [](int paper, bool columns) {
-        cv::Mat image(kTop * 2 + 7 * kSide, kLeft * 2 + 6 * kSide, CV_8UC1, cv::Scalar(230));
-        for (int row = 0; row < 7; ++row) {
-            for (int column = 0; column < 6; ++column) {
-                const int line = columns ? column : row;
-                const int tone = line == paper || (paper == 23 && (line == 2 || line == 3)) ? 230 : 40 + 25 * column;
-                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(tone);
-            }
-        }
-        return image;
-    };
+    const auto scan = BrokenGrid;
     const cv::Range all = cv::Range(0, 6);
     const struct {
         const char* sheet;
@@ -185,6 +190,31 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
+{
+    // A part of the grid read but set aside, as one of low confidence, is missing from the measurement as well; a part
+    // read and measured is judged with it, and parts set aside are not judged among themselves.
+    const cv::Range all = cv::Range(0, 6);
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        std::vector<ZR::PatchList> setAside;
+        bool broken;
+    } cases[] = {
+        {"the part below set aside", BrokenGrid(3, false), {Part({0, 3}, all)}, {Part({4, 7}, all)}, true},
+        {"a single column set aside beside two",
+         BrokenGrid(2, true),
+         {Part({0, 7}, {3, 6})},
+         {Part({0, 7}, {0, 2})},
+         true},
+        {"set aside with print between", BrokenGrid(-1, false), {Part({0, 3}, all)}, {Part({4, 7}, all)}, false},
+        {"only parts set aside", BrokenGrid(3, false), {}, {Part({0, 3}, all), Part({4, 7}, all)}, false},
+    };
+    for (const auto& [sheet, image, lists, setAside, broken] : cases)
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
@@ -623,6 +653,33 @@ TEST(PrintUnderGrid, RefusesASingleColumnThatRunsOnOverBarePaper)
         // A definition tells the grid: its white patches look like bare paper.
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kLength, 1), true) & kPatchCountMismatchError, 0U)
             << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
+{
+    // A column of seven patches whose first is left bare, or printed; the grid's first cell lies `out` pixels beyond
+    // one pitch, as where a caption's edge above the print bounded it.
+    constexpr int kLength = 7;
+    const struct {
+        const char* sheet;
+        bool bare;
+        double out;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a patch of the paper's white one pitch on", true, 0, 0},
+        {"bare paper a little off", true, 2, 0},
+        {"bare paper bounded by a caption 12 px further", true, 12, kPatchCountMismatchError},
+        {"bare paper 5 px nearer", true, -5, kPatchCountMismatchError},
+        {"a printed patch 12 px further", false, 12, 0},
+    };
+    for (const auto& [sheet, bare, out, expected] : cases) {
+        const cv::Mat scan =
+            Scan([&](cv::Mat box, int row, int) { box.setTo(bare && row == 0 ? 230 : 60 + 20 * row); }, kLength, 1);
+        ZR::PatchList grid = Grid(kLength, 1);
+        grid.patches_.front().center.y -= out;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected) << sheet;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";
     }
 }
 

@@ -362,6 +362,13 @@ const TargetLayout kTargetLayouts[] = {
     {"22_NoSpacers_Few", "printtarg 22", "-d2 -R -f22", "-i22 -n -p120x160", -0.3, kBright, kMayRefuse},
     {"22_BlackWhiteSpacers_Scaled0p9_Few", "printtarg 22", "-d4 -R -f22", "-i22 -b -a0.9 -p120x160", 1.2, kBright,
      kMayRefuse},
+    // The same at another tilt: the long strip below a white patch is read, but its lines' low confidence leaves it
+    // out, and only the few columns above would be measured.
+    {"22_BlackWhiteSpacers_Scaled0p9_Few_Tiltm0p6", "printtarg 22", "-d4 -R -f22", "-i22 -b -a0.9 -p120x160", -0.6,
+     kBright, kMayRefuse},
+    // A single strip of twelve patches whose first cell ran on past the print to the edge of the caption above it,
+    // a cell of bare paper 12 px further from its neighbour than the pitch.
+    {"22_Scaled0p9_OneStrip", "printtarg 22", "-d2 -R -f12", "-i22 -a0.9 -p120x160", 1.4, kBright, kMayRefuse},
     // The row captions' characters stand on a line 26 px inside the last row's lower edge.
     {"SS_Scaled1p5_CaptionLine", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", 0.3, kShadow},
     // A single strip of few patches whose column runs on over bare paper to a corner mark or a caption letter, and row
@@ -1261,6 +1268,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_NoSpacers_Scaled0p75_Few", Verdict::Refused},
     {"Target_SS_NoSpacers_Scaled1p35_Few", Verdict::Refused},
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few", Verdict::Refused},
+    {"Target_22_BlackWhiteSpacers_Scaled0p9_Few_Tiltm0p6", Verdict::Refused},
+    {"Target_22_Scaled0p9_OneStrip", Verdict::Refused},
     {"Target_51_Scaled1p1", Verdict::Refused},
     {"Target_CM_Staggered1p35_Few", Verdict::Refused},
     {"Target_51_BlackWhiteSpacers", Verdict::Refused},
