@@ -271,7 +271,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured), and when
 ///                      no patch of the recognised charts is left to measure (print beside the patches, such as a
-///                      corner mark, taken for a chart of its own in their stead). 0x00200000 when the sheet holds
+///                      corner mark, taken for a chart of its own in their stead), or no chart was read at all (a
+///                      blank sheet, or paper found beside its print: the result is 0 with no areas, but nothing
+///                      would be measured). 0x00200000 when the sheet holds
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was read along both axes, could not be read (a gapless chart without edges beside another): its
 ///                      patches would not be measured. 0x02000000 also when two charts would measure one patch (a
