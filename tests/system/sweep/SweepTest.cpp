@@ -1216,6 +1216,20 @@ std::vector<SweepCase> OtherPrints()
                      cv::resize(picture, coarse, {}, 0.5, 0.5, cv::INTER_AREA);
                      cv::resize(coarse, picture, picture.size(), 0, 0, cv::INTER_NEAREST);
                  })},
+        // A short last row of two, found as a chart of its own, whose lines took in the gap above it: its patches
+        // were measured half a gap off.
+        {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", "grid, short last row",
+         [=] {
+             const Chart chart =
+                 Chart(4, 6).At(kLeft, kTop).Patches(Mm(10)).Gaps(Mm(2)).Coloured(Palette::Distinct, 24);
+             return Automatic(SheetFor(4, 6, Mm(10), Mm(2))
+                                  .With(chart.Only(3 * 6 + 2))
+                                  .PrintedAskew(0.4)
+                                  .Tilted(-0.6)
+                                  .On(ScannerNumber(kBright))
+                                  .Seeded(24));
+         },
+         Expect::RightOrRefused},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -1242,6 +1256,7 @@ std::vector<SweepCase> AllCases()
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
+    {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
     {"Marks_barAboveLetters_patch10x6_gaps3x1p5", Verdict::Refused},
     {"Marks_barAboveCaptions_patch6p5x9_gaps2x0", Verdict::Refused},
