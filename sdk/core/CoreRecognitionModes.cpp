@@ -91,10 +91,10 @@ bool DropsChartOfReadSize(const ChartImageList& charts)
     return false;
 }
 
+/// True when nothing is left to measure: no chart was read, or every patch of those read was set aside.
 bool LacksValidPatches(const PatchLists& lists)
 {
-    const bool lacks = !lists.empty() &&
-                       std::ranges::none_of(lists, [](const ZR::PatchList& list) { return list.ValidNumber() != 0; });
+    const bool lacks = std::ranges::none_of(lists, [](const ZR::PatchList& list) { return list.ValidNumber() != 0; });
     SDKLOG_printf("LacksValidPatches(#Lists:%d) -> %d\n", static_cast<int>(lists.size()), lacks);
     return lacks;
 }
@@ -119,7 +119,8 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
                 bMatched ? SetCISImage(alignment.maskedImage, true, &alignment.chartPaper) : takeStoredScan())
             return code;
 
-        // A sheet without charts is an empty result, and no failure. But print that was cut out as charts, none of
+        // A sheet without charts is an empty result, and no failed call (its confidence word says below that nothing
+        // is left to measure). But print that was cut out as charts, none of
         // which could be read, is no blank sheet: its patches would all go unmeasured.
         const std::size_t chartsBefore = m_pPatchExtractor->wholeChartList_.size();
         const int detected = Detect(*m_pPatchExtractor, ZR::ChartType::kNone, nullptr);
@@ -134,7 +135,9 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
             m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
         if (const int code = trimAreas())
             return code;
-        // Charts whose every patch was set aside would measure nothing of the print that was cut out as them.
+        // Charts whose every patch was set aside would measure nothing of the print that was cut out as them. Nor is a
+        // sheet of which no chart was read a success to measure: the paper may have been found beside the print, whose
+        // patches would all go unmeasured. The result stays an empty one; the confidence word says why.
         if (LacksValidPatches(m_pPatchExtractor->cisPatchLists_))
             m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
 

@@ -175,9 +175,11 @@ TEST_F(FactoryRecognition, TellsWhatEachModeMakesOfNothing)
     for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION, RECOG_COORDINATE, RECOG_MATRIX})
         EXPECT_EQ(Recognise(mode, nullptr, &chart, &colours), mode == RECOG_DEFINITION ? 2124 : 6002) << "no scan";
 
+    // An empty result, but no success to measure: a chart beside the paper found would go unmeasured.
     const Sheet blank = Sheet::Small();
     EXPECT_EQ(Recognise(RECOG_AUTO, &blank), 0);
     EXPECT_EQ(record->patchCount, 0u);
+    EXPECT_EQ(confidence, 0x00400000u) << "nothing to measure";
     EXPECT_EQ(Recognise(RECOG_MATRIX, &blank), 2138);
 }
 

@@ -60,6 +60,8 @@ constexpr double kAgreeingShare = 0.75;
 /// put the grid's size out by a narrow gap's width.
 constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
+/// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
+constexpr std::size_t kFewestNarrowerPatches = 2;
 /// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
 constexpr double kLeastEdgeSearch = 8;
 /// Two charts are one grid when their pitches, and their patches, agree to this share; and when each line of one
@@ -710,15 +712,30 @@ std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& l
 }
 
 /// The size at which most patches are printed, where they show it; else the grid's own `size`, which is only as good
-/// as the lines it was measured on.
+/// as the lines it was measured on. But where every patch that shows both edges shows them one width apart, narrower
+/// than the grid's size by more than the search, the patches are printed at that width: the grid's lines took in a
+/// gap beside the print, as separate patches of one size with wide gaps between them show.
 double PrintedSize(const std::vector<ShownEdges>& shown, double size)
 {
     std::vector<double> widths;
+    std::vector<double> narrower;
     for (const ShownEdges& edges : shown) {
-        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - size) <= kPrintedSizeSearch)
-            widths.push_back(*edges.high - *edges.low);
+        if (!edges.low || !edges.high)
+            continue;
+        const double width = *edges.high - *edges.low;
+        if (std::abs(width - size) <= kPrintedSizeSearch)
+            widths.push_back(width);
+        else if (width < size)
+            narrower.push_back(width);
     }
-    return widths.size() >= kFewestEdgePatches ? MedianOf(widths) : size;
+    if (widths.size() >= kFewestEdgePatches)
+        return MedianOf(widths);
+    if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
+        const double width = MedianOf(narrower);
+        if (std::ranges::all_of(narrower, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; }))
+            return width;
+    }
+    return size;
 }
 
 /// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`

@@ -235,7 +235,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      its middle more than 3.5 px (0.3 mm) off its column, or row, of the grid (a line of the grid
 ///                      laid beside the print of that patch, or a strip's edge found askew; for two touching
 ///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
-///                      a chart gave the grid a wider pitch than its patches),
+///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
+///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
+///                      separate patches whose grid took in the gap beside it),
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out (an edge of a narrow gap laid across
@@ -271,7 +273,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured), and when
 ///                      no patch of the recognised charts is left to measure (print beside the patches, such as a
-///                      corner mark, taken for a chart of its own in their stead). 0x00200000 when the sheet holds
+///                      corner mark, taken for a chart of its own in their stead), or no chart was read at all (a
+///                      blank sheet, or paper found beside its print: the result is 0 with no areas, but nothing
+///                      would be measured). 0x00200000 when the sheet holds
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was read along both axes, could not be read (a gapless chart without edges beside another): its
 ///                      patches would not be measured. 0x02000000 also when two charts would measure one patch (a

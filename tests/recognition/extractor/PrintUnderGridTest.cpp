@@ -3,9 +3,9 @@
 // left out beyond a grid's outer line, lines of one grid whose patches differ in size, a line that leans from the
 // others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half pitch among
 // patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper
-// or ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, the rows of a
-// two-row grid beside the print, a list laid off its print, lines found one by one that reach over bare paper, and a
-// patch that two charts measure.
+// or ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate
+// patches whose grid took in a gap, the rows of a two-row grid beside the print, a list laid off its print, lines found
+// one by one that reach over bare paper, and a patch that two charts measure.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -545,6 +545,35 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
         const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesSeparatePatchesWhoseGridTookInTheGapBesideThem)
+{
+    // A short row of two, found as a chart of its own: patches of 100 px with 20 px of the paper's grey between them.
+    constexpr int kPrinted = 100;
+    constexpr int kGap = kSide - kPrinted;
+    const struct {
+        const char* grid;
+        double height;
+        double shift; // of the grid's centres across the row
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"as printed", kPrinted, 0, 0},
+        {"taking in the gap above", kPrinted + kGap, -kGap / 2.0, kPatchHeightDeviationError},
+        {"taking in half the gap on either side", kPrinted + kGap, 0, 0},
+    };
+    const cv::Mat scan =
+        Scan([](cv::Mat box, int,
+                int column) { box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted)).setTo(50 + 60 * column); },
+             1, 2);
+    for (const auto& [grid, height, shift, expected] : cases) {
+        ZR::PatchList list = Grid(1, 2);
+        list.patchSize_ = cv::Size2d(kPrinted, height);
+        for (ZR::Patch& patch : list.patches_)
+            patch.center.y += shift;
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, expected) << grid;
     }
 }
 

@@ -1184,6 +1184,15 @@ std::vector<SweepCase> OtherPrints()
          toned(8, 5, 12, 2, -1.2, kShadow, 104, [=](int row, int column) { return 120 + hash(row, column, 1) % 12; })},
         {"Paper_level180_patch9_gap2_6x9_tilt0_bright", "grid, tinted paper or soft scan",
          scanned(6, 9, 9, 2, 0, kBright, 1011, [](Scanner& s) { s.paperLevel = 180; })},
+        // Noise and uneven column gains: the paper was found beside the sheet, and nothing measured as success.
+        {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", "grid, tinted paper or soft scan",
+         [=] {
+             Scanner scanning = Scanner::ShadowLine();
+             scanning.noise = 3.95275;
+             scanning.unevenness = 0.036186;
+             return Automatic(grid(4, 4, 10, 2, Palette::Distinct, 1080).Tilted(-1.2).On(scanning).Seeded(1080));
+         },
+         Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -1207,6 +1216,20 @@ std::vector<SweepCase> OtherPrints()
                      cv::resize(picture, coarse, {}, 0.5, 0.5, cv::INTER_AREA);
                      cv::resize(coarse, picture, picture.size(), 0, 0, cv::INTER_NEAREST);
                  })},
+        // A short last row of two, found as a chart of its own, whose lines took in the gap above it: its patches
+        // were measured half a gap off.
+        {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", "grid, short last row",
+         [=] {
+             const Chart chart =
+                 Chart(4, 6).At(kLeft, kTop).Patches(Mm(10)).Gaps(Mm(2)).Coloured(Palette::Distinct, 24);
+             return Automatic(SheetFor(4, 6, Mm(10), Mm(2))
+                                  .With(chart.Only(3 * 6 + 2))
+                                  .PrintedAskew(0.4)
+                                  .Tilted(-0.6)
+                                  .On(ScannerNumber(kBright))
+                                  .Seeded(24));
+         },
+         Expect::RightOrRefused},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -1232,6 +1255,8 @@ std::vector<SweepCase> AllCases()
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
+    {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
+    {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
     {"Marks_barAboveLetters_patch10x6_gaps3x1p5", Verdict::Refused},
     {"Marks_barAboveCaptions_patch6p5x9_gaps2x0", Verdict::Refused},
