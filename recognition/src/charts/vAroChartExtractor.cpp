@@ -88,7 +88,8 @@ int vAroChartExtractor::ExtractEveryChart()
 
         vAroPositioningMarkerList left;
         vAroPositioningMarkerList right;
-        const bool searched = ExtractPositioningMarkerList(bar, left, right, nullptr);
+        bool tooFew = false;
+        const bool searched = ExtractPositioningMarkerList(bar, left, right, nullptr, &tooFew);
         ZR_LOG("vAro bar position: %d\n", bar.BarPos);
         if (!searched) {
             ZR_LOG("vAro marker not detected.\n");
@@ -98,11 +99,27 @@ int vAroChartExtractor::ExtractEveryChart()
         ZR_LOG("#Markers[Left:%d Right:%d]\n", static_cast<int>(left.markers.size()),
                static_cast<int>(right.markers.size()));
         if (ExtractVAroChart(bar, left, right)) {
+            // Without a column of markers on each side, a frame that cuts through other print may take another
+            // chart's patches out of the labelling with its own: the sheet cannot be trusted.
+            if (tooFew && CutsThroughPrint(area)) {
+                ZR_LOG("Too few vAro markers, and the frame cuts through print.\n");
+                pContext_->printTakenForBar = true;
+            }
             ZR_LOG("Deleting vAro bar label %d\n", area.index);
             pAreaLabeling_->DeleteLabel({static_cast<short>(area.index)});
         }
     }
     return horizontalBars > 0 ? SUCCESS : VARO_BAR_NOT_DETECTED;
+}
+
+/// Whether a labelled area other than the bar lies partly inside the frame of the chart that was cut last.
+bool vAroChartExtractor::CutsThroughPrint(const tagLabelingArea& bar) const
+{
+    const auto* chart = dynamic_cast<const vAroChartImage*>((*pExtractedChartList_)[pExtractedChartList_->size() - 1]);
+    return chart && std::ranges::any_of(pAreaLabeling_->areaList_, [&](const tagLabelingArea& area) {
+               return !area.IsDeleted() && area.index != bar.index &&
+                      IsInside(chart->vAroOutSide(), area.rect) == ZR::kSomeCornersInside;
+           });
 }
 
 /// A solid row of patches in a chart that has been found must not be taken for another bar.

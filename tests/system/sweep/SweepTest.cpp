@@ -1215,6 +1215,29 @@ std::vector<SweepCase> OtherPrints()
          [] { return TurnedTarget("-d2 -R -f80", "-i22 -p120x160", 0.2, kBright); }},
         {"Turned_SS", "printer target, turned a quarter",
          [] { return TurnedTarget("-d2 -R -f80", "-iSS -p120x160", 1, kShadow); }},
+        // Two patches of a row, right of a white one, look like a vAro bar, and pieces of the margin text far below
+        // like one marker on each side: the frame cut from them took the rows beside and below out of the labelling.
+        {"Marks_barInRow_patch6p5x9_gaps0x2", "marks and two charts",
+         [] {
+             const double width = Mm(6.5);
+             const double height = Mm(9);
+             const double gap = Mm(2);
+             constexpr double left = 170;
+             constexpr double top = 360;
+             const double chartWidth = 7 * width;
+             const int sheetWidth = cvCeil(2 * left + chartWidth + 120);
+             const Sheet sheet =
+                 Sheet(sheetWidth, cvCeil(top + 7 * (height + gap) - gap + kBottom))
+                     .With(
+                         Chart(7, 7).At(left, top).Patches(width, height).Gaps(0, gap).Coloured(Palette::Target, 10226))
+                     .WithMarginText()
+                     .Tilted(-0.5)
+                     .On(ScannerNumber(kShadow))
+                     .Seeded(10226)
+                     .Stretched(1.01);
+             const int paperLeft = (3638 - sheetWidth) / 2;
+             return Automatic(sheet.WithDirtLine(paperLeft + cvRound(left + chartWidth * 0.6), 2));
+         }},
     };
 }
 
@@ -1232,6 +1255,7 @@ std::vector<SweepCase> AllCases()
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
+    {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
     {"Marks_barAboveLetters_patch10x6_gaps3x1p5", Verdict::Refused},
     {"Marks_barAboveCaptions_patch6p5x9_gaps2x0", Verdict::Refused},
