@@ -11,6 +11,9 @@
 
 namespace {
 
+/// Print that lies under so much of a bar is as wide as its patch field.
+constexpr double kMinBarOverlap = 0.7;
+
 std::vector<const vAroChartImage*> vAroChartsOf(const ChartImageList& list)
 {
     std::vector<const vAroChartImage*> charts;
@@ -112,14 +115,31 @@ int vAroChartExtractor::ExtractEveryChart()
     return horizontalBars > 0 ? SUCCESS : VARO_BAR_NOT_DETECTED;
 }
 
-/// Whether a labelled area other than the bar lies partly inside the frame of the chart that was cut last.
+/// Whether the frame of the chart that was cut last takes print other than its own: a labelled area, not the bar,
+/// that lies partly inside it, or one as wide as the bar that lies between the bar and the patch area (where only a
+/// barcode stands).
 bool vAroChartExtractor::CutsThroughPrint(const tagLabelingArea& bar) const
 {
     const auto* chart = dynamic_cast<const vAroChartImage*>((*pExtractedChartList_)[pExtractedChartList_->size() - 1]);
-    return chart && std::ranges::any_of(pAreaLabeling_->areaList_, [&](const tagLabelingArea& area) {
-               return !area.IsDeleted() && area.index != bar.index &&
-                      IsInside(chart->vAroOutSide(), area.rect) == ZR::kSomeCornersInside;
-           });
+    if (!chart)
+        return false;
+    ZR::ImageRect clip;
+    chart->GetClipRange(clip);
+    const ZR::RectL patches = clip.BoundingBox();
+    const ZR::RectL barBox = chart->bar_.Rect().BoundingBox();
+    const bool barIsAbove = chart->bar_.BarPos == vAroPositioningBar::kUpper;
+    const auto isBesideBar = [&](const cv::Rect& box) {
+        const bool between = barIsAbove ? box.y > barBox.bottom && box.br().y < patches.top
+                                        : box.y > patches.bottom && box.br().y < barBox.top;
+        const int overlap = std::min(box.br().x, barBox.right + 1) - std::max(box.x, barBox.left);
+        return between && overlap >= kMinBarOverlap * barBox.Width();
+    };
+    return std::ranges::any_of(pAreaLabeling_->areaList_, [&](const tagLabelingArea& area) {
+        if (area.IsDeleted() || area.index == bar.index)
+            return false;
+        const int relation = IsInside(chart->vAroOutSide(), area.rect);
+        return relation == ZR::kSomeCornersInside || (relation == ZR::kAllCornersInside && isBesideBar(area.rect));
+    });
 }
 
 /// A solid row of patches in a chart that has been found must not be taken for another bar.

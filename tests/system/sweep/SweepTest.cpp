@@ -1238,6 +1238,32 @@ std::vector<SweepCase> OtherPrints()
              const int paperLeft = (3638 - sheetWidth) / 2;
              return Automatic(sheet.WithDirtLine(paperLeft + cvRound(left + chartWidth * 0.6), 2));
          }},
+        // Rows of a ramp taken for vAro bars, with column letters and margin text for markers: the frame cut from
+        // one of them held the rows below it between the bar and its first marker.
+        {"Marks_rowsAsBars_patch15x8_gaps1x4", "marks and two charts",
+         [] {
+             const double width = Mm(15);
+             const double height = Mm(8);
+             const double gapAcross = Mm(1);
+             const double gapDown = Mm(4);
+             constexpr double left = 170;
+             constexpr double top = 360;
+             const double chartWidth = 4 * (width + gapAcross) - gapAcross;
+             Sheet sheet =
+                 Sheet(cvCeil(2 * left + chartWidth + 120), cvCeil(top + 7 * (height + gapDown) - gapDown + kBottom))
+                     .With(Chart(7, 4)
+                               .At(left, top)
+                               .Patches(width, height)
+                               .Gaps(gapAcross, gapDown)
+                               .Coloured(Palette::Ramps, 10306));
+             for (int column = 0; column < 4; ++column) {
+                 const double centre = left + column * (width + gapAcross) + width / 2;
+                 sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)), cvRound(centre - 10),
+                                        cvRound(top - Mm(4)), 30);
+             }
+             return Automatic(
+                 sheet.WithMarginText().Tilted(1.5).On(ScannerNumber(kShadow)).Seeded(10306).OffCentre(-100));
+         }},
     };
 }
 
@@ -1256,6 +1282,7 @@ std::vector<SweepCase> AllCases()
 const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
+    {"Marks_rowsAsBars_patch15x8_gaps1x4", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
     {"Marks_barAboveLetters_patch10x6_gaps3x1p5", Verdict::Refused},
     {"Marks_barAboveCaptions_patch6p5x9_gaps2x0", Verdict::Refused},
