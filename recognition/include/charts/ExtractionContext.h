@@ -17,6 +17,9 @@ struct ExtractionContext {
     cv::Mat wholeToCis;                     ///< 2 x 3 doubles: whole-image to scan coordinates
     unsigned scanCols = 0;                  ///< the width of the raw scan
     const AreaLabeling* labeling = nullptr; ///< the areas of the upright whole image; not owned
+    /// Set by extraction: a bar without a column of markers beside it was cut as a chart whose frame cuts through
+    /// other print, whose labels went with it.
+    mutable bool printTakenForBar = false;
 
     /// Whether the host asked for a vAro chart and nothing else.
     bool IsvAroMode() const { return requestedType == ChartType::kVAro; }

@@ -54,12 +54,14 @@ private:
     void DumpVaroCandidates(const char* title) const;
     bool ExtractPositioningBar(const tagLabelingArea& area, vAroPositioningBar& bar);
     bool DoesThisRectNeedProcessingAsBar(const cv::Rect& rect) const;
+    bool CutsThroughPrint(const tagLabelingArea& bar) const;
     std::optional<cv::Mat> SolidInk(const cv::Rect& box, unsigned char& tone);
 
     // Markers.
     bool ExtractPositioningMarkerList(vAroPositioningBar& bar, vAroPositioningMarkerList& leftList,
-                                      vAroPositioningMarkerList& rightList, bool* runsOff) const;
-    vAroPositioningMarkerList FindMarkers(const cv::Rect& band, int barPos) const;
+                                      vAroPositioningMarkerList& rightList, bool* runsOff,
+                                      bool* tooFew = nullptr) const;
+    vAroPositioningMarkerList FindMarkers(const cv::Rect& band, int barPos, bool& tooFew) const;
     bool RunsOffScan(const cv::Rect& leftBand, const cv::Rect& rightBand) const;
 
     // The chart.

@@ -346,6 +346,7 @@ private:
 
     ResolutionMode resolutionMode_ = ResolutionMode::Normal;
     std::int8_t minConfidence_ = 0;
+    bool printTakenForBar_ = false; ///< print cut out with a bar that had too few markers beside it
     std::uint32_t maxAreas_ = 0;
     std::int16_t imageType_ = -1;
     const ChartParamter* chartParameter_ = nullptr; ///< Not owned.

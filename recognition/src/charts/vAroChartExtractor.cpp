@@ -11,6 +11,9 @@
 
 namespace {
 
+/// Print that lies under so much of a bar is as wide as its patch field.
+constexpr double kMinBarOverlap = 0.7;
+
 std::vector<const vAroChartImage*> vAroChartsOf(const ChartImageList& list)
 {
     std::vector<const vAroChartImage*> charts;
@@ -88,7 +91,8 @@ int vAroChartExtractor::ExtractEveryChart()
 
         vAroPositioningMarkerList left;
         vAroPositioningMarkerList right;
-        const bool searched = ExtractPositioningMarkerList(bar, left, right, nullptr);
+        bool tooFew = false;
+        const bool searched = ExtractPositioningMarkerList(bar, left, right, nullptr, &tooFew);
         ZR_LOG("vAro bar position: %d\n", bar.BarPos);
         if (!searched) {
             ZR_LOG("vAro marker not detected.\n");
@@ -98,11 +102,44 @@ int vAroChartExtractor::ExtractEveryChart()
         ZR_LOG("#Markers[Left:%d Right:%d]\n", static_cast<int>(left.markers.size()),
                static_cast<int>(right.markers.size()));
         if (ExtractVAroChart(bar, left, right)) {
+            // Without a column of markers on each side, a frame that cuts through other print may take another
+            // chart's patches out of the labelling with its own: the sheet cannot be trusted.
+            if (tooFew && CutsThroughPrint(area)) {
+                ZR_LOG("Too few vAro markers, and the frame cuts through print.\n");
+                pContext_->printTakenForBar = true;
+            }
             ZR_LOG("Deleting vAro bar label %d\n", area.index);
             pAreaLabeling_->DeleteLabel({static_cast<short>(area.index)});
         }
     }
     return horizontalBars > 0 ? SUCCESS : VARO_BAR_NOT_DETECTED;
+}
+
+/// Whether the frame of the chart that was cut last takes print other than its own: a labelled area, not the bar,
+/// that lies partly inside it, or one as wide as the bar that lies between the bar and the patch area (where only a
+/// barcode stands).
+bool vAroChartExtractor::CutsThroughPrint(const tagLabelingArea& bar) const
+{
+    const auto* chart = dynamic_cast<const vAroChartImage*>((*pExtractedChartList_)[pExtractedChartList_->size() - 1]);
+    if (!chart)
+        return false;
+    ZR::ImageRect clip;
+    chart->GetClipRange(clip);
+    const ZR::RectL patches = clip.BoundingBox();
+    const ZR::RectL barBox = chart->bar_.Rect().BoundingBox();
+    const bool barIsAbove = chart->bar_.BarPos == vAroPositioningBar::kUpper;
+    const auto isBesideBar = [&](const cv::Rect& box) {
+        const bool between = barIsAbove ? box.y > barBox.bottom && box.br().y < patches.top
+                                        : box.y > patches.bottom && box.br().y < barBox.top;
+        const int overlap = std::min(box.br().x, barBox.right + 1) - std::max(box.x, barBox.left);
+        return between && overlap >= kMinBarOverlap * barBox.Width();
+    };
+    return std::ranges::any_of(pAreaLabeling_->areaList_, [&](const tagLabelingArea& area) {
+        if (area.IsDeleted() || area.index == bar.index)
+            return false;
+        const int relation = IsInside(chart->vAroOutSide(), area.rect);
+        return relation == ZR::kSomeCornersInside || (relation == ZR::kAllCornersInside && isBesideBar(area.rect));
+    });
 }
 
 /// A solid row of patches in a chart that has been found must not be taken for another bar.

@@ -133,9 +133,11 @@ std::optional<cv::Rect> FindBarcode(const AreaLabeling& labeling, const Bar& bar
 
 } // namespace
 
-/// Sets the bar's BarPos and finds the markers beside it; false for a vertical bar. `runsOff` may be null.
+/// Sets the bar's BarPos and finds the markers beside it; false for a vertical bar. `runsOff` may be null, and so may
+/// `tooFew`, which tells whether either side has fewer markers than a column of them needs.
 bool vAroChartExtractor::ExtractPositioningMarkerList(vAroPositioningBar& bar, vAroPositioningMarkerList& leftList,
-                                                      vAroPositioningMarkerList& rightList, bool* runsOff) const
+                                                      vAroPositioningMarkerList& rightList, bool* runsOff,
+                                                      bool* tooFew) const
 {
     LogScope trace(__func__, LogExit::None);
     std::array<cv::Rect, 2> bands;
@@ -143,9 +145,11 @@ bool vAroChartExtractor::ExtractPositioningMarkerList(vAroPositioningBar& bar, v
 
     const bool isHorizontal = bar.BarPos == Bar::kUpper || bar.BarPos == Bar::kLower;
     const bool beyondScan = isHorizontal && pContext_->IsvAroMode() && RunsOffScan(bands[0], bands[1]);
+    bool tooFewLeft = false;
+    bool tooFewRight = false;
     if (isHorizontal) {
-        leftList = FindMarkers(bands[0], bar.BarPos);
-        rightList = FindMarkers(bands[1], bar.BarPos);
+        leftList = FindMarkers(bands[0], bar.BarPos, tooFewLeft);
+        rightList = FindMarkers(bands[1], bar.BarPos, tooFewRight);
         if (bar.BarPos == Bar::kLower) {
             DropStrayTopMarkers(leftList, 1);
             DropStrayTopMarkers(rightList, 0);
@@ -157,14 +161,17 @@ bool vAroChartExtractor::ExtractPositioningMarkerList(vAroPositioningBar& bar, v
 
     if (runsOff)
         *runsOff = beyondScan;
+    if (tooFew)
+        *tooFew = tooFewLeft || tooFewRight;
     ZR_LOG("%s -> %s RunOff:%d (elapsed: %G(s))\n", __func__, isHorizontal ? "T" : "F", beyondScan, trace.Elapsed());
     return isHorizontal;
 }
 
-vAroPositioningMarkerList vAroChartExtractor::FindMarkers(const cv::Rect& band, int barPos) const
+vAroPositioningMarkerList vAroChartExtractor::FindMarkers(const cv::Rect& band, int barPos, bool& tooFew) const
 {
     vAroPositioningMarkerList list;
     cv::Mat print = CopyOfBand(pPaperImage_->image_, band);
+    tooFew = true;
     if (print.empty())
         return list;
     PaperWhiteBinarization(kMarkerWhiteShare * gl_dthres_White, PaperWhiteBinarization::kDefaultSetting, true, false)
@@ -178,7 +185,7 @@ vAroPositioningMarkerList vAroChartExtractor::FindMarkers(const cv::Rect& band, 
 
     std::vector<tagPosMarker> found;
     ExtractPosMarkersFromVProjImage(barPos, band.y, profile, found, list.interval, list.vote);
-    AnalyzePositioningMarkerList(barPos, found, list.interval, nullptr, nullptr);
+    tooFew = !AnalyzePositioningMarkerList(barPos, found, list.interval, nullptr, nullptr);
     for (const tagPosMarker& marker : found) {
         list.Append({.X = band.x + 0.5 * band.width,
                      .Y = marker.y,

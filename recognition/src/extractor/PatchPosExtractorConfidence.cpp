@@ -261,6 +261,9 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
         }
         flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, wholeToCisMatrix_,
                             false);
+        // The patches that went with it would not be measured.
+        if (printTakenForBar_)
+            flags |= kPatchCountMismatchError;
         levels.Dump(false);
         seen.Dump(true);
         DumpConfidenceFlags(flags, true);

@@ -160,7 +160,9 @@ int PatchPosExtractor::ExtractCharts()
     extraction.pPaperImage_ = &cisWholeImage_;
     extraction.pAreaLabeling_ = &labelingImage_;
     extraction.pContext_ = &context;
-    if (const int result = extraction.DoChartExtraction(&wholeChartList_); result != SUCCESS)
+    const int result = extraction.DoChartExtraction(&wholeChartList_);
+    printTakenForBar_ = context.printTakenForBar;
+    if (result != SUCCESS)
         return result;
     return context.IsvAroMode() && chartParameter_ ? DefineVaroCharts(wholeChartList_, *chartParameter_) : SUCCESS;
 }

@@ -287,6 +287,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      read as one patch, measured on their edge. With or without one, they say that most patches
 ///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
 ///                      too faint for their edges to be seen were taken for one patch.
+///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
+///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
+///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,
+///                      which went with the bar, would not be measured.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -1238,6 +1238,55 @@ std::vector<SweepCase> OtherPrints()
          [] { return TurnedTarget("-d2 -R -f80", "-i22 -p120x160", 0.2, kBright); }},
         {"Turned_SS", "printer target, turned a quarter",
          [] { return TurnedTarget("-d2 -R -f80", "-iSS -p120x160", 1, kShadow); }},
+        // Two patches of a row, right of a white one, look like a vAro bar, and pieces of the margin text far below
+        // like one marker on each side: the frame cut from them took the rows beside and below out of the labelling.
+        {"Marks_barInRow_patch6p5x9_gaps0x2", "marks and two charts",
+         [] {
+             const double width = Mm(6.5);
+             const double height = Mm(9);
+             const double gap = Mm(2);
+             constexpr double left = 170;
+             constexpr double top = 360;
+             const double chartWidth = 7 * width;
+             const int sheetWidth = cvCeil(2 * left + chartWidth + 120);
+             const Sheet sheet =
+                 Sheet(sheetWidth, cvCeil(top + 7 * (height + gap) - gap + kBottom))
+                     .With(
+                         Chart(7, 7).At(left, top).Patches(width, height).Gaps(0, gap).Coloured(Palette::Target, 10226))
+                     .WithMarginText()
+                     .Tilted(-0.5)
+                     .On(ScannerNumber(kShadow))
+                     .Seeded(10226)
+                     .Stretched(1.01);
+             const int paperLeft = (3638 - sheetWidth) / 2;
+             return Automatic(sheet.WithDirtLine(paperLeft + cvRound(left + chartWidth * 0.6), 2));
+         }},
+        // Rows of a ramp taken for vAro bars, with column letters and margin text for markers: the frame cut from
+        // one of them held the rows below it between the bar and its first marker.
+        {"Marks_rowsAsBars_patch15x8_gaps1x4", "marks and two charts",
+         [] {
+             const double width = Mm(15);
+             const double height = Mm(8);
+             const double gapAcross = Mm(1);
+             const double gapDown = Mm(4);
+             constexpr double left = 170;
+             constexpr double top = 360;
+             const double chartWidth = 4 * (width + gapAcross) - gapAcross;
+             Sheet sheet =
+                 Sheet(cvCeil(2 * left + chartWidth + 120), cvCeil(top + 7 * (height + gapDown) - gapDown + kBottom))
+                     .With(Chart(7, 4)
+                               .At(left, top)
+                               .Patches(width, height)
+                               .Gaps(gapAcross, gapDown)
+                               .Coloured(Palette::Ramps, 10306));
+             for (int column = 0; column < 4; ++column) {
+                 const double centre = left + column * (width + gapAcross) + width / 2;
+                 sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)), cvRound(centre - 10),
+                                        cvRound(top - Mm(4)), 30);
+             }
+             return Automatic(
+                 sheet.WithMarginText().Tilted(1.5).On(ScannerNumber(kShadow)).Seeded(10306).OffCentre(-100));
+         }},
     };
 }
 
@@ -1257,6 +1306,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
+    {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
+    {"Marks_rowsAsBars_patch15x8_gaps1x4", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
     {"Marks_barAboveLetters_patch10x6_gaps3x1p5", Verdict::Refused},
     {"Marks_barAboveCaptions_patch6p5x9_gaps2x0", Verdict::Refused},
