@@ -3,6 +3,8 @@
 #include "foundation/ImageTransformation.h"
 #include "foundation/Result.h"
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned char kMarginGrey = 255;
@@ -17,11 +19,12 @@ int ZRImageBase::SetImage(const cv::Mat& img, unsigned rowMargin, unsigned colMa
     cols_ = static_cast<unsigned>(img.cols);
     rowMargin_ = rowMargin;
     colMargin_ = colMargin;
-    image_ = img;
+    // The image before serves for the new one where it can: a whole scan's pages would be mapped and cleared again.
+    cv::Mat previous = std::exchange(image_, img);
     if (rowMargin == 0 && colMargin == 0)
         return 0;
-    return ImageTransformation(&image_).MakeMargin(static_cast<int>(rowMargin), static_cast<int>(colMargin),
-                                                   kMarginGrey);
+    return ImageTransformation(&image_).MakeMarginIn(std::move(previous), static_cast<int>(rowMargin),
+                                                     static_cast<int>(colMargin), kMarginGrey);
 }
 
 int ZRImageBase::SetImage(const cv::Mat& img, double rowRatio, double colRatio)
