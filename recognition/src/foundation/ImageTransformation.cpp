@@ -163,10 +163,8 @@ int ImageTransformation::MakeMarginIn(cv::Mat buffer, int rowMargin, int colMarg
     CV_Assert(rowMargin >= 0 && colMargin >= 0);
     const cv::Mat& image = *pImage_;
     const cv::Size size(image.cols + 2 * colMargin, image.rows + 2 * rowMargin);
-    const bool reusable = buffer.u != nullptr && buffer.u->refcount == 1 && buffer.u != image.u &&
-                          buffer.isContinuous() && buffer.size() == size && buffer.type() == image.type();
     cv::Mat padded;
-    if (reusable) {
+    if (ZR::IsReusable(buffer, size, image.type(), image)) {
         padded = std::move(buffer);
     } else {
         buffer.release(); // before the new one is made, as where the image was replaced at once

@@ -20,9 +20,7 @@ int AveFilter::ExecInto(const cv::Mat& src, cv::Mat& mean, short n, FILTER_DIREC
     const cv::Mat kernel(window, CV_32FC1, cv::Scalar(1.0F / n));
 
     const int type = CV_32FC(src.channels());
-    const bool reusable = mean.u != nullptr && mean.u->refcount == 1 && mean.u != src.u && mean.isContinuous() &&
-                          mean.size() == src.size() && mean.type() == type;
-    if (!reusable)
+    if (!ZR::IsReusable(mean, src.size(), type, src))
         mean = ZR::NewLargeImage(src.size(), type);
     src.convertTo(mean, CV_32F);
     cv::filter2D(mean, mean, CV_32F, kernel, {-1, -1}, 0.0, cv::BORDER_REPLICATE);
