@@ -26,6 +26,10 @@ public:
     /// Replaces the image by a new one with margins of the value on all four sides. FAILURE without an image.
     int MakeMargin(int rowMargin, int colMargin, unsigned char value);
 
+    /// As MakeMargin(), but in `buffer`'s pixels where it has the new image's size and type, is not the image's own
+    /// and nobody else holds it; otherwise it is released first. The same image: every pixel of it is written anew.
+    int MakeMarginIn(cv::Mat buffer, int rowMargin, int colMargin, unsigned char value);
+
     /// Turns the image, then shifts it. FAILURE without an image.
     int AffineTransformation(double angle, ZR::PositionT<int> center, ZR::PositionT<int> shift, int interpolation);
 

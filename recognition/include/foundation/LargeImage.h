@@ -15,6 +15,14 @@ cv::Mat NewLargeImage(cv::Size size, int type);
 /// As cv::Mat::clone().
 cv::Mat CloneLargeImage(const cv::Mat& image);
 
+/// Whether `buffer`'s pixels can take a new image of this size and type in place: nobody else holds them, and they
+/// are not `source`'s, which is still to be read.
+bool IsReusable(const cv::Mat& buffer, cv::Size size, int type, const cv::Mat& source = cv::Mat());
+
+/// As `copy = CloneLargeImage(image)`, but in copy's own pixels where they are reusable, so that no fresh pages are
+/// mapped and cleared for it: the same pixels, since every one is copied.
+void CopyToLargeImage(const cv::Mat& image, cv::Mat& copy);
+
 /// A large image that is needed only for a while, in a mapping of its own: it goes back to the system whole when this
 /// is destroyed, where a freed heap block would stay resident and have later images placed round it. `Image()` is a
 /// view without a holder of its own, so it must not outlive this.

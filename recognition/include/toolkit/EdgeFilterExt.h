@@ -38,4 +38,9 @@ public:
     int levelV_;
     int erodeCountV_;
     int erodeCountH_;
+
+private:
+    /// The means of one direction's filter, whose buffer serves the other's too: as large as the chart's image in
+    /// floats, it would otherwise be mapped and cleared afresh for each. Released once both edge images are made.
+    cv::Mat means_;
 };

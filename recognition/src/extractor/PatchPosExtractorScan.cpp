@@ -292,7 +292,7 @@ int PatchPosExtractor::EliminateShading(cv::Mat& image)
     chartPaper_.PaperRect = corners.ToImageRect();
     chartPaper_.RotCenter = {0, 0};
     chartPaper_.Angle = 0;
-    wholeImage_ = ZR::CloneLargeImage(image);
+    ZR::CopyToLargeImage(image, wholeImage_); // into the whole image before, which is no longer read
     finder.EraseExterior();
     ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));
     return result;

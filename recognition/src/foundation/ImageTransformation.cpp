@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,11 +153,23 @@ template int ImageTransformation::RotateImage(double, ZR::PositionT<double>, int
 
 int ImageTransformation::MakeMargin(int rowMargin, int colMargin, unsigned char value)
 {
+    return MakeMarginIn(cv::Mat(), rowMargin, colMargin, value);
+}
+
+int ImageTransformation::MakeMarginIn(cv::Mat buffer, int rowMargin, int colMargin, unsigned char value)
+{
     if (!pImage_)
         return FAILURE;
     CV_Assert(rowMargin >= 0 && colMargin >= 0);
     const cv::Mat& image = *pImage_;
-    cv::Mat padded = ZR::NewLargeImage({image.cols + 2 * colMargin, image.rows + 2 * rowMargin}, image.type());
+    const cv::Size size(image.cols + 2 * colMargin, image.rows + 2 * rowMargin);
+    cv::Mat padded;
+    if (ZR::IsReusable(buffer, size, image.type(), image)) {
+        padded = std::move(buffer);
+    } else {
+        buffer.release(); // before the new one is made, as where the image was replaced at once
+        padded = ZR::NewLargeImage(size, image.type());
+    }
     padded = cv::Scalar::all(value);
     if (!image.empty())
         image.copyTo(padded({colMargin, rowMargin, image.cols, image.rows}));

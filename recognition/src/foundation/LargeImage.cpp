@@ -40,6 +40,20 @@ cv::Mat ZR::CloneLargeImage(const cv::Mat& image)
     return copy;
 }
 
+bool ZR::IsReusable(const cv::Mat& buffer, cv::Size size, int type, const cv::Mat& source)
+{
+    return buffer.u != nullptr && buffer.u->refcount == 1 && (source.u == nullptr || buffer.u != source.u) &&
+           buffer.isContinuous() && buffer.size() == size && buffer.type() == type;
+}
+
+void ZR::CopyToLargeImage(const cv::Mat& image, cv::Mat& copy)
+{
+    if (IsReusable(copy, image.size(), image.type(), image))
+        image.copyTo(copy);
+    else
+        copy = CloneLargeImage(image);
+}
+
 ZR::MappedImage::MappedImage(cv::Size size, int type)
 {
     CV_Assert(size.width >= 0 && size.height >= 0);

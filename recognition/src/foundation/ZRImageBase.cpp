@@ -3,6 +3,8 @@
 #include "foundation/ImageTransformation.h"
 #include "foundation/Result.h"
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned char kMarginGrey = 255;
@@ -17,11 +19,14 @@ int ZRImageBase::SetImage(const cv::Mat& img, unsigned rowMargin, unsigned colMa
     cols_ = static_cast<unsigned>(img.cols);
     rowMargin_ = rowMargin;
     colMargin_ = colMargin;
+    // The image before serves for the new one where it can: a whole scan's pages would be mapped and cleared again.
+    // Taken before the assignment, so that an image set again is still held by both and not reused.
+    cv::Mat previous = image_;
     image_ = img;
     if (rowMargin == 0 && colMargin == 0)
         return 0;
-    return ImageTransformation(&image_).MakeMargin(static_cast<int>(rowMargin), static_cast<int>(colMargin),
-                                                   kMarginGrey);
+    return ImageTransformation(&image_).MakeMarginIn(std::move(previous), static_cast<int>(rowMargin),
+                                                     static_cast<int>(colMargin), kMarginGrey);
 }
 
 int ZRImageBase::SetImage(const cv::Mat& img, double rowRatio, double colRatio)

@@ -18,7 +18,11 @@ namespace {
 /// Each stage works on the result of the one before. `along` is the axis along which the lines run.
 class EdgeLinePipeline {
 public:
-    EdgeLinePipeline(const char* name, Axis along) : name_(name), horizontal_(along == Axis::X) {}
+    /// `means` is the buffer of the means across the lines, which may serve again from one run to the next.
+    EdgeLinePipeline(const char* name, Axis along, cv::Mat& means)
+        : name_(name), horizontal_(along == Axis::X), means_(means)
+    {
+    }
 
     cv::Mat Run(const cv::Mat& grey, int level, int erodeCount)
     {
@@ -37,7 +41,8 @@ private:
     void AverageAcross()
     {
         const auto length = static_cast<short>(horizontal_ ? gl_nM1Y : gl_nM1X);
-        AveFilter().Exec(image_, image_, length, horizontal_ ? AveFilter::kAlongY : AveFilter::kAlongX);
+        AveFilter().ExecInto(image_, means_, length, horizontal_ ? AveFilter::kAlongY : AveFilter::kAlongX);
+        image_ = means_;
         ZR_LOG("after AveFilter (elapsed: %G(s))\n", Lap());
     }
 
@@ -81,6 +86,7 @@ private:
 
     const char* name_;
     bool horizontal_;
+    cv::Mat& means_;
     cv::Mat image_;
     cvTimer stageTimer_;
 };
@@ -103,13 +109,15 @@ void SaveDebugImages(const EdgeFilterExt& filter)
 
 int ExecEdgeFilterHorizontal(const cv::Mat& src, cv::Mat& dst, int level, int erodeCount, int /*unused*/)
 {
-    dst = EdgeLinePipeline(__func__, Axis::X).Run(src, level, erodeCount);
+    cv::Mat means;
+    dst = EdgeLinePipeline(__func__, Axis::X, means).Run(src, level, erodeCount);
     return SUCCESS;
 }
 
 int ExecEdgeFilterVertical(const cv::Mat& src, cv::Mat& dst, int level, int erodeCount, int /*unused*/)
 {
-    dst = EdgeLinePipeline(__func__, Axis::Y).Run(src, level, erodeCount);
+    cv::Mat means;
+    dst = EdgeLinePipeline(__func__, Axis::Y, means).Run(src, level, erodeCount);
     return SUCCESS;
 }
 
@@ -130,6 +138,7 @@ int EdgeFilterExt::DoEdgeFilterExt(ChartImageBase* chart)
     const int resultV = EdgeFilterVertical();
     SetGapHorizontal(GapCheckForHorizontalProcess());
     const int resultH = EdgeFilterHorizontal();
+    means_.release();
 
     if (ZR::IsLogOpen()) {
         const double elapsed = trace.Elapsed();
@@ -155,11 +164,15 @@ void EdgeFilterExt::SetGapHorizontal(bool gap)
 int EdgeFilterExt::EdgeFilterVertical()
 {
     const LogScope trace = TraceChart(__func__, chartImage_, LogExit::Timed);
-    return ExecEdgeFilterVertical(chartImage_->image_, edgeImageV_, levelV_, erodeCountV_);
+    edgeImageV_ =
+        EdgeLinePipeline("ExecEdgeFilterVertical", Axis::Y, means_).Run(chartImage_->image_, levelV_, erodeCountV_);
+    return SUCCESS;
 }
 
 int EdgeFilterExt::EdgeFilterHorizontal()
 {
     const LogScope trace = TraceChart(__func__, chartImage_, LogExit::Timed);
-    return ExecEdgeFilterHorizontal(chartImage_->image_, edgeImageH_, levelH_, erodeCountH_);
+    edgeImageH_ =
+        EdgeLinePipeline("ExecEdgeFilterHorizontal", Axis::X, means_).Run(chartImage_->image_, levelH_, erodeCountH_);
+    return SUCCESS;
 }

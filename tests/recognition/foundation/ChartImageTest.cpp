@@ -46,6 +46,43 @@ TEST(ChartImage, SharesPixelsUnlessItAddsMargins)
     EXPECT_EQ(cv::countNonZero(image == 255), 31 * 14 - 250);
 }
 
+TEST(ChartImage, MakesItsMarginsAgainInThePixelsOfTheImageBefore)
+{
+    cv::Mat1b scan(30, 40);
+    cv::RNG(5).fill(scan, cv::RNG::UNIFORM, 0, 200);
+    const auto margined = [](const cv::Mat& image) {
+        ChartImageBase fresh;
+        fresh.SetImage(image, 0.2, 0.1);
+        return fresh.image_;
+    };
+    const auto same = [](const cv::Mat& a, const cv::Mat& b) {
+        return a.size() == b.size() && a.type() == b.type() && cv::countNonZero(a != b) == 0;
+    };
+
+    ChartImageBase chart;
+    chart.SetImage(cv::Mat1b(scan.size(), 123), 0.2, 0.1);
+    const unsigned char* const pixels = chart.image_.data;
+    chart.SetImage(scan, 0.2, 0.1);
+    EXPECT_EQ(chart.image_.data, pixels);
+    EXPECT_TRUE(same(chart.image_, margined(scan)));
+
+    const cv::Mat held = chart.image_; // somebody still reads the image before, which must stay as it was
+    const cv::Mat before = held.clone();
+    chart.SetImage(255 - scan, 0.2, 0.1);
+    EXPECT_NE(chart.image_.data, pixels);
+    EXPECT_TRUE(same(held, before));
+    EXPECT_TRUE(same(chart.image_, margined(255 - scan)));
+
+    const cv::Mat inner = chart.image_(cv::Rect(4, 6, 40, 30)).clone();
+    chart.SetImage(chart.image_(cv::Rect(4, 6, 40, 30)), 0.2, 0.1); // a view of its own image
+    EXPECT_TRUE(same(chart.image_, margined(inner)));
+    chart.SetImage(scan.rowRange(0, 20), 0.2, 0.1); // another size
+    EXPECT_TRUE(same(chart.image_, margined(scan.rowRange(0, 20))));
+    const cv::Mat own = chart.image_.clone();
+    chart.SetImage(chart.image_, 0.2, 0.1); // its own image, set again
+    EXPECT_TRUE(same(chart.image_, margined(own)));
+}
+
 TEST(ChartImage, CopyLeavesOutInformationAndMetrics)
 {
     ChartImageBase chart(kStrip);

@@ -46,4 +46,38 @@ TEST(LargeImage, GivesAMappedImageBackWholeWhenItIsDestroyed)
     EXPECT_TRUE(empty.Image().empty());
 }
 
+TEST(LargeImage, CopiesIntoTheImageBeforeOnlyWhereNobodyElseReadsIt)
+{
+    cv::Mat1b image(40, 30);
+    cv::RNG(9).fill(image, cv::RNG::UNIFORM, 0, 256);
+    const cv::Mat1b wider(40, 60, 5);
+    struct Case {
+        const char* what;
+        cv::Mat copy;
+        bool reused;
+        cv::Mat holder = {};
+    };
+    const cv::Mat shared(image.size(), CV_8UC1, cv::Scalar(1));
+    Case cases[] = {
+        {"none before", cv::Mat(), false},
+        {"its own", cv::Mat(image.size(), CV_8UC1, cv::Scalar(2)), true},
+        {"held by somebody else", shared, false, shared},
+        {"the image's own pixels", image, false},
+        {"another type", cv::Mat(image.size(), CV_16SC1, cv::Scalar(3)), false},
+        {"another size", cv::Mat(20, 30, CV_8UC1, cv::Scalar(4)), false},
+        {"a view with gaps", wider.clone().colRange(0, 30), false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cv::Mat held = c.holder.clone();
+        const unsigned char* const pixels = c.copy.data;
+        ZR::CopyToLargeImage(image, c.copy);
+        EXPECT_EQ(c.copy.data == pixels, c.reused);
+        ASSERT_EQ(c.copy.size(), image.size());
+        ASSERT_EQ(c.copy.type(), image.type());
+        EXPECT_EQ(cv::countNonZero(c.copy != image), 0);
+        EXPECT_EQ(cv::norm(c.holder, held, cv::NORM_INF), 0);
+    }
+}
+
 } // namespace

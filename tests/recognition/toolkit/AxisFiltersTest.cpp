@@ -62,6 +62,44 @@ TEST(AveFilter, AnEvenWindowReachesFurtherBackAndStopsAtTheView)
     EXPECT_THROW(AveFilter().Exec(row, mean, 0, AveFilter::kAlongX), cv::Exception);
 }
 
+TEST(AveFilter, MeansIntoAReusedBufferAreThoseOfANewOne)
+{
+    cv::Mat1b grey(90, 70);
+    cv::RNG(3).fill(grey, cv::RNG::UNIFORM, 0, 256);
+    const auto same = [](const cv::Mat& a, const cv::Mat& b) {
+        return a.size() == b.size() && a.type() == b.type() && cv::countNonZero(a != b) == 0;
+    };
+    for (const auto direction : {AveFilter::kAlongX, AveFilter::kAlongY}) {
+        SCOPED_TRACE(direction);
+        cv::Mat plain;
+        AveFilter().Exec(grey, plain, 9, direction);
+
+        cv::Mat buffer(grey.size(), CV_32FC1, cv::Scalar(-7.5F)); // what an earlier filter left
+        const unsigned char* const pixels = buffer.data;
+        AveFilter().ExecInto(grey, buffer, 9, direction);
+        EXPECT_EQ(buffer.data, pixels);
+        EXPECT_TRUE(same(buffer, plain));
+
+        const cv::Mat held = buffer.clone();
+        const cv::Mat holder = buffer; // somebody else still reads it
+        AveFilter().ExecInto(255 - grey, buffer, 9, direction);
+        EXPECT_NE(buffer.data, pixels);
+        EXPECT_TRUE(same(holder, held));
+
+        cv::Mat small(10, 10, CV_32FC1);
+        AveFilter().ExecInto(grey, small, 9, direction);
+        EXPECT_TRUE(same(small, plain));
+
+        cv::Mat source;
+        grey.convertTo(source, CV_32F);
+        const cv::Mat original = source.clone();
+        cv::Mat into = source;
+        AveFilter().ExecInto(source, into, 9, direction); // the source's own buffer never serves
+        EXPECT_TRUE(same(source, original));
+        EXPECT_TRUE(same(into, plain));
+    }
+}
+
 TEST(DiffFilter, SubtractsTheLaterPixelFromTheEarlier)
 {
     const cv::Mat1b step = Row(".....#####") / 255;

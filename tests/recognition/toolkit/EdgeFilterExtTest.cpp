@@ -105,6 +105,29 @@ TEST_F(EdgeFilter, ChoosesItsSettingsByTheGapsOnEachAxis)
     }
 }
 
+TEST_F(EdgeFilter, BothDirectionsSharingOneBufferGiveTheLinesOfSeparateFilters)
+{
+    for (const cv::Size gap : {cv::Size(0, 0), cv::Size(8, 8)}) {
+        SCOPED_TRACE(gap);
+        ChartImageBase chart = Chart({8, 8}, gap);
+        EdgeFilterExt filter;
+        ASSERT_EQ(filter.DoEdgeFilterExt(&chart), SUCCESS);
+
+        EdgeFilterExt plain;
+        plain.chartImage_ = &chart;
+        cv::Mat vertical;
+        cv::Mat horizontal;
+        plain.SetGapVertical(plain.GapCheckForVerticalProcess());
+        ExecEdgeFilterVertical(chart.image_, vertical, plain.levelV_, plain.erodeCountV_);
+        plain.SetGapHorizontal(plain.GapCheckForHorizontalProcess());
+        ExecEdgeFilterHorizontal(chart.image_, horizontal, plain.levelH_, plain.erodeCountH_);
+
+        EXPECT_EQ(cv::norm(filter.edgeImageV_, vertical, cv::NORM_INF), 0);
+        EXPECT_EQ(cv::norm(filter.edgeImageH_, horizontal, cv::NORM_INF), 0);
+        EXPECT_GT(cv::countNonZero(horizontal), 0);
+    }
+}
+
 TEST_F(EdgeFilter, LooksForGapsInTheMostPrintedBand)
 {
     ChartImageBase chart = Chart({8, 1}, {8, 0}, 300);
