@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -109,6 +110,8 @@ constexpr int kInkDiff = 40;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
+/// Pixels either side of a gap's middle that are read for its grey.
+constexpr int kGapSample = 2;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -1434,27 +1437,44 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
-    std::vector<cv::Point2d> cells;
+    // The box of each chart's patches, widened by half a patch: print there is measured with that chart.
+    std::vector<cv::Rect2d> areas;
     for (const PatchList& list : lists) {
-        for (const Patch& patch : list.patches_)
-            cells.emplace_back(patch.center.x, patch.center.y);
+        cv::Rect2d area;
+        for (const Patch& patch : list.patches_) {
+            const cv::Rect2d cell(patch.center.x - list.patchSize_.width, patch.center.y - list.patchSize_.height,
+                                  2 * list.patchSize_.width, 2 * list.patchSize_.height);
+            area = area.empty() ? cell : (area | cell);
+        }
+        areas.push_back(area);
     }
-    for (const PatchList& list : lists) {
+    const auto greyAt = [&](const cv::Point2d& at) -> std::optional<double> {
+        const cv::Rect box =
+            cv::Rect(cvRound(at.x) - kGapSample, cvRound(at.y) - kGapSample, 2 * kGapSample + 1, 2 * kGapSample + 1);
+        if ((box & cv::Rect(0, 0, scan.cols, scan.rows)) != box)
+            return std::nullopt;
+        return cv::mean(scan(box))[0];
+    };
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const PatchList& list = lists[index];
         const auto paper = PaperGrey(scan, list);
         const cv::Point2d row(list.direction_.x, list.direction_.y);
         const cv::Point2d column(-row.y, row.x);
-        const double reach = std::min(list.patchSize_.width, list.patchSize_.height) / 2;
-        if (!paper || reach <= 0)
+        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
             continue;
         for (const Axis along : kAxes) {
             const double pitch = Coord(list.meanInterval_, along);
+            const double pitchAlongLine = Coord(list.meanInterval_, along == Axis::X ? Axis::Y : Axis::X);
             const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
-            if (count < 2 || pitch <= 0)
+            if (count < 2 || pitch <= 0 || pitchAlongLine <= 0)
                 continue;
             const cv::Point2d step = (along == Axis::X ? row : column) * pitch;
+            const cv::Point2d stepAlongLine = (along == Axis::X ? column : row) * pitchAlongLine;
             for (const unsigned end : {0U, count - 1}) {
                 const double sign = end == 0 ? -1.0 : 1.0;
-                int beyond = 0;
+                // One pitch beyond each patch of the outer line, by its place along the line: the grey of the cell
+                // where the next line's patch would lie.
+                std::map<unsigned, std::pair<cv::Point2d, std::optional<Window>>> probes;
                 for (const Patch& patch : list.patches_) {
                     if ((along == Axis::X ? patch.column : patch.row) != end || !patch.IsValid() ||
                         patch.HasFlag(PatchFlag::kDeleted))
@@ -1462,13 +1482,30 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     Patch probe;
                     const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * step;
                     probe.center = {at.x, at.y};
-                    // A patch of another chart there is measured with that chart.
-                    if (std::ranges::any_of(cells,
-                                            [&](const cv::Point2d& cell) { return cv::norm(cell - at) < reach; }))
-                        continue;
-                    const auto window = MiddleOf(scan, list, probe);
-                    beyond += window && window->solid && window->grey < *paper - kInkDiff;
+                    const bool isCharted = std::ranges::any_of(
+                        areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
+                    probes[along == Axis::X ? patch.row : patch.column] = {at, isCharted ? std::nullopt
+                                                                                         : MiddleOf(scan, list, probe)};
                 }
+                const auto isInk = [&](const std::optional<Window>& window) {
+                    return window && window->solid && window->grey < *paper - kInkDiff;
+                };
+                // A patch stands apart from its neighbours along the line, by their grey or by the paper of a gap
+                // between; a bar or other mark runs on in one tone.
+                const auto standsApart = [&](unsigned place, int side) {
+                    const auto& [at, window] = probes.at(place);
+                    const auto next = probes.find(static_cast<unsigned>(static_cast<int>(place) + side));
+                    if (next == probes.end())
+                        return true;
+                    const auto& [nextAt, nextWindow] = next->second;
+                    if (!nextWindow || std::abs(nextWindow->grey - window->grey) > kInkDiff)
+                        return true;
+                    const auto gap = greyAt(at + 0.5 * side * stepAlongLine);
+                    return gap && *gap > window->grey + kInkDiff;
+                };
+                int beyond = 0;
+                for (const auto& [place, probe] : probes)
+                    beyond += isInk(probe.second) && standsApart(place, -1) && standsApart(place, 1);
                 if (beyond >= kFewestPatchesBeyond) {
                     ZR_LOG("%s(axis:%u): %d patches of ink one pitch beyond line %u\n", __func__,
                            static_cast<unsigned>(along), beyond, end);

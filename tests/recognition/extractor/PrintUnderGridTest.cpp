@@ -287,6 +287,8 @@ TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
         {"dark patches of the next column", scan({4, 16}, 30), read, true},
         {"and of the one after", scan({4, 16, 5, 11}, 30), read, true},
         {"a single dark patch there, as a mark", scan({10}, 30), read, false},
+        {"a bar along the next column", scan({4, 10, 16, 22, 28}, 30), read, false},
+        {"a bar along part of it", scan({10, 16, 22}, 30), read, false},
         {"light patches there", scan({4, 10, 16}, 200), read, false},
         {"only one column over", scan({5, 11, 17}, 30), read, false},
         {"the next column read as a chart of its own",
