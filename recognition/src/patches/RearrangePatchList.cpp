@@ -148,7 +148,8 @@ bool NumberFoundLanes(const std::vector<std::vector<Patch*>>& lanes, std::span<P
             number += steps[lane - 1];
         const bool inRange = number < Patch::kUnassigned;
         if (inRange)
-            ZR_LOG(axis == Axis::X ? "Col:%ld #Patches:%u\n" : "Row:%ld #Patches:%u\n", number, Count(lanes[lane]));
+            ZR_LOG(axis == Axis::X ? "Col:%u #Patches:%u\n" : "Row:%u #Patches:%u\n", static_cast<unsigned>(number),
+                   Count(lanes[lane]));
         for (Patch* member : lanes[lane])
             NumberOf(*member, axis) = inRange ? static_cast<std::uint16_t>(number) : Patch::kUnassigned;
         if (!inRange) {
@@ -164,7 +165,7 @@ bool NumberFoundLanes(const std::vector<std::vector<Patch*>>& lanes, std::span<P
         }
     }
     (axis == Axis::X ? list.cols_ : list.rows_) = static_cast<unsigned>(number) + 1;
-    ZR_LOG(axis == Axis::X ? "Cols: %ld\n" : "Rows:%ld\n", number + 1);
+    ZR_LOG(axis == Axis::X ? "Cols: %u\n" : "Rows:%u\n", static_cast<unsigned>(number) + 1);
     return true;
 }
 

@@ -1290,12 +1290,45 @@ std::vector<SweepCase> OtherPrints()
     };
 }
 
+/// Print that lies within a pitch of a chart without being part of it: a bar 1 mm below a gapless chart, and a chart of
+/// other patches 4 mm beside one. Both are read right; ink a pitch beyond a chart's outer line is no sign by itself
+/// that the grid stopped short of its print.
+std::vector<SweepCase> PrintNearCharts()
+{
+    const auto bar = [] {
+        const double patch = Mm(6);
+        const double width = 7 * patch;
+        const double height = 6 * patch;
+        const Sheet sheet = Sheet(cvCeil(2 * kLeft + width), cvCeil(kTop + height + Mm(4) + kBottom))
+                                .With(Chart(6, 7).At(kLeft, kTop).Patches(patch).Coloured(Palette::Distinct, 0))
+                                .WithMark({kLeft, kTop + height + Mm(1), width, Mm(3)});
+        return Automatic(sheet.Tilted(-0.8).On(ScannerNumber(kBright)).Seeded(0));
+    };
+    const auto twoCharts = [] {
+        const double small = Mm(6);
+        const double large = Mm(9);
+        const double first = 6 * (small + Mm(2)) - Mm(2);
+        const double second = 4 * (large + Mm(1)) - Mm(1);
+        const Sheet sheet =
+            Sheet(cvCeil(2 * kLeft + first + Mm(4) + second), cvCeil(kTop + second + kBottom))
+                .With(Chart(5, 6).At(kLeft, kTop).Patches(small).Gaps(Mm(2)).Coloured(Palette::Distinct, 8))
+                .With(Chart(4, 4)
+                          .At(kLeft + first + Mm(4), kTop)
+                          .Patches(large)
+                          .Gaps(Mm(1))
+                          .Coloured(Palette::Distinct, 508));
+        return Automatic(sheet.Tilted(1.2).On(ScannerNumber(kBright)).Seeded(8));
+    };
+    return {{"Marks_barOneMmBelow_patch6_gap0_tiltm0p8", "marks and two charts", bar},
+            {"TwoCharts_fourMmApart_patch6and9_tilt1p2", "marks and two charts", twoCharts}};
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
                       DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(),
-                      LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints()})
+                      LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(), PrintNearCharts()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }
