@@ -69,8 +69,8 @@ bool IsWhite(const PrintedPatch& patch, const sim::Sheet& sheet)
     return sheet.ColourAt(patch.centre, kPaperAperture) == sim::kPaperWhite;
 }
 
-/// A patch of bare paper's colour with only rows or columns of such patches between it and its chart's end, or only
-/// such patches between it and a corner along an outer row or column: no edge shows where the chart ends.
+/// A patch of bare paper's colour with only rows or columns of such patches between it and its chart's end: no edge
+/// shows where the chart ends.
 bool IsUnseen(const PrintedPatch& patch, const std::vector<PrintedPatch>& printed, const sim::Sheet& sheet)
 {
     int first[2] = {INT_MAX, INT_MAX}; // row, column
@@ -97,30 +97,8 @@ bool IsUnseen(const PrintedPatch& patch, const std::vector<PrintedPatch>& printe
         return true;
     };
     const int at[2] = {patch.row, patch.column};
-    if (std::ranges::any_of(std::array{0, 1}, [&](int axis) {
-            return isWhiteBand(axis, first[axis], at[axis]) || isWhiteBand(axis, at[axis], last[axis]);
-        }))
-        return true;
-    // In an outer row (column), only white cells between it and a corner of the chart: the empty cells of a short last
-    // line look the same, on a print turned by a quarter or a half.
-    const auto isWhiteCell = [&](int row, int column) {
-        return std::ranges::none_of(printed, [&](const PrintedPatch& other) {
-            return other.area == patch.area && other.row == row && other.column == column && !IsWhite(other, sheet);
-        });
-    };
-    const auto isWhiteRun = [&](int axis, int from, int to) {
-        for (int step = from; step <= to; ++step) {
-            if (!(axis == 0 ? isWhiteCell(at[0], step) : isWhiteCell(step, at[1])))
-                return false;
-        }
-        return true;
-    };
-    // Axis 0 walks along the patch's row, 1 along its column.
     return std::ranges::any_of(std::array{0, 1}, [&](int axis) {
-        const int outer = axis; // the row, or the column, that the walk follows
-        const int along = 1 - axis;
-        return (at[outer] == first[outer] || at[outer] == last[outer]) &&
-               (isWhiteRun(axis, first[along], at[along]) || isWhiteRun(axis, at[along], last[along]));
+        return isWhiteBand(axis, first[axis], at[axis]) || isWhiteBand(axis, at[axis], last[axis]);
     });
 }
 

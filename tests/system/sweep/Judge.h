@@ -47,9 +47,7 @@ struct Judgement {
 /// A visit belongs to the patch whose centre is nearest. The empty cells of a grid may be visited once each, since a
 /// short last row or column is filled up to a full grid; other bare paper, or any other print, may not. Within each
 /// recognised area the rows and columns must follow those of the print, by one shift. A white patch may be missed
-/// where only wholly white rows or columns lie between it and its chart's end, since no edge shows where that is, or
-/// where only white patches lie between it and a corner of its chart along an outer row or column, since the empty
-/// cells of a short last line look the same.
+/// where only wholly white rows or columns lie between it and its chart's end, since no edge shows where that is.
 /// A mark as large as a patch, a start bar say, may be measured too, as a row, column or area of its own.
 Judgement Judge(const Outcome& outcome, const sim::Sheet& sheet, const std::vector<PrintedPatch>& printed,
                 const std::vector<cv::Rect2d>& patchLikeMarks = {});

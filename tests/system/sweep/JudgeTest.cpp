@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
@@ -94,8 +93,8 @@ TEST(Judge, TellsRightFromImpreciseWrongAndRefused)
 
 TEST(Judge, ExcusesOnlyWhitePatchesThatNoEdgeBoundsFromTheChartsEnd)
 {
-    // Rows 2 and 3 are white; so is one patch in the middle of row 1.
-    sim::Chart chart = sim::Chart(4, 3).Gaps(30).Painted(1, 1, sim::kPaperWhite);
+    // Rows 2 and 3 are white; so is one patch of row 1.
+    sim::Chart chart = sim::Chart(4, 3).Gaps(30).Painted(1, 0, sim::kPaperWhite);
     for (int column = 0; column < 3; ++column)
         chart = chart.Painted(2, column, sim::kPaperWhite).Painted(3, column, sim::kPaperWhite);
     const sim::Sheet sheet = sim::Sheet::Small().With(chart);
@@ -104,40 +103,8 @@ TEST(Judge, ExcusesOnlyWhitePatchesThatNoEdgeBoundsFromTheChartsEnd)
     const auto record = PerfectRecord(sheet);
     record->wholeSequenceCount = 6; // rows 0 and 1
     EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, printed).verdict, Verdict::Right);
-    record->sequence[4] = record->sequence[--record->wholeSequenceCount]; // and not the white patch of row 1
+    record->sequence[3] = record->sequence[--record->wholeSequenceCount]; // and not the white patch of row 1
     EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, printed).verdict, Verdict::Wrong);
-}
-
-TEST(Judge, ExcusesWhitePatchesMissedAtACornerAsTheEmptyCellsOfAShortLine)
-{
-    // Cells as row * 4 + column of a chart of 3 rows and 4 columns, white and not visited.
-    const struct {
-        const char* sheet;
-        std::vector<int> white;
-        Verdict verdict;
-    } cases[] = {
-        {"a corner", {0}, Verdict::Right},
-        {"two cells from a corner along the first row", {0, 1}, Verdict::Right},
-        {"two cells from a corner along the last column", {7, 11}, Verdict::Right},
-        {"beside a corner that is printed", {1}, Verdict::Wrong},
-        {"inside the chart", {5}, Verdict::Wrong},
-    };
-    for (const auto& [name, white, verdict] : cases) {
-        sim::Chart chart = sim::Chart(3, 4).Gaps(30);
-        for (const int cell : white)
-            chart = chart.Painted(cell / 4, cell % 4, sim::kPaperWhite);
-        const sim::Sheet sheet = sim::Sheet::Small().With(chart);
-        const std::vector<PrintedPatch> printed = PrintedPatchesOf(sheet);
-        auto record = std::make_unique<tZEZ_PatchPositionData>();
-        for (const sim::Patch& patch : sheet.Patches()) {
-            if (!std::ranges::count(white, patch.row * 4 + patch.column))
-                Append(*record, patch.centre,
-                       {static_cast<std::uint16_t>(patch.area), static_cast<std::uint16_t>(patch.row),
-                        static_cast<std::uint16_t>(patch.column)});
-        }
-        record->areaCount = 1;
-        EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, printed).verdict, verdict) << name;
-    }
 }
 
 } // namespace
