@@ -233,7 +233,6 @@ int PatchPosExtractor::ConditionBesideWrite(const ZR::tagChartPaper* chartPaper,
     } catch (const std::system_error&) { // no thread to be had: write it first, as in the plain order
         write = EncodeAndWriteRawImage(raw, nameOf, bytes);
     }
-    wholeImage_ = isEdited ? ZR::CloneLargeImage(rawImage_) : rawImage_;
 
     // As the plain order leaves them: the scan released once it is in its file, and the pixels as handed over if not.
     const auto keepFile = [&] {
@@ -249,6 +248,8 @@ int PatchPosExtractor::ConditionBesideWrite(const ZR::tagChartPaper* chartPaper,
     };
     int result = FAILURE;
     try {
+        // An edited scan's copy may find no memory while the file is being written, which is then kept all the same.
+        wholeImage_ = isEdited ? ZR::CloneLargeImage(rawImage_) : rawImage_;
         result = ConditionAndFindPaper(chartPaper, isEdited, working);
     } catch (...) {
         keepFile();
