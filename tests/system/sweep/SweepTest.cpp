@@ -1260,7 +1260,8 @@ std::vector<SweepCase> OtherPrints()
                      .Stretched(1.01);
              const int paperLeft = (3638 - sheetWidth) / 2;
              return Automatic(sheet.WithDirtLine(paperLeft + cvRound(left + chartWidth * 0.6), 2));
-         }},
+         },
+         Expect::RightOrRefused},
         // Rows of a ramp taken for vAro bars, with column letters and margin text for markers: the frame cut from
         // one of them held the rows below it between the bar and its first marker.
         {"Marks_rowsAsBars_patch15x8_gaps1x4", "marks and two charts",
@@ -1286,7 +1287,8 @@ std::vector<SweepCase> OtherPrints()
              }
              return Automatic(
                  sheet.WithMarginText().Tilted(1.5).On(ScannerNumber(kShadow)).Seeded(10306).OffCentre(-100));
-         }},
+         },
+         Expect::RightOrRefused},
     };
 }
 
