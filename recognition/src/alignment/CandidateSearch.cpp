@@ -1,5 +1,6 @@
 #include "CandidateSearch.h"
 
+#include "foundation/AlgorithmLog.h"
 #include "foundation/CoordinateTransforms.h"
 #include "foundation/ImageTransformation.h"
 
@@ -57,7 +58,10 @@ void CandidateSearch::TryAll(int count, const MakeCandidate& make)
     // one candidate, and leave the threads to the bands of each match.
     constexpr double kSpareBytes = 48e6;
     const double bytesEach = 16.0 * image_.Size().area();
-    const int threads = inParallel_ ? std::min(static_cast<int>(kSpareBytes / bytesEach) + 1, cv::getNumThreads()) : 1;
+    // With the log open, the candidates' lines come in their order.
+    const int threads = inParallel_ && !ZR::IsLogOpen()
+                            ? std::min(static_cast<int>(kSpareBytes / bytesEach) + 1, cv::getNumThreads())
+                            : 1;
     const int stripes = std::clamp(threads, 1, count);
     std::vector<cv::Mat1f> lastScores(1);
     const auto matchRange = [&](const cv::Range& range) {

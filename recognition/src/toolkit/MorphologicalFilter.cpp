@@ -105,6 +105,8 @@ int MorphologicalFilter::ExecDirectionXYNearContent(cv::Mat& image, int erode1, 
 {
     if (image.type() != CV_8UC1)
         return ExecDirectionXY(image, erode1, dilate1, erode2);
+    // As ExecDirectionXY() on the whole image, whose size the log gives, but on the box of its print.
+    const LogScope trace = Trace("ExecDirectionXY", image, erode1, dilate1, erode2);
     const cv::Rect content = ZR::NonZeroBox(image);
     if (content.empty())
         return SUCCESS; // an image of 0 stays one
@@ -113,5 +115,15 @@ int MorphologicalFilter::ExecDirectionXYNearContent(cv::Mat& image, int erode1, 
     const cv::Rect box =
         (content - cv::Point(reach, reach) + cv::Size(2 * reach, 2 * reach)) & cv::Rect({}, image.size());
     cv::Mat view = image(box);
-    return ExecDirectionXY(view, erode1, dilate1, erode2);
+    cv::Mat alongX = ZR::CloneLargeImage(view);
+    {
+        const LogScope along = Trace("ExecDirectionX", image, erode1, dilate1, erode2);
+        ErodeDilateErode(alongX, kernelX_, erode1, dilate1, erode2);
+    }
+    {
+        const LogScope along = Trace("ExecDirectionY", image, erode1, dilate1, erode2);
+        ErodeDilateErode(view, kernelY_, erode1, dilate1, erode2);
+    }
+    cv::max(alongX, view, view);
+    return SUCCESS;
 }
