@@ -114,6 +114,7 @@ int PatchPosExtractor::DetectPatchForWholeImage(std::uint32_t maxAreas, int minC
     minConfidence_ = static_cast<std::int8_t>(minConfidence);
     imageType_ = imageType;
     chartParameter_ = chartParameter;
+    printTakenForBar_ = false; // until this scan's charts are cut out
 
     const int detected = CatchExceptions(__func__, [&] { return DetectPatches(options); });
     // With no folder to take it, the raw scan stays in memory; the patches are found all the same.

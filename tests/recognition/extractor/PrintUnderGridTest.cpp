@@ -205,7 +205,7 @@ TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
         bool broken;
     } cases[] = {
         {"the part below set aside", BrokenGrid(3, false), {Part({0, 3}, all)}, {Part({4, 7}, all)}, true},
-        {"a single column set aside beside two",
+        {"two columns set aside beside three",
          BrokenGrid(2, true),
          {Part({0, 7}, {3, 6})},
          {Part({0, 7}, {0, 2})},
