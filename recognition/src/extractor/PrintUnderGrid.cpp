@@ -968,6 +968,20 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
     return parting > largest || turning > kLargestLeanDegrees;
 }
 
+/// The measured patches of one line along the axis, by their place in it; null where the line has none.
+std::vector<const Patch*> PatchesOfLine(const PatchList& list, Axis along, unsigned line)
+{
+    const bool alongX = along == Axis::X;
+    std::vector<const Patch*> patches(alongX ? list.cols_ : list.rows_, nullptr);
+    for (const Patch& patch : list.patches_) {
+        const unsigned index = alongX ? patch.column : patch.row;
+        if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && (alongX ? patch.row : patch.column) == line &&
+            index < patches.size())
+            patches[index] = &patch;
+    }
+    return patches;
+}
+
 /// True when, in a line along the axis, an interval between neighbours strays from the line's usual one: the grid
 /// followed edges that are not all the patches' own, such as the middles of some spacers and the sides of others.
 bool StraysFromOnePitch(const PatchList& list, Axis along)
@@ -977,13 +991,7 @@ bool StraysFromOnePitch(const PatchList& list, Axis along)
     const unsigned count = alongX ? list.cols_ : list.rows_;
     double largest = 0;
     for (unsigned line = 0; line < lines; ++line) {
-        std::vector<const Patch*> patches(count, nullptr);
-        for (const Patch& patch : list.patches_) {
-            const unsigned index = alongX ? patch.column : patch.row;
-            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && (alongX ? patch.row : patch.column) == line &&
-                index < count)
-                patches[index] = &patch;
-        }
+        const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
         std::vector<std::pair<unsigned, double>> intervals; // after each index
         for (unsigned index = 0; index + 1 < count; ++index) {
             if (patches[index] && patches[index + 1])
@@ -1015,12 +1023,11 @@ bool StraysFromOneLattice(const PatchList& list, Axis along)
     const unsigned count = alongX ? list.cols_ : list.rows_;
     double largest = 0;
     for (unsigned line = 0; line < lines; ++line) {
+        const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
         std::vector<std::pair<double, cv::Point2d>> inner; // index along the line, centre
-        for (const Patch& patch : list.patches_) {
-            const unsigned index = alongX ? patch.column : patch.row;
-            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && (alongX ? patch.row : patch.column) == line &&
-                index > 0 && index + 1 < count)
-                inner.emplace_back(index, cv::Point2d(patch.center.x, patch.center.y));
+        for (unsigned index = 1; index + 1 < count; ++index) {
+            if (patches[index])
+                inner.emplace_back(index, cv::Point2d(patches[index]->center.x, patches[index]->center.y));
         }
         if (inner.size() < kFewestLatticePatches)
             continue;

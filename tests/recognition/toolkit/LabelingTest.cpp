@@ -203,9 +203,9 @@ TEST(AreaLabeling, LabelsOnlyTheBoxOfThePrintAsOverTheWholeImage)
 
 TEST(AreaLabeling, LabelsPrintInTheFirstColumnsAsOverTheWholeImage)
 {
-    // A line down the first column with a stub across the first three, and nothing further right. Where a row does not
-    // start on a multiple of four bytes, OpenCV 4.6's box of the pixels that are not 0 can leave out a row's second and
-    // third pixels, and so the stub.
+    // A line down the first column with a short bar across the first three, and nothing further right. Where a row does
+    // not start on a multiple of four bytes, OpenCV 4.6's box of the pixels that are not 0 can leave out a row's second
+    // and third pixels, and so the end of the bar.
     cv::Mat1b image = cv::Mat1b::zeros(83, 95);
     image(cv::Rect(0, 20, 1, 20)) = 255;
     image(cv::Rect(0, 23, 3, 1)) = 255; // 23 rows of 95 bytes start a byte past a multiple of four
