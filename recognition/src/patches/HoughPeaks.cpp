@@ -3,8 +3,10 @@
 #include "ShortEdges.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Parameters.h"
+#include "foundation/Radians.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -208,6 +210,16 @@ private:
     std::vector<std::uint16_t> rowMaxima_;
 };
 
+/// Whether one theta column turns a line of the last histogram by more than a rho cell at its ends. Such a line keeps
+/// its votes together in its peak's column only; in the others its glass holds little more than its pixels near the
+/// image's middle, and where a scanned edge steps by a pixel there, they fall on one side of the peak and draw the
+/// centroid several columns that way. Its peak's column is then its angle, as near as the histogram can tell.
+bool PeakColumnResolvesAngle(const HoughLineDetection& hough)
+{
+    const double halfLength = hough.orientation == HoughLineDetection::kVertical ? hough.originY : hough.originX;
+    return halfLength * std::tan(ZR::Radians(1.0 / hough.resolutionTheta)) > 1.0 / hough.resolutionRho;
+}
+
 cv::Mat KeepAll(const cv::Mat& houghHist)
 {
     return {houghHist.size(), CV_8UC1, cv::Scalar(255)};
@@ -235,6 +247,8 @@ void PickOutPeakBinsWithPeaks(const HoughLineDetection& hough, const cv::Mat& ho
     // taken at its peak's angle instead, and at the centroid of the votes in that column.
     const int askewBy = std::abs(remaining._FindMaxBin().theta - static_cast<int>(hough.originIndexTheta));
     const bool askew = askewBy > kUprightTolerance * hough.resolutionTheta;
+    // So is every line of a chart long enough that its peak's column alone resolves its angle.
+    const bool inPeakColumn = askew || PeakColumnResolvesAngle(hough);
 
     std::vector<HoughBin> picked;
     peaks.clear();
@@ -244,7 +258,7 @@ void PickOutPeakBinsWithPeaks(const HoughLineDetection& hough, const cv::Mat& ho
         if (peak.vote < minVote)
             break;
         const SandGlass glass = FindSandGlass(hough, remaining.Votes(), peak);
-        const cv::Range weighed = askew ? cv::Range(peak.theta, peak.theta + 1) : cv::Range::all();
+        const cv::Range weighed = inPeakColumn ? cv::Range(peak.theta, peak.theta + 1) : cv::Range::all();
         // A lone line lies at the centroid of its votes. Beside another edge it lies at its peak, since the votes that
         // the other edge spreads would draw the centroid towards it, and from glass to glass unevenly.
         if (const auto centroid = remaining.TakeOut(glass.spans, weighed)) {

@@ -69,13 +69,16 @@ bool HasNeighbour(const Histogram& votes, const HoughBin& peak)
 }
 
 /// Peak picking the plain way, with whole masks over the whole histogram. Beside another edge a line is its peak.
-/// When the strongest line lies more than a quarter of a degree off the middle column, each line keeps its peak's angle
-/// and takes the centroid of its glass in that column only.
+/// When the strongest line lies more than a quarter of a degree off the middle column, or the lines are so long that a
+/// column of 0.01 degree turns them by more than half a pixel at their ends, each line keeps its peak's angle and takes
+/// the centroid of its glass in that column only.
 Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
 {
     Histogram rest = houghHist.clone();
     const int minVote = std::max(5, static_cast<int>(*std::max_element(rest.begin(), rest.end()) * 0.1));
-    const bool askew = std::abs(std::max_element(rest.begin(), rest.end()).pos().x - rest.cols / 2) > 25;
+    const double halfLength = hough.orientation == HoughLineDetection::kVertical ? hough.originY : hough.originX;
+    const bool askew = std::abs(std::max_element(rest.begin(), rest.end()).pos().x - rest.cols / 2) > 25 ||
+                       halfLength * std::tan(0.01 * kRadians) > 0.5;
     Bins bins;
     for (int round = 0; round < 1030; ++round) {
         const auto top = std::max_element(rest.begin(), rest.end());
@@ -192,6 +195,31 @@ TEST(Hough, FindsTheAngleOfAChartLeftAskewWhoseEdgesSpacersBreak)
             EXPECT_NEAR(lines[i].slope, slope, 0.0005);
             EXPECT_NEAR(lines[i].intercept + lines[i].slope * 700, intercepts[i] + slope * 700, 1.0);
         }
+    }
+}
+
+TEST(Hough, GivesTheEdgesOfALongChartOneAngle)
+{
+    // Upright edges of a chart 12000 pixels long. One steps by a pixel at the middle row, as scanned edges do, so that
+    // the waist of its glass gathers its pixels on one side of its peak only.
+    const std::vector<double> intercepts{100, 200, 300, 400, 500};
+    cv::Mat1b image = VerticalLines({600, 12000}, intercepts, 0);
+    for (int y = image.rows / 2; y < image.rows; ++y) {
+        image(y, 300) = 0;
+        image(y, 301) = 255;
+    }
+    HoughLineDetection hough(HoughLineDetection::kVertical);
+    Bins bins;
+    std::vector<LineEquation> lines;
+    hough.DetectVerticalLines(image, 0, bins);
+    hough.MakeVerticalLineEquations(bins, lines, nullptr);
+    ASSERT_EQ(lines.size(), intercepts.size());
+    // A theta column of 0.01 degree turns these lines by a pixel at their ends; they must share their peaks' column.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(intercepts[i]);
+        EXPECT_EQ(bins[i].theta, hough.originIndexTheta);
+        EXPECT_NEAR(lines[i].slope, 0, 1e-6);
+        EXPECT_NEAR(lines[i].intercept, intercepts[i], 1.0);
     }
 }
 

@@ -1325,6 +1325,18 @@ std::vector<SweepCase> PrintNearCharts()
             {"TwoCharts_fourMmApart_patch6and9_tilt1p2", "marks and two charts", twoCharts}};
 }
 
+/// Charts longer than a metre, whose edges a step of the angle turns by more than a pixel at their ends.
+std::vector<SweepCase> LongCharts()
+{
+    const auto gapless = [] { return Automatic(Sheet(2480, 18650).With(Chart(178, 22).Patches(100)).Tilted(1)); };
+    const auto gapped = [] {
+        const Chart chart = Chart(100, 16).At(150, 200).Patches(90).Gaps(47).Coloured(Palette::Distinct, 4);
+        return Automatic(Sheet(2480, 14503).With(chart).Tilted(1).On(ScannerNumber(kShadow)).Seeded(11));
+    };
+    return {{"Long_178x22_patch100px_gap0_tilt1_bright", "grid, long chart", gapless},
+            {"Long_100x16_patch90px_gap47px_tilt1_shadow", "grid, long chart", gapped}};
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -1332,6 +1344,8 @@ std::vector<SweepCase> AllCases()
                       DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(),
                       LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(), PrintNearCharts()})
         cases.insert(cases.end(), part.begin(), part.end());
+    const std::vector<SweepCase> longCharts = LongCharts();
+    cases.insert(cases.end(), longCharts.begin(), longCharts.end());
     return cases;
 }
 
