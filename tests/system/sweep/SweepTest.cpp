@@ -1121,6 +1121,24 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(place(tilt, scanner, seed)(sheet));
         };
     };
+    // A grid whose last row lacks its last patch, with gaps of their own between columns and between rows.
+    const auto oneShort = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
+                             int scanner, unsigned seed) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double columnGap = Mm(columnGapMm);
+            const double rowGap = Mm(rowGapMm);
+            const Chart chart = Chart(rows, columns)
+                                    .At(kLeft, kTop)
+                                    .Patches(patch)
+                                    .Gaps(columnGap, rowGap)
+                                    .Coloured(Palette::Distinct, seed)
+                                    .Only(rows * columns - 1);
+            const int width = cvCeil(2 * kLeft + columns * (patch + columnGap) - columnGap);
+            const int height = cvCeil(kTop + rows * (patch + rowGap) - rowGap + kBottom);
+            return Automatic(Sheet(width, height).With(chart).Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
     // Every patch painted by `tone(row, column)`, a grey.
     const auto toned = [=](int rows, int columns, double patchMm, double gapMm, double tilt, int scanner, unsigned seed,
                            std::function<int(int, int)> tone) {
@@ -1230,6 +1248,12 @@ std::vector<SweepCase> OtherPrints()
                                   .Seeded(24));
          },
          Expect::RightOrRefused},
+        // A last row one patch short, on grids whose rows, or columns, are found as charts of their own. A patch of
+        // the paper's white in that corner gives the same scan, pixel for pixel; these must still be read.
+        {"ShortRow_lastOneShort_rowsApart_patch8_gaps1x3_7x6_tiltm0p6_bright", "grid, short last row",
+         oneShort(7, 6, 8, 1, 3, -0.6, kBright, 1006)},
+        {"ShortRow_lastOneShort_columnsApart_patch8_gaps3x1_6x4_tilt1p1_shadow", "grid, short last row",
+         oneShort(6, 4, 8, 3, 1, 1.1, kShadow, 1071)},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
