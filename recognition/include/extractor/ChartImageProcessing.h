@@ -1,5 +1,9 @@
 #pragma once
 
+#include "foundation/Rectangles.h"
+
+#include <optional>
+
 class ChartImageBase;
 class ChartImageList;
 class ChartProcessorBase;
@@ -7,8 +11,11 @@ class ChartProcessorBase;
 /// Recognises the patches of all the charts of a scan, each with the processor for its layout.
 class ChartImageProcessing {
 public:
-    /// Neither the charts nor the upright whole image from which they were cut is owned.
-    ChartImageProcessing(ChartImageList* charts, ChartImageBase* wholeImage) : charts_(charts), wholeImage_(wholeImage)
+    /// Neither the charts nor the upright whole image from which they were cut is owned. The paper's box, in the whole
+    /// image, tells the processors where bare paper can be compared with.
+    ChartImageProcessing(ChartImageList* charts, ChartImageBase* wholeImage,
+                         std::optional<ZR::RectL> paperBox = std::nullopt)
+        : charts_(charts), wholeImage_(wholeImage), paperBox_(paperBox)
     {
     }
 
@@ -19,6 +26,7 @@ public:
 private:
     ChartImageList* charts_;
     ChartImageBase* wholeImage_;
+    std::optional<ZR::RectL> paperBox_;
 };
 
 /// A new processor for a chart type; null for a type that has none.

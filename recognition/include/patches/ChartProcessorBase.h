@@ -9,6 +9,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /// Recognises the patches of one chart image: from pixels to edge lines, to the centre lines of the rows (rail lines)
@@ -81,6 +82,8 @@ public:
     cv::Mat columnProfile_; ///< The edge pixels in each column of `edgeImageV_`.
     cv::Mat rowProfile_;    ///< The edge pixels in each row of `edgeImageH_`.
     PatchMetrics patchMetrics_;
+    /// The paper in the whole image, where it is known: beyond it lies the scanner's backing, not paper.
+    std::optional<ZR::RectL> paperBox_;
 
 protected:
     explicit ChartProcessorBase(short chartType) : chartType_(chartType) {}

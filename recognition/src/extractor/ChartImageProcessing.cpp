@@ -16,7 +16,7 @@ void LogTime()
 }
 
 /// The processor's result; nothing for a chart whose type has no processor.
-std::optional<int> Recognise(ChartImageBase& chart, ChartImageBase* wholeImage)
+std::optional<int> Recognise(ChartImageBase& chart, ChartImageBase* wholeImage, std::optional<ZR::RectL> paperBox)
 {
     const std::unique_ptr<ChartProcessorBase> processor(CreateChartProcessor(chart.type_));
     if (!processor)
@@ -27,6 +27,7 @@ std::optional<int> Recognise(ChartImageBase& chart, ChartImageBase* wholeImage)
     ZR_LOG("\nProcessing Chart(ID:%u Type:%d Edited:%d) **********\n", static_cast<unsigned>(chart.id_), chart.type_,
            chart.edited_);
     processor->pCisImage_ = wholeImage;
+    processor->paperBox_ = paperBox;
     processor->pChartImage_ = &chart;
     processor->chartType_ = chart.type_;
     const int result = processor->DoChartRecProcess();
@@ -52,7 +53,7 @@ int ChartImageProcessing::DoDezozEdadenition(bool edited)
     int result = AREA_NOT_FOUND;
     for (const auto& chart : *charts_) {
         chart->edited_ = chart->edited_ || edited;
-        if (const std::optional<int> own = Recognise(*chart, wholeImage_))
+        if (const std::optional<int> own = Recognise(*chart, wholeImage_, paperBox_))
             result = *own == SUCCESS ? SUCCESS : MoreTelling(result, *own);
     }
     ZR_LOG("%s -> %s\n", __func__, ZR::ResultName(result));

@@ -137,7 +137,10 @@ int PatchPosExtractor::DetectPatches(const MeasurementSequencerOptions* options)
     labelingImage_.Release();
 
     const bool edited = cisWholeImage_.edited_;
-    const int recognised = ChartImageProcessing(&wholeChartList_, &cisWholeImage_).DoDezozEdadenition(edited);
+    const ZR::RectL paper = (chartPaper_.PaperRect + GetMargins()).BoundingBox();
+    const auto knownPaper = paper.Width() > 1 && paper.Height() > 1 ? std::optional(paper) : std::nullopt;
+    const int recognised =
+        ChartImageProcessing(&wholeChartList_, &cisWholeImage_, knownPaper).DoDezozEdadenition(edited);
     ZR_LOG("imageProcessing.DoDezozEdadenition(edited:%d) -> %s\n", edited, ZR::ResultName(recognised));
     ZR_LOG("wholeChartList_: size=%d\n", static_cast<int>(wholeChartList_.size()));
 

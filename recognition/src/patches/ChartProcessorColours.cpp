@@ -157,6 +157,15 @@ bool IsScanned(Band band, Axis axis, const ZRImageBase& whole)
     return band.first >= margin && band.last < margin + extent;
 }
 
+/// Whether the band's dominant grey is the paper's, as far as the paper's box is known: its middle lies on the paper.
+/// Beyond the paper's edge the scanner's backing shows.
+bool IsOnPaper(Band band, Axis axis, const std::optional<RectL>& paper)
+{
+    const int middle = (band.first + band.last) / 2;
+    return !paper ||
+           (Select(axis, paper->left, paper->top) <= middle && middle <= Select(axis, paper->right, paper->bottom));
+}
+
 } // namespace
 
 /// Works inwards from each side, for as long as the lines were only extrapolated and their patches look like paper.
@@ -239,10 +248,13 @@ bool ChartProcessorBase::CompareColorAndDelete(ZR::PatchList& list, Axis axis, i
     for (ZR::Patch* patch : patches)
         patch->flags |= ZR::PatchFlag::kDeleted;
     list.confidenceFlags_ |= ZR::ConfidenceFlag::kOuterWhiteDeletedWarning;
-    // A line of patches so light that the grid's edges missed them, yet printed: they would not be measured.
-    if (largestDiff > kBareDiff) {
+    // A line of patches so light that the grid's edges missed them, yet printed: they would not be measured. Only bare
+    // paper tells that; the backing beyond the paper's edge may be of another grey.
+    if (largestDiff > kBareDiff && IsOnPaper(*band, axis, paperBox_)) {
         list.confidenceFlags_ |= ZR::ConfidenceFlag::kPatchCountMismatchError;
         ZR_LOG("Its patches differ from the paper by up to %d: print left unmeasured\n", largestDiff);
+    } else if (largestDiff > kBareDiff) {
+        ZR_LOG("Its patches differ by up to %d from the backing beyond the paper's edge\n", largestDiff);
     }
     ZR_LOG(axis == Axis::X ? "Col %d marked as DELETED.\n" : "Row %d marked as DELETED.\n", index);
     return true;

@@ -121,18 +121,22 @@ double SizeAlong(const Patch& seed, const Patch& next, Axis axis)
 /// By how much the number advances from each lane's seed to the next one's: their distance in steps, and at least 1.
 /// A step is a patch's size; but the lanes of one chart are one pitch apart, so where there are three lanes or more
 /// and the nearest two lie farther apart than a patch is long, that distance is the step. Otherwise a gap of half a
-/// patch would count as a lane of its own.
+/// patch would count as a lane of its own. Two lanes alone show no pitch, but where they lie nearer than two patches'
+/// size (less the blur of their sides) no lane fits between them.
 std::vector<long> CountLanesBetween(std::span<Patch* const> seeds, Axis axis)
 {
     std::vector<double> distances;
     for (std::size_t lane = 1; lane < seeds.size(); ++lane)
         distances.push_back(Coord(seeds[lane]->center, axis) - Coord(seeds[lane - 1]->center, axis));
     constexpr std::size_t kFewestLanesForPitch = 3;
+    constexpr double kSizesBlurred = 0.95;
     const double nearest = seeds.size() >= kFewestLanesForPitch ? std::ranges::min(distances) : 0.0;
     std::vector<long> steps;
     for (std::size_t lane = 1; lane < seeds.size(); ++lane) {
-        const double step = std::max(SizeAlong(*seeds[lane - 1], *seeds[lane], axis), nearest);
-        steps.push_back(std::max(ZR::RoundToInt(distances[lane - 1] / step), 1));
+        const double size = SizeAlong(*seeds[lane - 1], *seeds[lane], axis);
+        const double distance = distances[lane - 1];
+        const bool neighbours = seeds.size() < kFewestLanesForPitch && distance < 2 * kSizesBlurred * size;
+        steps.push_back(neighbours ? 1 : std::max(ZR::RoundToInt(distance / std::max(size, nearest)), 1));
     }
     return steps;
 }

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST_F(PatchesOfAChart, LoseALineOfPatchesAsLightAsPrintOnlyWithAnError)
     for (const auto& [below, flags] : cases) {
         SCOPED_TRACE(below);
         Pixels(4, 2) = kPaper - below;
+        processor.patchList_ = {};
+        ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
+        EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));
+        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+    }
+}
+
+TEST_F(PatchesOfAChart, JudgeALineLeftOutAsPaperOnlyAgainstPaper)
+{
+    // Beyond the extrapolated left column, where the line before it would lie, the backing is brighter than the paper.
+    whole.image_(cv::Rect(350, 450, 100, 500)) = kPaper + 20;
+    const struct {
+        const char* name;
+        std::optional<ZR::RectL> paper;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {"paper unknown", std::nullopt, kOuterWhiteDeletedWarning | kPatchCountMismatchError},
+        {"the band beyond on the paper", ZR::RectL{300, 300, 1100, 1100},
+         kOuterWhiteDeletedWarning | kPatchCountMismatchError},
+        {"the band beyond off the paper", ZR::RectL{460, 300, 1100, 1100}, kOuterWhiteDeletedWarning},
+    };
+    for (const auto& [name, paper, flags] : cases) {
+        SCOPED_TRACE(name);
+        processor.paperBox_ = paper;
         processor.patchList_ = {};
         ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
         EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));

@@ -81,6 +81,37 @@ TEST(RearrangePatchList, CountsGapsAsWideAsHalfAPatchOrMoreAsNoLanes)
     }
 }
 
+TEST(RearrangePatchList, NumbersTwoLanesWithAGapOfHalfAPatchOrMoreAsNeighbours)
+{
+    struct Case {
+        int rows;
+        int columns;
+        int pitch;
+        int skip; ///< Lanes of the pitch left out after the first, where no gap lies between patches.
+    };
+    // Two lanes have no pitch to go by, but two patches' size between them leaves no room for a lane; where the patches
+    // touch, two lanes two patches apart still have one between them.
+    for (const auto& [rows, columns, pitch, skip] :
+         {Case{2, 4, 150, 0}, Case{4, 2, 175, 0}, Case{2, 2, 185, 0}, Case{2, 5, 100, 1}, Case{5, 2, 100, 1}}) {
+        SCOPED_TRACE(testing::Message() << rows << " x " << columns << ", pitch " << pitch);
+        ZR::PatchList list;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                ZR::Patch patch =
+                    PatchAt(rows == 2 ? row * (1 + skip) : row, columns == 2 ? column * (1 + skip) : column, pitch);
+                patch.area = static_cast<std::uint16_t>(100 * (rows == 2 ? row * (1 + skip) : row) +
+                                                        (columns == 2 ? column * (1 + skip) : column));
+                list.Append(patch);
+            }
+        }
+        ASSERT_TRUE(RearrangePatchList(list));
+        EXPECT_EQ(list.rows_, static_cast<unsigned>(rows == 2 ? 2 + skip : rows));
+        EXPECT_EQ(list.cols_, static_cast<unsigned>(columns == 2 ? 2 + skip : columns));
+        for (const ZR::Patch& patch : list.patches_)
+            EXPECT_EQ(100 * patch.row + patch.column, patch.area);
+    }
+}
+
 TEST(RearrangePatchList, KeepsOnlyTheInvalidFlag)
 {
     ZR::PatchList list;

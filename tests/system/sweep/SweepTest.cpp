@@ -1182,6 +1182,12 @@ std::vector<SweepCase> OtherPrints()
          lined(Lines::Frame, 6, 5, 9, 2.5, 0.28, 1, 1.2, kShadow, 2009)},
         {"Framed_overBoundaries0p26_patch9_gap0_9x7_tiltm0p8_shadow", "grid, frame or lines over it",
          lined(Lines::OverBoundaries, 9, 7, 9, 0, 0.26, 0, -0.8, kShadow, 2010)},
+        // The frame's column, dropped as paper, was compared with the bright backing beyond the paper's edge.
+        {"Framed_frame0p77at7_patch6_gap3_9x6_tiltm1_bright", "grid, frame or lines over it",
+         lined(Lines::Frame, 9, 6, 6, 3, 0.77, 7, -1, kBright, 2056)},
+        // Two rows left, with a gap of half a patch: they were numbered 0 and 2.
+        {"Framed_frame0p77at7_patch6_gap3_2x6_tilt1p2_bright", "grid, frame or lines over it",
+         lined(Lines::Frame, 2, 6, 6, 3, 0.77, 7, 1.2, kBright, 2050)},
         // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
         {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
          toned(8, 9, 6, 1.5, 0, kShadow, 139,
