@@ -11,6 +11,9 @@
 /// common interval wherever one is missing, out to the ends of the chart's image.
 class DetectPatchCenterLines {
 public:
+    /// `masked` for a chart cut from a scan masked round its areas, which draws a border round each.
+    explicit DetectPatchCenterLines(bool masked = false) : masked_(masked) {}
+
     /// The centre lines of the rows, added to `centerBins`; `edgeBins` are sorted by rho. `threshold` is the number of
     /// rho bins by which a pair of edges may miss the patch size. `meanInterval`, unless null, receives pixels.
     /// Returns SUCCESS, or DETECT_NO_DATA with nothing written.
@@ -22,6 +25,9 @@ public:
     int DetectMeasLines(const HoughLineDetection& hough, const std::vector<HoughBin>& edgeBins,
                         const PatchMetrics& metrics, std::vector<HoughBin>& centerBins, const cv::Mat& edgeImage,
                         int threshold) const;
+
+private:
+    bool masked_;
 };
 
 /// While the algorithm log is open, appends a table and a histogram of the intervals between the bins to a file.

@@ -232,7 +232,7 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
 
 int ChartProcessorBase::PairEdges(Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const
 {
-    const DetectPatchCenterLines detector;
+    const DetectPatchCenterLines detector(pChartImage_->edited_);
     std::vector<HoughBin> bins;
     double railInterval = 0.0;
     const int result = axis == Axis::X

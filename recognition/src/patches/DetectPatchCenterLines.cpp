@@ -42,6 +42,7 @@ struct Search {
     int origin;    ///< The rho of the image's centre.
     int extent_px; ///< Of the image, less its margins.
     bool gapSeen;  ///< Whether the metrics found gaps between the patches.
+    bool masked;   ///< Whether the chart was cut from a scan masked round its areas, with a border round each.
 };
 
 double MmToRho(double millimetres)
@@ -69,6 +70,10 @@ public:
 
     /// Whether the pair of edges that starts at `start` lies next to an outer edge found twice.
     bool AdjoinsADouble(std::size_t start) const { return IsFirstOfDouble(start) || IsLastOfDouble(start); }
+
+    /// Whether the pair that starts at `start` reaches to the first, or the last, of the edges, or of a double there.
+    bool EndsFirst(std::size_t start) const { return start == 0 || IsFirstOfDouble(start); }
+    bool EndsLast(std::size_t start) const { return start + 2 == edges_.size() || IsLastOfDouble(start); }
 
     /// The pair that starts at `start`, with the better of an outer edge found twice.
     std::pair<HoughBin, HoughBin> Pair(std::size_t start, int size) const
@@ -113,8 +118,42 @@ private:
     int threshold_;
 };
 
-/// Appends a centre between any two neighbouring edges a patch apart, relaxing the threshold until there is one.
-unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, double patchSize)
+/// A masked scan's border, 3 px of grey round the chart, hides the print's end where a patch's grey runs into its own,
+/// and the edge then found is the border's outer side: the outer patch comes out wider than the others by the
+/// border's width. A patch whose print ends where it should is found their width to within a pixel or two.
+constexpr double kBorderWidth_px = 3;
+/// A width found between two edge lines is good to about a pixel.
+constexpr double kWidthError_px = 1;
+/// The other pairs whose median tells the patches' width beside one outer pair widened.
+constexpr std::size_t kLeastOtherPairs = 2;
+
+/// Where a masked scan's border took the place of an outer patch's far edge, that edge is put the other patches' width
+/// from its inner edge, which lies between two patches, away from the border.
+void NarrowToTheOthers(HoughBin& first, HoughBin& last, bool isOuterFirst, bool isOuterLast, int typical)
+{
+    const int excess = last.rho - first.rho - typical;
+    if (excess < (kBorderWidth_px + kWidthError_px) / gl_ddRho)
+        return;
+    ZR_LOG("Outer patch wider than the others by %d(rho): a border's side taken for its edge\n", excess);
+    if (isOuterFirst)
+        first.rho = ToIndex(last.rho - typical);
+    else if (isOuterLast)
+        last.rho = ToIndex(first.rho + typical);
+}
+
+/// True when the only two patches along the axis of a masked scan differ in width by more than the border's width and
+/// the error of both widths: the border took the place of one's far edge, and nothing tells which.
+bool DisagreeOnTheWidth(const std::pair<HoughBin, HoughBin>& one, const std::pair<HoughBin, HoughBin>& other)
+{
+    const int difference = std::abs((one.second.rho - one.first.rho) - (other.second.rho - other.first.rho));
+    ZR_LOG("Two patches, %d(rho) apart in width\n", difference);
+    return difference >= (kBorderWidth_px + 2 * kWidthError_px) / gl_ddRho;
+}
+
+/// Appends a centre between any two neighbouring edges a patch apart, relaxing the threshold until there is one. On a
+/// masked scan, an outer patch widened by the border is narrowed to the others; where only two patches are found and
+/// they disagree on the width, none is appended.
+unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, double patchSize, bool masked)
 {
     ZR_LOG("%s start (#EdgeLines:%u dMeanSize:%G defThresh:%d)\n", __func__, Count(edges), patchSize, threshold);
     const int size = ZR::TruncateToInt(patchSize);
@@ -149,8 +188,21 @@ unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, doub
             const std::size_t middle = widths.size() / 2;
             typical = widths.size() % 2 ? widths[middle] : (widths[middle - 1] + widths[middle]) / 2;
         }
+        // An inner edge that another pair shares is the single line of a gap too narrow to show its two sides, which
+        // the outer patch reaches into by half the gap.
+        const auto isShared = [&starts](std::size_t edge) {
+            return std::ranges::count(starts, edge) + std::ranges::count(starts, edge - 1) > 1;
+        };
+        if (masked && starts.size() == 2 &&
+            DisagreeOnTheWidth(outer.Pair(starts[0], typical), outer.Pair(starts[1], typical)))
+            break;
         for (const std::size_t start : starts) {
-            const auto [first, last] = outer.Pair(start, typical);
+            auto [first, last] = outer.Pair(start, typical);
+            const bool isOuterFirst = outer.EndsFirst(start) && !isShared(start + 1);
+            const bool isOuterLast = outer.EndsLast(start) && !isShared(start);
+            const std::size_t others = widths.size() - (outer.AdjoinsADouble(start) ? 0 : 1);
+            if (masked && others >= kLeastOtherPairs && (isOuterFirst || isOuterLast))
+                NarrowToTheOthers(first, last, isOuterFirst, isOuterLast, typical);
             centers.push_back(Midway(first, last));
         }
         ZR_LOG("iteration:%u thresh:%d #CenterLines:%u\n", static_cast<unsigned>(pass), tolerance, Count(centers));
@@ -279,7 +331,7 @@ void ExtrapolateCenterLine(const Bins& source, Bins& result, std::uint16_t lower
 int FindCenterLines(const Search& search, const Bins& edges, Bins& centerBins, double* meanInterval_px)
 {
     Bins paired = centerBins;
-    if (edges.empty() || DetectCenterLines(paired, edges, search.threshold, search.patchSize) == 0)
+    if (edges.empty() || DetectCenterLines(paired, edges, search.threshold, search.patchSize, search.masked) == 0)
         return DETECT_NO_DATA;
     if (!search.gapSeen && centerBins.empty())
         CentreOuterPatches(paired, edges);
@@ -319,7 +371,8 @@ int DetectPatchCenterLines::DetectRailLines(const HoughLineDetection& hough, con
                   .expectedInterval = std::nullopt,
                   .origin = hough.originIndexRho,
                   .extent_px = edgeImage.rows - 2 * gl_nClipMarginX,
-                  .gapSeen = metrics.gapHeight > 0};
+                  .gapSeen = metrics.gapHeight > 0,
+                  .masked = masked_};
     if (metrics.numRows != 0)
         search.expectedInterval = search.patchSize + (metrics.gapHeight > 0 ? MmToRho(metrics.gapHeight) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, meanInterval);
@@ -335,7 +388,8 @@ int DetectPatchCenterLines::DetectMeasLines(const HoughLineDetection& hough, con
                   .expectedInterval = std::nullopt,
                   .origin = hough.originIndexRho,
                   .extent_px = edgeImage.cols - 2 * gl_nClipMarginY,
-                  .gapSeen = metrics.gapWidth > 0};
+                  .gapSeen = metrics.gapWidth > 0,
+                  .masked = masked_};
     if (metrics.gapWidth > 0)
         search.expectedInterval = search.patchSize + (metrics.numVGaps != 0 ? MmToRho(metrics.gapWidth) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, nullptr);

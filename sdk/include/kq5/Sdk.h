@@ -278,8 +278,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      would be measured). 0x00200000 when the sheet holds
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was read along both axes, could not be read (a gapless chart without edges beside another): its
-///                      patches would not be measured. 0x02000000 also when two charts would measure one patch (a
-///                      column cut out as a chart of its own beside a blot and taken into the grid beside it too).
+///                      patches would not be measured. With a definition, 0x00200000 also when a defined chart with
+///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
+///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only
+///                      chart, the recognition fails with 2128 instead. 0x02000000 also when two charts would
+///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
+///                      grid beside it too).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line

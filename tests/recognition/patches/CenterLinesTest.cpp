@@ -304,6 +304,45 @@ TEST_F(CenterLines, AnOuterEdgeFoundTwiceIsJudgedByTheOtherPatches)
     }
 }
 
+TEST_F(CenterLines, OnAMaskedScanAPatchIsNotWidenedByTheBorder)
+{
+    // 160 px patches with 20 px gaps. A masked scan's border hides the print's end under its grey, and its outer side
+    // is found instead, 6 px beyond.
+    const struct {
+        const char* chart;
+        Places edges;
+        int patchSize; ///< As the metrics give it.
+        Places masked; ///< No centres where the recognition cannot tell.
+        Places plain;
+    } cases[] = {
+        {"the last patch widened", {240, 400, 420, 580, 600, 766}, 162, {320, 500, 680}, {320, 500, 683}},
+        {"the first patch widened", {234, 400, 420, 580, 600, 760}, 162, {320, 500, 680}, {317, 500, 680}},
+        // By less than the border's width, the wider patch may be printed so.
+        {"a patch wider by 3 px", {240, 400, 420, 580, 600, 763}, 161, {320, 500, 681.5}, {320, 500, 681.5}},
+        // A gap as one line: the last patch reaches into it by half the gap, and so does the patch beside it.
+        {"a gap too narrow to show its sides", {240, 400, 408, 568, 736}, 163, {320, 488, 652}, {320, 488, 652}},
+        // Of two patches alone, either may be the one widened.
+        {"two patches apart in width", {330, 490, 510, 676}, 163, {}, {410, 593}},
+        {"two patches of one width", {330, 490, 510, 672}, 161, {410, 591}, {410, 591}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        hough.originIndexRho = 1000;
+        for (const bool masked : {true, false}) {
+            std::vector<HoughBin> rails;
+            const int result = DetectPatchCenterLines(masked).DetectRailLines(
+                hough, BinsAt(c.edges), Square(c.patchSize, 20), rails, cv::Mat1b(600, 600), 12, nullptr);
+            const Places& centres = masked ? c.masked : c.plain;
+            EXPECT_EQ(result, centres.empty() ? DETECT_NO_DATA : SUCCESS) << masked;
+            Places places;
+            for (const HoughBin& bin : rails)
+                places.push_back(bin.rho / 2.0);
+            EXPECT_THAT(places, Pointwise(DoubleNear(0.5), centres)) << masked;
+        }
+    }
+}
+
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
 {
     HoughLineDetection hough(HoughLineDetection::kVertical);
