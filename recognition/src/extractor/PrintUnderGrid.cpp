@@ -791,14 +791,17 @@ double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& l
 /// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
 /// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
-/// place.
-bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
+/// place. The edges found are left in `found`, when given, for the test along both axes.
+bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined,
+                      std::vector<ShownEdges>* found = nullptr)
 {
     const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = along == Axis::X ? list.patchSize_.height : list.patchSize_.width;
     if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
-    const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, along, defined);
+    std::vector<ShownEdges> edges;
+    std::vector<ShownEdges>& shown = found ? *found : edges;
+    shown = EdgesOfEachPatch(scan, list, along, defined);
     const double printed = PrintedSize(shown, size);
     const double largest = LargestOffCentre(shown, list, along, printed);
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
@@ -809,13 +812,20 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
 /// The axis along which a patch lies farther from its printed middle, where its printed edges along both axes, all
 /// four found and each pair as far apart as most patches' are printed, put that middle more than 0.3 mm from the
 /// grid's: the head would measure it so far off centre, though along each axis alone the patch lies nearer, as where
-/// lines at the patches' outlines moved the grid both ways at once.
-std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& list, bool defined)
+/// lines at the patches' outlines moved the grid both ways at once. `found` holds the edges along x and along y where
+/// MissesPatchEdges found them already.
+std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& list, bool defined,
+                                       std::array<std::vector<ShownEdges>, 2>& found)
 {
     if (list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
         return std::nullopt;
-    const std::vector<ShownEdges> acrossX = EdgesOfEachPatch(scan, list, Axis::X, defined);
-    const std::vector<ShownEdges> acrossY = EdgesOfEachPatch(scan, list, Axis::Y, defined);
+    for (const Axis along : kAxes) {
+        auto& edges = found[along == Axis::X ? 0 : 1];
+        if (edges.empty())
+            edges = EdgesOfEachPatch(scan, list, along, defined);
+    }
+    const std::vector<ShownEdges>& acrossX = found[0];
+    const std::vector<ShownEdges>& acrossY = found[1];
     const double printedX = PrintedSize(acrossX, list.patchSize_.width);
     const double printedY = PrintedSize(acrossY, list.patchSize_.height);
     const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
@@ -1634,18 +1644,19 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     const GreyGrid grid(scan, list);
     const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
     ConfidenceFlags flags = 0;
+    std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y, once found
     const auto ramps = HoldsRampSteps(scan, list);
     if (ramps[0])
         flags |= kPatchWidthMismatchError;
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
     if (HasHalfPitch(grid, Axis::X, paper) || StraddlesEdges(grid, Axis::X) ||
-        MissesOuterEdges(scan, list, Axis::X, defined) || MissesPatchEdges(scan, list, Axis::X, defined))
+        MissesOuterEdges(scan, list, Axis::X, defined) || MissesPatchEdges(scan, list, Axis::X, defined, &edges[0]))
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
-        MissesOuterEdges(scan, list, Axis::Y, defined) || MissesPatchEdges(scan, list, Axis::Y, defined))
+        MissesOuterEdges(scan, list, Axis::Y, defined) || MissesPatchEdges(scan, list, Axis::Y, defined, &edges[1]))
         flags |= kPatchHeightDeviationError;
-    if (const auto axis = MissesPatchMiddles(scan, list, defined))
+    if (const auto axis = MissesPatchMiddles(scan, list, defined, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (StraysFromOnePitch(list, Axis::X) || StraysFromOneLattice(list, Axis::X))
         flags |= kPatchWidthDeviationError;
