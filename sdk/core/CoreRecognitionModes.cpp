@@ -15,6 +15,7 @@
 #include "extractor/PatchPosExtractor.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kq5 {
 namespace {
@@ -69,20 +70,38 @@ bool LacksPatches(const tKQ5_ChartLayout& layout)
     return bPatchNone;
 }
 
-/// True when a chart that could not be read is, along both axes, nearly as large as one that was: print of the size
-/// of a chart would go unmeasured. Captions and start bars cut out beside a chart are much smaller along one axis.
-bool DropsChartOfReadSize(const ChartImageList& charts)
+/// True when print cut out as a chart goes unmeasured though it is of a chart's size: a chart that could not be read,
+/// or that was read and set aside for its low confidence, is nearly as large along both axes as a chart that was kept,
+/// or could hold two by two of that chart's patches. Captions, start bars and marks cut out beside a chart are much
+/// smaller than that along one axis.
+bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
 {
     constexpr double kReadShare = 0.8;
-    std::vector<ZR::RectL> read;
+    constexpr double kPatchesAcross = 2;
+    std::int8_t keptConfidence = std::numeric_limits<std::int8_t>::max();
+    for (const ZR::PatchList& list : kept)
+        keptConfidence = std::min(keptConfidence, list.confidence_);
+    std::vector<const ChartImageBase*> read;
     std::vector<ZR::RectL> dropped;
-    for (const auto& chart : charts)
-        (CheckImageType(chart->type_) == ZR::ChartType::kBase ? read : dropped)
-            .push_back(chart->clipRange_.BoundingBox());
+    for (const auto& chart : charts) {
+        const bool isRead = CheckImageType(chart->type_) == ZR::ChartType::kBase;
+        if (isRead && chart->patchList_.confidence_ >= keptConfidence)
+            read.push_back(chart.get());
+        else
+            dropped.push_back(chart->clipRange_.BoundingBox());
+    }
     for (const ZR::RectL& lost : dropped) {
-        for (const ZR::RectL& kept : read) {
-            if (lost.Width() >= kReadShare * kept.Width() && lost.Height() >= kReadShare * kept.Height()) {
-                SDKLOG_printf("%s: a chart of %d x %d px was not read, beside one of %d x %d px\n", __func__,
+        for (const ChartImageBase* chart : read) {
+            const ZR::RectL kept = chart->clipRange_.BoundingBox();
+            const ZR::PatchList& list = chart->patchList_;
+            const double pitchX = std::max<double>(list.patchSize_.width, list.meanInterval_.x);
+            const double pitchY = std::max<double>(list.patchSize_.height, list.meanInterval_.y);
+            const bool asLarge =
+                lost.Width() >= kReadShare * kept.Width() && lost.Height() >= kReadShare * kept.Height();
+            const bool holdsPatches = pitchX > 0 && pitchY > 0 && lost.Width() >= kPatchesAcross * pitchX &&
+                                      lost.Height() >= kPatchesAcross * pitchY;
+            if (asLarge || holdsPatches) {
+                SDKLOG_printf("%s: a chart of %d x %d px was not measured, beside one of %d x %d px\n", __func__,
                               lost.Width(), lost.Height(), kept.Width(), kept.Height());
                 return true;
             }
@@ -131,7 +150,7 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
         }
         ReservePaperInfo(false);
         evaluateConfidence(bChartFound ? &definition : nullptr);
-        if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_))
+        if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
             m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
         if (const int code = trimAreas())
             return code;

@@ -6,6 +6,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <vector>
 
 namespace ZR {
@@ -44,6 +45,12 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
 /// same size across the axis, but 1.5 times as large or more along it: lines of one grid found as charts of their own,
 /// of which one took two neighbours of one grey for one patch and is measured on their common edge.
 bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
+
+/// For each axis, true when most patches of the lists of fewer than four patches, too few to be judged alone, change
+/// in tone across it, where together they hold four or more: lines of a tone ramp found as charts of their own, each of
+/// whose patches holds steps too faint for the edges between them to be seen. The scan is 8-bit grey, in the lists'
+/// coordinates.
+std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// True when the lists, as charts of one grid, leave out a patch: a cell of the grid between two measured patches of a
 /// row, or column, one to three pitches apart, beside measured patches of the next line, holds no patch of any list

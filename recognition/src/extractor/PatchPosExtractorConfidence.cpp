@@ -231,6 +231,12 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
         flags |= kPatchWidthMismatchError;
     if (!defined && ZR::DifferInPatchSize(lists, ZR::Axis::Y))
         flags |= kPatchHeightMismatchError;
+    // Lines of a ramp found as charts of their own, each of one or a few patches, are judged together.
+    const auto ramps = ZR::HoldRampSteps(scan, lists);
+    if (ramps[0])
+        flags |= kPatchWidthMismatchError;
+    if (ramps[1])
+        flags |= kPatchHeightMismatchError;
 
     std::uint32_t found = 0;
     for (const auto& chart : charts)

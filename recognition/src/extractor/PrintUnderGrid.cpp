@@ -399,24 +399,41 @@ std::optional<std::array<double, 2>> OuterThirds(const cv::Mat& scan, const Patc
                       std::abs(FineMedian(thirds[2]) - FineMedian(thirds[3]))};
 }
 
+/// The windows of a list's patches, and of them those that change in tone across x and across y.
+struct RampCount {
+    int windows = 0;
+    std::array<int, 2> ramps{};
+
+    std::array<bool, 2> Holds() const
+    {
+        std::array<bool, 2> holds{};
+        for (std::size_t axis = 0; axis < 2; ++axis)
+            holds[axis] = windows >= kFewestRampWindows && ramps[axis] >= kRampShare * windows;
+        return holds;
+    }
+};
+
+RampCount CountRampSteps(const cv::Mat& scan, const PatchList& list)
+{
+    RampCount count;
+    for (const Patch& patch : list.patches_) {
+        if (const auto thirds = OuterThirds(scan, list, patch)) {
+            ++count.windows;
+            for (std::size_t axis = 0; axis < 2; ++axis)
+                count.ramps[axis] += (*thirds)[axis] >= kRampStep;
+        }
+    }
+    return count;
+}
+
 /// True, for each axis, when most patches change in tone across it: the patches of the grid each hold steps of
 /// a ramp too faint for the edges between them to be seen, so that the grid has fewer lines than the print.
 std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
 {
-    int windows = 0;
-    std::array<int, 2> ramps{};
-    for (const Patch& patch : list.patches_) {
-        if (const auto thirds = OuterThirds(scan, list, patch)) {
-            ++windows;
-            for (std::size_t axis = 0; axis < 2; ++axis)
-                ramps[axis] += (*thirds)[axis] >= kRampStep;
-        }
-    }
-    ZR_LOG("%s: of %d windows %d change across x, %d across y\n", __func__, windows, ramps[0], ramps[1]);
-    std::array<bool, 2> holds{};
-    for (std::size_t axis = 0; axis < 2; ++axis)
-        holds[axis] = windows >= kFewestRampWindows && ramps[axis] >= kRampShare * windows;
-    return holds;
+    const RampCount count = CountRampSteps(scan, list);
+    ZR_LOG("%s: of %d windows %d change across x, %d across y\n", __func__, count.windows, count.ramps[0],
+           count.ramps[1]);
+    return count.Holds();
 }
 
 /// Where the first step of grey along the axis that is strong enough to be a printed edge lies, going from `from`
@@ -774,19 +791,63 @@ double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& l
 /// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
 /// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
-/// place.
-bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
+/// place. The edges found are left in `found`, when given, for the test along both axes.
+bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined,
+                      std::vector<ShownEdges>* found = nullptr)
 {
     const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = along == Axis::X ? list.patchSize_.height : list.patchSize_.width;
     if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
-    const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, along, defined);
+    std::vector<ShownEdges> edges;
+    std::vector<ShownEdges>& shown = found ? *found : edges;
+    shown = EdgesOfEachPatch(scan, list, along, defined);
     const double printed = PrintedSize(shown, size);
     const double largest = LargestOffCentre(shown, list, along, printed);
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed, size);
     return largest > kPatchOffCentre;
+}
+
+/// The axis along which a patch lies farther from its printed middle, where its printed edges along both axes, all
+/// four found and each pair as far apart as most patches' are printed, put that middle more than 0.3 mm from the
+/// grid's: the head would measure it so far off centre, though along each axis alone the patch lies nearer, as where
+/// lines at the patches' outlines moved the grid both ways at once. `found` holds the edges along x and along y where
+/// MissesPatchEdges found them already.
+std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& list, bool defined,
+                                       std::array<std::vector<ShownEdges>, 2>& found)
+{
+    if (list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+        return std::nullopt;
+    for (const Axis along : kAxes) {
+        auto& edges = found[along == Axis::X ? 0 : 1];
+        if (edges.empty())
+            edges = EdgesOfEachPatch(scan, list, along, defined);
+    }
+    const std::vector<ShownEdges>& acrossX = found[0];
+    const std::vector<ShownEdges>& acrossY = found[1];
+    const double printedX = PrintedSize(acrossX, list.patchSize_.width);
+    const double printedY = PrintedSize(acrossY, list.patchSize_.height);
+    const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
+        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
+            return std::nullopt;
+        return (*edges.low + *edges.high) / 2 - edges.centre;
+    };
+    double largest = 0;
+    std::optional<Axis> farther;
+    for (std::size_t cell = 0; cell < acrossX.size() && cell < acrossY.size(); ++cell) {
+        const auto dx = offset(acrossX[cell], printedX);
+        const auto dy = offset(acrossY[cell], printedY);
+        if (!dx || !dy)
+            continue;
+        const double distance = std::hypot(*dx, *dy);
+        if (distance > largest) {
+            largest = distance;
+            farther = std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
+        }
+    }
+    ZR_LOG("%s: a patch's edges put its middle %.1f px off\n", __func__, largest);
+    return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
 bool Agree(double one, double other)
@@ -1075,6 +1136,25 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
     return false;
 }
 
+std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return {};
+    // The lists large enough were judged each on its own.
+    RampCount pooled;
+    for (const PatchList& list : lists) {
+        if (list.patches_.size() >= kFewestRampWindows)
+            continue;
+        const RampCount count = CountRampSteps(scan, list);
+        pooled.windows += count.windows;
+        for (std::size_t axis = 0; axis < 2; ++axis)
+            pooled.ramps[axis] += count.ramps[axis];
+    }
+    ZR_LOG("%s: of %d windows of small lists %d change across x, %d across y\n", __func__, pooled.windows,
+           pooled.ramps[0], pooled.ramps[1]);
+    return pooled.Holds();
+}
+
 bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
 {
     const Axis across = Other(along);
@@ -1336,12 +1416,22 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
                 return isPaper(cell, list) &&
                        std::ranges::all_of(across, [&](std::size_t other) { return isPaper(cells[other], list); });
             };
-            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
             // A line of its own: the lines beside it are other lists.
             const bool isOneLine = (along == Axis::X ? list.rows_ : list.cols_) == 1;
+            // Each line ends at its first and its last valid cell: cells beyond the paper's margins, which are not
+            // measured, are no part of it.
+            std::map<unsigned, std::pair<unsigned, unsigned>> ends;
+            for (const Patch& patch : list.patches_) {
+                if (!patch.IsValid())
+                    continue;
+                const unsigned index = along == Axis::X ? patch.column : patch.row;
+                const auto [end, isNew] = ends.try_emplace(along == Axis::X ? patch.row : patch.column, index, index);
+                end->second = {std::min(end->second.first, index), std::max(end->second.second, index)};
+            }
             for (const Patch& patch : list.patches_) {
                 const unsigned index = along == Axis::X ? patch.column : patch.row;
-                const bool isEnd = index == 0 || index + 1 == count;
+                const auto end = ends.find(along == Axis::X ? patch.row : patch.column);
+                const bool isEnd = end != ends.end() && (index == end->second.first || index == end->second.second);
                 if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (!isOneLine && !isEnd))
                     continue;
                 const cv::Point2d at(patch.center.x, patch.center.y);
@@ -1554,17 +1644,20 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     const GreyGrid grid(scan, list);
     const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
     ConfidenceFlags flags = 0;
+    std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y, once found
     const auto ramps = HoldsRampSteps(scan, list);
     if (ramps[0])
         flags |= kPatchWidthMismatchError;
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
     if (HasHalfPitch(grid, Axis::X, paper) || StraddlesEdges(grid, Axis::X) ||
-        MissesOuterEdges(scan, list, Axis::X, defined) || MissesPatchEdges(scan, list, Axis::X, defined))
+        MissesOuterEdges(scan, list, Axis::X, defined) || MissesPatchEdges(scan, list, Axis::X, defined, &edges[0]))
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
-        MissesOuterEdges(scan, list, Axis::Y, defined) || MissesPatchEdges(scan, list, Axis::Y, defined))
+        MissesOuterEdges(scan, list, Axis::Y, defined) || MissesPatchEdges(scan, list, Axis::Y, defined, &edges[1]))
         flags |= kPatchHeightDeviationError;
+    if (const auto axis = MissesPatchMiddles(scan, list, defined, edges))
+        flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (StraysFromOnePitch(list, Axis::X) || StraysFromOneLattice(list, Axis::X))
         flags |= kPatchWidthDeviationError;
     if (StraysFromOnePitch(list, Axis::Y) || StraysFromOneLattice(list, Axis::Y))

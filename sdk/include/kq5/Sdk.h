@@ -233,7 +233,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      one step fitted to that line's inner patches (the same, spread over several intervals),
 ///                      or when both printed edges of any one patch, as far apart as most patches' are printed, put
 ///                      its middle more than 3.5 px (0.3 mm) off its column, or row, of the grid (a line of the grid
-///                      laid beside the print of that patch, or a strip's edge found askew; for two touching
+///                      laid beside the print of that patch, or a strip's edge found askew; where all four of its
+///                      edges are found so, also when they put its middle more than 3.5 px off in all, though less
+///                      along each axis, the bit of the axis along which it lies farther off: lines laid at dark
+///                      outlines round the patches moved the grid both ways; for two touching
 ///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
 ///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
@@ -259,7 +262,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
 ///                      or missed), or when the outer column, or row, that a mark beside the chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
-///                      as a chart of its own reaches, at one end, past the others by up to three cells, one of
+///                      as a chart of its own reaches, at one end (its last cell within the paper's margins), past
+///                      the others by up to three cells, one of
 ///                      which has the paper's grey, as have all the cells across from it, or holds a mark's edge
 ///                      across its middle (a bar's edge taken for a light patch's, a bar and a caption taken for two
 ///                      patches, or the edge of a blot beside a row), or when rows (columns) found as
@@ -277,8 +281,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      blank sheet, or paper found beside its print: the result is 0 with no areas, but nothing
 ///                      would be measured). 0x00200000 when the sheet holds
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
-///                      was read along both axes, could not be read (a gapless chart without edges beside another): its
-///                      patches would not be measured. With a definition, 0x00200000 also when a defined chart with
+///                      was kept along both axes, or as large as two by two of that chart's pitches, could not be read
+///                      (a gapless chart without edges beside another), or was read and left out for its low
+///                      confidence (columns that ran on across the paper between two charts): its patches would not
+///                      be measured. With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only
 ///                      chart, the recognition fails with 2128 instead. 0x02000000 also when two charts would
@@ -290,7 +296,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
 ///                      read as one patch, measured on their edge. With or without one, they say that most patches
 ///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
-///                      too faint for their edges to be seen were taken for one patch.
+///                      too faint for their edges to be seen were taken for one patch; charts of fewer than four
+///                      patches, as rows of such a ramp found as charts of their own, are judged together.
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,

@@ -1,11 +1,12 @@
-// The print under a recognised grid: patches that hold faint steps of a tone ramp, grids that rows of the paper's
-// grey break in two (also where the part beyond was set aside), cells left out of charts of one grid, patches of ink
-// left out beyond a grid's outer line, lines of one grid whose patches differ in size, a line that leans from the
-// others, lines that stray from one pitch, a patch whose own edges put it off the grid's line, a half pitch among
-// patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper
-// or ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate
-// patches whose grid took in a gap, the rows of a two-row grid beside the print, a list laid off its print, lines found
-// one by one that reach over bare paper, and a patch that two charts measure.
+// The print under a recognised grid: patches that hold faint steps of a tone ramp, also in rows found one by one and
+// each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
+// cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of one grid whose
+// patches differ in size, a line that leans from the others, lines that stray from one pitch, a patch whose own edges
+// put it off the grid's line or, along both axes, off its middle, a half pitch among patches of the paper's white,
+// outer patches narrower than the grid's, a single column that runs on over bare paper or ends in a cell of bare paper
+// off its pitch, touching neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, the
+// rows of a two-row grid beside the print, a list laid off its print, lines found one by one that reach over bare paper
+// (also where their ends lie beyond the margins), and a patch that two charts measure.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -13,7 +14,9 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,27 @@ ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})
                                                     static_cast<int>(columns.size()) * kSide,
                                                     static_cast<int>(rows.size()) * kSide));
     return list;
+}
+
+TEST(PrintUnderGrid, RefusesLinesOfARampFoundOneByOneThatEachTookForOnePatch)
+{
+    // Four rows, each found as a chart of a single patch as wide as the print.
+    constexpr int kLines = 4;
+    std::vector<ZR::PatchList> rows;
+    for (int row = 0; row < kLines; ++row)
+        rows.push_back(Part({row, row + 1}, {0, 1}));
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        std::array<bool, 2> expected;
+    } cases[] = {
+        {"steps across x in every row", Scan(Steps(3, 0), kLines, 1), rows, {true, false}},
+        {"solid rows", Scan(Steps(1, 0), kLines, 1), rows, {false, false}},
+        {"too few rows to tell", Scan(Steps(3, 0), kLines, 1), {rows.begin(), rows.begin() + 2}, {false, false}},
+    };
+    for (const auto& [sheet, scan, lists, expected] : cases)
+        EXPECT_EQ(ZR::HoldRampSteps(scan, lists), expected) << sheet;
 }
 
 /// The list with its patches measured `share` taller, as spacers along a single row make them.
@@ -300,6 +324,22 @@ TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
         EXPECT_EQ(ZR::LeavesPrintBeyondTheGrid(image, lists), leftOut) << sheet;
 }
 
+std::vector<int> Joined(std::vector<int> one, const std::vector<int>& other)
+{
+    one.insert(one.end(), other.begin(), other.end());
+    return one;
+}
+
+/// The lists with the first `cells` patches of list `index` beyond the paper's margins, where nothing is measured.
+std::vector<ZR::PatchList> Beyond(std::vector<ZR::PatchList> lists, std::size_t index, int cells)
+{
+    for (ZR::Patch& patch : lists[index].patches_) {
+        if (patch.row < cells)
+            patch.flags |= ZR::PatchFlag::kInvalid | ZR::PatchFlag::kMarginal;
+    }
+    return lists;
+}
+
 TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
 {
     // Four columns of a gapless print of rows 2 to 5, each found as a chart of its own; rows 0 and 1 lie beyond the
@@ -344,6 +384,12 @@ TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
         {"two columns one printed patch longer", scan(row0, {}), columns({1, 1, 2, 2}), false},
         {"one column two printed patches longer", scan({}, {}), columns({2, 2, 2, 0}), false},
         {"every column from the print", scan(row1, {}), columns({2, 2, 2, 2}), false},
+        // A mark beyond the print, by the paper's edge, drew one column out by two cells, the outer one beyond the
+        // margins and so not measured: the other still lies on bare paper.
+        {"one column onto bare paper, its end beyond the margins", scan(Joined(row0, row1), {}),
+         Beyond(columns({2, 2, 2, 0}), 3, 1), true},
+        {"one column onto cells beyond the margins alone", scan(Joined(row0, row1), {}),
+         Beyond(columns({2, 2, 2, 0}), 3, 2), false},
     };
     for (const auto& [sheet, image, lists, reaches] : cases)
         EXPECT_EQ(ZR::ReachesPastTheOtherLines(image, lists), reaches) << sheet;
@@ -526,6 +572,9 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
     } cases[] = {
         {"in place", {0, 0}, 0},
         {"2 px off, as a patch measured in its place may be", {2, -2}, 0},
+        // Within 0.3 mm along each axis, beyond it in all.
+        {"3 px off across the columns, 2.5 across the rows", {2.8, -3}, kPatchWidthDeviationError},
+        {"2.5 px off across the columns, 3.5 across the rows", {2.4, -3.8}, kPatchHeightDeviationError},
         {"5 px off across the columns", {5, 0}, kPatchWidthDeviationError},
         {"5 px off across the rows", {0, -5}, kPatchHeightDeviationError},
         {"5 px off, the grid's patches 8 px short", {0, -5}, kPatchHeightDeviationError, 8},

@@ -762,8 +762,10 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
 /// own by a cell, or beside which a column was cut out as a chart of its own and taken into the grid too; a bar above
 /// columns found as charts of their own, whose edge a column with a light first patch took for its own; a bar above
 /// captions, over which one column or two reached by two cells, or every column by one; columns of two charts, each
-/// with its captions, found as one across the bare paper between; and a gapless ramp without edges beside a chart that
-/// was read.
+/// with its captions, found as one across the bare paper between; a gapless ramp without edges beside a chart that
+/// was read, also one far smaller than the other, or whose rows were each read as one patch; columns of separate
+/// patches that ran on across the paper between two charts and were set aside; and a hook near the paper's edge that
+/// drew a column out past the print and beyond the margins.
 std::vector<SweepCase> MarksAndTwoCharts()
 {
     enum class Mark { None, Bar, Hook, Blot };
@@ -938,7 +940,90 @@ std::vector<SweepCase> MarksAndTwoCharts()
                              true,
                              Mark::None,
                              true,
-                             10}};
+                             10},
+                            {"TwoCharts_smallRampBelow_patch10x6_gaps0x1",
+                             {10, 6},
+                             {0, 1},
+                             {9, 8},
+                             {5, 4},
+                             1,
+                             kShadow,
+                             Palette::Ramps,
+                             true,
+                             false,
+                             false,
+                             Mark::Bar,
+                             false,
+                             10124,
+                             2,
+                             2,
+                             1.004},
+                            {"TwoCharts_rampAboveALargerOne_patch15x8_gaps0x0",
+                             {15, 8},
+                             {0, 0},
+                             {8, 4},
+                             {7, 6},
+                             0.8,
+                             kBright,
+                             Palette::Ramps,
+                             true,
+                             true,
+                             false,
+                             Mark::Blot,
+                             false,
+                             15072,
+                             1,
+                             1},
+                            {"TwoCharts_rampRowsOnePatchEach_patch6p5x9_gaps0x2",
+                             {6.5, 9},
+                             {0, 2},
+                             {4, 5},
+                             {5, 5},
+                             -1.5,
+                             kShadow,
+                             Palette::Ramps,
+                             true,
+                             true,
+                             true,
+                             Mark::None,
+                             true,
+                             5118,
+                             6,
+                             6},
+                            {"TwoCharts_columnsAcrossBoth_patch9x6p5_gaps4x1",
+                             {9, 6.5},
+                             {4, 1},
+                             {9, 7},
+                             {7, 6},
+                             -0.7,
+                             kShadow,
+                             Palette::Target,
+                             true,
+                             true,
+                             true,
+                             Mark::None,
+                             false,
+                             10320,
+                             3,
+                             3},
+                            {"Marks_hookBeyondTheMargins_patch11x7p5_gaps2x0",
+                             {11, 7.5},
+                             {2, 0},
+                             {4, 5},
+                             {},
+                             -1,
+                             kShadow,
+                             Palette::Target,
+                             true,
+                             true,
+                             true,
+                             Mark::Hook,
+                             false,
+                             5389,
+                             1,
+                             1,
+                             1,
+                             200}};
     std::vector<SweepCase> cases;
     for (const Print& print : prints) {
         cases.push_back(
@@ -1017,8 +1102,8 @@ std::vector<SweepCase> MarksAndTwoCharts()
 
 // ---- Kinds of print beside plain grids ----
 
-/// A frame round a chart, or lines over the boundaries of a gapless one's patches.
-enum class Lines { Frame, OverBoundaries };
+/// A frame round a chart, lines over the boundaries of a gapless one's patches, or an outline round each patch.
+enum class Lines { Frame, OverBoundaries, Outlines };
 
 /// Prints lines of dark ink `thickMm` wide round a chart laid out at (kLeft, kTop) of this many rows and columns.
 Sheet WithLines(Sheet sheet, Lines lines, int rows, int columns, double patch, double gap, double thickMm,
@@ -1035,6 +1120,21 @@ Sheet WithLines(Sheet sheet, Lines lines, int rows, int columns, double patch, d
             .WithMark({box.x, box.br().y - thick, box.width, thick})
             .WithMark({box.x, box.y + thick, thick, box.height - 2 * thick})
             .WithMark({box.br().x - thick, box.y + thick, thick, box.height - 2 * thick});
+    }
+    if (lines == Lines::Outlines) {
+        // Round each patch, in the gap beside it.
+        const double ring = std::min(thick, gap / 2.5);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const double x = kLeft + column * pitch;
+                const double y = kTop + row * pitch;
+                sheet = sheet.WithMark({x - ring, y - ring, patch + 2 * ring, ring})
+                            .WithMark({x - ring, y + patch, patch + 2 * ring, ring})
+                            .WithMark({x - ring, y, ring, patch})
+                            .WithMark({x + patch, y, ring, patch});
+            }
+        }
+        return sheet;
     }
     for (int column = 0; column <= columns; ++column)
         sheet = sheet.WithMark({kLeft + column * pitch - thick / 2, kTop - thick / 2, thick, height + thick});
@@ -1188,6 +1288,9 @@ std::vector<SweepCase> OtherPrints()
         // Two rows left, with a gap of half a patch: they were numbered 0 and 2.
         {"Framed_frame0p77at7_patch6_gap3_2x6_tilt1p2_bright", "grid, frame or lines over it",
          lined(Lines::Frame, 2, 6, 6, 3, 0.77, 7, 1.2, kBright, 2050)},
+        // Lines at the outlines' outer edges and at the patches' own moved the grid both ways at once.
+        {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", "grid, frame or lines over it",
+         lined(Lines::Outlines, 5, 7, 9, 1, 0.69, 0, 0.4, kBright, 2111), Expect::RightOrRefused},
         // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
         {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
          toned(8, 9, 6, 1.5, 0, kShadow, 139,
@@ -1397,6 +1500,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_blotColumnTwice_patch10x6_gaps2x0", Verdict::Refused},
     {"Marks_cornerMark_patch5p5x8_gaps1x4", Verdict::Refused},
     {"TwoCharts_ramps_patch10x6_gaps0x1", Verdict::Refused},
+    {"TwoCharts_smallRampBelow_patch10x6_gaps0x1", Verdict::Refused},
+    {"TwoCharts_rampAboveALargerOne_patch15x8_gaps0x0", Verdict::Refused},
+    {"TwoCharts_rampRowsOnePatchEach_patch6p5x9_gaps0x2", Verdict::Refused},
+    {"TwoCharts_columnsAcrossBoth_patch9x6p5_gaps4x1", Verdict::Refused},
+    {"Marks_hookBeyondTheMargins_patch11x7p5_gaps2x0", Verdict::Refused},
+    {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
     {"DefinedAuto_gap0p5_patch8_tiltm1p5_bright", Verdict::Refused},
