@@ -56,6 +56,13 @@ constexpr double kEdgeAgreement = 1.5;
 /// A single patch whose printed edges put its middle this far from the grid's, in pixels (0.3 mm), is measured off
 /// centre.
 constexpr double kPatchOffCentre = 3.5;
+/// A straight line fitted through the printed middles of a line's patches, where two or more show both edges, follows
+/// the grid's line to within 2 px where the grid follows the print: each patch is measured within 2 px of its middle,
+/// and over a line of patches their edges give its place to a few tenths of a pixel. Where the edges of narrow gaps
+/// were taken from pieces of both their sides and their middles, rows lie 2.5 px and more beside their print, or
+/// askew, though no single patch's edges reach kPatchOffCentre. This lies between, in pixels (0.2 mm).
+constexpr double kLineOffPrint = 2.4;
+constexpr std::size_t kFewestLinePatches = 2;
 constexpr double kAgreeingShare = 0.75;
 /// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
 /// put the grid's size out by a narrow gap's width.
@@ -785,14 +792,52 @@ double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& l
     return largest;
 }
 
+/// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
+/// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
+/// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
+/// fit follows the whole line and leaves out the scatter of each patch's edges.
+double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.cols_ : list.rows_;
+    const unsigned length = alongX ? list.rows_ : list.cols_;
+    double largest = 0;
+    for (unsigned line = 0; line < lines; ++line) {
+        // Each patch's place along the line, and how far its printed middle lies from the grid's.
+        std::vector<cv::Point2d> offsets;
+        for (unsigned k = 0; k < length; ++k) {
+            const ShownEdges& edges = shown[alongX ? k * list.cols_ + line : line * list.cols_ + k];
+            if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
+                offsets.emplace_back(k, (*edges.low + *edges.high) / 2 - edges.centre);
+        }
+        if (offsets.size() < kFewestLinePatches)
+            continue;
+        cv::Point2d mean;
+        for (const cv::Point2d& offset : offsets)
+            mean += offset / static_cast<double>(offsets.size());
+        double xx = 0;
+        double xy = 0;
+        for (const cv::Point2d& offset : offsets) {
+            xx += (offset.x - mean.x) * (offset.x - mean.x);
+            xy += (offset.x - mean.x) * (offset.y - mean.y);
+        }
+        const double slope = xx > 0 ? xy / xx : 0;
+        for (const cv::Point2d& offset : offsets)
+            largest = std::max(largest, std::abs(mean.y + slope * (offset.x - mean.x)));
+    }
+    return largest;
+}
+
 /// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
 /// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
 /// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
 /// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
 /// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
-/// place. The edges found are left in `found`, when given, for the test along both axes.
-bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined,
+/// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
+/// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found
+/// are left in `found`, when given, for the test along both axes.
+bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined, bool wholeLines,
                       std::vector<ShownEdges>* found = nullptr)
 {
     const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
@@ -806,7 +851,14 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     const double largest = LargestOffCentre(shown, list, along, printed);
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed, size);
-    return largest > kPatchOffCentre;
+    if (largest > kPatchOffCentre)
+        return true;
+    if (!wholeLines)
+        return false;
+    const double line = LargestLineOffPrint(shown, list, along, printed);
+    ZR_LOG("%s(axis:%u): a line of patches' printed middles lies %.2f px off the grid's\n", __func__,
+           static_cast<unsigned>(along), line);
+    return line > kLineOffPrint;
 }
 
 /// The axis along which a patch lies farther from its printed middle, where its printed edges along both axes, all
@@ -1634,7 +1686,7 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return false;
-    return MissesPatchEdges(scan, list, Axis::X, false) || MissesPatchEdges(scan, list, Axis::Y, false);
+    return MissesPatchEdges(scan, list, Axis::X, false, false) || MissesPatchEdges(scan, list, Axis::Y, false, false);
 }
 
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)
@@ -1651,10 +1703,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
     if (HasHalfPitch(grid, Axis::X, paper) || StraddlesEdges(grid, Axis::X) ||
-        MissesOuterEdges(scan, list, Axis::X, defined) || MissesPatchEdges(scan, list, Axis::X, defined, &edges[0]))
+        MissesOuterEdges(scan, list, Axis::X, defined) ||
+        MissesPatchEdges(scan, list, Axis::X, defined, true, &edges[0]))
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
-        MissesOuterEdges(scan, list, Axis::Y, defined) || MissesPatchEdges(scan, list, Axis::Y, defined, &edges[1]))
+        MissesOuterEdges(scan, list, Axis::Y, defined) ||
+        MissesPatchEdges(scan, list, Axis::Y, defined, true, &edges[1]))
         flags |= kPatchHeightDeviationError;
     if (const auto axis = MissesPatchMiddles(scan, list, defined, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;

@@ -241,6 +241,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
 ///                      separate patches whose grid took in the gap beside it),
+///                      or when a straight line through the printed middles of two or more patches of one column, or
+///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
+///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from
+///                      pieces of both its sides and its middle, which laid the whole line beside its print, or askew,
+///                      though no one patch is 3.5 px off),
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out (an edge of a narrow gap laid across

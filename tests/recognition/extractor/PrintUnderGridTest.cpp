@@ -599,6 +599,45 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
     }
 }
 
+TEST(PrintUnderGrid, RefusesALineOfPatchesLaidBesideItsPrint)
+{
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kGap = 6;
+    // How far the grid puts each patch of row 1 (or of column 1), by the patch's place along that line: less than the
+    // 3.5 px at which one patch's edges refuse it. The printed middles of this scan lie half a pixel further on, where
+    // the boxes' pixels put them.
+    const struct {
+        const char* grid;
+        bool row;
+        std::function<double(int)> off;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a row 1.5 px off, as a row measured in its place may be", true, [](int) { return 1.5; }, 0},
+        {"a row 2.8 px off", true, [](int) { return 2.8; }, kPatchHeightDeviationError},
+        {"a column 2.8 px off", false, [](int) { return 2.8; }, kPatchWidthDeviationError},
+        {"a row askew, 1 to 2.6 px off", true, [](int k) { return 1 + 0.4 * k; }, kPatchHeightDeviationError},
+    };
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int row, int column) {
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+        },
+        kManyRows, kManyColumns);
+    for (const auto& [grid, row, off, expected] : cases) {
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap);
+        for (ZR::Patch& patch : list.patches_) {
+            if (row && patch.row == 1)
+                patch.center.y += off(patch.column);
+            if (!row && patch.column == 1)
+                patch.center.x += off(patch.row);
+        }
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        for (const bool defined : {false, true})
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesSeparatePatchesWhoseGridTookInTheGapBesideThem)
 {
     // A short row of two, found as a chart of its own: patches of 100 px with 20 px of the paper's grey between them.

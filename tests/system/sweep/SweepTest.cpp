@@ -699,6 +699,51 @@ std::vector<SweepCase> FewRows()
     return cases;
 }
 
+/// Grids of three rows with gaps of 0.5 and 0.75 mm, each row's first or last patch, in turn, as light as the paper or
+/// nearly black. Their gaps show their middle under some patches and one or both sides under others, so that an edge
+/// taken from pieces of them lays a whole row, or column, beside its print or askew, by less than any one patch's edges
+/// tell: only a refusal is honest.
+std::vector<SweepCase> FewRowsWithEnds()
+{
+    struct Grid {
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        int scanner;
+        bool lightEnds; ///< Else nearly black.
+        Palette palette;
+        unsigned seed;
+    };
+    const Grid grids[] = {{4, 6.1, 0.75, -1.4, kBright, true, Palette::Target, 11762},
+                          {9, 7.4, 0.5, -1.5, kBright, false, Palette::Distinct, 56568},
+                          {16, 8.7, 0.5, -0.3, kShadow, true, Palette::Target, 97420}};
+    constexpr int kRows = 3;
+    std::vector<SweepCase> cases;
+    for (const auto& [columns, patchMm, gapMm, tilt, scanner, lightEnds, palette, seed] : grids) {
+        const std::string name = "FewRows_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
+                                 "_3x" + std::to_string(columns) + "_" + ScannerName(scanner) +
+                                 (lightEnds ? "_lightEnds" : "_darkEnds");
+        cases.push_back({name, "grid, few rows",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             Chart chart =
+                                 Chart(kRows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
+                             const sim::Rgb end = sim::Rgb::Grey(lightEnds ? 236 : 22);
+                             for (int row = 0; row < kRows; ++row)
+                                 chart = chart.Painted(row, (row + seed) % 2 ? columns - 1 : 0, end);
+                             return Automatic(SheetFor(kRows, columns, patch, gap)
+                                                  .With(chart)
+                                                  .Tilted(tilt)
+                                                  .On(ScannerNumber(scanner))
+                                                  .Seeded(seed));
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Charts whose gaps are much wider one way than the other, with captions beside their rows and columns as targets
 /// print them: their columns (or rows) are found as charts of their own, and a patch of the paper's white in one of
 /// them is not, since no edge bounds it, nor are two neighbours of one grey in a row.
@@ -1473,9 +1518,10 @@ std::vector<SweepCase> LongCharts()
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), UnequalGapsWithCaptions(),
-                      LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(), PrintNearCharts()})
+    for (auto part :
+         {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
+          DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), FewRowsWithEnds(), UnequalGapsWithCaptions(),
+          LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(), PrintNearCharts()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -1578,6 +1624,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The upper strip's lower edge is found 0.35 degree askew and 6 px inside the print, so that the grid's patches are
     // 8 px shorter than the printed ones, and up to 6.8 px off.
     {"FewRows_gap1p9_patch12p2_tiltm1p2_2x12_bright", Verdict::Refused},
+    // An edge of a narrow gap taken from pieces of its sides and its middle lays a whole line 2.5 px and more beside
+    // its print, though no one patch's edges show 3.5 px: in turn, column 1 askew, 2.1 to 3.2 px off (a patch 3.8 px
+    // off with its row's error); the last row askew, 1.6 to 3.5 px off; the middle row 2.1 to 2.8 px off.
+    {"FewRows_gap0p75_patch6p1_tiltm1p4_3x4_bright_lightEnds", Verdict::Refused},
+    {"FewRows_gap0p5_patch7p4_tiltm1p5_3x9_bright_darkEnds", Verdict::Refused},
+    {"FewRows_gap0p5_patch8p7_tiltm0p3_3x16_shadow_lightEnds", Verdict::Refused},
     // A patch of the paper's white, in a column (row) found as a chart of its own, cannot be told from bare paper.
     {"Captions_patch10x6_gaps4x1_tilt0p5_shadow", Verdict::Refused},
     {"Captions_patch8x8_gaps0x3_tilt0p5_bright", Verdict::Refused},
