@@ -68,14 +68,23 @@ void Connect(const std::string& address)
     std::printf("Connected to %.32s, serial number %.8s\n", info.productName, info.serialNumber);
 }
 
+/// The recognised patches; none when the sheet must not be measured.
 std::vector<tKQ5_PatchMeasurePoint> RecognisedPatches()
 {
+    // The high half of the reliability word holds the errors: patches would be measured out of place, or not at all.
+    constexpr unsigned kErrors = 0xFFFF0000;
     unsigned doubts = 0;
     tKQ5_ChartLayout layout{};
     Check(KQ5_GetPatchRecognitionResult2(&doubts, &layout, nullptr), "read the recognised layout");
     for (unsigned area = 0; area < layout.allAreaCount; ++area)
         std::printf("Area %u has %u rows and %u columns\n", area, layout.layouts[area].rows,
                     layout.layouts[area].columns);
+    const int error = KQ5_GetPremeasurementError(nullptr, nullptr);
+    if ((doubts & kErrors) != 0 || error != PREMEASURE_OK) {
+        std::fprintf(stderr, "The sheet cannot be measured as recognised (flags 0x%X, pre-measurement error %d)\n",
+                     doubts, error);
+        return {};
+    }
     if (doubts != 0)
         std::printf("Warning: the recognition is in doubt (flags 0x%X)\n", doubts);
 
@@ -122,8 +131,11 @@ bool MeasureSheet()
             break;
         case SDK_WAIT_PATCHRECOG_COMPLETION:
             patches = RecognisedPatches();
-            Check(KQ5_StartMeasurement(KQ5_MEASURE_RECOGNISED, MEASUREMENT_NORMAL, kPatchesPerProgressEvent),
-                  "measure");
+            if (patches.empty())
+                Check(KQ5_StopMeasurement(false), "eject the sheet"); // the sheet ends in status 10
+            else
+                Check(KQ5_StartMeasurement(KQ5_MEASURE_RECOGNISED, MEASUREMENT_NORMAL, kPatchesPerProgressEvent),
+                      "measure");
             break;
         case SDK_NOTYFY_PATCHCOUNT:
             std::printf("Measured %u of %zu patches\n", event.measuredCount, patches.size());

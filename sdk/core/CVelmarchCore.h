@@ -546,6 +546,8 @@ private:
     int autoRecognition(bool bMatched, bool bChartFound, const tKQ5_ChartCoordinate& definition,
                         const TemplateMatchingResult& alignment);
     void evaluateConfidence(const tKQ5_ChartCoordinate* definition);
+    /// Judges a pre-measurement's charts as the automatic mode without a definition judges its own.
+    void evaluatePreMeasurement();
     int trimAreas();
     int arrangeAreas(const tKQ5_ChartCoordinate& aligned, RecognitionTables& tables);
     int autoRecognitionForMatrix(const unsigned& rows, const unsigned& columns);

@@ -109,6 +109,8 @@ int CVelmarchCore::GetPatchPositionData(const cv::Mat& scan, unsigned measuremen
     SDKLOG_printf("%s(width:%u height:%u measurementMode:%u resolutionMode:%u) start\n", __func__, scan.cols, scan.rows,
                   measurementMode, resolutionMode);
     const auto lock = LockRecognition();
+    // A new sheet: the verdicts of the last recognition are not this one's.
+    m_confidence = m_warn_confidence = 0;
     m_pBuffer->ClearPatchPositionData();
     record = &m_pBuffer->GetPatchPositionData();
 
@@ -136,6 +138,8 @@ int CVelmarchCore::GetPatchPositionData(const cv::Mat& scan, unsigned measuremen
         return SDKLOG_Result(__func__, result == OUT_OF_MEMORY ? err::kOutOfMemory : err::kPreMeasureDetection);
     }
     ReservePaperInfo(true);
+    if (m_preMeasureType == KQ5_PREMEASURE_AUTO)
+        evaluatePreMeasurement();
     return SDKLOG_Result(__func__, recordPatches());
 }
 

@@ -193,6 +193,18 @@ void CVelmarchCore::evaluateConfidence(const tKQ5_ChartCoordinate* definition)
     }
 }
 
+void CVelmarchCore::evaluatePreMeasurement()
+{
+    // The same print must come to the same verdict by either road to status 7: a host that pre-measures has only this
+    // word to tell it that the patches would be measured out of place.
+    evaluateConfidence(nullptr);
+    if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
+        m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
+    if (LacksValidPatches(m_pPatchExtractor->cisPatchLists_))
+        m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+    SDKLOG_printf("%s -> m_confidence=%08x\n", __func__, m_confidence);
+}
+
 int CVelmarchCore::trimAreas()
 {
     PatchLists trimmed;

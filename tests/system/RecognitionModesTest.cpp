@@ -110,6 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
                              Sheet(1500, 1700).With(Chart::Varo(7, 8).At(270, 350)).Tilted(1)}),
     testing::PrintToStringParamName());
 
+TEST(Recognition, PreMeasurementJudgesTheSheetAsTheAutomaticModeDoes)
+{
+    // Gaps as wide as the patches: every other row and column of the grid is bare paper, which the automatic mode
+    // refuses. The clean sheet comes after a refused recognition, whose verdict must not stay with it.
+    const Sheet refused = Sheet::Small().With(Chart(5, 6).At(150, 200).Patches(sim::Mm(5)).Gaps(sim::Mm(5.5)));
+    const Sheet clean = Sheet::Small().With(Chart(6, 7)).Tilted(-2);
+    Host host;
+    for (const auto& [name, sheet, isRefused] :
+         {std::tuple("refused", refused, true), std::tuple("clean", clean, false)}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(host.Feed(Fed(sheet)));
+        ASSERT_TRUE(host.PreMeasure());
+        const unsigned premeasured = Confidence();
+        ASSERT_TRUE(host.Measure());
+        ASSERT_TRUE(host.Exit());
+
+        ASSERT_TRUE(host.Feed(Fed(sheet)));
+        ASSERT_TRUE(host.Capture());
+        ASSERT_TRUE(host.Recognise(RECOG_AUTO));
+        EXPECT_EQ(premeasured, Confidence());
+        EXPECT_EQ((premeasured & 0xFFFF0000U) != 0, isRefused) << std::hex << premeasured;
+        ASSERT_TRUE(host.Measure());
+        ASSERT_TRUE(host.Exit());
+    }
+}
+
 TEST(Recognition, CanBeAskedForAgainFromTheEventHandlerAndThenReusesTheAlignment)
 {
     const Sheet sheet = TwoAreas();

@@ -216,7 +216,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 
 /// The recognised areas; both records are optional. Status 7 (8084, 8085).
 /// \param pReliability  Flags of the checks that gave a warning or an error; 0 for none. RECOG_AUTO judges by the
-///                      built-in thresholds, whatever "ConfidenceParam.ini" says. It also looks at the print under
+///                      built-in thresholds, whatever "ConfidenceParam.ini" says. KQ5_StartPreMeasurement with
+///                      KQ5_PREMEASURE_AUTO judges as RECOG_AUTO without a definition does, with the same bits; with
+///                      KQ5_PREMEASURE_MATRIX, as RECOG_MATRIX, it gives 0. It also looks at the print under
 ///                      the grid, and refuses with an error bit what it cannot measure in place:
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
