@@ -101,6 +101,13 @@ constexpr std::size_t kFewestPitchIntervals = 4;
 /// beyond 2.5 px. This lies between, in pixels (about 0.2 mm). The first and the last patch may be of another width.
 constexpr double kLargestLatticeStray = 2.4;
 constexpr std::size_t kFewestLatticePatches = 4;
+/// The inner patches of a whole chart lie on one lattice too: its rows are parallel, and so are its columns, each of
+/// one pitch. Fitted to many patches, that lattice lies within a fraction of a pixel of the print's, so that a patch
+/// farther from it than a measurement may miss its centre by, in pixels, is measured off centre. On grids that follow
+/// the print, inner patches lie within 1.7 px of it.
+constexpr double kLargestChartLatticeStray = 2;
+/// Inner rows and columns that the chart's lattice needs at least, so that it is not fitted to the strays alone.
+constexpr unsigned kFewestChartLatticeLines = 3;
 /// A line of this many patches has an interval between its inner ones, which gives the pitch to judge its ends by.
 constexpr unsigned kFewestEndPitchPatches = 4;
 
@@ -1169,6 +1176,62 @@ bool StraysFromOneLattice(const PatchList& list, Axis along)
     return largest > kLargestLatticeStray;
 }
 
+/// Where an inner patch lies farther than kLargestChartLatticeStray from the lattice fitted to all the chart's inner
+/// patches, the flag of the axis across which it strays most; 0 otherwise. Each line of a long chart takes its own
+/// angle, and where several of them lean a little, each by less than the lean and line lattice checks allow, a patch
+/// where a leaning row crosses a leaning column can still lie beyond a measurement's tolerance.
+ConfidenceFlags StraysFromTheChartsLattice(const PatchList& list)
+{
+    if (list.rows_ < kFewestChartLatticeLines + 2 || list.cols_ < kFewestChartLatticeLines + 2)
+        return 0;
+    const auto isInner = [&](const Patch& patch) {
+        return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && patch.row > 0 && patch.column > 0 &&
+               static_cast<unsigned>(patch.row) + 1 < list.rows_ &&
+               static_cast<unsigned>(patch.column) + 1 < list.cols_;
+    };
+    // The centres as one affine map of (column, row), by least squares about the indices' means.
+    double count = 0;
+    cv::Point2d meanIndex;
+    cv::Point2d meanCentre;
+    for (const Patch& patch : list.patches_) {
+        if (!isInner(patch))
+            continue;
+        ++count;
+        meanIndex += cv::Point2d(patch.column, patch.row);
+        meanCentre += cv::Point2d(patch.center.x, patch.center.y);
+    }
+    if (count < kFewestChartLatticeLines * kFewestChartLatticeLines)
+        return 0;
+    meanIndex /= count;
+    meanCentre /= count;
+    cv::Matx22d spread = cv::Matx22d::zeros();
+    cv::Matx22d together = cv::Matx22d::zeros();
+    for (const Patch& patch : list.patches_) {
+        if (!isInner(patch))
+            continue;
+        const cv::Vec2d index(patch.column - meanIndex.x, patch.row - meanIndex.y);
+        const cv::Vec2d centre(patch.center.x - meanCentre.x, patch.center.y - meanCentre.y);
+        spread += index * index.t();
+        together += centre * index.t();
+    }
+    if (std::abs(cv::determinant(spread)) <= 0)
+        return 0;
+    const cv::Matx22d steps = together * spread.inv();
+    cv::Vec2d worst;
+    for (const Patch& patch : list.patches_) {
+        if (!isInner(patch))
+            continue;
+        const cv::Vec2d index(patch.column - meanIndex.x, patch.row - meanIndex.y);
+        const cv::Vec2d off = cv::Vec2d(patch.center.x - meanCentre.x, patch.center.y - meanCentre.y) - steps * index;
+        if (cv::norm(off) > cv::norm(worst))
+            worst = off;
+    }
+    ZR_LOG("%s: an inner patch lies %.2f px off the chart's lattice\n", __func__, cv::norm(worst));
+    if (cv::norm(worst) <= kLargestChartLatticeStray)
+        return 0;
+    return std::abs(worst[0]) >= std::abs(worst[1]) ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+}
+
 } // namespace
 
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
@@ -1716,6 +1779,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (StraysFromOnePitch(list, Axis::Y) || StraysFromOneLattice(list, Axis::Y))
         flags |= kPatchHeightDeviationError;
+    if (!defined)
+        flags |= StraysFromTheChartsLattice(list);
     if (defined ? LeansFromTheOthers(list, Axis::X, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::X, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchHeightDeviationError;

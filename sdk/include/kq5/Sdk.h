@@ -233,6 +233,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when an inner patch of a row, or column, lies more than 2.4 px (0.2 mm) off the lattice of
 ///                      one step fitted to that line's inner patches (the same, spread over several intervals),
+///                      or, without a definition, when an inner patch of a grid of at least five rows and five columns
+///                      lies more than 2 px off the lattice of parallel rows and columns, each of one pitch, fitted
+///                      to all the grid's inner patches, mostly across its column (0x00010000) or its row
+///                      (0x00020000) (lines of a whole page that each lean or lie a little off, by less than the
+///                      checks of single lines allow, crossing at that patch),
 ///                      or when both printed edges of any one patch, as far apart as most patches' are printed, put
 ///                      its middle more than 3.5 px (0.3 mm) off its column, or row, of the grid (a line of the grid
 ///                      laid beside the print of that patch, or a strip's edge found askew; where all four of its

@@ -1,12 +1,12 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, also in rows found one by one and
 // each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
 // cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of one grid whose
-// patches differ in size, a line that leans from the others, lines that stray from one pitch, a patch whose own edges
-// put it off the grid's line or, along both axes, off its middle, a half pitch among patches of the paper's white,
-// outer patches narrower than the grid's, a single column that runs on over bare paper or ends in a cell of bare paper
-// off its pitch, touching neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, the
-// rows of a two-row grid beside the print, a list laid off its print, lines found one by one that reach over bare paper
-// (also where their ends lie beyond the margins), and a patch that two charts measure.
+// patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
+// lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle, a half pitch among
+// patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper or
+// ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate patches
+// whose grid took in a gap, the rows of a two-row grid beside the print, a list laid off its print, lines found one by
+// one that reach over bare paper (also where their ends lie beyond the margins), and a patch that two charts measure.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -556,6 +556,39 @@ TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kPatchHeightDeviationError, expected)
                 << "bowed by " << bow << ", " << defined;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAPatchWhereARowAndAColumnBothStrayFromTheChartsLattice)
+{
+    constexpr int kLines = 9;
+    const struct {
+        const char* grid;
+        int row;
+        double rowShift; // in pixels, across the row
+        double columnShift;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"one lattice", 6, 0, 0, 0},
+        // Each line alone lies within the line lattice's tolerance; where they cross, the patch lies 2.2 px off.
+        {"an inner row 2 px off and an inner column 2.3 px off", 6, 2, 2.3, kPatchWidthDeviationError},
+        {"an inner row 2.3 px off and an inner column 2 px off", 6, 2.3, 2, kPatchHeightDeviationError},
+        {"only an inner column 2.3 px off", 6, 0, 2.3, 0},
+        {"the first row 4 px off: outer lines may be of another width", 0, 4, 2.3, 0},
+    };
+    const cv::Mat scan(kTop * 2 + kLines * kSide, kLeft * 2 + kLines * kSide, CV_8UC1, cv::Scalar(128));
+    for (const auto& [grid, row, rowShift, columnShift, expected] : cases) {
+        ZR::PatchList list = Grid(kLines, kLines);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.row == row)
+                patch.center.y += rowShift;
+            if (patch.column == 2)
+                patch.center.x += columnShift;
+        }
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, expected) << grid;
+        // A definition may lay its patches at any pitch.
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, 0u) << grid << ", with a definition";
     }
 }
 
