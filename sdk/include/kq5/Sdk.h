@@ -287,7 +287,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches, dropped); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
-///                      short last row of patches nearly as light as the paper, which would not be measured), and when
+///                      short last row of patches nearly as light as the paper, which would not be measured; a row
+///                      beside the paper's edge, where the scanner's backing lies beyond it and no paper to compare
+///                      with, is left out with the warning alone), and when
 ///                      no patch of the recognised charts is left to measure (print beside the patches, such as a
 ///                      corner mark, taken for a chart of its own in their stead), or no chart was read at all (a
 ///                      blank sheet, or paper found beside its print: the result is 0 with no areas, but nothing
