@@ -297,8 +297,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was kept along both axes, or as large as two by two of that chart's pitches, could not be read
 ///                      (a gapless chart without edges beside another), or was read and left out for its low
-///                      confidence (columns that ran on across the paper between two charts): its patches would not
-///                      be measured. With a definition, 0x00200000 also when a defined chart with
+///                      confidence (columns that ran on across the paper between two charts), and shows patches, many
+///                      windows of it of one even grey: its patches would not be measured. A QR symbol, text, a photo
+///                      or a gradient, uneven within nearly every window of the least patch size, is passed over.
+///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only
 ///                      chart, the recognition fails with 2128 instead. 0x02000000 also when two charts would
