@@ -13,9 +13,11 @@
 #include "debug/Dump.h"
 #include "debug/Overlay.h"
 #include "extractor/PatchPosExtractor.h"
+#include "extractor/PrintUnderGrid.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace kq5 {
 namespace {
@@ -70,10 +72,11 @@ bool LacksPatches(const tKQ5_ChartLayout& layout)
     return bPatchNone;
 }
 
-/// True when print cut out as a chart goes unmeasured though it is of a chart's size: a chart that could not be read,
-/// or that was read and set aside for its low confidence, is nearly as large along both axes as a chart that was kept,
-/// or could hold two by two of that chart's patches. Captions, start bars and marks cut out beside a chart are much
-/// smaller than that along one axis.
+/// True when print cut out as a chart goes unmeasured though it is of a chart's size and shows patches: a chart that
+/// could not be read, or that was read and set aside for its low confidence, is nearly as large along both axes as a
+/// chart that was kept, or could hold two by two of that chart's patches, and windows of even grey make much of it.
+/// Captions, start bars and marks cut out beside a chart are much smaller than that along one axis; a QR symbol, a
+/// photo or a gradient beside a chart is uneven within nearly every window.
 bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
 {
     constexpr double kReadShare = 0.8;
@@ -82,15 +85,14 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
     for (const ZR::PatchList& list : kept)
         keptConfidence = std::min(keptConfidence, list.confidence_);
     std::vector<const ChartImageBase*> read;
-    std::vector<ZR::RectL> dropped;
+    std::vector<const ChartImageBase*> dropped;
     for (const auto& chart : charts) {
         const bool isRead = CheckImageType(chart->type_) == ZR::ChartType::kBase;
-        if (isRead && chart->patchList_.confidence_ >= keptConfidence)
-            read.push_back(chart.get());
-        else
-            dropped.push_back(chart->clipRange_.BoundingBox());
+        (isRead && chart->patchList_.confidence_ >= keptConfidence ? read : dropped).push_back(chart.get());
     }
-    for (const ZR::RectL& lost : dropped) {
+    for (const ChartImageBase* unmeasured : dropped) {
+        const ZR::RectL lost = unmeasured->clipRange_.BoundingBox();
+        std::optional<bool> showsPatches;
         for (const ChartImageBase* chart : read) {
             const ZR::RectL kept = chart->clipRange_.BoundingBox();
             const ZR::PatchList& list = chart->patchList_;
@@ -100,7 +102,11 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
                 lost.Width() >= kReadShare * kept.Width() && lost.Height() >= kReadShare * kept.Height();
             const bool holdsPatches = pitchX > 0 && pitchY > 0 && lost.Width() >= kPatchesAcross * pitchX &&
                                       lost.Height() >= kPatchesAcross * pitchY;
-            if (asLarge || holdsPatches) {
+            if (!asLarge && !holdsPatches)
+                continue;
+            if (!showsPatches)
+                showsPatches = ZR::ShowsPatches(unmeasured->image_);
+            if (*showsPatches) {
                 SDKLOG_printf("%s: a chart of %d x %d px was not measured, beside one of %d x %d px\n", __func__,
                               lost.Width(), lost.Height(), kept.Width(), kept.Height());
                 return true;

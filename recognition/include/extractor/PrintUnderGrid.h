@@ -91,4 +91,11 @@ bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);
 /// is 8-bit grey, in the list's coordinates.
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);
 
+/// True when print cut out as a chart shows patches: windows half the least patch size across, laid over it at half a
+/// window apart, are of one even grey, their nine parts' means within the noise of each other, for four
+/// or more and at least a fifth of those that are not of the paper's grey at the print's border. A window inside a
+/// patch is even, and so is one across two steps of a faint ramp; a QR symbol, text, a photo or a gradient is uneven
+/// within nearly every window. Print that is not 8-bit grey, or smaller than a window, is taken to show patches.
+bool ShowsPatches(const cv::Mat& print);
+
 } // namespace ZR

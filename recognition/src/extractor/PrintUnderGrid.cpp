@@ -4,6 +4,7 @@
 
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Axis.h"
+#include "foundation/Parameters.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -1743,6 +1744,61 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
     }
     ZR_LOG("%s: %d of %d windows solid\n", __func__, solid, windows);
     return 2 * solid >= windows;
+}
+
+bool ShowsPatches(const cv::Mat& print)
+{
+    // Even windows are no more than a few of the print of a QR symbol or a photo; inside patches they are most.
+    constexpr int kFewestEven = 4;
+    constexpr double kEvenShare = 0.2;
+    constexpr int kParts = 3;
+    const int part = std::max(2, std::min(gl_nPatchWidthMin, gl_nPatchHeightMin) / (2 * kParts));
+    const int window = kParts * part;
+    if (print.empty() || print.type() != CV_8UC1 || print.cols < window || print.rows < window)
+        return true;
+
+    // The print was cut out with paper round it.
+    std::vector<std::uint8_t> border;
+    for (int x = 0; x < print.cols; ++x) {
+        border.push_back(print.at<std::uint8_t>(0, x));
+        border.push_back(print.at<std::uint8_t>(print.rows - 1, x));
+    }
+    for (int y = 1; y + 1 < print.rows; ++y) {
+        border.push_back(print.at<std::uint8_t>(y, 0));
+        border.push_back(print.at<std::uint8_t>(y, print.cols - 1));
+    }
+    std::nth_element(border.begin(), border.begin() + border.size() / 2, border.end());
+    const int paper = border[border.size() / 2];
+
+    cv::Mat sums;
+    cv::integral(print, sums, CV_32S);
+    const auto mean = [&](int x, int y) {
+        const int sum = sums.at<int>(y + part, x + part) - sums.at<int>(y, x + part) - sums.at<int>(y + part, x) +
+                        sums.at<int>(y, x);
+        return static_cast<double>(sum) / (part * part);
+    };
+    const int step = std::max(1, window / 2);
+    int even = 0;
+    int counted = 0;
+    for (int y = 0; y + window <= print.rows; y += step) {
+        for (int x = 0; x + window <= print.cols; x += step) {
+            double least = 255;
+            double most = 0;
+            double total = 0;
+            for (int i = 0; i < kParts * kParts; ++i) {
+                const double m = mean(x + i % kParts * part, y + i / kParts * part);
+                least = std::min(least, m);
+                most = std::max(most, m);
+                total += m;
+            }
+            if (std::abs(total / (kParts * kParts) - paper) <= kBareDiff)
+                continue;
+            ++counted;
+            even += most - least <= kSamePatchDiff;
+        }
+    }
+    ZR_LOG("%s: %d of %d windows beside the paper's grey %d are even\n", __func__, even, counted, paper);
+    return even >= kFewestEven && even >= kEvenShare * counted;
 }
 
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)

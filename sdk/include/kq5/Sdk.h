@@ -287,7 +287,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches, dropped); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
-///                      short last row of patches nearly as light as the paper, which would not be measured), and when
+///                      short last row of patches nearly as light as the paper, which would not be measured; a row
+///                      beside the paper's edge, where the scanner's backing lies beyond it and no paper to compare
+///                      with, is left out with the warning alone), and when
 ///                      no patch of the recognised charts is left to measure (print beside the patches, such as a
 ///                      corner mark, taken for a chart of its own in their stead), or no chart was read at all (a
 ///                      blank sheet, or paper found beside its print: the result is 0 with no areas, but nothing
@@ -295,8 +297,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was kept along both axes, or as large as two by two of that chart's pitches, could not be read
 ///                      (a gapless chart without edges beside another), or was read and left out for its low
-///                      confidence (columns that ran on across the paper between two charts): its patches would not
-///                      be measured. With a definition, 0x00200000 also when a defined chart with
+///                      confidence (columns that ran on across the paper between two charts), and shows patches, many
+///                      windows of it of one even grey: its patches would not be measured. A QR symbol, text, a photo
+///                      or a gradient, uneven within nearly every window of the least patch size, is passed over.
+///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only
 ///                      chart, the recognition fails with 2128 instead. 0x02000000 also when two charts would

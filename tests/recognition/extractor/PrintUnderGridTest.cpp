@@ -6,7 +6,8 @@
 // patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper or
 // ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate patches
 // whose grid took in a gap, the rows of a two-row grid beside the print, a list laid off its print, lines found one by
-// one that reach over bare paper (also where their ends lie beyond the margins), and a patch that two charts measure.
+// one that reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, and
+// print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -935,6 +937,78 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;
     }
     EXPECT_FALSE(ZR::MissesPrintedEdges(cv::Mat(), Grid(kManyRows, kManyColumns)));
+}
+
+/// Print cut out as a chart, `side` px square with 30 px of the paper round it, painted by `grey(x, y)` and then given
+/// the noise of the scanner.
+cv::Mat CutOut(int side, const std::function<double(int, int)>& grey)
+{
+    constexpr int kPaperRound = 30;
+    cv::Mat print(side + 2 * kPaperRound, side + 2 * kPaperRound, CV_16SC1, cv::Scalar(230));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            print.at<short>(y + kPaperRound, x + kPaperRound) = static_cast<short>(cvRound(grey(x, y)));
+    cv::Mat noise(print.size(), CV_16SC1);
+    cv::theRNG().state = 11;
+    cv::randn(noise, 0, 2);
+    print += noise;
+    cv::Mat scan;
+    print.convertTo(scan, CV_8UC1);
+    return scan;
+}
+
+TEST(PrintUnderGrid, TellsPatchesCutOutAsAChartFromASymbolAGradientOrAPhoto)
+{
+    // 6 mm patches with 1.5 mm gaps at 300 dpi; QR modules of 12 px, seven of them to a finder pattern.
+    constexpr int kPatch = 71;
+    constexpr int kPitch = 89;
+    constexpr int kModule = 12;
+    const auto finder = [](int u, int v) {
+        const int ring = std::max(std::abs(u - 3), std::abs(v - 3));
+        return ring != 2;
+    };
+    const auto qr = [&](int x, int y) {
+        const int u = x / kModule;
+        const int v = y / kModule;
+        const int last = 29 - 7;
+        if (u < 7 && v < 7)
+            return finder(u, v) ? 20.0 : 230.0;
+        if (u >= last && v < 7)
+            return finder(u - last, v) ? 20.0 : 230.0;
+        if (u < 7 && v >= last)
+            return finder(u, v - last) ? 20.0 : 230.0;
+        return (u * 7919 + v * 104729) % 11 < 5 ? 20.0 : 230.0;
+    };
+    const struct {
+        const char* print;
+        int side;
+        std::function<double(int, int)> grey;
+        bool expected;
+    } cases[] = {
+        {"columns of patches with gaps", 4 * kPitch,
+         [&](int x, int y) {
+             if (x % kPitch >= kPatch || y % kPitch >= kPatch)
+                 return 230.0;
+             return 40.0 + 30 * ((x / kPitch * 5 + y / kPitch) % 6);
+         },
+         true},
+        {"a ramp whose steps differ by 2 levels", 4 * kPatch,
+         [&](int x, int y) { return 120.0 + 2 * (x / kPatch) + 8 * (y / kPatch); }, true},
+        {"a QR symbol", 29 * kModule, qr, false},
+        {"a gradient", 472, [](int x, int y) { return 60.0 + 0.2 * x + 0.15 * y; }, false},
+        {"a photo", 590,
+         [](int x, int y) {
+             const double u = x / 590.0;
+             const double v = y / 440.0;
+             return 90 + 80 * std::sin(9 * u) * std::cos(7 * v) + (x * 31 + y * 17) % 13 - 6;
+         },
+         false},
+    };
+    for (const auto& [print, side, grey, expected] : cases)
+        EXPECT_EQ(ZR::ShowsPatches(CutOut(side, grey)), expected) << print;
+    // What cannot be judged is taken for patches, so that it is not measured unseen.
+    EXPECT_TRUE(ZR::ShowsPatches(cv::Mat()));
+    EXPECT_TRUE(ZR::ShowsPatches(cv::Mat(300, 300, CV_8UC3, cv::Scalar::all(128))));
 }
 
 } // namespace

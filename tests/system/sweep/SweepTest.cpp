@@ -1499,8 +1499,47 @@ std::vector<SweepCase> PrintNearCharts()
                           .Coloured(Palette::Distinct, 508));
         return Automatic(sheet.Tilted(1.2).On(ScannerNumber(kBright)).Seeded(8));
     };
+    // A QR symbol, or a textured photo 50 mm wide, beside a chart: cut out as a chart of its own and not read, but no
+    // patches are left unmeasured.
+    constexpr int kRows = 5;
+    constexpr int kColumns = 6;
+    const auto beside = [](double patch, double gap, unsigned seed) {
+        const double width = kColumns * (patch + gap) - gap;
+        const double height = kRows * (patch + gap) - gap;
+        return Sheet(cvCeil(2 * kLeft + width + Mm(70)), cvCeil(kTop + height + Mm(50) + kBottom))
+            .With(Chart(kRows, kColumns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, seed));
+    };
+    const auto qr = [beside] {
+        const double patch = Mm(8);
+        const double gap = Mm(1.5);
+        const Sheet sheet =
+            beside(patch, gap, 21).WithQr(sim::QrSymbol(2, 21), kLeft + kColumns * (patch + gap) + Mm(8), kTop + Mm(3));
+        return Automatic(sheet.Tilted(-0.6).On(ScannerNumber(kShadow)).Seeded(21));
+    };
+    const auto photo = [beside] {
+        const double patch = Mm(7);
+        const double gap = Mm(1);
+        const double left = kLeft + kColumns * (patch + gap) + Mm(9);
+        const double height = kRows * (patch + gap) - gap;
+        const auto paint = [=](cv::Mat3b& picture) {
+            cv::RNG noise(22);
+            for (int y = cvRound(kTop); y < cvRound(kTop + height); ++y) {
+                for (int x = cvRound(left); x < cvRound(left + Mm(50)); ++x) {
+                    const double u = (x - left) / Mm(50);
+                    const double v = (y - kTop) / height;
+                    const double grey = 100 + 70 * std::sin(8 * u + 1) * std::cos(6 * v) + noise.uniform(-6, 6);
+                    picture(y, x) = cv::Vec3b(cv::saturate_cast<uchar>(grey + 20 * u), cv::saturate_cast<uchar>(grey),
+                                              cv::saturate_cast<uchar>(grey - 15 * v));
+                }
+            }
+        };
+        return Repainted(beside(patch, gap, 22), paint,
+                         [](const Sheet& s) { return s.Tilted(1.1).On(ScannerNumber(kBright)).Seeded(22); });
+    };
     return {{"Marks_barOneMmBelow_patch6_gap0_tiltm0p8", "marks and two charts", bar},
-            {"TwoCharts_fourMmApart_patch6and9_tilt1p2", "marks and two charts", twoCharts}};
+            {"TwoCharts_fourMmApart_patch6and9_tilt1p2", "marks and two charts", twoCharts},
+            {"Marks_qrSymbolBeside_patch8_gap1p5_tiltm0p6", "marks and two charts", qr},
+            {"Marks_photoBeside_patch7_gap1_tilt1p1", "marks and two charts", photo}};
 }
 
 /// Charts longer than a metre, whose edges a step of the angle turns by more than a pixel at their ends.
