@@ -79,6 +79,10 @@ constexpr double kSameGridShare = 0.05;
 constexpr double kContinuedShare = 0.15;
 /// Three lines of paper-white patches in a row are rarer in a target than two charts printed a few pitches apart.
 constexpr int kMostBrokenLines = 2;
+/// In a single strip each such line is one patch, and paper-white patches run on in rows of many, as where a strip is
+/// filled up with white. Its parts are then one strip where the lattice of the longer part runs on over the cells
+/// between to within the reach of a measurement, in pixels (0.3 mm), along the strip and across it.
+constexpr double kStripRunsOn = 3.5;
 /// A line that reaches past the others over a bar, the gap before it and a caption does so by three cells at most.
 constexpr std::size_t kMostReachingCells = 3;
 /// Lines of centres that follow their patches part from parallel by less than this over their length, in pixels.
@@ -997,6 +1001,9 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
             return false;
         shift = static_cast<unsigned>(whole);
     }
+    // The pitch that the cells between follow is best known from the part with more patches.
+    const bool isStrip = lines(one) == 1 && lines(other) == 1;
+    const double stripPitch = Coord((count(one) >= count(other) ? one : other).meanInterval_, along);
     int steps = 0;
     std::vector<cv::Point2d> ends;
     std::vector<cv::Point2d> starts;
@@ -1009,7 +1016,9 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         const cv::Point2d step = cv::Point2d(start->center.x, start->center.y) - from;
         const double pitches = step.dot(forward) / pitch;
         const int whole = static_cast<int>(std::lround(pitches));
-        if (whole < 2 || whole > kMostBrokenLines + 1 || std::abs(pitches - whole) > kContinuedShare ||
+        const bool runsOn = isStrip && std::abs(step.dot(forward) - whole * stripPitch) <= kStripRunsOn &&
+                            std::abs(step.dot(sideways)) <= kStripRunsOn;
+        if (whole < 2 || (whole > kMostBrokenLines + 1 && !runsOn) || std::abs(pitches - whole) > kContinuedShare ||
             std::abs(step.dot(sideways)) > kContinuedShare * acrossPitch || (steps != 0 && whole != steps))
             return false;
         steps = whole;

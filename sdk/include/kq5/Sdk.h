@@ -268,7 +268,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
 ///                      not be measured; also where one part is a single row, or column, or has fewer columns, or rows,
 ///                      than the other, each continuing one of its lines, and where the part beyond them was read but
-///                      left out for the low confidence of its lines), or when rows, or columns, found as charts
+///                      left out for the low confidence of its lines; in a single strip, a run of any length of
+///                      such cells, where the longer part's pitch runs on over them to within 0.3 mm, along the strip
+///                      and across it), or when rows, or columns, found as charts
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
 ///                      beside patches of the next, holds none, or cells of the paper's grey end more than one row or
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,

@@ -218,6 +218,41 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
 }
 
+TEST(PrintUnderGrid, FindsAStripThatALongRunOfThePapersGreyBreaksInTwo)
+{
+    // Rows of 14 gapless patches whose columns 4 to 11 have the paper's grey (or, with `print`, ink): in a single strip
+    // that run is eight white patches in a row, and where the lattice runs on over it the parts are one strip. Charts
+    // of several rows so far apart are two charts of one layout.
+    const auto scan = [](int rows, bool print) {
+        return Scan(
+            [print](cv::Mat box, int, int column) {
+                const bool white = !print && column >= 4 && column < 12;
+                box.setTo(white ? 230 : 40 + 10 * column);
+            },
+            rows, 14);
+    };
+    const cv::Range first(0, 4);
+    const cv::Range last(12, 14);
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool broken;
+    } cases[] = {
+        {"a strip", scan(1, false), {Part({0, 1}, first), Part({0, 1}, last)}, true},
+        {"a strip, the parts in either order", scan(1, false), {Part({0, 1}, last), Part({0, 1}, first)}, true},
+        {"a strip whose pitch runs on 10 px off",
+         scan(1, false),
+         {Part({0, 1}, first), Part({0, 1}, last, {10, 0})},
+         false},
+        {"a strip beside its line", scan(1, false), {Part({0, 1}, first), Part({0, 1}, last, {0, 6})}, false},
+        {"a strip with print between", scan(1, true), {Part({0, 1}, first), Part({0, 1}, last)}, false},
+        {"charts of two rows", scan(2, false), {Part({0, 2}, first), Part({0, 2}, last)}, false},
+    };
+    for (const auto& [sheet, image, lists, broken] : cases)
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
 TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
 {
     // A part of the grid read but set aside, as one of low confidence, is missing from the measurement as well; a part

@@ -385,6 +385,10 @@ const TargetLayout kTargetLayouts[] = {
     // The grid takes the middles of some spacers and the sides of others: each interval within 3 px of the others,
     // but a row 3.3 px off the pitch that the others follow.
     {"CM_Scaled0p7_Tiltm1", "printtarg CM", "-d2 -R -f40", "-iCM -a0.7 -p120x160", -1, kShadow, kMayRefuse},
+    // A strip filled up with white, eight white patches in a row before its last two: no edge bounds them, and the
+    // strip is found in two parts.
+    {"41_NoSpacers_Scaled0p83_WhiteRun", "printtarg 41", "-d4 -e1 -f23", "-i41 -n -a0.83 -R4869 -p180x330", 0.89,
+     kBright, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -1536,10 +1540,21 @@ std::vector<SweepCase> PrintNearCharts()
         return Repainted(beside(patch, gap, 22), paint,
                          [](const Sheet& s) { return s.Tilted(1.1).On(ScannerNumber(kBright)).Seeded(22); });
     };
+    // Two charts of one layout six pitches apart, whose lattice runs on over the paper between as a chart's would
+    // over six rows of white patches: charts of several rows, so far apart, are read as two.
+    const auto onOneLattice = [] {
+        const double patch = Mm(6);
+        const Chart chart = Chart(4, 6).Patches(patch);
+        const Sheet sheet = Sheet(cvCeil(2 * kLeft + 6 * patch), cvCeil(kTop + 14 * patch + kBottom))
+                                .With(chart.At(kLeft, kTop).Coloured(Palette::Distinct, 71))
+                                .With(chart.At(kLeft, kTop + 10 * patch).Coloured(Palette::Distinct, 571));
+        return Automatic(sheet.Tilted(0.8).On(ScannerNumber(kShadow)).Seeded(71));
+    };
     return {{"Marks_barOneMmBelow_patch6_gap0_tiltm0p8", "marks and two charts", bar},
             {"TwoCharts_fourMmApart_patch6and9_tilt1p2", "marks and two charts", twoCharts},
             {"Marks_qrSymbolBeside_patch8_gap1p5_tiltm0p6", "marks and two charts", qr},
-            {"Marks_photoBeside_patch7_gap1_tilt1p1", "marks and two charts", photo}};
+            {"Marks_photoBeside_patch7_gap1_tilt1p1", "marks and two charts", photo},
+            {"TwoCharts_sixPitchesApart_patch6_gap0_tilt0p8", "marks and two charts", onOneLattice}};
 }
 
 /// Charts longer than a metre, whose edges a step of the angle turns by more than a pixel at their ends.
@@ -1631,6 +1646,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
+    {"Target_41_NoSpacers_Scaled0p83_WhiteRun", Verdict::Refused},
     // The first column's outer edge runs beside the row captions: its votes peak in the direction that the other lines
     // share, but their centroid lies 0.15 degree from it, so that the column leans by 2.2 px over its 18 rows.
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
