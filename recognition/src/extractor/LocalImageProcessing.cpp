@@ -16,6 +16,8 @@ namespace {
 using Vector = ZR::PositionT<double>;
 
 constexpr double kMaxAngleDegrees = 3.0;
+/// Pixels by which a compare area may lie off the motion that the others give: what a visit may be off its patch.
+constexpr double kMaxDisagreement = 2.0;
 
 constexpr double Cross(Vector a, Vector b)
 {
@@ -103,7 +105,8 @@ int LocalImageProcessing::MeasureMisalignment(const unsigned char* data, unsigne
     TakeStrip(data, width, startY, endY);
     LogStrip(started, trace.Elapsed());
     MeasurePerAreaMisalignment();
-    EstimateMisalignmentParameters();
+    if (!EstimateMisalignmentParameters())
+        return trace.Leave(FAILURE);
     const unsigned correctedCount = CorrectPatchPositions();
     OutputMeasurementPoints(points);
 
@@ -139,17 +142,35 @@ void LocalImageProcessing::TakeStrip(const unsigned char* data, unsigned width, 
         cv::flip(localImage_, localImage_, 0);
 }
 
-void LocalImageProcessing::EstimateMisalignmentParameters()
+bool LocalImageProcessing::EstimateMisalignmentParameters()
 {
     const LogScope trace(__func__, LogExit::None);
-    MotionSums sums;
+    std::vector<Motion> motions;
+    unsigned beyond = 0;
     for (const PatchArea& patchArea : patchAreas_) {
-        // An invalid area takes part with its prediction, and so holds the estimate where it was.
+        // An invalid area takes part with its prediction, and so holds the estimate where it was. An area whose best
+        // match lies at the edge of the search, with a better one beyond, has not found where its print went.
         for (const CompareArea& area : patchArea.compareAreas) {
+            if (PeaksBeyondSearch(area)) {
+                ZR_LOG("CompareArea[R%uC%u] (dx:%d dy:%d) lies beyond the search: left out\n", area.iy, area.ix,
+                       area.delta.x, area.delta.y);
+                ++beyond;
+                continue;
+            }
             const Vector centre = ZR::CentreOf(area.rect);
-            sums.Add(centre, centre + area.delta.As<double>());
+            motions.push_back({centre, centre + area.delta.As<double>(), area.concordanceMax > area.concordanceMin});
         }
     }
+    LeaveOutDisagreeing(motions);
+    // Measuring only, nothing follows the estimate, and the patches are measured where the scan shows them, as asked.
+    if (beyond > 0 && std::ranges::none_of(motions, &Motion::measured) && !(flags_ & kMeasureOnly)) {
+        Log_puts("##### Error: The sheet has moved beyond what the strip can follow.\n");
+        return false;
+    }
+
+    MotionSums sums;
+    for (const Motion& motion : motions)
+        sums.Add(motion.from, motion.to);
     ZR_LOG("#CompareAreas:%u", sums.count);
 
     if (sums.count > 0) {
@@ -165,6 +186,56 @@ void LocalImageProcessing::EstimateMisalignmentParameters()
         }
     }
     ZR_LOG("\n%s end\n", __func__);
+    return true;
+}
+
+/// Whether the area's best match lies on the edge of the search and the next shift outwards matches at least as well:
+/// then the print has moved further than the search reaches, and the match only marks where the search ended.
+bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
+{
+    if (!(area.concordanceMax > area.concordanceMin))
+        return false;
+    const auto [xMin, xMax, yMin, yMax] = searchRange_;
+    const ZR::PositionT<int> best = area.baseDelta - area.delta;
+    const int outX = best.x == xMin ? -1 : best.x == xMax ? 1 : 0;
+    const int outY = best.y == yMin ? -1 : best.y == yMax ? 1 : 0;
+    for (const ZR::PositionT<int> step : {ZR::PositionT<int>{outX, 0}, ZR::PositionT<int>{0, outY}}) {
+        double next = 0;
+        if (step != ZR::PositionT<int>{} && CalcConcordance(next, area, best + step) && next >= area.concordanceMax)
+            return true;
+    }
+    return false;
+}
+
+/// One sheet moves as a whole: where three or more areas have measured their displacement, the one that lies furthest
+/// from the motion that all give, if that is more than a visit may be off, has matched something else than its own
+/// print (a stretch without edges across, say) and is left out, and so on while three or more remain.
+void LocalImageProcessing::LeaveOutDisagreeing(std::vector<Motion>& motions) const
+{
+    while (std::ranges::count_if(motions, &Motion::measured) >= 3) {
+        MotionSums sums;
+        for (const Motion& motion : motions)
+            sums.Add(motion.from, motion.to);
+        Vector rotation{sums.CentredDot(), sums.CentredCross()};
+        if (!rotation.Normalize() ||
+            std::abs(std::atan2(rotation.y, rotation.x)) * ZR::kDegreesPerRadian > kMaxAngleDegrees)
+            rotation = rotation_;
+        const cv::Mat motion = RigidMotion(rotation, sums.TranslationAfter(rotation));
+        auto worst = motions.end();
+        double worstOff = kMaxDisagreement;
+        for (auto it = motions.begin(); it != motions.end(); ++it) {
+            const double off = (ZR::Transformed(it->from, motion) - it->to).Length();
+            if (it->measured && off > worstOff) {
+                worst = it;
+                worstOff = off;
+            }
+        }
+        if (worst == motions.end())
+            return;
+        ZR_LOG("Compare area at (X:%G Y:%G) lies %G px off the motion of the others: left out\n", worst->from.x,
+               worst->from.y, worstOff);
+        motions.erase(worst);
+    }
 }
 
 /// Takes the angle that the centred sums give, if they give one that a sheet can have turned by.
