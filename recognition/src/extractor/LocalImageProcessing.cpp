@@ -149,7 +149,7 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     unsigned beyond = 0;
     for (const PatchArea& patchArea : patchAreas_) {
         // An invalid area takes part with its prediction, and so holds the estimate where it was. An area whose best
-        // match lies at the edge of the search, with a better one beyond, has not found where its print went.
+        // match lies at the edge of the search, with better ones beyond, has not found where its print went.
         for (const CompareArea& area : patchArea.compareAreas) {
             if (PeaksBeyondSearch(area)) {
                 ZR_LOG("CompareArea[R%uC%u] (dx:%d dy:%d) lies beyond the search: left out\n", area.iy, area.ix,
@@ -189,8 +189,9 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     return true;
 }
 
-/// Whether the area's best match lies on the edge of the search and the next shift outwards matches at least as well:
-/// then the print has moved further than the search reaches, and the match only marks where the search ended.
+/// Whether the area's best match lies on the edge of the search while the match still improves over the next two shifts
+/// outwards: then its print has moved at least two pixels further than the search reaches, and the match marks only
+/// where the search ended. A peak one pixel beyond leaves the edge's match within a pixel of it.
 bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
 {
     if (!(area.concordanceMax > area.concordanceMin))
@@ -200,8 +201,12 @@ bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
     const int outX = best.x == xMin ? -1 : best.x == xMax ? 1 : 0;
     const int outY = best.y == yMin ? -1 : best.y == yMax ? 1 : 0;
     for (const ZR::PositionT<int> step : {ZR::PositionT<int>{outX, 0}, ZR::PositionT<int>{0, outY}}) {
+        if (step == ZR::PositionT<int>{})
+            continue;
         double next = 0;
-        if (step != ZR::PositionT<int>{} && CalcConcordance(next, area, best + step) && next >= area.concordanceMax)
+        double further = 0;
+        if (CalcConcordance(next, area, best + step) && next >= area.concordanceMax &&
+            CalcConcordance(further, area, best + step + step) && further >= next)
             return true;
     }
     return false;
