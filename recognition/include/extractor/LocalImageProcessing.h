@@ -129,8 +129,8 @@ public:
     bool CalcConcordance(double& concordance, const CompareArea& area, ZR::PositionT<int> shift) const;
 
     /// Fits a rotation and a translation to the displacements of the compare areas, leaving out those that found no
-    /// match inside the search or that disagree with the others. False, and the estimate stands, when the areas with
-    /// structure all lie beyond the search.
+    /// match inside the search or that disagree with the others. False, and the estimate stands, when the areas whose
+    /// match lies inside the search are none, or disagree with one whose match lies beyond it.
     bool EstimateMisalignmentParameters();
 
     /// Moves the rows that the strip covers by the estimate. Returns the number of patches corrected.
@@ -170,6 +170,7 @@ private:
         ZR::PositionT<double> from;
         ZR::PositionT<double> to;
         bool measured; ///< From its own match, not from the prediction.
+        bool beyond;   ///< Its match lies on the edge of the search, short of its peak.
     };
 
     void TakeStrip(const unsigned char* data, unsigned width, int startY, int endY);
@@ -178,6 +179,7 @@ private:
     void EstimateRotation(double dot, double cross);
     bool PeaksBeyondSearch(const CompareArea& area) const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;
+    cv::Mat FitMotion(const std::vector<Motion>& motions) const;
     void CorrectRow(PatchArea& area, unsigned row, unsigned& count);
     bool IsMostlyBelowStrip(const ZR::Patch& first, const ZR::Patch& last) const;
     void LogStrip(std::time_t started, double elapsed);

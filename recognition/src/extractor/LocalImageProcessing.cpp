@@ -146,24 +146,27 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
 {
     const LogScope trace(__func__, LogExit::None);
     std::vector<Motion> motions;
-    unsigned beyond = 0;
     for (const PatchArea& patchArea : patchAreas_) {
-        // An invalid area takes part with its prediction, and so holds the estimate where it was. An area whose best
-        // match lies at the edge of the search, with better ones beyond, has not found where its print went.
+        // An invalid area takes part with its prediction, and so holds the estimate where it was.
         for (const CompareArea& area : patchArea.compareAreas) {
-            if (PeaksBeyondSearch(area)) {
-                ZR_LOG("CompareArea[R%uC%u] (dx:%d dy:%d) lies beyond the search: left out\n", area.iy, area.ix,
-                       area.delta.x, area.delta.y);
-                ++beyond;
-                continue;
-            }
             const Vector centre = ZR::CentreOf(area.rect);
-            motions.push_back({centre, centre + area.delta.As<double>(), area.concordanceMax > area.concordanceMin});
+            const bool valid = area.concordanceMax > area.concordanceMin;
+            motions.push_back({centre, centre + area.delta.As<double>(), valid, valid && PeaksBeyondSearch(area)});
+            if (motions.back().beyond)
+                ZR_LOG("CompareArea[R%uC%u] (dx:%d dy:%d) lies at the end of the search, with better matches beyond\n",
+                       area.iy, area.ix, area.delta.x, area.delta.y);
         }
     }
     LeaveOutDisagreeing(motions);
+    // A match on the edge of the search with its peak beyond is short of where its print went, though it may still
+    // tell the angle with others. Where no area within the search agrees with it, the strip cannot be followed.
     // Measuring only, nothing follows the estimate, and the patches are measured where the scan shows them, as asked.
-    if (beyond > 0 && std::ranges::none_of(motions, &Motion::measured) && !(flags_ & kMeasureOnly)) {
+    const bool anyWithin = std::ranges::any_of(motions, [](const Motion& m) { return m.measured && !m.beyond; });
+    const cv::Mat fitted = FitMotion(motions);
+    const bool beyondAgrees = std::ranges::all_of(motions, [&](const Motion& m) {
+        return !m.beyond || (ZR::Transformed(m.from, fitted) - m.to).Length() <= kMaxDisagreement;
+    });
+    if ((!anyWithin || !beyondAgrees) && std::ranges::any_of(motions, &Motion::beyond) && !(flags_ & kMeasureOnly)) {
         Log_puts("##### Error: The sheet has moved beyond what the strip can follow.\n");
         return false;
     }
@@ -218,14 +221,7 @@ bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
 void LocalImageProcessing::LeaveOutDisagreeing(std::vector<Motion>& motions) const
 {
     while (std::ranges::count_if(motions, &Motion::measured) >= 3) {
-        MotionSums sums;
-        for (const Motion& motion : motions)
-            sums.Add(motion.from, motion.to);
-        Vector rotation{sums.CentredDot(), sums.CentredCross()};
-        if (!rotation.Normalize() ||
-            std::abs(std::atan2(rotation.y, rotation.x)) * ZR::kDegreesPerRadian > kMaxAngleDegrees)
-            rotation = rotation_;
-        const cv::Mat motion = RigidMotion(rotation, sums.TranslationAfter(rotation));
+        const cv::Mat motion = FitMotion(motions);
         auto worst = motions.end();
         double worstOff = kMaxDisagreement;
         for (auto it = motions.begin(); it != motions.end(); ++it) {
@@ -241,6 +237,21 @@ void LocalImageProcessing::LeaveOutDisagreeing(std::vector<Motion>& motions) con
                worst->from.y, worstOff);
         motions.erase(worst);
     }
+}
+
+/// The rigid motion that the estimate would take from these motions, without logging or keeping it.
+cv::Mat LocalImageProcessing::FitMotion(const std::vector<Motion>& motions) const
+{
+    MotionSums sums;
+    for (const Motion& motion : motions)
+        sums.Add(motion.from, motion.to);
+    if (sums.count == 0)
+        return affine_.clone();
+    Vector rotation{sums.CentredDot(), sums.CentredCross()};
+    if (sums.count < 2 || !rotation.Normalize() ||
+        std::abs(std::atan2(rotation.y, rotation.x)) * ZR::kDegreesPerRadian > kMaxAngleDegrees)
+        rotation = rotation_;
+    return RigidMotion(rotation, sums.TranslationAfter(rotation));
 }
 
 /// Takes the angle that the centred sums give, if they give one that a sheet can have turned by.
