@@ -125,7 +125,7 @@ TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
 
 TEST(LocalImage, GivesUpWhereTheSheetHasMovedBeyondTheSearch)
 {
-    // Every compare area finds its best match on the edge of the search, 24 pixels short of where the print went.
+    // Every compare area finds its best match on the edge of the search, 6 pixels short of where the print went.
     PatchPosExtractor extractor(0, false);
     ASSERT_EQ(test::PrepareForStrips(extractor, kSheet), SUCCESS);
     const cv::Mat strip = kSheet.Slipped(30, -3).ScanLines(240, 200);
