@@ -199,6 +199,19 @@ TEST(WholeJob, LeavesOutPatchesBeyondTheHeadsReachOnlyWhenAskedTo)
     EXPECT_TRUE(host.ReadsColours(reachable));
 }
 
+TEST(WholeJob, StopsMeasuringWhereTheSheetHasSlippedFurtherThanItCanFollow)
+{
+    // 30 pixels to the side: beyond the search of every strip, which would have sent the head 6 pixels off each patch.
+    Host host;
+    ASSERT_TRUE(host.Feed(Fed(SmallSheet(), {.slip = {30, -3}})));
+    ASSERT_TRUE(host.PreMeasure());
+    ASSERT_EQ(KQ5_StartMeasurement(KQ5_MEASURE_RECOGNISED, MEASUREMENT_NORMAL, 0), KQ5_OK);
+    ASSERT_TRUE(host.Await(SDK_WAIT_ERROR_MEASURE));
+    EXPECT_EQ(Host::Status().measuredCounts, 0u);
+    EXPECT_TRUE(host.instrument.MeasuredPoints().empty());
+    ASSERT_TRUE(host.Exit());
+}
+
 TEST(WholeJob, KeepsAStopRequestThroughARefusedStart)
 {
     Host host;

@@ -99,7 +99,8 @@ public:
 
     /// Measures the strip of unpadded raw lines from startY to endY, corrects the patches that it covers and makes
     /// `points` their measurement points. A strip read upwards (endY < startY) is turned in the caller's buffer.
-    /// Returns SUCCESS, or THERE_IS_NO_DATA without a buffer or a scan.
+    /// Returns SUCCESS, THERE_IS_NO_DATA without a buffer or a scan, or FAILURE, with no patch corrected, when the
+    /// sheet has moved further than the search can follow.
     int MeasureMisalignment(const unsigned char* data, unsigned width, int startY, int endY,
                             std::vector<ZR::Patch>& points, unsigned char flags);
 
@@ -127,8 +128,10 @@ public:
     /// False when the strip then misses the area.
     bool CalcConcordance(double& concordance, const CompareArea& area, ZR::PositionT<int> shift) const;
 
-    /// Fits a rotation and a translation to the displacements of all compare areas.
-    void EstimateMisalignmentParameters();
+    /// Fits a rotation and a translation to the displacements of the compare areas, leaving out those that found no
+    /// match inside the search or that disagree with the others. False, and the estimate stands, when the areas whose
+    /// match lies inside the search are none, or disagree with one whose match lies beyond it.
+    bool EstimateMisalignmentParameters();
 
     /// Moves the rows that the strip covers by the estimate. Returns the number of patches corrected.
     unsigned CorrectPatchPositions();
@@ -162,10 +165,21 @@ private:
         int xMin, xMax, yMin, yMax;
     };
 
+    /// Where a compare area's centre was in the scan, and where it is now.
+    struct Motion {
+        ZR::PositionT<double> from;
+        ZR::PositionT<double> to;
+        bool measured; ///< From its own match, not from the prediction.
+        bool beyond;   ///< Its match lies on the edge of the search, short of its peak.
+    };
+
     void TakeStrip(const unsigned char* data, unsigned width, int startY, int endY);
     ZR::PositionT<int> PredictDelta(const ZR::RectL& rect) const;
     void FillConcordanceMatrix(CompareArea& area) const;
     void EstimateRotation(double dot, double cross);
+    bool PeaksBeyondSearch(const CompareArea& area) const;
+    void LeaveOutDisagreeing(std::vector<Motion>& motions) const;
+    cv::Mat FitMotion(const std::vector<Motion>& motions) const;
     void CorrectRow(PatchArea& area, unsigned row, unsigned& count);
     bool IsMostlyBelowStrip(const ZR::Patch& first, const ZR::Patch& last) const;
     void LogStrip(std::time_t started, double elapsed);

@@ -16,6 +16,8 @@ namespace {
 using Vector = ZR::PositionT<double>;
 
 constexpr double kMaxAngleDegrees = 3.0;
+/// Pixels by which a compare area may lie off the motion that the others give: what a visit may be off its patch.
+constexpr double kMaxDisagreement = 2.0;
 
 constexpr double Cross(Vector a, Vector b)
 {
@@ -103,7 +105,8 @@ int LocalImageProcessing::MeasureMisalignment(const unsigned char* data, unsigne
     TakeStrip(data, width, startY, endY);
     LogStrip(started, trace.Elapsed());
     MeasurePerAreaMisalignment();
-    EstimateMisalignmentParameters();
+    if (!EstimateMisalignmentParameters())
+        return trace.Leave(FAILURE);
     const unsigned correctedCount = CorrectPatchPositions();
     OutputMeasurementPoints(points);
 
@@ -139,17 +142,38 @@ void LocalImageProcessing::TakeStrip(const unsigned char* data, unsigned width, 
         cv::flip(localImage_, localImage_, 0);
 }
 
-void LocalImageProcessing::EstimateMisalignmentParameters()
+bool LocalImageProcessing::EstimateMisalignmentParameters()
 {
     const LogScope trace(__func__, LogExit::None);
-    MotionSums sums;
+    std::vector<Motion> motions;
     for (const PatchArea& patchArea : patchAreas_) {
         // An invalid area takes part with its prediction, and so holds the estimate where it was.
         for (const CompareArea& area : patchArea.compareAreas) {
             const Vector centre = ZR::CentreOf(area.rect);
-            sums.Add(centre, centre + area.delta.As<double>());
+            const bool valid = area.concordanceMax > area.concordanceMin;
+            motions.push_back({centre, centre + area.delta.As<double>(), valid, valid && PeaksBeyondSearch(area)});
+            if (motions.back().beyond)
+                ZR_LOG("CompareArea[R%uC%u] (dx:%d dy:%d) lies at the end of the search, with better matches beyond\n",
+                       area.iy, area.ix, area.delta.x, area.delta.y);
         }
     }
+    LeaveOutDisagreeing(motions);
+    // A match on the edge of the search with its peak beyond is short of where its print went, though it may still
+    // tell the angle with others. Where no area within the search agrees with it, the strip cannot be followed.
+    // Measuring only, nothing follows the estimate, and the patches are measured where the scan shows them, as asked.
+    const bool anyWithin = std::ranges::any_of(motions, [](const Motion& m) { return m.measured && !m.beyond; });
+    const cv::Mat fitted = FitMotion(motions);
+    const bool beyondAgrees = std::ranges::all_of(motions, [&](const Motion& m) {
+        return !m.beyond || (ZR::Transformed(m.from, fitted) - m.to).Length() <= kMaxDisagreement;
+    });
+    if ((!anyWithin || !beyondAgrees) && std::ranges::any_of(motions, &Motion::beyond) && !(flags_ & kMeasureOnly)) {
+        Log_puts("##### Error: The sheet has moved beyond what the strip can follow.\n");
+        return false;
+    }
+
+    MotionSums sums;
+    for (const Motion& motion : motions)
+        sums.Add(motion.from, motion.to);
     ZR_LOG("#CompareAreas:%u", sums.count);
 
     if (sums.count > 0) {
@@ -165,6 +189,69 @@ void LocalImageProcessing::EstimateMisalignmentParameters()
         }
     }
     ZR_LOG("\n%s end\n", __func__);
+    return true;
+}
+
+/// Whether the area's best match lies on the edge of the search while the match still improves over the next two shifts
+/// outwards: then its print has moved at least two pixels further than the search reaches, and the match marks only
+/// where the search ended. A peak one pixel beyond leaves the edge's match within a pixel of it.
+bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
+{
+    if (!(area.concordanceMax > area.concordanceMin))
+        return false;
+    const auto [xMin, xMax, yMin, yMax] = searchRange_;
+    const ZR::PositionT<int> best = area.baseDelta - area.delta;
+    const int outX = best.x == xMin ? -1 : best.x == xMax ? 1 : 0;
+    const int outY = best.y == yMin ? -1 : best.y == yMax ? 1 : 0;
+    for (const ZR::PositionT<int> step : {ZR::PositionT<int>{outX, 0}, ZR::PositionT<int>{0, outY}}) {
+        if (step == ZR::PositionT<int>{})
+            continue;
+        double next = 0;
+        double further = 0;
+        if (CalcConcordance(next, area, best + step) && next >= area.concordanceMax &&
+            CalcConcordance(further, area, best + step + step) && further >= next)
+            return true;
+    }
+    return false;
+}
+
+/// One sheet moves as a whole: where three or more areas have measured their displacement, the one that lies furthest
+/// from the motion that all give, if that is more than a visit may be off, has matched something else than its own
+/// print (a stretch without edges across, say) and is left out, and so on while three or more remain.
+void LocalImageProcessing::LeaveOutDisagreeing(std::vector<Motion>& motions) const
+{
+    while (std::ranges::count_if(motions, &Motion::measured) >= 3) {
+        const cv::Mat motion = FitMotion(motions);
+        auto worst = motions.end();
+        double worstOff = kMaxDisagreement;
+        for (auto it = motions.begin(); it != motions.end(); ++it) {
+            const double off = (ZR::Transformed(it->from, motion) - it->to).Length();
+            if (it->measured && off > worstOff) {
+                worst = it;
+                worstOff = off;
+            }
+        }
+        if (worst == motions.end())
+            return;
+        ZR_LOG("Compare area at (X:%G Y:%G) lies %G px off the motion of the others: left out\n", worst->from.x,
+               worst->from.y, worstOff);
+        motions.erase(worst);
+    }
+}
+
+/// The rigid motion that the estimate would take from these motions, without logging or keeping it.
+cv::Mat LocalImageProcessing::FitMotion(const std::vector<Motion>& motions) const
+{
+    MotionSums sums;
+    for (const Motion& motion : motions)
+        sums.Add(motion.from, motion.to);
+    if (sums.count == 0)
+        return affine_.clone();
+    Vector rotation{sums.CentredDot(), sums.CentredCross()};
+    if (sums.count < 2 || !rotation.Normalize() ||
+        std::abs(std::atan2(rotation.y, rotation.x)) * ZR::kDegreesPerRadian > kMaxAngleDegrees)
+        rotation = rotation_;
+    return RigidMotion(rotation, sums.TranslationAfter(rotation));
 }
 
 /// Takes the angle that the centred sums give, if they give one that a sheet can have turned by.

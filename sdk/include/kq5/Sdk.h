@@ -366,6 +366,9 @@ KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const uns
 /// and back) brings fewer data than it had points, one was lost on the way: the status becomes SDK_WAIT_ERROR_MEASURE,
 /// the patches of the batches before keep their values and the measured count, and the patches of that batch and after
 /// it have none (KQ5_ERROR_NO_VALUE). Data that come just after the head has stopped still count.
+/// A sheet that has slipped further than the head can follow (about 2 mm, across or along the feed, between the scan
+/// and a strip or from one strip to the next) also ends in SDK_WAIT_ERROR_MEASURE, before the patches of that strip are
+/// measured, rather than measure them beside their print.
 /// \param type    A KQ5_eMeasureType.
 /// \param mode    A KQ5_eMeasurementMode. With MEASUREMENT_MODE_FLAG the head does not follow a sheet that slips.
 /// \param notice  A progress event follows each time so many more patches are measured; 0 for none.

@@ -123,6 +123,42 @@ TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
     EXPECT_GT(points.back().correction.x, 48);
 }
 
+TEST(LocalImage, GivesUpWhereTheSheetHasMovedBeyondTheSearch)
+{
+    // Every compare area finds its best match on the edge of the search, 6 pixels short of where the print went.
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, kSheet), SUCCESS);
+    const cv::Mat strip = kSheet.Slipped(30, -3).ScanLines(240, 200);
+    Points points;
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, 240, 439, points, 0), FAILURE);
+    EXPECT_THAT(points, IsEmpty());
+    for (const ZR::Patch& patch : extractor.cisPatchLists_[0].patches_)
+        EXPECT_FALSE(patch.HasFlag(ZR::PatchFlag::kCorrected));
+
+    // Measuring only, the head goes where the scan shows the patches, as the host asked.
+    PatchPosExtractor measuring(0, false);
+    ASSERT_EQ(test::PrepareForStrips(measuring, kSheet), SUCCESS);
+    EXPECT_EQ(measuring.MeasureLocalImageMisalignment(strip.data, strip.cols, 240, 439, points,
+                                                      LocalImageProcessing::kMeasureOnly),
+              SUCCESS);
+    EXPECT_THAT(points, SizeIs(8));
+}
+
+TEST(LocalImage, LeavesOutAnAreaWithNothingToHoldItAcross)
+{
+    // Gapless patches of 21 mm: where a strip covers little more than the inside of a row of them, a compare area sees
+    // edges down the sheet and hardly any across it, and matches some 15 lines off; the others must outvote it, or the
+    // last row is measured 8 pixels off. Each strip's points are checked as they are handed out.
+    const auto sheet = sim::Sheet(1900, 1800)
+                           .With(sim::Chart(5, 5).Patches(sim::Mm(21)).Gaps(0).At(150, 200))
+                           .Tilted(-0.4)
+                           .On(sim::Scanner::ShadowLine());
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+    const Points points = MeasureRailByRail(extractor, [&](int) { return sheet.Slipped(6, -5, 0.2); });
+    EXPECT_THAT(points, SizeIs(25));
+}
+
 TEST(LocalImage, IgnoresAnAngleBeyondThreeDegreesAndAnAreaThatTellsNothing)
 {
     PatchPosExtractor extractor(0, false);
