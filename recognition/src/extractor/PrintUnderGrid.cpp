@@ -873,6 +873,49 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     return line > kLineOffPrint;
 }
 
+/// True when, in one line along the axis, most of the patches that show a printed edge inside their middle half show
+/// it at one place from their middles, in three patches or more: the print of that line runs at the grid's pitch but
+/// beside its cells, by a quarter to a half of a patch, so far that the search for each patch's own edges, which starts
+/// a quarter of a patch from its middle, finds neither. Every patch of one print has one size and pitch, so such edges
+/// agree; a line or a blot over the chart crosses one patch of a line, not one place in each of them. With a
+/// definition, the outer patches are passed over, as a border of the masked scan can lie inside them.
+bool ShowsEdgesInMiddles(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    std::vector<std::vector<double>> offsets(lines);
+    for (const Patch& patch : list.patches_) {
+        const unsigned index = alongX ? patch.column : patch.row;
+        const unsigned line = alongX ? patch.row : patch.column;
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (defined && (index == 0 || index + 1 >= count)) ||
+            line >= lines || index >= count)
+            continue;
+        const double centre = alongX ? patch.center.x : patch.center.y;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        if (const auto edge = EdgeFrom(scan, along, centre - size / 4, size / 2, +1, band))
+            offsets[line].push_back(*edge - centre);
+    }
+    for (unsigned line = 0; line < lines; ++line) {
+        if (offsets[line].size() < kFewestEdgePatches)
+            continue;
+        const double offset = MedianOf(offsets[line]);
+        const auto agreeing = std::ranges::count_if(
+            offsets[line], [&](double other) { return std::abs(other - offset) <= kEdgeAgreement; });
+        ZR_LOG("%s(axis:%u): line %u, %td of %zu patches show an edge %.1f px from their middle\n", __func__,
+               static_cast<unsigned>(along), line, agreeing, offsets[line].size(), offset);
+        if (static_cast<std::size_t>(agreeing) >= kFewestEdgePatches &&
+            static_cast<double>(agreeing) >= kAgreeingShare * static_cast<double>(offsets[line].size()))
+            return true;
+    }
+    return false;
+}
+
 /// The axis along which a patch lies farther from its printed middle, where its printed edges along both axes, all
 /// four found and each pair as far apart as most patches' are printed, put that middle more than 0.3 mm from the
 /// grid's: the head would measure it so far off centre, though along each axis alone the patch lies nearer, as where
@@ -1832,11 +1875,13 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchHeightMismatchError;
     if (HasHalfPitch(grid, Axis::X, paper) || StraddlesEdges(grid, Axis::X) ||
         MissesOuterEdges(scan, list, Axis::X, defined) ||
-        MissesPatchEdges(scan, list, Axis::X, defined, true, &edges[0]))
+        MissesPatchEdges(scan, list, Axis::X, defined, true, &edges[0]) ||
+        ShowsEdgesInMiddles(scan, list, Axis::X, defined))
         flags |= kPatchWidthDeviationError;
     if (HasHalfPitch(grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
         MissesOuterEdges(scan, list, Axis::Y, defined) ||
-        MissesPatchEdges(scan, list, Axis::Y, defined, true, &edges[1]))
+        MissesPatchEdges(scan, list, Axis::Y, defined, true, &edges[1]) ||
+        ShowsEdgesInMiddles(scan, list, Axis::Y, defined))
         flags |= kPatchHeightDeviationError;
     if (const auto axis = MissesPatchMiddles(scan, list, defined, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;

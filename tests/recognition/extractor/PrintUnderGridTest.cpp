@@ -5,7 +5,8 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle, a half pitch among
 // patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper or
 // ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate patches
-// whose grid took in a gap, the rows of a two-row grid beside the print, a list laid off its print, lines found one by
+// whose grid took in a gap, the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a
+// patch off the grid that runs on over them, a list laid off its print, lines found one by
 // one that reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, and
 // print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo.
 
@@ -1047,3 +1048,40 @@ TEST(PrintUnderGrid, TellsPatchesCutOutAsAChartFromASymbolAGradientOrAPhoto)
 }
 
 } // namespace
+
+TEST(PrintUnderGrid, RefusesAStripInLineWhosePatchesLieOffTheGridThatRunsOnOverThem)
+{
+    // A strip of two touching patches, and one of four whose first begins `apart` pixels below the third cell of a
+    // single column of seven: the grid runs on at the first strip's pitch over the paper and the second strip.
+    constexpr int kCells = 7;
+    const struct {
+        const char* sheet;
+        int apart;
+        bool lineAcross; // a dark line over the middle of one patch
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"the second strip a whole pitch on", 0, false, 0},
+        {"a line across one patch", 0, true, 0},
+        {"a third of a patch off", 40, false, kPatchHeightDeviationError},
+        {"two thirds of a patch off", 80, false, kPatchHeightDeviationError},
+    };
+    for (const auto& [sheet, apart, lineAcross, expected] : cases) {
+        cv::Mat scan = Scan([](cv::Mat, int, int) {}, kCells, 1);
+        const auto tone = [](int patch) { return 40 + 50 * (patch % 3) + 10 * (patch / 3); };
+        for (int patch = 0; patch < 6; ++patch) {
+            const int top = kTop + (patch < 2 ? patch : patch + 1) * kSide + (patch < 2 ? 0 : apart);
+            scan(cv::Rect(kLeft, top, kSide, kSide)).setTo(tone(patch));
+        }
+        if (lineAcross)
+            scan(cv::Rect(kLeft, kTop + 4 * kSide + kSide / 2 - 10, kSide, 3)).setTo(0);
+        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kCells, 1), false) & deviations, expected) << sheet;
+        // The same strips printed along a row.
+        cv::Mat across;
+        cv::transpose(scan, across);
+        const ConfidenceFlags turned = expected != 0 ? kPatchWidthDeviationError : 0;
+        static_assert(kLeft == kTop, "the turned scan's cells are those of a grid of one row");
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(across, Grid(1, kCells), false) & deviations, turned)
+            << sheet << ", along a row";
+    }
+}

@@ -1569,13 +1569,59 @@ std::vector<SweepCase> LongCharts()
             {"Long_100x16_patch90px_gap47px_tilt1_shadow", "grid, long chart", gapped}};
 }
 
+/// Two equal single strips printed in line, one after the other along their length, with bare paper between them that
+/// is not a whole number of pitches: the second strip's patches lie a third of a pitch off the lattice of the first.
+std::vector<SweepCase> StripsInLine()
+{
+    struct Pair {
+        const char* name;
+        int patches;
+        double patchMm;
+        bool beside;  ///< Along x; else along y.
+        double apart; ///< Pitches of bare paper between the strips.
+        double tilt;
+        int scanner;
+        unsigned seed;
+    };
+    const Pair pairs[] = {{"InLine_8x1_patch6_gap0_apart2p3_tiltm0p9_bright", 8, 6, false, 2.3, -0.9, kBright, 44},
+                          {"InLine_1x12_patch7_gap0_apart10p7_tilt1p1_shadow", 12, 7, true, 10.7, 1.1, kShadow, 37}};
+    std::vector<SweepCase> cases;
+    for (const Pair& pair : pairs) {
+        cases.push_back(
+            {pair.name, "two strips in line",
+             [pair] {
+                 const double pitch = Mm(pair.patchMm);
+                 const double along = pair.patches * pitch;
+                 const double offset = along + pair.apart * pitch;
+                 const double width = 2 * kLeft + (pair.beside ? offset + along : pitch);
+                 const double height = kTop + kBottom + (pair.beside ? pitch : offset + along);
+                 const int rows = pair.beside ? 1 : pair.patches;
+                 const int columns = pair.beside ? pair.patches : 1;
+                 const Chart one =
+                     Chart(rows, columns).At(kLeft, kTop).Patches(pitch).Coloured(Palette::Distinct, pair.seed);
+                 const Chart two = Chart(rows, columns)
+                                       .At(pair.beside ? kLeft + offset : kLeft, pair.beside ? kTop : kTop + offset)
+                                       .Patches(pitch)
+                                       .Coloured(Palette::Distinct, pair.seed + 500);
+                 return Automatic(Sheet(cvCeil(width), cvCeil(height))
+                                      .With(one)
+                                      .With(two)
+                                      .Tilted(pair.tilt)
+                                      .On(ScannerNumber(pair.scanner))
+                                      .Seeded(pair.seed));
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
     for (auto part :
          {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
           DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), FewRowsWithEnds(), UnequalGapsWithCaptions(),
-          LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(), PrintNearCharts()})
+          LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(), PrintNearCharts(), StripsInLine()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -1585,6 +1631,8 @@ std::vector<SweepCase> AllCases()
 /// Every case that is not right today, with the verdict that it has. Any other case must stay right: that a class
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
+    {"InLine_8x1_patch6_gap0_apart2p3_tiltm0p9_bright", Verdict::Refused},
+    {"InLine_1x12_patch7_gap0_apart10p7_tilt1p1_shadow", Verdict::Refused},
     {"DefinedAuto_51", Verdict::Refused},
     {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
