@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                              Sheet(1500, 1700).With(Chart::Varo(7, 8).At(270, 350)).Tilted(1)}),
     testing::PrintToStringParamName());
 
+/// The confidence word's upper half: its error bits, each of which refuses the sheet.
+constexpr unsigned kConfidenceErrors = 0xFFFF0000U;
+
 TEST(Recognition, PreMeasurementJudgesTheSheetAsTheAutomaticModeDoes)
 {
     // Gaps as wide as the patches: every other row and column of the grid is bare paper, which the automatic mode
@@ -130,7 +133,7 @@ TEST(Recognition, PreMeasurementJudgesTheSheetAsTheAutomaticModeDoes)
         ASSERT_TRUE(host.Capture());
         ASSERT_TRUE(host.Recognise(RECOG_AUTO));
         EXPECT_EQ(premeasured, Confidence());
-        EXPECT_EQ((premeasured & 0xFFFF0000U) != 0, isRefused) << std::hex << premeasured;
+        EXPECT_EQ((premeasured & kConfidenceErrors) != 0, isRefused) << std::hex << premeasured;
         ASSERT_TRUE(host.Measure());
         ASSERT_TRUE(host.Exit());
     }

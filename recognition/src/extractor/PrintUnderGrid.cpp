@@ -804,6 +804,26 @@ double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& l
     return largest;
 }
 
+/// The least-squares line through points: their mean, and the line's slope, which none has where they share one x.
+struct FittedLine {
+    cv::Point2d mean;
+    std::optional<double> slope;
+};
+
+FittedLine FitLine(const std::vector<cv::Point2d>& points)
+{
+    cv::Point2d mean;
+    for (const cv::Point2d& point : points)
+        mean += point / static_cast<double>(points.size());
+    double xx = 0;
+    double xy = 0;
+    for (const cv::Point2d& point : points) {
+        xx += (point.x - mean.x) * (point.x - mean.x);
+        xy += (point.x - mean.x) * (point.y - mean.y);
+    }
+    return {mean, xx > 0 ? std::optional(xy / xx) : std::nullopt};
+}
+
 /// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
 /// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
 /// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
@@ -824,18 +844,10 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
         }
         if (offsets.size() < kFewestLinePatches)
             continue;
-        cv::Point2d mean;
+        const FittedLine fit = FitLine(offsets);
+        const double slope = fit.slope.value_or(0);
         for (const cv::Point2d& offset : offsets)
-            mean += offset / static_cast<double>(offsets.size());
-        double xx = 0;
-        double xy = 0;
-        for (const cv::Point2d& offset : offsets) {
-            xx += (offset.x - mean.x) * (offset.x - mean.x);
-            xy += (offset.x - mean.x) * (offset.y - mean.y);
-        }
-        const double slope = xx > 0 ? xy / xx : 0;
-        for (const cv::Point2d& offset : offsets)
-            largest = std::max(largest, std::abs(mean.y + slope * (offset.x - mean.x)));
+            largest = std::max(largest, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
     }
     return largest;
 }
@@ -1081,19 +1093,11 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
 {
     if (points.size() < kFewestLeaningPatches)
         return std::nullopt;
-    cv::Point2d mean;
-    for (const cv::Point2d& point : points)
-        mean += point / static_cast<double>(points.size());
-    double xx = 0;
-    double xy = 0;
-    for (const cv::Point2d& point : points) {
-        xx += (point.x - mean.x) * (point.x - mean.x);
-        xy += (point.x - mean.x) * (point.y - mean.y);
-    }
-    if (xx <= 0)
+    const std::optional<double> slope = FitLine(points).slope;
+    if (!slope)
         return std::nullopt;
     const auto [low, high] = std::ranges::minmax(points, {}, &cv::Point2d::x);
-    return std::pair{xy / xx, high.x - low.x};
+    return std::pair{*slope, high.x - low.x};
 }
 
 /// True when a line along the axis leans from the others by more than `largest` pixels over its length, or turns from
@@ -1798,6 +1802,26 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
     return 2 * solid >= windows;
 }
 
+namespace {
+
+/// The paper's grey round print that was cut out with paper round it: the median of the image's outermost pixels.
+int PaperRound(const cv::Mat& print)
+{
+    std::vector<std::uint8_t> border;
+    for (int x = 0; x < print.cols; ++x) {
+        border.push_back(print.at<std::uint8_t>(0, x));
+        border.push_back(print.at<std::uint8_t>(print.rows - 1, x));
+    }
+    for (int y = 1; y + 1 < print.rows; ++y) {
+        border.push_back(print.at<std::uint8_t>(y, 0));
+        border.push_back(print.at<std::uint8_t>(y, print.cols - 1));
+    }
+    std::nth_element(border.begin(), border.begin() + border.size() / 2, border.end());
+    return border[border.size() / 2];
+}
+
+} // namespace
+
 bool ShowsPatches(const cv::Mat& print)
 {
     // Even windows are no more than a few of the print of a QR symbol or a photo; inside patches they are most.
@@ -1809,18 +1833,7 @@ bool ShowsPatches(const cv::Mat& print)
     if (print.empty() || print.type() != CV_8UC1 || print.cols < window || print.rows < window)
         return true;
 
-    // The print was cut out with paper round it.
-    std::vector<std::uint8_t> border;
-    for (int x = 0; x < print.cols; ++x) {
-        border.push_back(print.at<std::uint8_t>(0, x));
-        border.push_back(print.at<std::uint8_t>(print.rows - 1, x));
-    }
-    for (int y = 1; y + 1 < print.rows; ++y) {
-        border.push_back(print.at<std::uint8_t>(y, 0));
-        border.push_back(print.at<std::uint8_t>(y, print.cols - 1));
-    }
-    std::nth_element(border.begin(), border.begin() + border.size() / 2, border.end());
-    const int paper = border[border.size() / 2];
+    const int paper = PaperRound(print);
 
     cv::Mat sums;
     cv::integral(print, sums, CV_32S);

@@ -71,6 +71,27 @@ ZR::PatchList Grid(int rows = kRows, int columns = kColumns)
     return list;
 }
 
+/// The bits that say the grid's lines lie beside their print.
+constexpr ConfidenceFlags kDeviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
+
+/// Patches `gap` px apart with the paper's grey between them, so that every edge shows, in four tones by the diagonal.
+cv::Mat GappedScan(int gap, int rows, int columns)
+{
+    return Scan(
+        [gap](cv::Mat box, int row, int column) {
+            box(cv::Rect(gap / 2, gap / 2, kSide - gap, kSide - gap)).setTo(40 + 30 * ((row + column) % 4));
+        },
+        rows, columns);
+}
+
+/// The grid of such a scan, whose patches are their printed size, less `shortBy` pixels.
+ZR::PatchList GappedGrid(int gap, int rows, int columns, double shortBy = 0)
+{
+    ZR::PatchList list = Grid(rows, columns);
+    list.patchSize_ = cv::Size2d(kSide - gap - shortBy, kSide - gap - shortBy);
+    return list;
+}
+
 int Tone(int row, int column)
 {
     return 60 + 20 * (row * kColumns + column);
@@ -545,9 +566,8 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
             if (!row && patch.column == 1)
                 patch.center.x += lean * (patch.row / (kManyRows - 1.0) - 0.5);
         }
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, defined) << grid;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, automatic)
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, defined) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic)
             << grid << ", without a definition";
     }
 }
@@ -580,9 +600,8 @@ TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
             if (!row && patch.column == line)
                 patch.center.x += shift;
         }
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         for (const bool defined : {false, true})
-            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid << ", " << defined;
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kDeviations, expected) << grid << ", " << defined;
     }
 
     // Inner rows bowed by 3 px a step: no interval strays by more than 3 px, but the middle row lies 3.6 px off the
@@ -623,10 +642,9 @@ TEST(PrintUnderGrid, RefusesAPatchWhereARowAndAColumnBothStrayFromTheChartsLatti
             if (patch.column == 2)
                 patch.center.x += columnShift;
         }
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, expected) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
         // A definition may lay its patches at any pitch.
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, 0u) << grid << ", with a definition";
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, 0u) << grid << ", with a definition";
     }
 }
 
@@ -651,22 +669,15 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
         {"5 px off, the grid's patches 8 px short", {0, -5}, kPatchHeightDeviationError, 8},
         {"in place, the grid's patches 8 px short", {0, 0}, 0, 8},
     };
-    // Patches with gaps of the paper's grey between them, so that every edge shows.
-    const cv::Mat scan = Scan(
-        [](cv::Mat box, int row, int column) {
-            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
-        },
-        kManyRows, kManyColumns);
+    const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
     for (const auto& [grid, shift, expected, shortBy] : cases) {
-        ZR::PatchList list = Grid(kManyRows, kManyColumns);
-        list.patchSize_ = cv::Size2d(kSide - kGap - shortBy, kSide - kGap - shortBy);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns, shortBy);
         for (ZR::Patch& patch : list.patches_) {
             if (patch.row == 1 && patch.column == 2)
                 patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
         }
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         for (const bool defined : {false, true})
-            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid;
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kDeviations, expected) << grid;
     }
 }
 
@@ -689,23 +700,17 @@ TEST(PrintUnderGrid, RefusesALineOfPatchesLaidBesideItsPrint)
         {"a column 2.8 px off", false, [](int) { return 2.8; }, kPatchWidthDeviationError},
         {"a row askew, 1 to 2.6 px off", true, [](int k) { return 1 + 0.4 * k; }, kPatchHeightDeviationError},
     };
-    const cv::Mat scan = Scan(
-        [](cv::Mat box, int row, int column) {
-            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
-        },
-        kManyRows, kManyColumns);
+    const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
     for (const auto& [grid, row, off, expected] : cases) {
-        ZR::PatchList list = Grid(kManyRows, kManyColumns);
-        list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
         for (ZR::Patch& patch : list.patches_) {
             if (row && patch.row == 1)
                 patch.center.y += off(patch.column);
             if (!row && patch.column == 1)
                 patch.center.x += off(patch.row);
         }
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
         for (const bool defined : {false, true})
-            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & deviations, expected) << grid;
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kDeviations, expected) << grid;
     }
 }
 
@@ -733,8 +738,7 @@ TEST(PrintUnderGrid, RefusesSeparatePatchesWhoseGridTookInTheGapBesideThem)
         list.patchSize_ = cv::Size2d(kPrinted, height);
         for (ZR::Patch& patch : list.patches_)
             patch.center.y += shift;
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, expected) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
 
@@ -763,8 +767,7 @@ TEST(PrintUnderGrid, RefusesAHalfPitchAlsoAmongPatchesOfThePapersWhite)
                 box.setTo(isColoured(printedRow, column) ? 60 + 40 * column + 20 * printedRow : 230);
             },
             kGridRows, kColumns);
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, kColumns), false) & deviations, expected) << sheet;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, kColumns), false) & kDeviations, expected) << sheet;
     }
 }
 
@@ -802,10 +805,9 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
             const int right = kLeft + kManyColumns * kSide;
             scan(cv::Rect(right, kTop, 10, kManyRows * kSide)).setTo(20);
         }
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), false) & deviations, expected) << sheet;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), false) & kDeviations, expected) << sheet;
         // With a definition, a border of the masked scan may lie inside an outer patch.
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), true) & deviations, 0U)
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), true) & kDeviations, 0U)
             << sheet << ", defined";
     }
 }
@@ -898,8 +900,7 @@ TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentr
             if (patch.column == 1)
                 patch.center = {patch.center.x + out, patch.center.y};
         }
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & deviations, expected) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
 
@@ -939,8 +940,7 @@ TEST(PrintUnderGrid, RefusesTheRowsOfATwoRowGridBesideThePrintThoughTheirEdgesDi
         list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap - 2 * inwards);
         for (ZR::Patch& patch : list.patches_)
             patch.center = {patch.center.x, patch.center.y + (patch.row == 0 ? inwards : -inwards)};
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & deviations, expected) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, expected) << grid;
     }
 }
 
@@ -960,14 +960,9 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         {"5 px off across the columns", {5, 0}, true},
         {"5 px off across the rows", {0, -5}, true},
     };
-    const cv::Mat scan = Scan(
-        [](cv::Mat box, int row, int column) {
-            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
-        },
-        kManyRows, kManyColumns);
+    const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
     for (const auto& [name, shift, expected] : cases) {
-        ZR::PatchList list = Grid(kManyRows, kManyColumns);
-        list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
         for (ZR::Patch& patch : list.patches_)
             patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
         EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;
@@ -1074,14 +1069,13 @@ TEST(PrintUnderGrid, RefusesAStripInLineWhosePatchesLieOffTheGridThatRunsOnOverT
         }
         if (lineAcross)
             scan(cv::Rect(kLeft, kTop + 4 * kSide + kSide / 2 - 10, kSide, 3)).setTo(0);
-        const ConfidenceFlags deviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kCells, 1), false) & deviations, expected) << sheet;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kCells, 1), false) & kDeviations, expected) << sheet;
         // The same strips printed along a row.
         cv::Mat across;
         cv::transpose(scan, across);
         const ConfidenceFlags turned = expected != 0 ? kPatchWidthDeviationError : 0;
         static_assert(kLeft == kTop, "the turned scan's cells are those of a grid of one row");
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(across, Grid(1, kCells), false) & deviations, turned)
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(across, Grid(1, kCells), false) & kDeviations, turned)
             << sheet << ", along a row";
     }
 }

@@ -33,6 +33,15 @@ cv::Mat1b VerticalLines(cv::Size size, const std::vector<double>& intercepts, do
     return image;
 }
 
+/// The upright lines that `hough` finds in an edge image, with their bins in `bins`.
+std::vector<LineEquation> UprightLines(HoughLineDetection& hough, const cv::Mat& image, Bins& bins)
+{
+    std::vector<LineEquation> lines;
+    hough.DetectVerticalLines(image, 0, bins);
+    hough.MakeVerticalLineEquations(bins, lines, nullptr);
+    return lines;
+}
+
 /// Lines of all lengths and angles among specks, and the two edges of a gap.
 cv::Mat1b Clutter(int seed)
 {
@@ -187,9 +196,7 @@ TEST(Hough, FindsTheAngleOfAChartLeftAskewWhoseEdgesSpacersBreak)
             image.rowRange(y + 80, std::min(y + 100, image.rows)) = 0;
         HoughLineDetection hough(HoughLineDetection::kVertical);
         Bins bins;
-        std::vector<LineEquation> lines;
-        hough.DetectVerticalLines(image, 0, bins);
-        hough.MakeVerticalLineEquations(bins, lines, nullptr);
+        const std::vector<LineEquation> lines = UprightLines(hough, image, bins);
         ASSERT_EQ(lines.size(), intercepts.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_NEAR(lines[i].slope, slope, 0.0005);
@@ -210,9 +217,7 @@ TEST(Hough, GivesTheEdgesOfALongChartOneAngle)
     }
     HoughLineDetection hough(HoughLineDetection::kVertical);
     Bins bins;
-    std::vector<LineEquation> lines;
-    hough.DetectVerticalLines(image, 0, bins);
-    hough.MakeVerticalLineEquations(bins, lines, nullptr);
+    const std::vector<LineEquation> lines = UprightLines(hough, image, bins);
     ASSERT_EQ(lines.size(), intercepts.size());
     // A theta column of 0.01 degree turns these lines by a pixel at their ends; they must share their peaks' column.
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -117,6 +117,20 @@ Prepared Automatic(const Sheet& sheet)
     return prepared;
 }
 
+/// A grid at the top left of the sheet.
+Chart GridAtTopLeft(int rows, int columns, double patch, double gap, Palette palette, unsigned colours)
+{
+    return Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, colours);
+}
+
+/// One chart of rows by columns on a sheet just large enough for it, tilted on a scanner, with the noise of `seed`.
+Prepared OneChart(const Chart& chart, int rows, int columns, double patch, double gap, double tilt, int scanner,
+                  unsigned seed)
+{
+    return Automatic(
+        SheetFor(rows, columns, patch, gap).With(chart).Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+}
+
 /// Gaps grouped by whole millimetres.
 std::string GapClass(double gapMm)
 {
@@ -142,16 +156,8 @@ SweepCase PlainGrid(int step, int variant, int columnsOr0, const std::string& pr
             [=] {
                 const double patch = Mm(patchMm);
                 const double gap = Mm(gapMm);
-                const Chart chart = Chart(rows, columns)
-                                        .At(kLeft, kTop)
-                                        .Patches(patch)
-                                        .Gaps(gap)
-                                        .Coloured(palette, static_cast<unsigned>(index));
-                return Automatic(SheetFor(rows, columns, patch, gap)
-                                     .With(chart)
-                                     .Tilted(tilt)
-                                     .On(ScannerNumber(index))
-                                     .Seeded(static_cast<unsigned>(index)));
+                const Chart chart = GridAtTopLeft(rows, columns, patch, gap, palette, static_cast<unsigned>(index));
+                return OneChart(chart, rows, columns, patch, gap, tilt, index, static_cast<unsigned>(index));
             },
             // Gaps nearly as wide as patches make rows and columns of bare paper in the grid.
             patchMm < 6 || gapMm >= 0.9 * patchMm ? Expect::RightOrRefused : Expect::Right};
@@ -684,21 +690,15 @@ std::vector<SweepCase> FewRows()
         const std::string name = "FewRows_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
                                  "_" + std::to_string(rows) + "x" + std::to_string(columns) + "_" +
                                  ScannerName(scanner) + (palette == kTarget ? "_target" : "");
-        cases.push_back(
-            {name, "grid, few rows",
-             [=] {
-                 const double patch = Mm(patchMm);
-                 const double gap = Mm(gapMm);
-                 const Chart chart =
-                     Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, colours);
-                 return Automatic(SheetFor(rows, columns, patch, gap)
-                                      .With(chart)
-                                      .Tilted(tilt)
-                                      .On(ScannerNumber(scanner))
-                                      .Seeded(noise));
-             },
-             // A line laid across both sides of a gap, or a strip's edge found askew, can only be refused.
-             Expect::RightOrRefused});
+        cases.push_back({name, "grid, few rows",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             const Chart chart = GridAtTopLeft(rows, columns, patch, gap, palette, colours);
+                             return OneChart(chart, rows, columns, patch, gap, tilt, scanner, noise);
+                         },
+                         // A line laid across both sides of a gap, or a strip's edge found askew, can only be refused.
+                         Expect::RightOrRefused});
     }
     return cases;
 }
@@ -732,16 +732,11 @@ std::vector<SweepCase> FewRowsWithEnds()
                          [=] {
                              const double patch = Mm(patchMm);
                              const double gap = Mm(gapMm);
-                             Chart chart =
-                                 Chart(kRows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
+                             Chart chart = GridAtTopLeft(kRows, columns, patch, gap, palette, seed);
                              const sim::Rgb end = sim::Rgb::Grey(lightEnds ? 236 : 22);
                              for (int row = 0; row < kRows; ++row)
                                  chart = chart.Painted(row, (row + seed) % 2 ? columns - 1 : 0, end);
-                             return Automatic(SheetFor(kRows, columns, patch, gap)
-                                                  .With(chart)
-                                                  .Tilted(tilt)
-                                                  .On(ScannerNumber(scanner))
-                                                  .Seeded(seed));
+                             return OneChart(chart, kRows, columns, patch, gap, tilt, scanner, seed);
                          },
                          Expect::RightOrRefused});
     }
