@@ -1289,6 +1289,228 @@ ConfidenceFlags StraysFromTheChartsLattice(const PatchList& list)
     return std::abs(worst[0]) >= std::abs(worst[1]) ? kPatchWidthDeviationError : kPatchHeightDeviationError;
 }
 
+/// The paper round all the charts of a sheet, whose grey is found when first asked: round one row of a grid split
+/// into rows lie the rows beside it.
+class PaperRoundAll {
+public:
+    PaperRoundAll(const cv::Mat& scan, const std::vector<PatchList>& lists) : scan_(scan)
+    {
+        cv::Rect around;
+        std::size_t largest = 0;
+        for (const PatchList& list : lists) {
+            const RectL box = list.rect_.BoundingBox();
+            const cv::Rect rect(box.left, box.top, box.Width(), box.Height());
+            around = around.empty() ? rect : around | rect;
+            if (list.patches_.size() > largest) {
+                largest = list.patches_.size();
+                all_.patchSize_ = list.patchSize_;
+            }
+        }
+        all_.rect_ = ImageRect::FromCvRect(around);
+    }
+
+    /// How near a point lies to a cell of the largest chart to stand for it.
+    double CellReach() const { return kCellReach * std::min(all_.patchSize_.width, all_.patchSize_.height); }
+
+    bool Shows(const std::optional<Window>& window)
+    {
+        if (!grey_)
+            grey_ = PaperGrey(scan_, all_);
+        return window && *grey_ && std::abs(window->grey - **grey_) <= kBareDiff;
+    }
+
+private:
+    const cv::Mat& scan_;
+    PatchList all_;
+    std::optional<std::optional<int>> grey_;
+};
+
+struct MeasuredCentre {
+    cv::Point2d at;
+    std::size_t list;
+};
+
+/// Cells of the paper's grey past the ends of lines may all belong to the one short line that a print may end with:
+/// they lie in one line, at one end of its patches, with no patch between any two of them.
+bool LieAtOneEndOfOneLine(const std::vector<cv::Point2d>& pastEnds, cv::Point2d row,
+                          const std::vector<MeasuredCentre>& measured, double reach)
+{
+    for (const cv::Point2d& line : {row, cv::Point2d(-row.y, row.x)}) {
+        const cv::Point2d across(-line.y, line.x);
+        const auto inLine = [&](const cv::Point2d& at) {
+            return std::abs((at - pastEnds.front()).dot(across)) <= reach;
+        };
+        if (!std::ranges::all_of(pastEnds, inLine))
+            continue;
+        const auto between = [&](const cv::Point2d& one, const cv::Point2d& other) {
+            const double from = std::min(one.dot(line), other.dot(line));
+            const double to = std::max(one.dot(line), other.dot(line));
+            return std::ranges::any_of(measured, [&](const MeasuredCentre& centre) {
+                return inLine(centre.at) && centre.at.dot(line) > from + reach && centre.at.dot(line) < to - reach;
+            });
+        };
+        if (std::ranges::none_of(pastEnds, [&](const cv::Point2d& one) { return between(one, pastEnds.front()); }))
+            return true;
+    }
+    return false;
+}
+
+struct SheetCell {
+    cv::Point2d at;
+    bool isMeasured = false;
+    std::optional<std::optional<Window>> window; // found when first asked
+};
+
+/// Every valid cell of every chart of a sheet, measured or not.
+std::vector<SheetCell> CellsOf(const std::vector<PatchList>& lists)
+{
+    std::vector<SheetCell> cells;
+    for (const PatchList& list : lists) {
+        for (const Patch& patch : list.patches_) {
+            if (patch.IsValid())
+                cells.push_back({{patch.center.x, patch.center.y}, !patch.HasFlag(PatchFlag::kDeleted), {}});
+        }
+    }
+    return cells;
+}
+
+/// For each line of a list along an axis (a row along x), the indices of its first and last valid cells: cells
+/// beyond the paper's margins, which are not measured, are no part of it.
+std::map<unsigned, std::pair<unsigned, unsigned>> LineEnds(const PatchList& list, Axis along)
+{
+    std::map<unsigned, std::pair<unsigned, unsigned>> ends;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid())
+            continue;
+        const unsigned index = along == Axis::X ? patch.column : patch.row;
+        const auto [end, isNew] = ends.try_emplace(along == Axis::X ? patch.row : patch.column, index, index);
+        end->second = {std::min(end->second.first, index), std::max(end->second.second, index)};
+    }
+    return ends;
+}
+
+/// The lines of one list along one axis, among the cells of all the sheet's charts.
+class LinesAmongCells {
+public:
+    LinesAmongCells(const cv::Mat& scan, const PatchList& list, Axis along, std::vector<SheetCell>& cells,
+                    PaperRoundAll& paper)
+        : scan_(scan), list_(list), along_(along), cells_(cells), paper_(paper)
+    {
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        ahead_ = along == Axis::X ? row : column;
+        aside_ = along == Axis::X ? column : row;
+        size_ = Extent(list.patchSize_, along);
+        breadth_ = Extent(list.patchSize_, Other(along));
+        reach_ = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+    }
+
+    /// Lines found one by one that share a level of bare paper, at least two at an end and three inside, took marks
+    /// or bare paper beside the print for a line of patches, as a grid does.
+    bool ShareABareLevel(const cv::Point2d& at, bool isEnd)
+    {
+        const auto here = std::ranges::find_if(
+            cells_, [&](const SheetCell& cell) { return cv::norm(cell.at - at) <= reach_ && cell.isMeasured; });
+        const auto across = AcrossFrom(at);
+        const int level = static_cast<int>(across.size()) + 1;
+        if (here == cells_.end() || level < (isEnd ? kFewestOuterBare : kFewestInnerBare) ||
+            !IsBareAcross(*here, across))
+            return false;
+        ZR_LOG("%s(axis:%u): lines found one by one share a level of %d cells of the paper's grey at (%.1f, %.1f)\n",
+               __func__, static_cast<unsigned>(along_), level, at.x, at.y);
+        return true;
+    }
+
+    /// From the end at `at`, going inwards in the direction `sign`, the cells that reach past the lines beside, up
+    /// to the first that has two or more lines across from it and more than each of them: one of them shows the
+    /// paper's grey all across, or two halves along the line, as a mark's edge does.
+    bool ReachesPastFromEnd(const cv::Point2d& at, double sign)
+    {
+        // The cell after `from` in its own line, going away from the end.
+        const auto nextFrom = [&](const cv::Point2d& from, double least, double most) {
+            return std::ranges::find_if(cells_, [&](const SheetCell& cell) {
+                const cv::Point2d d = cell.at - from;
+                const double forward = sign * d.dot(ahead_);
+                return forward > least && forward < most && std::abs(d.dot(aside_)) <= reach_;
+            });
+        };
+        if (nextFrom(at, -kMostCellPitch * size_, -size_ / 2) != cells_.end())
+            return false;
+        std::vector<cv::Point2d> reaching{at};
+        std::size_t mostAcross = AcrossFrom(at).size();
+        bool isInside = false;
+        while (!isInside && reaching.size() < kMostReachingCells) {
+            const auto next = nextFrom(reaching.back(), size_ / 2, kMostCellPitch * size_);
+            if (next == cells_.end())
+                break;
+            const std::size_t across = AcrossFrom(next->at).size();
+            isInside = across >= 2 && across > mostAcross;
+            if (!isInside) {
+                reaching.push_back(next->at);
+                mostAcross = std::max(mostAcross, across);
+            }
+        }
+        if (!isInside)
+            return false;
+        for (const cv::Point2d& point : reaching) {
+            const auto cell = std::ranges::find_if(
+                cells_, [&](const SheetCell& other) { return cv::norm(other.at - point) <= reach_; });
+            if (cell == cells_.end())
+                continue;
+            const auto& window = WindowOf(*cell);
+            const bool isSplit = window && window->split[along_ == Axis::X ? 0 : 1] > kSplitDiff;
+            if (isSplit || IsBareAcross(*cell, AcrossFrom(point))) {
+                ZR_LOG("%s(axis:%u): a cell of the paper's grey or of two halves at (%.1f, %.1f), %zu from the end at "
+                       "(%.1f, %.1f), reaches past the other lines\n",
+                       __func__, static_cast<unsigned>(along_), point.x, point.y, reaching.size(), at.x, at.y);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    /// The cells of other lines across this one, through `at`.
+    std::vector<std::size_t> AcrossFrom(const cv::Point2d& at) const
+    {
+        std::vector<std::size_t> across;
+        for (std::size_t index = 0; index < cells_.size(); ++index) {
+            const cv::Point2d d = cells_[index].at - at;
+            if (std::abs(d.dot(ahead_)) <= reach_ && std::abs(d.dot(aside_)) > breadth_ / 2)
+                across.push_back(index);
+        }
+        return across;
+    }
+
+    const std::optional<Window>& WindowOf(SheetCell& cell)
+    {
+        if (!cell.window) {
+            Patch probe;
+            probe.center = {cell.at.x, cell.at.y};
+            cell.window = MiddleOf(scan_, list_, probe);
+        }
+        return *cell.window;
+    }
+
+    /// Bare paper all across: no patch, not even a light one of a short last line, lies there.
+    bool IsBareAcross(SheetCell& cell, const std::vector<std::size_t>& across)
+    {
+        return paper_.Shows(WindowOf(cell)) &&
+               std::ranges::all_of(across, [&](std::size_t other) { return paper_.Shows(WindowOf(cells_[other])); });
+    }
+
+    const cv::Mat& scan_;
+    const PatchList& list_;
+    Axis along_;
+    std::vector<SheetCell>& cells_;
+    PaperRoundAll& paper_;
+    cv::Point2d ahead_;
+    cv::Point2d aside_;
+    double size_ = 0;
+    double breadth_ = 0;
+    double reach_ = 0;
+};
+
 } // namespace
 
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
@@ -1373,24 +1595,9 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // One chart fills its grid.
     if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
         return false;
-    struct Centre {
-        cv::Point2d at;
-        std::size_t list;
-    };
-    std::vector<Centre> measured;
+    std::vector<MeasuredCentre> measured;
     std::vector<cv::Point2d> cells; // every cell of every grid, measured or not
-    // The paper round all the charts: round one row of a grid split into rows lie the rows beside it.
-    PatchList all;
-    cv::Rect around;
-    std::size_t largest = 0;
     for (std::size_t index = 0; index < lists.size(); ++index) {
-        const RectL box = lists[index].rect_.BoundingBox();
-        const cv::Rect rect(box.left, box.top, box.Width(), box.Height());
-        around = around.empty() ? rect : around | rect;
-        if (lists[index].patches_.size() > largest) {
-            largest = lists[index].patches_.size();
-            all.patchSize_ = lists[index].patchSize_;
-        }
         for (const Patch& patch : lists[index].patches_) {
             if (!patch.IsValid())
                 continue;
@@ -1399,9 +1606,7 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 measured.push_back({cells.back(), index});
         }
     }
-    all.rect_ = ImageRect::FromCvRect(around);
-    std::optional<int> paper;
-    bool paperKnown = false;
+    PaperRoundAll paper(scan, lists);
 
     const auto near = [](const auto& points, cv::Point2d at, double reach, auto position) {
         return std::ranges::any_of(points, [&](const auto& point) {
@@ -1410,13 +1615,13 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         });
     };
     const auto itself = [](const cv::Point2d& point) { return point; };
-    const auto centreOf = [](const Centre& centre) { return centre.at; };
+    const auto centreOf = [](const MeasuredCentre& centre) { return centre.at; };
     // The nearest measured patch from `from` in the direction `ahead`, no farther than `reach` from that line.
     const auto nextAlong = [&](const cv::Point2d& from, cv::Point2d ahead, cv::Point2d aside, double least,
-                               double reach) -> const Centre* {
-        const Centre* nearest = nullptr;
+                               double reach) -> const MeasuredCentre* {
+        const MeasuredCentre* nearest = nullptr;
         double distance = 0;
-        for (const Centre& other : measured) {
+        for (const MeasuredCentre& other : measured) {
             const cv::Point2d d = other.at - from;
             const double forward = d.dot(ahead);
             if (forward > least && std::abs(d.dot(aside)) <= reach && (!nearest || forward < distance)) {
@@ -1429,19 +1634,14 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     const auto isPaper = [&](const PatchList& list, cv::Point2d at) {
         Patch probe;
         probe.center = {at.x, at.y};
-        const auto window = MiddleOf(scan, list, probe);
-        if (!paperKnown) {
-            paper = PaperGrey(scan, all);
-            paperKnown = true;
-        }
-        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
+        return paper.Shows(MiddleOf(scan, list, probe));
     };
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
     // may be short, so they all lie in one line.
     std::vector<cv::Point2d> pastEnds;
     cv::Point2d firstRow;
-    for (const Centre& first : measured) {
+    for (const MeasuredCentre& first : measured) {
         const PatchList& list = lists[first.list];
         const cv::Point2d row(list.direction_.x, list.direction_.y);
         const cv::Point2d column(-row.y, row.x);
@@ -1455,13 +1655,13 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             const cv::Point2d aside = along == Axis::X ? column : row;
             const double size = Extent(list.patchSize_, along);
             const double breadth = Extent(list.patchSize_, Other(along));
-            const Centre* next = nextAlong(first.at, ahead, aside, size / 2, reach);
+            const MeasuredCentre* next = nextAlong(first.at, ahead, aside, size / 2, reach);
             for (const cv::Point2d across : {aside, -aside}) {
                 // The neighbouring line, a pitch away, shows the grid's step along this one.
-                const Centre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
+                const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
                 if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth)
                     continue;
-                const Centre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
+                const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
                 if (!besideNext || cv::norm(besideNext->at - beside->at) > kMostCellPitch * size)
                     continue;
                 const cv::Point2d shift = beside->at - first.at;
@@ -1491,25 +1691,8 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             }
         }
     }
-    // They lie in one line, at one end of its patches: no patch between any two of them.
-    const double reach = kCellReach * std::min(all.patchSize_.width, all.patchSize_.height);
-    for (const cv::Point2d& line : {firstRow, cv::Point2d(-firstRow.y, firstRow.x)}) {
-        const cv::Point2d across(-line.y, line.x);
-        const auto inLine = [&](const cv::Point2d& at) {
-            return std::abs((at - pastEnds.front()).dot(across)) <= reach;
-        };
-        if (!std::ranges::all_of(pastEnds, inLine))
-            continue;
-        const auto between = [&](const cv::Point2d& one, const cv::Point2d& other) {
-            const double from = std::min(one.dot(line), other.dot(line));
-            const double to = std::max(one.dot(line), other.dot(line));
-            return std::ranges::any_of(measured, [&](const Centre& centre) {
-                return inLine(centre.at) && centre.at.dot(line) > from + reach && centre.at.dot(line) < to - reach;
-            });
-        };
-        if (std::ranges::none_of(pastEnds, [&](const cv::Point2d& one) { return between(one, pastEnds.front()); }))
-            return false;
-    }
+    if (LieAtOneEndOfOneLine(pastEnds, firstRow, measured, paper.CellReach()))
+        return false;
     ZR_LOG("%s: cells of the paper's grey past the ends of more than one line, first at (%.1f, %.1f)\n", __func__,
            pastEnds.front().x, pastEnds.front().y);
     return true;
@@ -1520,86 +1703,16 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
     // One chart fills its grid.
     if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
         return false;
-    struct Cell {
-        cv::Point2d at;
-        bool isMeasured = false;
-        std::optional<std::optional<Window>> window; // found when first asked
-    };
-    std::vector<Cell> cells;
-    PatchList all;
-    cv::Rect around;
-    std::size_t largest = 0;
+    std::vector<SheetCell> cells = CellsOf(lists);
+    PaperRoundAll paper(scan, lists);
     for (const PatchList& list : lists) {
-        const RectL box = list.rect_.BoundingBox();
-        const cv::Rect rect(box.left, box.top, box.Width(), box.Height());
-        around = around.empty() ? rect : around | rect;
-        if (list.patches_.size() > largest) {
-            largest = list.patches_.size();
-            all.patchSize_ = list.patchSize_;
-        }
-        for (const Patch& patch : list.patches_) {
-            if (patch.IsValid())
-                cells.push_back({{patch.center.x, patch.center.y}, !patch.HasFlag(PatchFlag::kDeleted), {}});
-        }
-    }
-    all.rect_ = ImageRect::FromCvRect(around);
-    std::optional<int> paper;
-    bool paperKnown = false;
-    const auto windowOf = [&](Cell& cell, const PatchList& list) -> const std::optional<Window>& {
-        if (!cell.window) {
-            Patch probe;
-            probe.center = {cell.at.x, cell.at.y};
-            cell.window = MiddleOf(scan, list, probe);
-        }
-        return *cell.window;
-    };
-    const auto isPaper = [&](Cell& cell, const PatchList& list) {
-        const auto& window = windowOf(cell, list);
-        if (!paperKnown) {
-            paper = PaperGrey(scan, all);
-            paperKnown = true;
-        }
-        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
-    };
-
-    for (const PatchList& list : lists) {
-        const cv::Point2d row(list.direction_.x, list.direction_.y);
-        const cv::Point2d column(-row.y, row.x);
-        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
-        if (reach <= 0)
+        if (kCellReach * std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
             continue;
         for (const Axis along : kAxes) {
-            const cv::Point2d ahead = along == Axis::X ? row : column;
-            const cv::Point2d aside = along == Axis::X ? column : row;
-            const double size = Extent(list.patchSize_, along);
-            const double breadth = Extent(list.patchSize_, Other(along));
-            // The cells of other lines across this one, through `at`.
-            const auto acrossFrom = [&](const cv::Point2d& at) {
-                std::vector<std::size_t> across;
-                for (std::size_t index = 0; index < cells.size(); ++index) {
-                    const cv::Point2d d = cells[index].at - at;
-                    if (std::abs(d.dot(ahead)) <= reach && std::abs(d.dot(aside)) > breadth / 2)
-                        across.push_back(index);
-                }
-                return across;
-            };
-            // Bare paper all across: no patch, not even a light one of a short last line, lies there.
-            const auto isBareAcross = [&](Cell& cell, const std::vector<std::size_t>& across) {
-                return isPaper(cell, list) &&
-                       std::ranges::all_of(across, [&](std::size_t other) { return isPaper(cells[other], list); });
-            };
+            LinesAmongCells lines(scan, list, along, cells, paper);
             // A line of its own: the lines beside it are other lists.
             const bool isOneLine = (along == Axis::X ? list.rows_ : list.cols_) == 1;
-            // Each line ends at its first and its last valid cell: cells beyond the paper's margins, which are not
-            // measured, are no part of it.
-            std::map<unsigned, std::pair<unsigned, unsigned>> ends;
-            for (const Patch& patch : list.patches_) {
-                if (!patch.IsValid())
-                    continue;
-                const unsigned index = along == Axis::X ? patch.column : patch.row;
-                const auto [end, isNew] = ends.try_emplace(along == Axis::X ? patch.row : patch.column, index, index);
-                end->second = {std::min(end->second.first, index), std::max(end->second.second, index)};
-            }
+            const auto ends = LineEnds(list, along);
             for (const Patch& patch : list.patches_) {
                 const unsigned index = along == Axis::X ? patch.column : patch.row;
                 const auto end = ends.find(along == Axis::X ? patch.row : patch.column);
@@ -1607,69 +1720,10 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
                 if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (!isOneLine && !isEnd))
                     continue;
                 const cv::Point2d at(patch.center.x, patch.center.y);
-                // Lines found one by one that share a level of bare paper, at least two at an end and three inside,
-                // took marks or bare paper beside the print for a line of patches, as a grid does.
-                if (isOneLine) {
-                    const auto here = std::ranges::find_if(
-                        cells, [&](const Cell& cell) { return cv::norm(cell.at - at) <= reach && cell.isMeasured; });
-                    const auto across = acrossFrom(at);
-                    const int level = static_cast<int>(across.size()) + 1;
-                    if (here != cells.end() && level >= (isEnd ? kFewestOuterBare : kFewestInnerBare) &&
-                        isBareAcross(*here, across)) {
-                        ZR_LOG("%s(axis:%u): lines found one by one share a level of %d cells of the paper's grey at "
-                               "(%.1f, %.1f)\n",
-                               __func__, static_cast<unsigned>(along), level, at.x, at.y);
-                        return true;
-                    }
-                }
-                if (!isEnd)
-                    continue;
-                for (const double sign : {1.0, -1.0}) {
-                    // The cell after `from` in its own line, going away from the end.
-                    const auto nextFrom = [&](const cv::Point2d& from, double least, double most) {
-                        return std::ranges::find_if(cells, [&](const Cell& cell) {
-                            const cv::Point2d d = cell.at - from;
-                            const double forward = sign * d.dot(ahead);
-                            return forward > least && forward < most && std::abs(d.dot(aside)) <= reach;
-                        });
-                    };
-                    if (nextFrom(at, -kMostCellPitch * size, -size / 2) != cells.end())
-                        continue;
-                    // The cells from the end inwards that reach past lines beside, up to the first that has two or
-                    // more lines across from it, and more than each of them.
-                    std::vector<cv::Point2d> reaching{at};
-                    std::size_t mostAcross = acrossFrom(at).size();
-                    bool isInside = false;
-                    while (!isInside && reaching.size() < kMostReachingCells) {
-                        const auto next = nextFrom(reaching.back(), size / 2, kMostCellPitch * size);
-                        if (next == cells.end())
-                            break;
-                        const std::size_t across = acrossFrom(next->at).size();
-                        isInside = across >= 2 && across > mostAcross;
-                        if (!isInside) {
-                            reaching.push_back(next->at);
-                            mostAcross = std::max(mostAcross, across);
-                        }
-                    }
-                    if (!isInside)
-                        continue;
-                    for (const cv::Point2d& point : reaching) {
-                        const auto cell = std::ranges::find_if(
-                            cells, [&](const Cell& other) { return cv::norm(other.at - point) <= reach; });
-                        if (cell == cells.end())
-                            continue;
-                        // A window of two halves along the line holds a mark's edge, as a blot's, not a patch.
-                        const auto& window = windowOf(*cell, list);
-                        const bool isSplit = window && window->split[along == Axis::X ? 0 : 1] > kSplitDiff;
-                        if (isSplit || isBareAcross(*cell, acrossFrom(point))) {
-                            ZR_LOG("%s(axis:%u): a cell of the paper's grey or of two halves at (%.1f, %.1f), %zu from "
-                                   "the end at (%.1f, %.1f), reaches past the other lines\n",
-                                   __func__, static_cast<unsigned>(along), point.x, point.y, reaching.size(), at.x,
-                                   at.y);
-                            return true;
-                        }
-                    }
-                }
+                if (isOneLine && lines.ShareABareLevel(at, isEnd))
+                    return true;
+                if (isEnd && (lines.ReachesPastFromEnd(at, 1.0) || lines.ReachesPastFromEnd(at, -1.0)))
+                    return true;
             }
         }
     }
