@@ -1690,8 +1690,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
     {"Target_41_NoSpacers_Scaled0p83_WhiteRun", Verdict::Refused},
-    // The first column's outer edge runs beside the row captions: its votes peak in the direction that the other lines
-    // share, but their centroid lies 0.15 degree from it, so that the column leans by 2.2 px over its 18 rows.
+    // The first column's outer edge runs beside the row captions, whose two digits touch it from row 10 on: its votes
+    // peak in the direction that the other lines share, but their centroid takes in the digits' strokes and lies 0.15
+    // degree from it, so that the column leans by 2.2 px over its 18 rows. Turned by a degree, the same sheet leans by
+    // 0.09 degree and is read within 1.93 px, and edges of other right sheets lean as far from their peaks: taking the
+    // peak wherever the centroid leaves the edge's own pixels reads this one within 0.7 px, but moves 24 right sheets
+    // by 0.3 to 2.9 px and makes two of them imprecise or refused.
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
     {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
     {"Target_i1_ColouredSpacers", Verdict::Refused},
@@ -1711,10 +1715,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_ThreeStrips", Verdict::Refused},
     {"Target_i1_TwoStrips", Verdict::Refused},
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
-    // The lone lines of narrow gaps lie a pixel or so from the gaps' middles, which the line fitting of all sheets
-    // shares: some centres are 2 to 3 px off. Here the last two gaps between columns give two lines 5.5 px apart, of
-    // a gap of 7 px, and the last three columns lie 0.9 to 1.4 px off; the second gap between rows gives a line that
-    // leans 0.3 degree, and the first row lies 1.6 px off.
+    // The first gap between rows, 7 px wide, shows both its sides under five columns and one line at its middle under
+    // the other two: the votes of its upper side peak where it is printed, but their centroid takes in those of the
+    // lower side, 8 px away, and lies 3.5 px from the peak, while the lower side stands as a line of its own. So the
+    // first row ends 3 px inside the gap and lies 1.3 to 1.9 px off, and the rows' gap comes out at 4 px; the last
+    // three gaps between columns each give two lines 5.5 px apart, and the last three columns lie 0.8 to 1.5 px off.
+    // Grids with more gaps read the same pull well: taking the peak wherever the other side stands as a line of its
+    // own reads this one within 0.92 px, but makes eight right sheets imprecise or refused.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
     // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
