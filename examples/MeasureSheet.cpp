@@ -72,7 +72,10 @@ void Connect(const std::string& address)
 std::vector<tKQ5_PatchMeasurePoint> RecognisedPatches()
 {
     // The high half of the reliability word holds the errors: patches would be measured out of place, or not at all.
+    // The alignment's bits say that the print may be another chart than the defined one. The other warnings leave the
+    // sheet to be measured, and the user is told of them.
     constexpr unsigned kErrors = 0xFFFF0000;
+    constexpr unsigned kAlignment = 0x0000E000;
     unsigned doubts = 0;
     tKQ5_ChartLayout layout{};
     Check(KQ5_GetPatchRecognitionResult2(&doubts, &layout, nullptr), "read the recognised layout");
@@ -80,7 +83,7 @@ std::vector<tKQ5_PatchMeasurePoint> RecognisedPatches()
         std::printf("Area %u has %u rows and %u columns\n", area, layout.layouts[area].rows,
                     layout.layouts[area].columns);
     const int error = KQ5_GetPremeasurementError(nullptr, nullptr);
-    if ((doubts & kErrors) != 0 || error != PREMEASURE_OK) {
+    if ((doubts & (kErrors | kAlignment)) != 0 || error != PREMEASURE_OK) {
         std::fprintf(stderr, "The sheet cannot be measured as recognised (flags 0x%X, pre-measurement error %d)\n",
                      doubts, error);
         return {};
@@ -93,22 +96,31 @@ std::vector<tKQ5_PatchMeasurePoint> RecognisedPatches()
     return patches;
 }
 
-void PrintColours(const std::vector<tKQ5_PatchMeasurePoint>& patches)
+/// Returns whether every patch has its value: those that the head cannot reach are not measured.
+bool PrintColours(const std::vector<tKQ5_PatchMeasurePoint>& patches)
 {
     Check(KQ5_SetOption(KQ5_OPTION_ILLUMINANT, KQ5_ILLUMINANT_D50), "choose the illuminant");
     Check(KQ5_SetOption(KQ5_OPTION_SECOND_ILLUMINANT, KQ5_ILLUMINANT_D50), "choose the illuminant");
     Check(KQ5_SetOption(KQ5_OPTION_DATA_TYPE, KQ5_DATA_LAB), "choose L*a*b*");
 
     std::puts("area row col    x/mm    y/mm      L*      a*      b*");
+    bool whole = true;
     for (const tKQ5_PatchMeasurePoint& patch : patches) {
         const tKQ5_PatchPosition wanted{static_cast<int>(patch.area), static_cast<int>(patch.row),
                                         static_cast<int>(patch.column)};
         tKQ5_PatchPosition found{};
         float lab[3]{};
-        Check(KQ5_GetData(&found, lab, 3, wanted), "read a colour");
-        std::printf("%4u %3u %3u %7.2f %7.2f %7.2f %7.2f %7.2f\n", patch.area, patch.row, patch.column, patch.x / 100.0,
-                    patch.y / 100.0, lab[0], lab[1], lab[2]);
+        const int result = KQ5_GetData(&found, lab, 3, wanted);
+        std::printf("%4u %3u %3u %7.2f %7.2f", patch.area, patch.row, patch.column, patch.x / 100.0, patch.y / 100.0);
+        if (result == KQ5_ERROR_NO_VALUE) {
+            std::puts("     not measured");
+            whole = false;
+            continue;
+        }
+        Check(result, "read a colour");
+        std::printf(" %7.2f %7.2f %7.2f\n", lab[0], lab[1], lab[2]);
     }
+    return whole;
 }
 
 /// Answers the events of one sheet. Returns whether it was measured.
@@ -141,7 +153,10 @@ bool MeasureSheet()
             std::printf("Measured %u of %zu patches\n", event.measuredCount, patches.size());
             break;
         case SDK_WAIT_MEASURE_COMPLETION:
-            PrintColours(patches);
+            if (!PrintColours(patches)) {
+                std::fprintf(stderr, "Only %u of %zu patches were measured\n", event.measuredCount, patches.size());
+                return false;
+            }
             return true;
         case SDK_RUN_FEED:
         case SDK_RUN_CAPTURE:

@@ -9,23 +9,24 @@
 namespace kq5 {
 namespace {
 
-/// These errors stand for the rest of the sheet.
-bool SurvivesNewRequest(KQ5_ePremeasurementError error)
+/// A request beyond the record's limits is remembered for the rest of the sheet, though it is refused: it takes the
+/// place of the last recognition's mismatch.
+void RecordForTheSheet(CVelmarchCore& core, KQ5_ePremeasurementError error)
 {
-    return error == PREMEASURE_OK || error == PREMEASURE_E_DEFDATA_TOO_MANY_AREAS ||
-           error == PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES || error == PREMEASURE_E_CHARTPAPER_TOO_LONG;
+    core.RenewPremeasurementError();
+    core.SetPremeasurementError(FAILURE, error, kCurrentErrno, nullptr);
 }
 
 bool CountsFit(const tKQ5_ChartCoordinate& chart, CVelmarchCore& core)
 {
     if (chart.allAreaCount > AREA_MAX) {
         SDKLOG_printf("Error: Too many areas: allAreaCount(=%u) > AREA_MAX(=%u)\n", chart.allAreaCount, AREA_MAX);
-        core.SetPremeasurementError(FAILURE, PREMEASURE_E_DEFDATA_TOO_MANY_AREAS, kCurrentErrno, nullptr);
+        RecordForTheSheet(core, PREMEASURE_E_DEFDATA_TOO_MANY_AREAS);
     }
     if (chart.allPatchCount > PATCH_MAX) {
         SDKLOG_printf("Error: Too many patches: pChartCoordinate->allPatchCount(=%u) > PATCH_MAX(=%u)\n",
                       chart.allPatchCount, PATCH_MAX);
-        core.SetPremeasurementError(FAILURE, PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES, kCurrentErrno, nullptr);
+        RecordForTheSheet(core, PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES);
     }
     return chart.allAreaCount <= AREA_MAX && chart.allPatchCount <= PATCH_MAX;
 }
@@ -71,7 +72,7 @@ bool MatrixFits(unsigned rows, unsigned cols, CVelmarchCore& core)
         return true;
     SDKLOG_printf("Error: (#rows:%u #cols:%u) out of range (ROW_MAX:%u COLUMN_MAX:%u)\n", rows, cols, ROW_MAX,
                   COLUMN_MAX);
-    core.SetPremeasurementError(FAILURE, PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES, kCurrentErrno, nullptr);
+    RecordForTheSheet(core, PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES);
     return false;
 }
 
@@ -88,8 +89,6 @@ bool Holds(bool condition, unsigned line = __builtin_LINE())
 bool CheckRecognitionRequest(const RecognitionRequest& request, CVelmarchCore& core)
 {
     const auto& [mode, chart, colors, rows, cols] = request;
-    if (!SurvivesNewRequest(core.GetPremeasurementErrorCode()))
-        core.SetPremeasurementError(nullptr);
 
     const bool countsFit = !chart || CountsFit(*chart, core);
     const bool liesOnSheet = !chart || AreasLieOnSheet(*chart);

@@ -15,8 +15,8 @@ struct RecognitionRequest {
     unsigned cols;
 };
 
-/// Whether the request can be worked on. Logs what is wrong with it, and renews the core's pre-measurement error
-/// record.
+/// Whether the request can be worked on. Logs what is wrong with it, and records in the core's pre-measurement error
+/// a request beyond the record's limits. The record of the sheet in hand is renewed only when a recognition starts.
 bool CheckRecognitionRequest(const RecognitionRequest& request, CVelmarchCore& core);
 
 } // namespace kq5

@@ -209,7 +209,6 @@ int KQ5_StartPreMeasurement(const unsigned& type, const unsigned& rows, const un
 int KQ5_StartCapture()
 {
     RotateLog(__func__);
-    Core().SetPremeasurementError(nullptr);
     SDKLOG_printf("\n%s {\n", __func__);
     return LeaveRequest(__func__, Call(__func__, [] { return App().StartCapture(); }));
 }

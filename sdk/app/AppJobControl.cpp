@@ -88,6 +88,8 @@ int CVelmarchApp::StartCapture()
     const std::scoped_lock lock(m_workerMutex);
     if (const int refusal = gateStart({SDK_WAIT_FEED_COMPLETION}, err::kCaptureNotConnected, err::kCaptureWrongStatus))
         return refusal;
+    // Only a capture that goes ahead starts a new record: a refused one leaves the sheet in hand with its own.
+    m_pCore->SetPremeasurementError(nullptr);
     m_pCore->ForgetPaperInfo();
     startSensorForCapture();
     worker(m_pCaptureThread).Run();
@@ -121,6 +123,7 @@ int CVelmarchApp::StartPatchRecognition(KQ5_eRecogMode mode, const tKQ5_ChartCoo
     CPatchRecognitionThread& recognition = worker(m_pPatchRecognitionThread);
     if (const int refusal = recognition.SetPatchRecogParam(mode, coordinate, colors, rows, cols))
         return SDKLOG_Leave(__func__, refusal);
+    m_pCore->RenewPremeasurementError();
     recognition.Run();
     return SDKLOG_Leave(__func__, 0);
 }

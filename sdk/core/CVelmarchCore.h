@@ -269,6 +269,9 @@ public:
                                  int errno_, const char* text);
     /// Clears the record; the last argument is always null.
     void SetPremeasurementError_(const char* file, unsigned line, const void*);
+    /// Clears the record for a new recognition of the sheet in hand, but for the errors that stand for the whole sheet:
+    /// too many areas or patches requested, and a sheet too long.
+    void RenewPremeasurementError();
     /// Logs the record and returns its code. Either output may be null; the text lasts until the record changes.
     int GetPremeasurementError(int* pSysErrorNo, const char** pErrorString) const;
     /// The record's code, without a log line.

@@ -143,6 +143,10 @@ int CVelmarchCore::reuseAlignment(KQ5_eRecogMode mode)
                                kCurrentErrno, nullptr);
         return err::kPreviousMatchingFailed;
     }
+    // The automatic mode judges its grid anew, and its word drops the kept alignment's bits: a density mismatch must
+    // be told again as the first request told it, or the chart in hand would pass for the defined one.
+    if (mode == RECOG_AUTO && (kept & ZR::ConfidenceFlag::kTmDensityMismatchWarning) != 0)
+        SetPremeasurementError(TM_DENSITY_MISMATCH, PREMEASURE_W_DEFDATA_DENSITY_MISMATCH, kCurrentErrno, nullptr);
     return mode == RECOG_DEFINITION ? setTemplateMatchingResult(m_tMatchingResult) : 0;
 }
 

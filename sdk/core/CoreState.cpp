@@ -78,6 +78,16 @@ void CVelmarchCore::SetPremeasurementError_(const char* file, unsigned line, con
     SDKLOG_printf("%s %u: SetPremeasurementError(clear)\n", file, line);
 }
 
+void CVelmarchCore::RenewPremeasurementError()
+{
+    const KQ5_ePremeasurementError error = m_premeasureErrorCode;
+    const bool standsForTheSheet = error == PREMEASURE_E_DEFDATA_TOO_MANY_AREAS ||
+                                   error == PREMEASURE_E_DEFDATA_TOO_MANY_PATCHES ||
+                                   error == PREMEASURE_E_CHARTPAPER_TOO_LONG;
+    if (error != PREMEASURE_OK && !standsForTheSheet)
+        SetPremeasurementError(nullptr);
+}
+
 int CVelmarchCore::GetPremeasurementError(int* pSysErrorNo, const char** pErrorString) const
 {
     const std::scoped_lock lock(m_errorMutex);

@@ -214,6 +214,37 @@ TEST(Recognition, ReportsADefinitionThatDoesNotFitAndGoesOnToTheNextSheet)
     }
 }
 
+TEST(Recognition, KeepsTheMismatchOfTheChartInHandThroughRefusedAndRepeatedRequests)
+{
+    // Another chart in the defined one's place: only the density check tells, and only the pre-measurement error says
+    // so, since the reliability word of the definition mode stays 0.
+    const Chart chart = Chart(6, 7).At(180, 200);
+    const Sheet defined = Sheet::Small().With(chart.Painted(2, 3, {10, 10, 10}));
+    const Sheet printed = Sheet::Small().With(chart.Painted(2, 3, {250, 250, 230}));
+    sim::Definition definition(defined);
+    const tKQ5_ChartCoordinate coordinate = definition.Coordinate();
+    tKQ5_ChartCoordinate endless = coordinate;
+    endless.sheetHeight = UINT32_MAX;
+    const tKQ5_PatchColors colours = definition.Colours();
+
+    Host host;
+    ASSERT_TRUE(host.Feed(Fed(printed)));
+    ASSERT_TRUE(host.Capture());
+    ASSERT_TRUE(host.Recognise(RECOG_DEFINITION, &coordinate, &colours));
+    ASSERT_EQ(Error(), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
+
+    EXPECT_EQ(KQ5_StartCapture(), KQ5_ERROR_STATUS);
+    EXPECT_EQ(Error(), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH) << "after a capture refused in status 7";
+    EXPECT_EQ(KQ5_StartPatchRecognition(RECOG_DEFINITION, &endless, &colours, 0, 0), KQ5_ERROR_ARGUMENT);
+    EXPECT_EQ(Error(), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH) << "after a malformed request";
+    // The same definition again takes the alignment already made. The definition mode's word then carries its
+    // verdict; the automatic mode judges its grid anew, so the error must say it again.
+    ASSERT_TRUE(host.Recognise(RECOG_DEFINITION, &coordinate, &colours));
+    EXPECT_EQ(Confidence(), 0x4000U);
+    ASSERT_TRUE(host.Recognise(RECOG_AUTO, &coordinate, &colours));
+    EXPECT_EQ(Error(), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH) << "after the automatic mode with the same definition";
+}
+
 TEST(Recognition, NeverTakesAnotherChartForTheDefinedOne)
 {
     const Sheet defined = Sheet::Small().With(Chart(6, 7));

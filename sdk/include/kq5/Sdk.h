@@ -96,7 +96,8 @@ using KQ5_DeviceEventHandler = void (*)(KQ5_eSDKStatus status, unsigned jobID, u
 KQ5_API int KQ5_GetLastError();
 
 /// Why the last capture, pre-measurement or recognition failed, as a KQ5_ePremeasurementError. It leaves the last
-/// error alone.
+/// error alone. A start request that is refused leaves the record of the sheet in hand as it was, but for a
+/// recognition request of too many areas, patches, rows or columns, which is recorded in its place.
 /// \param pSysErrorNo   Optional: the errno value that went with it.
 /// \param pErrorString  Optional: a text such as a file's name, valid until an error is next recorded or cleared.
 KQ5_API int KQ5_GetPremeasurementError(int* pSysErrorNo, const char** pErrorString);

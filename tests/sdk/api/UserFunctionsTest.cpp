@@ -195,7 +195,8 @@ TEST_F(UserFunctions, CheckARecognitionRequestAndRecordWhatIsTooLarge)
         c.chart.mode = CHART_BY_IMAGE;
         c.chart.image = image;
     };
-    // A request that passes the checks is refused for want of a connection.
+    // A request that passes the checks is refused for want of a connection. A refused request leaves the last
+    // recognition's error (0 below), but one too large is recorded for the rest of the sheet in its place.
     const std::tuple<std::function<void(Call&)>, int, int> cases[] = {
         {[](Call&) {}, 1102, 0},
         {[](Call& c) { c.withChart = c.withColors = false; }, 1102, 0},
@@ -246,7 +247,7 @@ TEST_F(UserFunctions, CheckARecognitionRequestAndRecordWhatIsTooLarge)
                                             c.withColors ? &c.colors : nullptr, c.rows, c.cols),
                   expected);
         KQ5_StartPatchRecognition(RECOG_AUTO, nullptr, nullptr, 0, 0);
-        EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), recorded);
+        EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), recorded != 0 ? recorded : int{PREMEASURE_E_IMGPROC});
     }
 }
 
