@@ -129,8 +129,9 @@ public:
     bool CalcConcordance(double& concordance, const CompareArea& area, ZR::PositionT<int> shift) const;
 
     /// Fits a rotation and a translation to the displacements of the compare areas, leaving out those that found no
-    /// match inside the search or that disagree with the others. False, and the estimate stands, when the areas whose
-    /// match lies inside the search are none, or disagree with one whose match lies beyond it.
+    /// match inside the search or that disagree with the others. An area that found nothing to match takes part with
+    /// its prediction, unless three or more others measured theirs. False, and the estimate stands, when the areas
+    /// whose match lies inside the search are none, or disagree with one whose match lies beyond it.
     bool EstimateMisalignmentParameters();
 
     /// Moves the rows that the strip covers by the estimate. Returns the number of patches corrected.

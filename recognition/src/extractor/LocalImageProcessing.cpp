@@ -147,7 +147,8 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     const LogScope trace(__func__, LogExit::None);
     std::vector<Motion> motions;
     for (const PatchArea& patchArea : patchAreas_) {
-        // An invalid area takes part with its prediction, and so holds the estimate where it was.
+        // An invalid area takes part with its prediction, and so holds the estimate where it was, unless enough others
+        // measured how the sheet has moved.
         for (const CompareArea& area : patchArea.compareAreas) {
             const Vector centre = ZR::CentreOf(area.rect);
             const bool valid = area.concordanceMax > area.concordanceMin;
@@ -216,17 +217,22 @@ bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
 }
 
 /// One sheet moves as a whole: where three or more areas have measured their displacement, the one that lies furthest
-/// from the motion that all give, if that is more than a visit may be off, has matched something else than its own
-/// print (a stretch without edges across, say) and is left out, and so on while three or more remain.
+/// from the motion that they give, if that is more than a visit may be off, has matched something else than its own
+/// print (a stretch without edges across, say) and is left out, and so on while three or more remain. The areas that
+/// measured nothing go too: their prediction is the last strip's estimate, which would hold back the motion that the
+/// others agree on wherever the sheet has moved since, and draw them off it.
 void LocalImageProcessing::LeaveOutDisagreeing(std::vector<Motion>& motions) const
 {
-    while (std::ranges::count_if(motions, &Motion::measured) >= 3) {
+    if (std::ranges::count_if(motions, &Motion::measured) < 3)
+        return;
+    std::erase_if(motions, [](const Motion& m) { return !m.measured; });
+    while (motions.size() >= 3) {
         const cv::Mat motion = FitMotion(motions);
         auto worst = motions.end();
         double worstOff = kMaxDisagreement;
         for (auto it = motions.begin(); it != motions.end(); ++it) {
             const double off = (ZR::Transformed(it->from, motion) - it->to).Length();
-            if (it->measured && off > worstOff) {
+            if (off > worstOff) {
                 worst = it;
                 worstOff = off;
             }

@@ -123,6 +123,26 @@ TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
     EXPECT_GT(points.back().correction.x, 48);
 }
 
+TEST(LocalImage, FollowsADriftWhereAPartOfTheChartShowsNothingToCompare)
+{
+    // The right half of each row is paper-white. On a scan without noise, as where a sensor clips the paper's white,
+    // the compare areas over it match every shift alike and can only repeat the last strip's estimate, while the three
+    // over the print see the sheet drift on by 7.5 pixels a row: those three must decide, though the flat ones are
+    // nearly as many.
+    auto chart = sim::Chart(4, 24).At(200, 100);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 12; column < 24; ++column)
+            chart = chart.Painted(row, column, sim::kPaperWhite);
+    }
+    const auto sheet = sim::Sheet(3280, 1100).With(chart).On(sim::Scanner().Flawless());
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+
+    const Points points =
+        MeasureRailByRail(extractor, [&](int line) { return sheet.Slipped(line / 16.0, line / -25.0); });
+    EXPECT_EQ(points.size(), 96U);
+}
+
 TEST(LocalImage, GivesUpWhereTheSheetHasMovedBeyondTheSearch)
 {
     // Every compare area finds its best match on the edge of the search, 6 pixels short of where the print went.
