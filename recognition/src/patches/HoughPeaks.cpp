@@ -275,8 +275,8 @@ void PickOutPeakBinsWithPeaks(const HoughLineDetection& hough, const cv::Mat& ho
     // So is every line of a chart long enough that its peak's column alone resolves its angle.
     const bool inPeakColumn = askew || PeakColumnResolvesAngle(hough);
     // Where a column turns the lines by half a vote cell from end to end, the far edge of a narrow gap, taken out
-    // after the near one, is taken at its peak too.
-    const bool peakBesideTaken = PeakColumnNarrowsAngle(hough);
+    // after the near one, is taken at its peak too. Lines weighed in their peak's column alone keep its angle anyway.
+    const bool peakBesideTaken = !inPeakColumn && PeakColumnNarrowsAngle(hough);
 
     std::vector<HoughBin> picked;
     peaks.clear();

@@ -86,11 +86,11 @@ bool BesideATakenPeak(const Bins& taken, const HoughBin& peak)
     });
 }
 
-/// Peak picking the plain way, with whole masks over the whole histogram. Beside another edge a line is its peak; on
-/// lines so long that a column of 0.01 degree turns them by a quarter of a pixel from end to end, also beside a peak
-/// taken before. When the strongest line lies more than a quarter of a degree off the middle column, or the lines are
-/// so long that such a column turns them by more than half a pixel at their ends, each line keeps its peak's angle and
-/// takes the centroid of its glass in that column only.
+/// Peak picking the plain way, with whole masks over the whole histogram. Beside another edge a line is its peak.
+/// When the strongest line lies more than a quarter of a degree off the middle column, or the lines are so long that a
+/// column of 0.01 degree turns them by more than half a pixel at their ends, each line keeps its peak's angle and takes
+/// the centroid of its glass in that column only; otherwise, on lines so long that such a column turns them by a
+/// quarter of a pixel from end to end, a line beside a peak taken before is its peak too.
 Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
 {
     Histogram rest = houghHist.clone();
@@ -98,7 +98,7 @@ Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
     const double halfLength = hough.orientation == HoughLineDetection::kVertical ? hough.originY : hough.originX;
     const bool askew = std::abs(std::max_element(rest.begin(), rest.end()).pos().x - rest.cols / 2) > 25 ||
                        halfLength * std::tan(0.01 * kRadians) > 0.5;
-    const bool beside = 2 * halfLength * std::tan(0.01 * kRadians) >= 0.25;
+    const bool beside = !askew && 2 * halfLength * std::tan(0.01 * kRadians) >= 0.25;
     Bins taken;
     Bins bins;
     for (int round = 0; round < 1030; ++round) {
