@@ -66,15 +66,27 @@ std::optional<int> FindNeighbour(const Histogram& votes, const HoughBin& peak, i
     return std::nullopt;
 }
 
+/// Whether a line taken out before lies within `reach` of the waist, but not nearer to the peak than the other edge of
+/// a gap may lie: the other edge of a narrow gap, which had more votes. Its votes are gone, and with them the rows
+/// between the two peaks, so that the glass reaches its full length on the far side only.
+bool BesideATakenLine(std::span<const HoughBin> taken, const HoughBin& peak, int resolution, int waist, int reach)
+{
+    return std::ranges::any_of(taken, [&](const HoughBin& line) {
+        return std::abs(line.rho - peak.rho) >= kNearestOtherEdge * resolution && std::abs(line.rho - waist) <= reach;
+    });
+}
+
 /// The cells over which the votes of the peak's line have spread.
 struct SandGlass {
     std::vector<ColumnSpan> spans;
     /// Whether another edge lies within its reach, as the other edge of a narrow gap does. The glass then reaches only
-    /// half way to it, so that it neither takes in that edge's votes nor clears its peak.
+    /// half way to it, so that it neither takes in that edge's votes nor clears its peak. Where that edge was taken out
+    /// before, among the lines `taken`, the glass keeps its reach, and only the peak is bounded.
     bool bounded = false;
 };
 
-SandGlass FindSandGlass(const HoughLineDetection& hough, const Histogram& votes, const HoughBin& peak)
+SandGlass FindSandGlass(const HoughLineDetection& hough, const Histogram& votes, const HoughBin& peak,
+                        std::span<const HoughBin> taken = {})
 {
     const int resolution = hough.resolutionRho;
     const int waist = peak.rho / resolution * resolution;
@@ -105,7 +117,9 @@ SandGlass FindSandGlass(const HoughLineDetection& hough, const Histogram& votes,
     const int halfWidth = ZR::TruncateToInt(hough.resolutionTheta * hough.sandGlassWidth);
     const int first = std::clamp(peak.theta - halfWidth, 0, votes.cols - 1);
     const int last = std::clamp(peak.theta + halfWidth, 0, votes.cols - 1);
-    SandGlass glass{{}, neighbourUp.has_value() || neighbourDown.has_value()};
+    SandGlass glass{{},
+                    neighbourUp.has_value() || neighbourDown.has_value() ||
+                        BesideATakenLine(taken, peak, resolution, waist, reachRows)};
     for (int theta = first; theta <= last; ++theta)
         glass.spans.push_back({theta, reach(theta, kUp), reach(theta, kDown)});
     return glass;
@@ -220,6 +234,17 @@ bool PeakColumnResolvesAngle(const HoughLineDetection& hough)
     return halfLength * std::tan(ZR::Radians(1.0 / hough.resolutionTheta)) > 1.0 / hough.resolutionRho;
 }
 
+/// Whether one theta column turns a line of the last histogram by half a vote cell or more from end to end. Its peak
+/// then tells its angle to within a few columns. Its glass's outer columns hold only the pixels near the image's
+/// middle, and where the glass reaches its full length on one side of the peak only, the columns on one side weigh one
+/// part of the line and those on the other side the other part, so that where the edge is broken unevenly along its
+/// length, as a light patch's edge is, the centroid turns by far more than that.
+bool PeakColumnNarrowsAngle(const HoughLineDetection& hough)
+{
+    const double length = 2.0 * (hough.orientation == HoughLineDetection::kVertical ? hough.originY : hough.originX);
+    return length * std::tan(ZR::Radians(1.0 / hough.resolutionTheta)) >= 0.5 / hough.resolutionRho;
+}
+
 cv::Mat KeepAll(const cv::Mat& houghHist)
 {
     return {houghHist.size(), CV_8UC1, cv::Scalar(255)};
@@ -249,6 +274,9 @@ void PickOutPeakBinsWithPeaks(const HoughLineDetection& hough, const cv::Mat& ho
     const bool askew = askewBy > kUprightTolerance * hough.resolutionTheta;
     // So is every line of a chart long enough that its peak's column alone resolves its angle.
     const bool inPeakColumn = askew || PeakColumnResolvesAngle(hough);
+    // Where a column turns the lines by half a vote cell from end to end, the far edge of a narrow gap, taken out
+    // after the near one, is taken at its peak too. Lines weighed in their peak's column alone keep its angle anyway.
+    const bool peakBesideTaken = !inPeakColumn && PeakColumnNarrowsAngle(hough);
 
     std::vector<HoughBin> picked;
     peaks.clear();
@@ -257,7 +285,8 @@ void PickOutPeakBinsWithPeaks(const HoughLineDetection& hough, const cv::Mat& ho
         const HoughBin peak = remaining._FindMaxBin();
         if (peak.vote < minVote)
             break;
-        const SandGlass glass = FindSandGlass(hough, remaining.Votes(), peak);
+        const SandGlass glass =
+            FindSandGlass(hough, remaining.Votes(), peak, peakBesideTaken ? std::span(peaks) : std::span<HoughBin>());
         const cv::Range weighed = inPeakColumn ? cv::Range(peak.theta, peak.theta + 1) : cv::Range::all();
         // A lone line lies at the centroid of its votes. Beside another edge it lies at its peak, since the votes that
         // the other edge spreads would draw the centroid towards it, and from glass to glass unevenly.

@@ -77,10 +77,20 @@ bool HasNeighbour(const Histogram& votes, const HoughBin& peak)
     return false;
 }
 
+/// Whether a peak taken before lies 9 pixels or more from a peak, but within 18 of its waist, its rho rounded down to
+/// a whole pixel.
+bool BesideATakenPeak(const Bins& taken, const HoughBin& peak)
+{
+    return std::ranges::any_of(taken, [&](const HoughBin& other) {
+        return std::abs(other.rho - peak.rho) >= 18 && std::abs(other.rho - peak.rho / 2 * 2) <= 36;
+    });
+}
+
 /// Peak picking the plain way, with whole masks over the whole histogram. Beside another edge a line is its peak.
 /// When the strongest line lies more than a quarter of a degree off the middle column, or the lines are so long that a
 /// column of 0.01 degree turns them by more than half a pixel at their ends, each line keeps its peak's angle and takes
-/// the centroid of its glass in that column only.
+/// the centroid of its glass in that column only; otherwise, on lines so long that such a column turns them by a
+/// quarter of a pixel from end to end, a line beside a peak taken before is its peak too.
 Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
 {
     Histogram rest = houghHist.clone();
@@ -88,6 +98,8 @@ Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
     const double halfLength = hough.orientation == HoughLineDetection::kVertical ? hough.originY : hough.originX;
     const bool askew = std::abs(std::max_element(rest.begin(), rest.end()).pos().x - rest.cols / 2) > 25 ||
                        halfLength * std::tan(0.01 * kRadians) > 0.5;
+    const bool beside = !askew && 2 * halfLength * std::tan(0.01 * kRadians) >= 0.25;
+    Bins taken;
     Bins bins;
     for (int round = 0; round < 1030; ++round) {
         const auto top = std::max_element(rest.begin(), rest.end());
@@ -103,10 +115,13 @@ Bins PickByMasks(const HoughLineDetection& hough, const cv::Mat& houghHist)
             glass = column;
         }
         const cv::Moments moments = cv::moments(glass);
+        const bool atPeak = HasNeighbour(rest, peak) || (beside && BesideATakenPeak(taken, peak));
+        if (moments.m00 > 0)
+            taken.push_back(peak);
         if (bins.size() < 3 || peak.vote >= 10) {
-            bins.push_back(HasNeighbour(rest, peak) ? peak
-                                                    : HoughBin{std::uint16_t(moments.m10 / moments.m00),
-                                                               std::uint16_t(moments.m01 / moments.m00), peak.vote});
+            bins.push_back(atPeak ? peak
+                                  : HoughBin{std::uint16_t(moments.m10 / moments.m00),
+                                             std::uint16_t(moments.m01 / moments.m00), peak.vote});
         }
         rest.setTo(0, inGlass);
         rest.setTo(0, ~hough.GetRectMask(rest, peak));
@@ -225,6 +240,38 @@ TEST(Hough, GivesTheEdgesOfALongChartOneAngle)
         EXPECT_EQ(bins[i].theta, hough.originIndexTheta);
         EXPECT_NEAR(lines[i].slope, 0, 1e-6);
         EXPECT_NEAR(lines[i].intercept, intercepts[i], 1.0);
+    }
+}
+
+TEST(Hough, GivesBothEdgesOfANarrowGapOnAPageOneAngle)
+{
+    // Two gaps of 12 px across a page of rows 108 px high. The far edge of each shows only over part of its length, as
+    // where light patches meet the gap: it is taken out after the near one, whose votes and the rows up to it are then
+    // gone, so that its glass reaches its full length on the far side only and weighs one part of the edge in the
+    // columns on one side of its peak, the other part in those on the other side.
+    for (const auto& [tilt, brokenBelow] : {std::pair{0.0, 1300}, {0.1, 1200}, {-0.15, 1300}}) {
+        SCOPED_TRACE(tilt);
+        const double slope = std::tan(tilt * kRadians);
+        cv::Mat1b image(2400, 420, std::uint8_t{0});
+        for (int y = 0; y < image.rows; ++y) {
+            if (y % 120 >= 108)
+                continue;
+            for (const double near : {100.0, 250.0}) {
+                image(y, cvRound(near + slope * y)) = 255;
+                if (y < brokenBelow || (brokenBelow == 1200 && (y / 40) % 2 == 0))
+                    image(y, cvRound(near + 12 + slope * y)) = 255;
+            }
+        }
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        Bins bins;
+        const std::vector<LineEquation> lines = UprightLines(hough, image, bins);
+        const std::vector<double> intercepts{100, 112, 250, 262};
+        ASSERT_EQ(lines.size(), intercepts.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(intercepts[i]);
+            for (const double y : {0.0, 2400.0})
+                EXPECT_NEAR(lines[i].intercept + lines[i].slope * y, intercepts[i] + slope * y, 0.5);
+        }
     }
 }
 

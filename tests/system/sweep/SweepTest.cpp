@@ -1661,15 +1661,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
-    // The lines of a page's narrow gaps scatter from gap to gap by about a pixel in place (rows and columns up to 1.4
-    // px off on average) and by up to 0.04 to 0.08 degree in angle from the others: where a row and a column are both
-    // off, a patch is 2.1 to 2.5 px off. The first two are refused, as an inner patch lies over 2 px off the lattice of
-    // the whole grid. On the third the worst patch lies on the first row, and of its 2.1 px the lattice fitted to the
-    // inner patches takes up a part, as the whole grid turns a little with its lines: its inner patches lie within 1.5
-    // px of that lattice.
+    // The single lines of a page's gaps of 0.5 mm lie at a gap's near side, far side or middle from gap to gap, and
+    // scatter by about a pixel in place and by up to 0.08 degree in angle: where a row and a column are both off, a
+    // patch is over 2 px off, and an inner patch lies over 2 px off the lattice of the whole grid. Gaps of 2 mm are
+    // bridged into many small areas.
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Refused},
-    {"Page_gap1_patch10_tiltm1p5_shadow", Verdict::Refused},
-    {"Page_gap1p5_patch7_tilt1p5_bright", Verdict::Imprecise},
     {"Page_gap2_patch6_tiltm1_shadow", Verdict::Refused},
     {"Page_gap2_patch8_tilt0p5_shadow", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
