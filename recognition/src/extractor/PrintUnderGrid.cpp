@@ -456,8 +456,10 @@ std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
 }
 
 /// Where the first step of grey along the axis that is strong enough to be a printed edge lies, going from `from`
-/// by `span` in the direction of `sign`, in the rows (or columns) of `band` across it; nothing when none is.
-std::optional<double> EdgeFrom(const cv::Mat& scan, Axis along, double from, double span, int sign, cv::Range band)
+/// by `span` in the direction of `sign`, in the rows (or columns) of `band` across it; nothing when none is. A step of
+/// `least` grey levels is strong enough.
+std::optional<double> EdgeFrom(const cv::Mat& scan, Axis along, double from, double span, int sign, cv::Range band,
+                               double least = kEdgeStep)
 {
     const bool alongX = along == Axis::X;
     const int extent = alongX ? scan.cols : scan.rows;
@@ -481,7 +483,7 @@ std::optional<double> EdgeFrom(const cv::Mat& scan, Axis along, double from, dou
     };
     for (std::size_t k = 0; k < steps; ++k) {
         std::size_t i = sign > 0 ? k : steps - 1 - k;
-        if (step(i) < kEdgeStep)
+        if (step(i) < least)
             continue;
         // Up to the steepest part of this edge.
         while (true) {
@@ -885,11 +887,28 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     return line > kLineOffPrint;
 }
 
+/// True when a printed edge found at `edge` in the middle half of a patch's breadth, around `middle` across the axis,
+/// runs on over its outer parts: it shows too, if only half as strong, a quarter to three eighths of the breadth either
+/// side of the middle. The edge between two patches crosses the whole patch; a number, a dot or a cross printed in the
+/// middle of each patch does not reach so far.
+bool CrossesThePatch(const cv::Mat& scan, Axis along, double edge, double middle, double breadth)
+{
+    // Far enough along the axis for an edge that runs a little askew, or whose blur puts it a pixel or two aside.
+    constexpr double kReach = kEdgeAgreement + 3;
+    const std::array<cv::Range, 2> sides = {
+        cv::Range(cvRound(middle - 3 * breadth / 8), cvRound(middle - breadth / 4)),
+        cv::Range(cvRound(middle + breadth / 4), cvRound(middle + 3 * breadth / 8))};
+    return std::ranges::all_of(sides, [&](const cv::Range& side) {
+        return EdgeFrom(scan, along, edge - kReach, 2 * kReach, +1, side, kEdgeStep / 2).has_value();
+    });
+}
+
 /// True when, in one line along the axis, most of the patches that show a printed edge inside their middle half show
 /// it at one place from their middles, in three patches or more: the print of that line runs at the grid's pitch but
 /// beside its cells, by a quarter to a half of a patch, so far that the search for each patch's own edges, which starts
 /// a quarter of a patch from its middle, finds neither. Every patch of one print has one size and pitch, so such edges
-/// agree; a line or a blot over the chart crosses one patch of a line, not one place in each of them. With a
+/// agree; a line or a blot over the chart crosses one patch of a line, not one place in each of them. Only edges that
+/// cross the patch count: a number or a mark printed in the middle of every patch is no edge between patches. With a
 /// definition, the outer patches are passed over, as a border of the masked scan can lie inside them.
 bool ShowsEdgesInMiddles(const cv::Mat& scan, const PatchList& list, Axis along, bool defined)
 {
@@ -910,7 +929,8 @@ bool ShowsEdgesInMiddles(const cv::Mat& scan, const PatchList& list, Axis along,
         const double centre = alongX ? patch.center.x : patch.center.y;
         const double middle = alongX ? patch.center.y : patch.center.x;
         const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-        if (const auto edge = EdgeFrom(scan, along, centre - size / 4, size / 2, +1, band))
+        const auto edge = EdgeFrom(scan, along, centre - size / 4, size / 2, +1, band);
+        if (edge && CrossesThePatch(scan, along, *edge, middle, breadth))
             offsets[line].push_back(*edge - centre);
     }
     for (unsigned line = 0; line < lines; ++line) {

@@ -255,10 +255,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      pieces of both its sides and its middle, which laid the whole line beside its print, or askew,
 ///                      though no one patch is 3.5 px off),
 ///                      or when three or more patches of one column, or row, and at least three in four of those
-///                      that show a printed edge inside their middle half, show it at one place within 1.5 px of
-///                      each other (with a definition, the first and the last patch left out): the print runs at the
-///                      grid's pitch but a quarter to a half of a patch beside it (two strips printed in line, a
-///                      whole number of pitches and a part apart, taken for one),
+///                      that show a printed edge inside their middle half, running on across the patch, show it at
+///                      one place within 1.5 px of each other (with a definition, the first and the last patch left
+///                      out): the print runs at the grid's pitch but a quarter to a half of a patch beside it (two
+///                      strips printed in line, a whole number of pitches and a part apart, taken for one); a number
+///                      or a mark printed in the middle of every patch does not cross it, and does not count,
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out (an edge of a narrow gap laid across

@@ -6,19 +6,21 @@
 // patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper or
 // ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate patches
 // whose grid took in a gap, the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a
-// patch off the grid that runs on over them, a list laid off its print, lines found one by
-// one that reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, and
-// print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo.
+// patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its print, lines
+// found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two charts
+// measure, and print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo.
 
 #include "extractor/PrintUnderGrid.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -1053,19 +1055,28 @@ TEST(PrintUnderGrid, RefusesAStripInLineWhosePatchesLieOffTheGridThatRunsOnOverT
         const char* sheet;
         int apart;
         bool lineAcross; // a dark line over the middle of one patch
+        bool numbered;   // each patch's number printed in its middle, a quarter of the patch high
         ConfidenceFlags expected;
     } cases[] = {
-        {"the second strip a whole pitch on", 0, false, 0},
-        {"a line across one patch", 0, true, 0},
-        {"a third of a patch off", 40, false, kPatchHeightDeviationError},
-        {"two thirds of a patch off", 80, false, kPatchHeightDeviationError},
+        {"the second strip a whole pitch on", 0, false, false, 0},
+        {"a line across one patch", 0, true, false, 0},
+        {"a number in the middle of every patch", 0, false, true, 0},
+        {"a third of a patch off", 40, false, false, kPatchHeightDeviationError},
+        {"two thirds of a patch off", 80, false, false, kPatchHeightDeviationError},
+        {"a third of a patch off, numbered", 40, false, true, kPatchHeightDeviationError},
     };
-    for (const auto& [sheet, apart, lineAcross, expected] : cases) {
+    for (const auto& [sheet, apart, lineAcross, numbered, expected] : cases) {
         cv::Mat scan = Scan([](cv::Mat, int, int) {}, kCells, 1);
         const auto tone = [](int patch) { return 40 + 50 * (patch % 3) + 10 * (patch / 3); };
         for (int patch = 0; patch < 6; ++patch) {
             const int top = kTop + (patch < 2 ? patch : patch + 1) * kSide + (patch < 2 ? 0 : apart);
             scan(cv::Rect(kLeft, top, kSide, kSide)).setTo(tone(patch));
+            if (numbered) {
+                const std::string number = std::to_string(10 + patch);
+                const cv::Size size = cv::getTextSize(number, cv::FONT_HERSHEY_SIMPLEX, 1.3, 3, nullptr);
+                cv::putText(scan, number, {kLeft + (kSide - size.width) / 2, top + (kSide + size.height) / 2},
+                            cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(tone(patch) < 128 ? 230 : 20), 3);
+            }
         }
         if (lineAcross)
             scan(cv::Rect(kLeft, kTop + 4 * kSide + kSide / 2 - 10, kSide, 3)).setTo(0);

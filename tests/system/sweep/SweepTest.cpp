@@ -1387,6 +1387,30 @@ std::vector<SweepCase> OtherPrints()
                      cv::resize(picture, coarse, {}, 0.5, 0.5, cv::INTER_AREA);
                      cv::resize(coarse, picture, picture.size(), 0, 0, cv::INTER_NEAREST);
                  })},
+        // Each patch's number printed in its middle, a quarter of the patch high: the edges of its strokes lie at one
+        // place in every patch, though none of them is an edge between patches.
+        {"Numbered_patch8p5_gap4p25_6x4_tilt0p7_bright", "grid, numbers in the patches",
+         painted(6, 4, 8.5, 4.25, 0.7, kBright, 4114,
+                 [](cv::Mat3b& picture) {
+                     const double patch = Mm(8.5);
+                     const double pitch = patch + Mm(4.25);
+                     for (int row = 0; row < 6; ++row) {
+                         for (int column = 0; column < 4; ++column) {
+                             const cv::Point2d middle(kLeft + column * pitch + patch / 2,
+                                                      kTop + row * pitch + patch / 2);
+                             const cv::Vec3b under = picture(cvRound(middle.y), cvRound(middle.x));
+                             const bool light = under[0] + under[1] + under[2] > 3 * 128;
+                             const std::string number = std::to_string(row * 4 + column + 1);
+                             const double scale = patch / 4 / 22;
+                             const cv::Size size = cv::getTextSize(number, cv::FONT_HERSHEY_SIMPLEX, scale, 2, nullptr);
+                             cv::putText(
+                                 picture, number,
+                                 cv::Point(cvRound(middle.x - size.width / 2.0), cvRound(middle.y + size.height / 2.0)),
+                                 cv::FONT_HERSHEY_SIMPLEX, scale, light ? cv::Scalar::all(30) : cv::Scalar::all(245), 2,
+                                 cv::LINE_AA);
+                         }
+                     }
+                 })},
         // A short last row of two, found as a chart of its own, whose lines took in the gap above it: its patches
         // were measured half a gap off.
         {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", "grid, short last row",
