@@ -206,7 +206,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// \note Too many areas, patches, rows or columns are also recorded for KQ5_GetPremeasurementError. That record stays
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
-///          Ask KQ5_GetPremeasurementError before measuring it.
+///          Ask KQ5_GetPremeasurementError before measuring it, and eject a sheet whose reliability word holds one
+///          of the alignment's warnings (0x00002000 size, 0x00004000 density, 0x00008000 distortion): a request that
+///          repeats the last definition takes the alignment already made, and in RECOG_DEFINITION its error may then
+///          be 0 while the word keeps the warning.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
