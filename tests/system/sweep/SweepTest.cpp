@@ -1592,6 +1592,42 @@ std::vector<SweepCase> LikeNeighbours()
              beside, Expect::RightOrRefused}};
 }
 
+/// Separate patches under 6 x 6 mm, too small each to be cut out as a chart, on a sheet with larger charts: a chart of
+/// separate patches and a gapless one above, and the small patches' chart below and to the right of them.
+std::vector<SweepCase> SmallPatchesBesideCharts()
+{
+    struct Grid {
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+    };
+    const auto stairs = [](const std::vector<Grid>& grids, double spaceMm, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            double x = kLeft;
+            double y = kTop;
+            std::vector<Chart> charts;
+            for (const auto& [rows, columns, patchMm, gapMm] : grids) {
+                const double pitch = Mm(patchMm + gapMm);
+                charts.push_back(Chart(rows, columns)
+                                     .At(x, y)
+                                     .Patches(Mm(patchMm))
+                                     .Gaps(Mm(gapMm))
+                                     .Coloured(Palette::Distinct, seed + static_cast<unsigned>(charts.size())));
+                x += columns * pitch - Mm(gapMm) + Mm(spaceMm);
+                y += rows * pitch - Mm(gapMm) + Mm(spaceMm);
+            }
+            Sheet sheet(cvCeil(x - Mm(spaceMm) + kLeft), cvCeil(y - Mm(spaceMm) + kBottom));
+            for (const Chart& chart : charts)
+                sheet = sheet.With(chart);
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
+    return {{"SmallPatches_below_3x2_patch7p65_gap4p7_and_4x2_patch8p65_gap0_4x4_patch5p25_gap3p7_tiltm0p65_shadow",
+             "separate patches beside a chart",
+             stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)}};
+}
+
 /// Two equal single strips printed in line, one after the other along their length, with bare paper between them that
 /// is not a whole number of pitches: the second strip's patches lie a third of a pitch off the lattice of the first.
 std::vector<SweepCase> StripsInLine()
@@ -1641,10 +1677,13 @@ std::vector<SweepCase> StripsInLine()
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part : {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(),
-                      DefinedGrids(), DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), FewRowsWithEnds(),
-                      UnequalGapsWithCaptions(), LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(),
-                      PrintNearCharts(), StripsInLine(), LikeNeighbours()})
+    for (auto part : {PlainGrids(),     TwoColumnGrids(),          LargeGrids(),
+                      ToneRamps(),      PrinterTargets(),          DefinedTargets(),
+                      DefinedGrids(),   DefinedStripes(),          PrintsAskewOnTheirPaper(),
+                      FewRows(),        FewRowsWithEnds(),         UnequalGapsWithCaptions(),
+                      LightShortRows(), MarksAndTwoCharts(),       FewDefinedRows(),
+                      OtherPrints(),    PrintNearCharts(),         StripsInLine(),
+                      LikeNeighbours(), SmallPatchesBesideCharts()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
