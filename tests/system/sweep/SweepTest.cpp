@@ -1628,6 +1628,26 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
              stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)}};
 }
 
+/// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
+/// gathered into a grid of four rows, two pitches apart where the white patches lie.
+std::vector<SweepCase> WhiteInSeparatePatches()
+{
+    const auto strip = [] {
+        const double patch = Mm(15.15);
+        const double gap = Mm(3.45);
+        const Chart chart = Chart(6, 1)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(gap)
+                                .Coloured(Palette::Distinct, 47050)
+                                .Painted(2, 0, sim::kPaperWhite)
+                                .Painted(4, 0, sim::kPaperWhite);
+        return Automatic(SheetFor(6, 1, patch, gap).With(chart).Tilted(-0.95).On(ScannerNumber(kBright)).Seeded(47050));
+    };
+    return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
+             strip, Expect::RightOrRefused}};
+}
+
 /// Two equal single strips printed in line, one after the other along their length, with bare paper between them that
 /// is not a whole number of pitches: the second strip's patches lie a third of a pitch off the lattice of the first.
 std::vector<SweepCase> StripsInLine()
@@ -1677,13 +1697,13 @@ std::vector<SweepCase> StripsInLine()
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part : {PlainGrids(),     TwoColumnGrids(),          LargeGrids(),
-                      ToneRamps(),      PrinterTargets(),          DefinedTargets(),
-                      DefinedGrids(),   DefinedStripes(),          PrintsAskewOnTheirPaper(),
-                      FewRows(),        FewRowsWithEnds(),         UnequalGapsWithCaptions(),
-                      LightShortRows(), MarksAndTwoCharts(),       FewDefinedRows(),
-                      OtherPrints(),    PrintNearCharts(),         StripsInLine(),
-                      LikeNeighbours(), SmallPatchesBesideCharts()})
+    for (auto part : {PlainGrids(),     TwoColumnGrids(),           LargeGrids(),
+                      ToneRamps(),      PrinterTargets(),           DefinedTargets(),
+                      DefinedGrids(),   DefinedStripes(),           PrintsAskewOnTheirPaper(),
+                      FewRows(),        FewRowsWithEnds(),          UnequalGapsWithCaptions(),
+                      LightShortRows(), MarksAndTwoCharts(),        FewDefinedRows(),
+                      OtherPrints(),    PrintNearCharts(),          StripsInLine(),
+                      LikeNeighbours(), SmallPatchesBesideCharts(), WhiteInSeparatePatches()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -1822,6 +1842,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Neighbours of one grey gave the grid a pitch of two patches; a cell holds the edge of two others in its middle.
     {"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", Verdict::Refused},
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
+    // Separate patches two pitches apart, round a white one that no edge bounds.
+    {"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", Verdict::Refused},
 };
 
 bool IsStrict()
