@@ -77,8 +77,8 @@ int ExtractChart::CalcChartRect()
     auto extractor = MakeExtractor<StdChartExtractor>();
     int result = extractor.ExtractChart(pExtractedChartList_);
     // Patches under 6 x 6 mm with wide gaps are each too small for a chart: a sheet of nothing else would come out
-    // empty, as if it were blank.
-    if (result == SUCCESS && pExtractedChartList_->empty())
+    // empty, as if it were blank, and a chart of them beside other charts would go unmeasured.
+    if (result == SUCCESS)
         result = extractor.ExtractSmallPatches(pExtractedChartList_);
     return pExtractedChartList_->empty() ? FAILURE : result;
 }

@@ -6,7 +6,9 @@
 #include "foundation/Parameters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,17 @@ bool IsSmallPatch(const tagLabelingArea& area)
            area.Density() >= kSolidDensity;
 }
 
+/// True when a chart already cut out is of the area's size, to within the tolerance of a patch's size: the area is a
+/// patch of the same print, a little smaller by its blur, which the grid of those charts takes in.
+bool IsSizedAsAChart(const tagLabelingArea& area, const std::vector<ZR::PositionT<int>>& chartSizes)
+{
+    const double toleranceX = gl_dPatchWidthTolerance_mm * ZR::kPixelsPerMm;
+    const double toleranceY = gl_dPatchHeightTolerance_mm * ZR::kPixelsPerMm;
+    return std::ranges::any_of(chartSizes, [&](const ZR::PositionT<int>& size) {
+        return std::abs(size.x - area.rect.width) <= toleranceX && std::abs(size.y - area.rect.height) <= toleranceY;
+    });
+}
+
 } // namespace
 
 int StdChartExtractor::ExtractChart(ChartImageList* list)
@@ -69,12 +82,19 @@ int StdChartExtractor::Extract(ChartImageList* list, bool smallPatches)
 {
     if (ChartExtractorBase::ExtractChart(list) != SUCCESS || !pPaperImage_ || !pAreaLabeling_)
         return INVALID_PARAMETER;
-    if (smallPatches && std::ranges::count_if(pAreaLabeling_->areaList_, IsSmallPatch) < kLeastSmallPatches)
+    // Beside charts already cut out, small patches are a print of their own only where none of those is of their size.
+    std::vector<ZR::PositionT<int>> chartSizes;
+    for (const auto& chart : *list)
+        chartSizes.push_back(chart->clipRange_.RectSize());
+    const auto isOwnSmallPatch = [&](const tagLabelingArea& area) {
+        return IsSmallPatch(area) && !IsSizedAsAChart(area, chartSizes);
+    };
+    if (smallPatches && std::ranges::count_if(pAreaLabeling_->areaList_, isOwnSmallPatch) < kLeastSmallPatches)
         return SUCCESS;
 
     for (const tagLabelingArea& area : pAreaLabeling_->areaList_) {
         ZR_LOG("Labeling Area #%d:\n", area.index);
-        if (!(smallPatches ? IsSmallPatch(area) : IsChart(*pAreaLabeling_, area)))
+        if (!(smallPatches ? isOwnSmallPatch(area) : IsChart(*pAreaLabeling_, area)))
             continue;
 
         std::unique_ptr<ChartImageBase> chart(CreateChartImage(ZR::ChartType::kStandard, nullptr));

@@ -187,6 +187,9 @@ bool MeasureArea(PatchList& list)
     return true;
 }
 
+/// An interval this many times the least one spans two pitches, less the scatter of a line's place.
+constexpr float kSkippedLinesRatio = 1.9F;
+
 struct DeviationCheck {
     Axis axis;
     EvaluateConfidenceParameters::Level EvaluateConfidenceParameters::*level;
@@ -220,7 +223,13 @@ void CheckIntervalDeviation(PatchList& list, const DeviationCheck& check, Evalua
     ZR_LOG("  Deviation[min:%G%% max:%+G%% maxAbs:%G%%]\n", lowest, highest, largest);
 
     observed = {std::min(observed.first, lowest), std::max(observed.second, highest)};
-    if (largest >= tolerance.second)
+    // The lines of one print are one pitch apart: two neighbours two pitches apart or more have lines of the paper's
+    // white between them, which no edge bounds and the grid skipped, so those patches would not be measured. However
+    // few the lines, and however far that interval lies from their mean, this is no mere unevenness.
+    const bool skipsLines = min > 0 && max >= kSkippedLinesRatio * min;
+    if (skipsLines)
+        ZR_LOG("  Intervals of %G and %G: lines of the grid skipped\n", min, max);
+    if (largest >= tolerance.second || skipsLines)
         list.confidenceFlags_ |= check.error;
     else if (largest >= tolerance.first)
         list.confidenceFlags_ |= check.warning;

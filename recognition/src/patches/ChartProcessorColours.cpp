@@ -41,6 +41,50 @@ constexpr double kMaxInkToGround = 0.2;
 constexpr double kMinPeakRatio = 0.1;
 constexpr double kMaxPeakRatio = 10.0;
 
+/// A window whose halves are two greys this far apart, nearly every pixel of each half on its own side of their middle,
+/// holds a printed edge across its middle: the edge between two patches, not a character inside one.
+constexpr int kLeastSplitContrast = 40;
+constexpr double kSplitShare = 0.8;
+
+/// The share of the pixels of a half that lie on its own side of the grey between both halves' means.
+double ShareOnItsSide(const cv::Mat& half, double mean, double middle)
+{
+    cv::Mat onItsSide;
+    cv::compare(half, middle, onItsSide, mean < middle ? cv::CMP_LT : cv::CMP_GT);
+    return static_cast<double>(cv::countNonZero(onItsSide)) / static_cast<double>(half.total());
+}
+
+/// The axis across which the rectangle less its margin is split in two solid greys, one in each half: the grid's cell
+/// lies across the edge of two patches, and the head would measure neither.
+std::optional<Axis> SplitAcross(const cv::Mat& image, RectL rect, int margin)
+{
+    rect = {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
+    if (rect.left > rect.right || rect.top > rect.bottom || !rect.Intersect({0, 0, image.cols - 1, image.rows - 1}))
+        return std::nullopt;
+    const cv::Mat window = image(rect.GetCvRect());
+    for (const Axis axis : {Axis::X, Axis::Y}) {
+        const int length = axis == Axis::X ? window.cols : window.rows;
+        const int half = length / 2;
+        if (half < 1)
+            continue;
+        const cv::Mat first = axis == Axis::X ? window.colRange(0, half) : window.rowRange(0, half);
+        const cv::Mat second =
+            axis == Axis::X ? window.colRange(length - half, length) : window.rowRange(length - half, length);
+        const double firstMean = cv::mean(first)[0];
+        const double secondMean = cv::mean(second)[0];
+        if (std::abs(firstMean - secondMean) < kLeastSplitContrast)
+            continue;
+        const double middle = (firstMean + secondMean) / 2;
+        const double firstShare = ShareOnItsSide(first, firstMean, middle);
+        const double secondShare = ShareOnItsSide(second, secondMean, middle);
+        ZR_LOG("SplitAcross(axis:%u): halves of grey %.1f and %.1f, %.2f and %.2f of them on their side\n",
+               static_cast<unsigned>(axis), firstMean, secondMean, firstShare, secondShare);
+        if (firstShare >= kSplitShare && secondShare >= kSplitShare)
+            return axis;
+    }
+    return std::nullopt;
+}
+
 /// Counts the greys of the rectangle less its margin; false when none of that lies in the image.
 bool CalcRectAreaHistogram(GreyHistogram& histogram, const cv::Mat& image, RectL rect, int margin)
 {
@@ -304,9 +348,15 @@ bool ChartProcessorBase::EvaluateOutmostPatchConfidence()
     bool doubtful = false;
     for (ZR::Patch& patch : list.patches_) {
         EvaluatePatchConfidence(patch);
-        if (patch.HasFlag(ZR::PatchFlag::kDoubtful)) {
-            ZR_LOG("Patch[%u %u]: Character?\n", patch.row, patch.column);
-            doubtful = true;
+        if (!patch.HasFlag(ZR::PatchFlag::kDoubtful))
+            continue;
+        ZR_LOG("Patch[%u %u]: Character?\n", patch.row, patch.column);
+        doubtful = true;
+        // Two solid greys, each filling one half, are two patches: their shared edge would be measured.
+        if (const auto axis = SplitAcross(pCisImage_->image_, patch.rect.BoundingBox(), kPatchInsideMargin)) {
+            ZR_LOG("Patch[%u %u]: the edge of two patches across its middle\n", patch.row, patch.column);
+            list.confidenceFlags_ |= *axis == Axis::X ? ZR::ConfidenceFlag::kPatchWidthMismatchError
+                                                      : ZR::ConfidenceFlag::kPatchHeightMismatchError;
         }
     }
     if (doubtful)

@@ -235,6 +235,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      edges, which on a grid of two rows are the edges of both rows),
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
+///                      or when two neighbouring columns, or rows, lie 1.9 times as far apart as the nearest two, or
+///                      farther, however few they are (patches of the paper's white among separate patches, which no
+///                      edge bounds: the grid skipped their line, and they would not be measured),
 ///                      or when an inner patch of a row, or column, lies more than 2.4 px (0.2 mm) off the lattice of
 ///                      one step fitted to that line's inner patches (the same, spread over several intervals),
 ///                      or, without a definition, when an inner patch of a grid of at least five rows and five columns
@@ -325,7 +328,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      read as one patch, measured on their edge. With or without one, they say that most patches
 ///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
 ///                      too faint for their edges to be seen were taken for one patch; charts of fewer than four
-///                      patches, as rows of such a ramp found as charts of their own, are judged together.
+///                      patches, as rows of such a ramp found as charts of their own, are judged together. Where the
+///                      grid is read from the print's lines, they also say that a patch's window, less its rim, holds
+///                      two solid greys, one in each half across its width (0x00040000) or height (0x00080000), more
+///                      than 40 levels apart: the cell lies across the edge of two patches (gapless neighbours of one
+///                      grey read as one patch, which gave the grid a pitch of two), and would be measured there. Two
+///                      greys in a window otherwise, as a character, give the warning 0x00000400 alone.
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,

@@ -130,6 +130,19 @@ TEST(PatchList, FlagsIrregularIntervals)
         EXPECT_NEAR(observed.patchHeightDeviationLevel.second, std::abs(dy), 1e-3);
     }
 
+    // Lines two pitches apart skipped a line between them, as where separate patches were gathered round white ones:
+    // an error, however small the deviation from the mean of so few intervals.
+    for (const auto& [skipped, expected] :
+         {std::pair{1, kPatchHeightDeviationError}, std::pair{0, kPatchHeightDeviationWarning}}) {
+        SCOPED_TRACE(skipped);
+        PatchList column = Grid(4, 1, 4);
+        column.patches_[2].center.y += 100 * skipped;
+        column.patches_[3].center.y += 100 * skipped + 60;
+        ASSERT_TRUE(column.CalcGeometry());
+        EvaluateConfidenceParameters observed;
+        EXPECT_EQ(column.EvaluateConfidence(observed, {}), expected);
+    }
+
     PatchList unmeasured;
     unmeasured.maxInterval_ = {1, 1};
     EvaluateConfidenceParameters observed;

@@ -142,6 +142,31 @@ TEST_F(PatchesOfAChart, AreDoubtedForACharacterOnly)
         EXPECT_EQ(patch.HasFlag(ZR::PatchFlag::kDoubtful), patch.row == 1 && patch.column == 2);
 }
 
+TEST_F(PatchesOfAChart, AreRefusedWhereACellHoldsTwoPatches)
+{
+    struct Split {
+        bool acrossX;
+        int at; ///< Where the edge lies in the cell.
+        ConfidenceFlags expected;
+    };
+    // A cell across the edge of two gapless patches: two solid greys, one in each half of its window. An edge a
+    // third of the way in leaves a half of mixed grey, like a large character, and stays a warning.
+    for (const auto& [acrossX, at, expected] : {Split{true, 50, kPatchWidthMismatchError | kNotSolidColorWarning},
+                                                Split{false, 46, kPatchHeightMismatchError | kNotSolidColorWarning},
+                                                Split{true, 35, kNotSolidColorWarning}}) {
+        SCOPED_TRACE(testing::Message() << "across x " << acrossX << ", at " << at);
+        whole.image_ = kPaper;
+        chart.patchList_ = {};
+        chart.edited_ = true;
+        const cv::Mat cell = Pixels(2, 1);
+        (acrossX ? cell.colRange(0, at) : cell.rowRange(0, at)) = 10;
+        (acrossX ? cell.colRange(at, 100) : cell.rowRange(at, 100)) = 150;
+        ASSERT_EQ(processor.CreatePatchList(100, 100, 5), SUCCESS);
+        EXPECT_TRUE(processor.EvaluateOutmostPatchConfidence());
+        EXPECT_EQ(chart.patchList_.confidenceFlags_, expected);
+    }
+}
+
 TEST_F(PatchesOfAChart, AreNotStoredWhenLinesDoNotCrossOrNothingIsLeft)
 {
     for (LineEquation& line : processor.railLineEqList_.Lines())

@@ -1588,6 +1588,90 @@ std::vector<SweepCase> LongCharts()
             {"Long_100x16_patch90px_gap47px_tilt1_shadow", "grid, long chart", gapped}};
 }
 
+/// Gapless neighbours of one grey, read as one patch twice as long: the grid's pitch is two patches, and a cell of it
+/// holds two patches of other greys, whose shared edge would be measured. A single strip whose pitch came from runs
+/// of two and three like patches, and two charts beside each other, the rows of the larger laid over the smaller.
+std::vector<SweepCase> LikeNeighbours()
+{
+    const auto strip = [] {
+        const double patch = Mm(13.2);
+        const Chart chart = Chart(1, 7).At(kLeft, kTop).Patches(patch).Coloured(Palette::Target, 47065);
+        return Automatic(SheetFor(1, 7, patch, 0).With(chart).Tilted(-0.3).On(ScannerNumber(kBright)).Seeded(47065));
+    };
+    const auto beside = [] {
+        const double small = Mm(7.55), smallGap = Mm(1.05), large = Mm(8.65), largeGap = Mm(3.7);
+        const double smallWidth = 2 * (small + smallGap) - smallGap;
+        const double largeLeft = kLeft + smallWidth + Mm(7);
+        const double largeWidth = 4 * (large + largeGap) - largeGap;
+        const double height = 6 * (large + largeGap) - largeGap;
+        const Sheet sheet =
+            Sheet(cvCeil(largeLeft + largeWidth + kLeft), cvCeil(kTop + height + kBottom))
+                .With(Chart(4, 2).At(kLeft, kTop).Patches(small).Gaps(smallGap).Coloured(Palette::Target, 45075))
+                .With(Chart(6, 4).At(largeLeft, kTop).Patches(large).Gaps(largeGap).Coloured(Palette::Target, 45076));
+        return Automatic(sheet.Tilted(0.75).On(ScannerNumber(kShadow)).Seeded(45075));
+    };
+    return {{"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", "two of one grey read as one", strip,
+             Expect::RightOrRefused},
+            {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", "two of one grey read as one",
+             beside, Expect::RightOrRefused}};
+}
+
+/// Separate patches under 6 x 6 mm, too small each to be cut out as a chart, on a sheet with larger charts: a chart of
+/// separate patches and a gapless one above, and the small patches' chart below and to the right of them.
+std::vector<SweepCase> SmallPatchesBesideCharts()
+{
+    struct Grid {
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+    };
+    const auto stairs = [](const std::vector<Grid>& grids, double spaceMm, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            double x = kLeft;
+            double y = kTop;
+            std::vector<Chart> charts;
+            for (const auto& [rows, columns, patchMm, gapMm] : grids) {
+                const double pitch = Mm(patchMm + gapMm);
+                charts.push_back(Chart(rows, columns)
+                                     .At(x, y)
+                                     .Patches(Mm(patchMm))
+                                     .Gaps(Mm(gapMm))
+                                     .Coloured(Palette::Distinct, seed + static_cast<unsigned>(charts.size())));
+                x += columns * pitch - Mm(gapMm) + Mm(spaceMm);
+                y += rows * pitch - Mm(gapMm) + Mm(spaceMm);
+            }
+            Sheet sheet(cvCeil(x - Mm(spaceMm) + kLeft), cvCeil(y - Mm(spaceMm) + kBottom));
+            for (const Chart& chart : charts)
+                sheet = sheet.With(chart);
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
+    return {{"SmallPatches_below_3x2_patch7p65_gap4p7_and_4x2_patch8p65_gap0_4x4_patch5p25_gap3p7_tiltm0p65_shadow",
+             "separate patches beside a chart",
+             stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)}};
+}
+
+/// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
+/// gathered into a grid of four rows, two pitches apart where the white patches lie.
+std::vector<SweepCase> WhiteInSeparatePatches()
+{
+    const auto strip = [] {
+        const double patch = Mm(15.15);
+        const double gap = Mm(3.45);
+        const Chart chart = Chart(6, 1)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(gap)
+                                .Coloured(Palette::Distinct, 47050)
+                                .Painted(2, 0, sim::kPaperWhite)
+                                .Painted(4, 0, sim::kPaperWhite);
+        return Automatic(SheetFor(6, 1, patch, gap).With(chart).Tilted(-0.95).On(ScannerNumber(kBright)).Seeded(47050));
+    };
+    return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
+             strip, Expect::RightOrRefused}};
+}
+
 /// Two equal single strips printed in line, one after the other along their length, with bare paper between them that
 /// is not a whole number of pitches: the second strip's patches lie a third of a pitch off the lattice of the first.
 std::vector<SweepCase> StripsInLine()
@@ -1637,10 +1721,13 @@ std::vector<SweepCase> StripsInLine()
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part :
-         {PlainGrids(), TwoColumnGrids(), LargeGrids(), ToneRamps(), PrinterTargets(), DefinedTargets(), DefinedGrids(),
-          DefinedStripes(), PrintsAskewOnTheirPaper(), FewRows(), FewRowsWithEnds(), UnequalGapsWithCaptions(),
-          LightShortRows(), MarksAndTwoCharts(), FewDefinedRows(), OtherPrints(), PrintNearCharts(), StripsInLine()})
+    for (auto part : {PlainGrids(),     TwoColumnGrids(),           LargeGrids(),
+                      ToneRamps(),      PrinterTargets(),           DefinedTargets(),
+                      DefinedGrids(),   DefinedStripes(),           PrintsAskewOnTheirPaper(),
+                      FewRows(),        FewRowsWithEnds(),          UnequalGapsWithCaptions(),
+                      LightShortRows(), MarksAndTwoCharts(),        FewDefinedRows(),
+                      OtherPrints(),    PrintNearCharts(),          StripsInLine(),
+                      LikeNeighbours(), SmallPatchesBesideCharts(), WhiteInSeparatePatches()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -1779,6 +1866,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
+    // Neighbours of one grey gave the grid a pitch of two patches; a cell holds the edge of two others in its middle.
+    {"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", Verdict::Refused},
+    {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
+    // Separate patches two pitches apart, round a white one that no edge bounds.
+    {"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", Verdict::Refused},
 };
 
 bool IsStrict()
