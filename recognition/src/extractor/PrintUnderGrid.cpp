@@ -779,6 +779,32 @@ double PrintedSize(const std::vector<ShownEdges>& shown, double size)
     return size;
 }
 
+/// The width at which patches are printed where it is wider than a host defined them, by more than the search: of
+/// the patches that show both edges, at least three, and three in four, show them one width apart, that far beyond the
+/// defined width. An alignment of the narrower defined patches on such print can settle along either side of each, half
+/// the difference off its middle. Where most patches show their defined width, a wider span that some show, such as a
+/// patch and its spacer, tells nothing.
+std::optional<double> WiderThanDefined(const std::vector<ShownEdges>& shown, double size)
+{
+    std::vector<double> wider;
+    std::size_t showing = 0;
+    for (const ShownEdges& edges : shown) {
+        if (!edges.low || !edges.high)
+            continue;
+        ++showing;
+        if (*edges.high - *edges.low > size + kPrintedSizeSearch)
+            wider.push_back(*edges.high - *edges.low);
+    }
+    if (wider.size() < kFewestEdgePatches)
+        return std::nullopt;
+    const double width = MedianOf(wider);
+    const auto agreeing = std::ranges::count_if(wider, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; });
+    if (static_cast<std::size_t>(agreeing) < kFewestEdgePatches ||
+        static_cast<double>(agreeing) < kAgreeingShare * static_cast<double>(showing))
+        return std::nullopt;
+    return width;
+}
+
 /// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`
 /// apart, and of two touching neighbours along the axis that show only their outer edges, two sizes apart.
 double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
@@ -864,7 +890,7 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
 /// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found
 /// are left in `found`, when given, for the test along both axes.
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined, bool wholeLines,
-                      std::vector<ShownEdges>* found = nullptr)
+                      std::vector<ShownEdges>* found = nullptr, bool sizeIsDefined = false)
 {
     const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = along == Axis::X ? list.patchSize_.height : list.patchSize_.width;
@@ -874,7 +900,9 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     std::vector<ShownEdges>& shown = found ? *found : edges;
     shown = EdgesOfEachPatch(scan, list, along, defined);
     const double printed = PrintedSize(shown, size);
-    const double largest = LargestOffCentre(shown, list, along, printed);
+    double largest = LargestOffCentre(shown, list, along, printed);
+    if (const auto wider = sizeIsDefined ? WiderThanDefined(shown, size) : std::nullopt)
+        largest = std::max(largest, LargestOffCentre(shown, list, along, *wider));
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed, size);
     if (largest > kPatchOffCentre)
@@ -1944,7 +1972,11 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return false;
-    return MissesPatchEdges(scan, list, Axis::X, false, false) || MissesPatchEdges(scan, list, Axis::Y, false, false);
+    // Laid half a patch or so off, a list's patches straddle their print: neither edge of a patch is found as far from
+    // its middle as its printed size, but each shows the edge between two printed neighbours at one place inside it.
+    return MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
+           MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true) ||
+           ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false);
 }
 
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)

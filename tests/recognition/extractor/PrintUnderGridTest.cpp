@@ -956,15 +956,24 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         const char* list;
         cv::Point2d shift;
         bool expected;
+        double shortBy = 0; ///< How much smaller than the print the list's patches are.
     } cases[] = {
         {"in place", {0, 0}, false},
         {"2 px off, as patches measured in their place may be", {2, -2}, false},
         {"5 px off across the columns", {5, 0}, true},
         {"5 px off across the rows", {0, -5}, true},
+        // So far off that each patch straddles two printed ones, and neither of its edges is found.
+        {"laid half a patch off across the columns", {55, 0}, true},
+        {"laid half a patch off across the rows", {0, 55}, true},
+        // Defined smaller than printed by more than the printed size is looked for round the defined one.
+        {"of patches 16 px smaller than the print, in place", {0, 0}, false, 16},
+        {"of patches 16 px smaller, 1.5 px off", {1.5, -1.5}, false, 16},
+        {"of patches 16 px smaller, laid 7 px off on one side of each", {7, 0}, true, 16},
+        {"of patches 16 px smaller, laid 7 px off across the rows", {0, 7}, true, 16},
     };
     const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
-    for (const auto& [name, shift, expected] : cases) {
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+    for (const auto& [name, shift, expected, shortBy] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns, shortBy);
         for (ZR::Patch& patch : list.patches_)
             patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
         EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;

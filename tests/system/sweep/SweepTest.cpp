@@ -585,6 +585,45 @@ std::vector<SweepCase> DefinedStripes()
     return cases;
 }
 
+/// Definitions that a host wrote a little off its print, in the definition mode, where the aligned definition is the
+/// result: patches defined narrower than they are printed, which an alignment can lay along either side of each, and
+/// areas placed off the page that is given as the picture.
+std::vector<SweepCase> DefinitionsOffTheirPrint()
+{
+    std::vector<SweepCase> cases;
+    cases.push_back({"Defined_narrower10pc_gap5p2_patch13p8_tiltm0p2_shadow", "definition mode, grid",
+                     [] {
+                         const double patch = Mm(13.8);
+                         const double gap = Mm(5.2);
+                         const Chart chart =
+                             Chart(5, 4).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 2649);
+                         const Sheet printed = SheetFor(5, 4, patch, gap).With(chart);
+                         auto definition = std::make_shared<sim::Definition>(printed);
+                         Prepared setup = Automatic(printed.Tilted(-0.2).On(Scanner::ShadowLine()).Seeded(2649));
+                         setup.mode = RECOG_DEFINITION;
+                         setup.chart = definition->Coordinate();
+                         // A tenth narrower about the same middles.
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const std::uint32_t narrower = position.patchWidth / 10;
+                         position.patchWidth -= narrower;
+                         position.left += narrower / 2;
+                         setup.colours = definition->Colours();
+                         setup.keepAlive = definition;
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
+    cases.push_back({"Defined_22_BlackWhiteSpacers_Scaled1p6_areaOff8x6mm", "definition mode, target",
+                     [] {
+                         Prepared setup = Target("-d2 -R -f20", "-i22 -b -a1.6 -R1288 -p150x200", -1.3, kShadow,
+                                                 Given::DefinitionForDefinitionMode);
+                         setup.chart->positions[0].left += 800;
+                         setup.chart->positions[0].top += 600;
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
+    return cases;
+}
+
 /// Prints that a printer laid askew on their paper, so that on a paper fed in at a tilt they stand square to the
 /// scanner: the print's own outline, not the paper's edge, tells their angle.
 std::vector<SweepCase> PrintsAskewOnTheirPaper()
@@ -1731,6 +1770,8 @@ std::vector<SweepCase> AllCases()
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
+    const std::vector<SweepCase> offTheirPrint = DefinitionsOffTheirPrint();
+    cases.insert(cases.end(), offTheirPrint.begin(), offTheirPrint.end());
     return cases;
 }
 
@@ -1739,6 +1780,8 @@ std::vector<SweepCase> AllCases()
 const std::map<std::string, Verdict> kNotRightToday = {
     {"InLine_8x1_patch6_gap0_apart2p3_tiltm0p9_bright", Verdict::Refused},
     {"InLine_1x12_patch7_gap0_apart10p7_tilt1p1_shadow", Verdict::Refused},
+    {"Defined_narrower10pc_gap5p2_patch13p8_tiltm0p2_shadow", Verdict::Refused},
+    {"Defined_22_BlackWhiteSpacers_Scaled1p6_areaOff8x6mm", Verdict::Refused},
     {"DefinedAuto_51", Verdict::Refused},
     {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
