@@ -142,6 +142,57 @@ void EraseSpikesPlain(cv::Mat& binaryImage, const cv::Mat& labelImage, const tag
     binaryImage(area.rect).setTo(kPaper, spikes | (labels == 0));
 }
 
+/// No more than a patch across one way, and not a strip: the size of the pieces of a sheet of separate patches.
+bool IsPatchSized(const cv::Rect& rect)
+{
+    const double width = rect.width;
+    const double height = rect.height;
+    const bool strip = (height / width > gl_dStripRatio && rect.width >= gl_nPatchWidthMin) ||
+                       (width / height > gl_dStripRatio && rect.height >= gl_nPatchHeightMin);
+    return !strip && ((gl_nPatchWidthMin <= rect.width && rect.width <= gl_nPatchWidthMax) ||
+                      (gl_nPatchHeightMin <= rect.height && rect.height <= gl_nPatchHeightMax));
+}
+
+/// At least a patch in both directions: the size of a chart.
+bool IsChartSized(const tagLabelingArea& area)
+{
+    return area.rect.width >= gl_nPatchWidthMin && area.rect.height >= gl_nPatchHeightMin &&
+           area.pixelCount >= static_cast<unsigned>(gl_nMinPatchArea);
+}
+
+/// A sparse area that is separate patches joined only by threads of print thinner than the opening: where dark
+/// patches bleed into a gap a little wider than the morphology bridges, a few rows of their ragged edges meet across
+/// it, and the patches on either side become one area of any shape. Its core falls apart into two solid pieces of
+/// patch size or more, and into nothing larger.
+bool IsPatchesJoinedBySpikes(const cv::Mat& labelImage, const tagLabelingArea& area, int openingSize)
+{
+    // A patch fills its box but for its ragged edges and its tilt; a QR symbol's finder fills two thirds of it.
+    constexpr double kLeastPatchFill = 0.8;
+
+    const cv::Mat own = labelImage(area.rect) == area.Label();
+    cv::Mat openedX = own.clone();
+    cv::Mat openedY = own.clone();
+    const MorphologicalFilter filter;
+    filter.ExecDirectionX(openedX, openingSize, openingSize, 0);
+    filter.ExecDirectionY(openedY, openingSize, openingSize, 0);
+    cv::Mat pieces;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(own & openedX & openedY, pieces, stats, centroids, 8, CV_32S);
+    int patches = 0;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect piece(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                             stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if (piece.width < gl_nPatchWidthMin || piece.height < gl_nPatchHeightMin)
+            continue;
+        const double fill = stats.at<int>(i, cv::CC_STAT_AREA) / static_cast<double>(piece.area());
+        if (!IsPatchSized(piece) || fill < kLeastPatchFill)
+            return false;
+        ++patches;
+    }
+    return patches >= 2;
+}
+
 /// EraseSpikesPlain() with its steps from pixel to pixel in bands of rows on OpenCV's threads, which these operations
 /// of OpenCV leave unused, and the last four in one. It is the same: each pixel's outcome depends only on its label and
 /// on the two openings at its place, and these are made as before.
@@ -379,10 +430,40 @@ int RelabelingAfterDeletingSpikeNoise(AreaLabeling* labeling, cv::Mat* binaryIma
     if (!labeling || !binaryImage)
         return trace.Leave(INVALID_PARAMETER);
 
+    // A sheet whose print is all separate patches is read as one chart of them, so there patches that spikes join into
+    // an area of another shape are parted too, where areas apart from the largest would otherwise make charts of their
+    // own beside it. Where the largest area that stays whole is larger than a patch, it is read as a chart of its own
+    // and the others each alone; areas of joined patches are then left whole, as they are where the others all overlap
+    // the largest area, which takes them in.
     bool cleanedAny = false;
+    bool largestIsPatch = true;
+    bool largestSeen = false;
+    cv::Rect largestChart;
+    int apart = 0;
+    std::vector<const tagLabelingArea*> joinedPatches;
     for (const tagLabelingArea& area : labeling->areaList_) {
-        if (IsCompact(area, leastDensity)) {
+        const bool compact = IsCompact(area, leastDensity);
+        if (compact) {
             EraseSpikes(*binaryImage, labeling->LabelingImage(), area, openingSize);
+            cleanedAny = true;
+        }
+        if (!largestIsPatch || !IsChartSized(area))
+            continue;
+        if (largestChart.empty())
+            largestChart = area.rect;
+        else if ((largestChart & area.rect).empty())
+            ++apart;
+        if (!compact && IsPatchesJoinedBySpikes(labeling->LabelingImage(), area, openingSize)) {
+            joinedPatches.push_back(&area);
+        } else if (!largestSeen) {
+            largestSeen = true;
+            largestIsPatch = IsPatchSized(area.rect);
+        }
+    }
+    if (largestIsPatch && apart > 0 && !joinedPatches.empty()) {
+        ZR_LOG("Parting %u areas of patches joined by spikes\n", static_cast<unsigned>(joinedPatches.size()));
+        for (const tagLabelingArea* area : joinedPatches) {
+            EraseSpikes(*binaryImage, labeling->LabelingImage(), *area, openingSize);
             cleanedAny = true;
         }
     }

@@ -1,6 +1,7 @@
 #include "scan/ImageSegmentation.h"
 
 #include "foundation/ChartImageBase.h"
+#include "foundation/Parameters.h"
 #include "foundation/Result.h"
 #include "sheet/Sheet.h"
 #include "support/OpenLog.h"
@@ -211,6 +212,42 @@ TEST(SpikeNoise, IsErasedFromCompactAreasOnly)
         ASSERT_EQ(RelabelingAfterDeletingSpikeNoise(&labeling, &image, 0.4, 1.0), SUCCESS);
         EXPECT_EQ(labeling.areaList_.at(0).rect, c.box);
         EXPECT_EQ(cv::boundingRect(image).tl(), cv::Point(19, 19));
+    }
+}
+
+TEST(SpikeNoise, PartsPatchesThatItJoinsOnASheetOfSeparatePatches)
+{
+    // Three patches in an L, 30 px apart, joined across their gaps by threads of print: too sparse an area to be
+    // cleaned as compact. Beside them a lone patch, a larger chart, or nothing.
+    ZR::ResetWorkingMaxima();
+    const struct {
+        const char* name;
+        int threadWidth;
+        cv::Size beside;
+        int areas;
+    } cases[] = {
+        {"threads among separate patches", 2, {100, 100}, 4},
+        {"threads beside a larger chart", 2, {500, 500}, 2},
+        {"threads in the only chart", 2, {}, 1},
+        {"bridges thicker than spikes", 9, {100, 100}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat image = cv::Mat::zeros(700, 1300, CV_8UC1);
+        for (const cv::Point corner : {cv::Point(20, 20), cv::Point(150, 20), cv::Point(20, 150)})
+            image(cv::Rect(corner, cv::Size(100, 100))) = 255;
+        image(cv::Rect(120, 60, 30, c.threadWidth)) = 255;
+        image(cv::Rect(60, 120, c.threadWidth, 30)) = 255;
+        image(cv::Rect(cv::Point(600, 100), c.beside)) = 255;
+        AreaLabeling labeling = Labelled(image);
+        const auto joined =
+            std::ranges::find(labeling.areaList_, cv::Point(20, 20), [](const auto& a) { return a.rect.tl(); });
+        ASSERT_NE(joined, labeling.areaList_.end());
+        ASSERT_LT(joined->Density(), 0.6);
+
+        ASSERT_EQ(RelabelingAfterDeletingSpikeNoise(&labeling, &image, 0.4, 1.0), SUCCESS);
+        const auto isChart = [](const tagLabelingArea& area) { return area.rect.width >= 54; };
+        EXPECT_EQ(std::ranges::count_if(labeling.areaList_, isChart), c.areas);
     }
 }
 

@@ -1817,11 +1817,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
     // The single lines of a page's gaps of 0.5 mm lie at a gap's near side, far side or middle from gap to gap, and
     // scatter by about a pixel in place and by up to 0.08 degree in angle: where a row and a column are both off, a
-    // patch is over 2 px off, and an inner patch lies over 2 px off the lattice of the whole grid. Gaps of 2 mm are
-    // bridged into many small areas.
+    // patch is over 2 px off, and an inner patch lies over 2 px off the lattice of the whole grid.
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Refused},
-    {"Page_gap2_patch6_tiltm1_shadow", Verdict::Refused},
-    {"Page_gap2_patch8_tilt0p5_shadow", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
