@@ -210,6 +210,56 @@ bool IsOnPaper(Band band, Axis axis, const std::optional<RectL>& paper)
            (Select(axis, paper->left, paper->top) <= middle && middle <= Select(axis, paper->right, paper->bottom));
 }
 
+/// Whether the first or the last line across the axis (a column along x) that is kept holds two patches or more, or
+/// the only one kept, all of the grey of that line's cells that were left out as bare paper. Where the paper itself was
+/// cut out as the chart, the margins beside the print are bounded by the paper's edge and the print's, so no line of
+/// them was extrapolated: only the lines beyond the print along the other axis were left out, and the margins would be
+/// measured. Cells of one column lie under one stretch of the sensor, so its uneven gain does not part them.
+bool KeepsBareOuterLine(const ZR::PatchList& list, Axis axis, const cv::Mat& image)
+{
+    constexpr std::size_t kFewestKept = 2;
+    const auto lineOf = [axis](const ZR::Patch& patch) {
+        return static_cast<int>(Select(axis, patch.column, patch.row));
+    };
+    std::optional<int> first;
+    std::optional<int> last;
+    std::size_t keptInAll = 0;
+    for (const ZR::Patch& patch : list.patches_) {
+        if (patch.HasFlag(ZR::PatchFlag::kDeleted))
+            continue;
+        ++keptInAll;
+        first = std::min(first.value_or(lineOf(patch)), lineOf(patch));
+        last = std::max(last.value_or(lineOf(patch)), lineOf(patch));
+    }
+    if (!first || keptInAll == list.patches_.size())
+        return false;
+    for (const int line : {*first, *last}) {
+        std::optional<unsigned> paper;
+        std::vector<std::optional<unsigned>> kept;
+        for (const ZR::Patch& patch : list.patches_) {
+            if (lineOf(patch) != line)
+                continue;
+            const auto grey = DominantGrey(image, patch.rect.BoundingBox());
+            if (!patch.HasFlag(ZR::PatchFlag::kDeleted))
+                kept.push_back(grey);
+            else if (!paper)
+                paper = grey;
+        }
+        const auto isBare = [&](const std::optional<unsigned>& grey) {
+            return grey && std::abs(static_cast<int>(*grey) - static_cast<int>(*paper)) <= kBareDiff;
+        };
+        // A chart of one patch of the paper's white is none.
+        const bool enough = kept.size() >= kFewestKept || (!kept.empty() && kept.size() == keptInAll);
+        if (paper && enough && std::ranges::all_of(kept, isBare)) {
+            ZR_LOG(axis == Axis::X ? "Col %d keeps %d patches of the grey %u of its cells left out as paper\n"
+                                   : "Row %d keeps %d patches of the grey %u of its cells left out as paper\n",
+                   line, static_cast<int>(kept.size()), *paper);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 /// Works inwards from each side, for as long as the lines were only extrapolated and their patches look like paper.
@@ -230,6 +280,11 @@ int ChartProcessorBase::DeleteOuterPaperPatches()
             }
         }
     }
+
+    // An outer line of bare paper that edges bound was not left out, and would be measured.
+    if (KeepsBareOuterLine(patchList_, Axis::X, pCisImage_->image_) ||
+        KeepsBareOuterLine(patchList_, Axis::Y, pCisImage_->image_))
+        patchList_.confidenceFlags_ |= ZR::ConfidenceFlag::kPatchCountMismatchError;
 
     const auto isDeleted = [](const ZR::Patch& patch) { return patch.HasFlag(ZR::PatchFlag::kDeleted); };
     if (std::erase_if(patchList_.patches_, isDeleted) == 0) {

@@ -50,6 +50,9 @@ protected:
         return whole.image_(cv::Rect(450 + 100 * column, 450 + 100 * row, 100, 100));
     }
 
+    /// Prints the inner three by three patches, which lines that were found bound.
+    void PrintInside() { whole.image_(cv::Rect(550, 550, 300, 300)) = 120; }
+
     ChartImageBase whole;
     ChartImageBase chart{ZR::ChartType::kStandard};
     StdChartProcessor processor;
@@ -78,6 +81,7 @@ TEST_F(PatchesOfAChart, LoseALineOfPatchesAsLightAsPrintOnlyWithAnError)
         int below;
         ConfidenceFlags flags;
     } cases[] = {{4, kOuterWhiteDeletedWarning}, {5, kOuterWhiteDeletedWarning | kPatchCountMismatchError}};
+    PrintInside();
     for (const auto& [below, flags] : cases) {
         SCOPED_TRACE(below);
         Pixels(4, 2) = kPaper - below;
@@ -92,6 +96,7 @@ TEST_F(PatchesOfAChart, JudgeALineLeftOutAsPaperOnlyAgainstPaper)
 {
     // Beyond the extrapolated left column, where the line before it would lie, the backing is brighter than the paper.
     whole.image_(cv::Rect(350, 450, 100, 500)) = kPaper + 20;
+    PrintInside();
     const struct {
         const char* name;
         std::optional<ZR::RectL> paper;
@@ -105,6 +110,29 @@ TEST_F(PatchesOfAChart, JudgeALineLeftOutAsPaperOnlyAgainstPaper)
     for (const auto& [name, paper, flags] : cases) {
         SCOPED_TRACE(name);
         processor.paperBox_ = paper;
+        processor.patchList_ = {};
+        ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
+        EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));
+        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+    }
+}
+
+TEST_F(PatchesOfAChart, KeepAnOuterLineOfBarePaperThatEdgesBoundOnlyWithAnError)
+{
+    // As where the paper itself was cut out as the chart: the margin beside the print lies between the paper's edge and
+    // the print's, so its column was found and kept, while the rows beyond the print were left out as paper.
+    const struct {
+        const char* name;
+        int below;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {"bare paper", 0, kOuterWhiteDeletedWarning | kPatchCountMismatchError},
+        {"a patch in it 5 levels off the paper", 5, kOuterWhiteDeletedWarning},
+    };
+    whole.image_(cv::Rect(650, 550, 200, 300)) = 120;
+    for (const auto& [name, below, flags] : cases) {
+        SCOPED_TRACE(name);
+        Pixels(2, 1) = kPaper - below;
         processor.patchList_ = {};
         ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
         EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));

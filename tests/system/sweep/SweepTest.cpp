@@ -1403,6 +1403,17 @@ std::vector<SweepCase> OtherPrints()
              return Automatic(grid(4, 4, 10, 2, Palette::Distinct, 1080).Tilted(-1.2).On(scanning).Seeded(1080));
          },
          Expect::RightOrRefused},
+        // The same on the bright backing: the paper's side edges were fitted to noise beyond the sheet, so the backing
+        // lay inside the paper and the paper itself was cut out as the chart. Its margins, a patch wide, lay between
+        // the paper's edge and the print's, and were measured as columns of patches.
+        {"Paper_noisy3p5_patch12p8_gap1p25_4x2_tilt1p5_bright", "grid, tinted paper or soft scan",
+         [=] {
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 3.5;
+             scanning.unevenness = 0.03;
+             return Automatic(grid(4, 2, 12.8, 1.25, Palette::Target, 27444).Tilted(1.5).On(scanning).Seeded(27444));
+         },
+         Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -1784,6 +1795,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_22_BlackWhiteSpacers_Scaled1p6_areaOff8x6mm", Verdict::Refused},
     {"DefinedAuto_51", Verdict::Refused},
     {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
+    {"Paper_noisy3p5_patch12p8_gap1p25_4x2_tilt1p5_bright", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
     {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
     {"Marks_rowsAsBars_patch15x8_gaps1x4", Verdict::Refused},
