@@ -200,7 +200,7 @@ bool LocalImageProcessing::CalcConcordanceMatrix(CompareArea& area, const PatchA
     area.delta = area.baseDelta = PredictDelta(area.rect);
     FillConcordanceMatrix(area);
     const double spread = area.concordanceMax - area.concordanceMin;
-    const bool valid = spread > 0;
+    const bool valid = TellsShift(area);
     ZR_LOG("Concordance[min:%G max:%G max-min:%G]\n", area.concordanceMin, area.concordanceMax, spread);
     ZR_LOG("%s -> isValid:%d (elapsed:%G(s))\n", __func__, valid, trace.Elapsed());
 
@@ -258,6 +258,36 @@ void LocalImageProcessing::FillConcordanceMatrix(CompareArea& area) const
             area.concordanceMax = std::max(area.concordanceMax, *value);
         }
     }
+}
+
+/// Bare paper matches itself at every shift but for its noise, so its best match is wherever the noise falls, and with
+/// a sensor's uneven columns, where the sensor stayed rather than where the sheet went. The scan that the best match
+/// compared holds print when its levels spread more than twice as far as the difference that the match leaves: the
+/// remaining difference is the noise of both images, and paper alone spreads by no more than its own noise.
+bool LocalImageProcessing::TellsShift(const CompareArea& area) const
+{
+    if (!(area.concordanceMax > area.concordanceMin))
+        return false;
+    const Shift offset = FindBestShift(area).shift - area.baseDelta;
+    ZR::RectL compared{};
+    if (!compared.Intersection(area.rect, ZR::Moved(localRect_, offset)))
+        return false;
+    std::uint64_t sum = 0;
+    std::uint64_t squares = 0;
+    std::uint64_t count = 0;
+    for (int y = compared.top; y <= compared.bottom; y += 2) {
+        const unsigned char* row = rawScan_.ptr<unsigned char>(y);
+        for (int x = compared.left; x <= compared.right; x += 2) {
+            sum += row[x];
+            squares += static_cast<std::uint64_t>(row[x]) * row[x];
+            ++count;
+        }
+    }
+    const double mean = static_cast<double>(sum) / static_cast<double>(count);
+    const double spread =
+        std::sqrt(std::max(0.0, static_cast<double>(squares) / static_cast<double>(count) - mean * mean));
+    const double remaining = (1 - area.concordanceMax) * 255;
+    return spread > 2 * remaining;
 }
 
 bool LocalImageProcessing::CalcConcordance(double& concordance, const CompareArea& area, Shift shift) const
