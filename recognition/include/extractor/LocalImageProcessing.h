@@ -127,10 +127,12 @@ public:
     /// How well scan and strip agree, from 0 to 1, with the strip moved back by the prediction and on by `shift`.
     /// False when the strip then misses the area.
     bool CalcConcordance(double& concordance, const CompareArea& area, ZR::PositionT<int> shift) const;
+    /// Whether the area's concordance has a best shift and the scan it compared there holds print, not only paper.
+    bool TellsShift(const CompareArea& area) const;
 
     /// Fits a rotation and a translation to the displacements of the compare areas, leaving out those that found no
-    /// match inside the search or that disagree with the others. An area that found nothing to match takes part with
-    /// its prediction, unless three or more others measured theirs. False, and the estimate stands, when the areas
+    /// match inside the search or that disagree with the others. An area that found nothing to match, or only paper,
+    /// takes part with its prediction where no other measured its own. False, and the estimate stands, when the areas
     /// whose match lies inside the search are none, or disagree with one whose match lies beyond it.
     bool EstimateMisalignmentParameters();
 

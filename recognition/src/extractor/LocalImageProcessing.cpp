@@ -147,11 +147,11 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     const LogScope trace(__func__, LogExit::None);
     std::vector<Motion> motions;
     for (const PatchArea& patchArea : patchAreas_) {
-        // An invalid area takes part with its prediction, and so holds the estimate where it was, unless enough others
+        // An invalid area takes part with its prediction, and so holds the estimate where it was, unless another
         // measured how the sheet has moved.
         for (const CompareArea& area : patchArea.compareAreas) {
             const Vector centre = ZR::CentreOf(area.rect);
-            const bool valid = area.concordanceMax > area.concordanceMin;
+            const bool valid = TellsShift(area);
             motions.push_back({centre, centre + area.delta.As<double>(), valid, valid && PeaksBeyondSearch(area)});
             if (motions.back().beyond)
                 ZR_LOG("CompareArea[R%uC%u] (dx:%d dy:%d) lies at the end of the search, with better matches beyond\n",
@@ -198,7 +198,7 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
 /// where the search ended. A peak one pixel beyond leaves the edge's match within a pixel of it.
 bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
 {
-    if (!(area.concordanceMax > area.concordanceMin))
+    if (!TellsShift(area))
         return false;
     const auto [xMin, xMax, yMin, yMax] = searchRange_;
     const ZR::PositionT<int> best = area.baseDelta - area.delta;
@@ -218,12 +218,12 @@ bool LocalImageProcessing::PeaksBeyondSearch(const CompareArea& area) const
 
 /// One sheet moves as a whole: where three or more areas have measured their displacement, the one that lies furthest
 /// from the motion that they give, if that is more than a visit may be off, has matched something else than its own
-/// print (a stretch without edges across, say) and is left out, and so on while three or more remain. The areas that
-/// measured nothing go too: their prediction is the last strip's estimate, which would hold back the motion that the
-/// others agree on wherever the sheet has moved since, and draw them off it.
+/// print (a stretch without edges across, say) and is left out, and so on while three or more remain. Wherever any area
+/// measured, those that measured nothing go: their prediction is the last strip's estimate, which would hold back the
+/// motion that the others tell, even one alone, wherever the sheet has moved since, and draw them off it.
 void LocalImageProcessing::LeaveOutDisagreeing(std::vector<Motion>& motions) const
 {
-    if (std::ranges::count_if(motions, &Motion::measured) < 3)
+    if (std::ranges::none_of(motions, &Motion::measured))
         return;
     std::erase_if(motions, [](const Motion& m) { return !m.measured; });
     while (motions.size() >= 3) {

@@ -10,6 +10,7 @@
 #include "foundation/Geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -200,7 +201,7 @@ bool LocalImageProcessing::CalcConcordanceMatrix(CompareArea& area, const PatchA
     area.delta = area.baseDelta = PredictDelta(area.rect);
     FillConcordanceMatrix(area);
     const double spread = area.concordanceMax - area.concordanceMin;
-    const bool valid = spread > 0;
+    const bool valid = TellsShift(area);
     ZR_LOG("Concordance[min:%G max:%G max-min:%G]\n", area.concordanceMin, area.concordanceMax, spread);
     ZR_LOG("%s -> isValid:%d (elapsed:%G(s))\n", __func__, valid, trace.Elapsed());
 
@@ -258,6 +259,53 @@ void LocalImageProcessing::FillConcordanceMatrix(CompareArea& area) const
             area.concordanceMax = std::max(area.concordanceMax, *value);
         }
     }
+}
+
+/// Bare paper matches itself at every shift but for its noise, so its best match is wherever the noise falls, and with
+/// a sensor's uneven columns, where the sensor stayed rather than where the sheet went. The scan that the best match
+/// compared holds print when its levels spread more than three times the median difference between pixels two columns
+/// apart: paper, its noise and uneven columns alike, spreads by about that difference, while print spreads by its
+/// contrast and leaves the median difference to its noise. How well the strip matched has no part in it, so print that
+/// moved beyond the search still counts as measured there.
+bool LocalImageProcessing::TellsShift(const CompareArea& area) const
+{
+    if (!(area.concordanceMax > area.concordanceMin))
+        return false;
+    const Shift offset = FindBestShift(area).shift - area.baseDelta;
+    ZR::RectL compared{};
+    if (!compared.Intersection(area.rect, ZR::Moved(localRect_, offset)))
+        return false;
+    std::uint64_t sum = 0;
+    std::uint64_t squares = 0;
+    std::uint64_t count = 0;
+    std::array<std::uint64_t, 256> differences{};
+    std::uint64_t pairs = 0;
+    for (int y = compared.top; y <= compared.bottom; y += 2) {
+        const unsigned char* row = rawScan_.ptr<unsigned char>(y);
+        for (int x = compared.left; x <= compared.right; x += 2) {
+            sum += row[x];
+            squares += static_cast<std::uint64_t>(row[x]) * row[x];
+            ++count;
+            if (x + 2 <= compared.right) {
+                ++differences[static_cast<std::size_t>(std::abs(row[x] - row[x + 2]))];
+                ++pairs;
+            }
+        }
+    }
+    const double mean = static_cast<double>(sum) / static_cast<double>(count);
+    const double spread =
+        std::sqrt(std::max(0.0, static_cast<double>(squares) / static_cast<double>(count) - mean * mean));
+    double median = 0;
+    for (std::size_t d = 0, below = 0; d < differences.size() && pairs > 0; below += differences[d++]) {
+        if (2 * (below + differences[d]) >= pairs) {
+            // Within its bin, as if the differences in it were spread evenly over it.
+            median = std::max(0.0, static_cast<double>(d) - 0.5 +
+                                       (0.5 * static_cast<double>(pairs) - static_cast<double>(below)) /
+                                           static_cast<double>(differences[d]));
+            break;
+        }
+    }
+    return spread > 3 * median;
 }
 
 bool LocalImageProcessing::CalcConcordance(double& concordance, const CompareArea& area, Shift shift) const

@@ -143,6 +143,34 @@ TEST(LocalImage, FollowsADriftWhereAPartOfTheChartShowsNothingToCompare)
     EXPECT_EQ(points.size(), 96U);
 }
 
+TEST(LocalImage, FollowsTheSheetByThePrintWhereSomeAreasSeeOnlyPaper)
+{
+    // Bare paper matches itself at any shift within its noise, and by the sensor's uneven columns where the sensor
+    // stayed rather than where the sheet went: taken as measured, such an area outvotes or drags the print's own.
+    const auto paper = [](int columns, int firstRow, int firstColumn) {
+        auto chart = sim::Chart(5, columns).At(200, 100);
+        for (int row = firstRow; row < 5; ++row) {
+            for (int column = firstColumn; column < columns; ++column)
+                chart = chart.Painted(row, column, sim::kPaperWhite);
+        }
+        return sim::Sheet(columns * 120 + 400, 1200).With(chart);
+    };
+    const struct {
+        const char* name;
+        sim::Sheet sheet;
+    } cases[] = {
+        {"the last two rows", paper(12, 3, 0)},
+        {"the right half", paper(18, 0, 9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, c.sheet), SUCCESS);
+        const Points points = MeasureRailByRail(extractor, [&](int) { return c.sheet.Slipped(6, -5, 0.2); });
+        EXPECT_THAT(points, SizeIs(c.sheet.Patches().size()));
+    }
+}
+
 TEST(LocalImage, GivesUpWhereTheSheetHasMovedBeyondTheSearch)
 {
     // Every compare area finds its best match on the edge of the search, 6 pixels short of where the print went.
