@@ -248,6 +248,38 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     return flags;
 }
 
+/// How near to the paper's found edge, in pixels, a patch set aside as out of reach may come. Printers leave paper
+/// round their print; an edge found along the print's outer patches is the print's edge, not the paper's.
+constexpr double kPrintOnPapersEdge = 2.0;
+
+/// The least distance, in pixels, from the corners of the patches set aside as beyond the head's reach to the
+/// paper's found edge, inwards; negative for a corner beyond it, infinite without such patches.
+double ReachOfSetAsidePatches(const std::vector<ZR::PatchList>& lists, const ZR::ImageRect& paper)
+{
+    const auto outline = paper.Clockwise();
+    cv::Point2d middle;
+    for (const auto& corner : outline)
+        middle += cv::Point2d(corner.x, corner.y) / 4.0;
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t side = 0; side < outline.size(); ++side) {
+        const cv::Point2d from(outline[side].x, outline[side].y);
+        const cv::Point2d to(outline[(side + 1) % outline.size()].x, outline[(side + 1) % outline.size()].y);
+        const double length = cv::norm(to - from);
+        if (length < 1)
+            continue;
+        const double inwards = (to - from).cross(middle - from) < 0 ? -1.0 : 1.0;
+        const auto depth = [&](const ZR::PositionT<int>& p) {
+            return inwards * (to - from).cross(cv::Point2d(p.x, p.y) - from) / length;
+        };
+        for (const ZR::PatchList& list : lists)
+            for (const ZR::Patch& patch : list.patches_)
+                if (patch.HasFlag(ZR::PatchFlag::kMarginal) && patch.GetSampleId() == 0)
+                    for (const auto& corner : patch.rect.Clockwise())
+                        least = std::min(least, depth(corner));
+    }
+    return least;
+}
+
 } // namespace
 
 int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const EvaluateConfidenceParameters* thresholds,
@@ -269,6 +301,11 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
                             false);
         // The patches that went with it would not be measured.
         if (printTakenForBar_)
+            flags |= kPatchCountMismatchError;
+        // Printed patches on the paper's found edge would be left out as beyond the head's reach.
+        const double reach = ReachOfSetAsidePatches(cisPatchLists_, PaperInScan().PaperRect);
+        ZR_LOG("Patches set aside as out of reach lie %.2f px inside the paper's found edge\n", reach);
+        if (reach < kPrintOnPapersEdge)
             flags |= kPatchCountMismatchError;
         levels.Dump(false);
         seen.Dump(true);

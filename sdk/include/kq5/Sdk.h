@@ -344,7 +344,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,
-///                      which went with the bar, would not be measured.
+///                      which went with the bar, would not be measured. Without a definition, 0x00400000 also when a
+///                      patch left out as beyond the head's reach comes within 2 px of the paper's found edge, or
+///                      crosses it: that edge was found along the print's outer patches (mottled paper nearly as
+///                      bright as the scanner's backing), and the printed patches within the margins it gives would
+///                      not be measured.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -1394,6 +1394,27 @@ std::vector<SweepCase> OtherPrints()
          toned(8, 5, 12, 2, -1.2, kShadow, 104, [=](int row, int column) { return 120 + hash(row, column, 1) % 12; })},
         {"Paper_level180_patch9_gap2_6x9_tilt0_bright", "grid, tinted paper or soft scan",
          scanned(6, 9, 9, 2, 0, kBright, 1011, [](Scanner& s) { s.paperLevel = 180; })},
+        // Mottled paper nearly as bright as the backing: the paper's edges are found on the print, so that its two
+        // outer columns would be left out as beyond the head's reach.
+        {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", "grid, tinted paper or soft scan",
+         [=] {
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.paperLevel = 238;
+             const auto mottle = [](cv::Mat3b& picture) {
+                 cv::RNG random(43043);
+                 cv::Mat noise(picture.rows / 40 + 1, picture.cols / 40 + 1, CV_32F);
+                 random.fill(noise, cv::RNG::UNIFORM, 0.97, 1.0);
+                 cv::Mat gain;
+                 cv::resize(noise, gain, picture.size(), 0, 0, cv::INTER_LINEAR);
+                 for (int y = 0; y < picture.rows; ++y)
+                     for (int x = 0; x < picture.cols; ++x)
+                         for (int c = 0; c < 3; ++c)
+                             picture(y, x)[c] = cv::saturate_cast<uchar>(picture(y, x)[c] * gain.at<float>(y, x));
+             };
+             return Repainted(grid(9, 9, 8.05, 1.4, Palette::Target, 43043), mottle,
+                              [=](const Sheet& sheet) { return sheet.Tilted(1).On(scanning).Seeded(43043); });
+         },
+         Expect::RightOrRefused},
         // Noise and uneven column gains: the paper was found beside the sheet, and nothing measured as success.
         {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", "grid, tinted paper or soft scan",
          [=] {
@@ -1796,6 +1817,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
     {"Paper_noisy3p5_patch12p8_gap1p25_4x2_tilt1p5_bright", Verdict::Refused},
+    // Its paper's edges lie on the print, beside the outer columns.
+    {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
     {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
     {"Marks_rowsAsBars_patch15x8_gaps1x4", Verdict::Refused},
