@@ -189,7 +189,72 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
             Log_printf("LocalImageCenter: (dx:%G dy:%G)\n", centerOffset_.x, centerOffset_.y);
         }
     }
+    // A sheet that has turned shows it within each compare area too: where one half of an area that the estimate
+    // took has moved otherwise than the other by more than a visit may be off, the motion taken puts the patches at
+    // its ends as far off.
+    const auto taken = [&](const CompareArea& area) {
+        const Vector centre = ZR::CentreOf(area.rect);
+        return std::ranges::any_of(motions, [&](const Motion& m) { return m.measured && m.from == centre; });
+    };
+    if (!(flags_ & kMeasureOnly)) {
+        for (const PatchArea& patchArea : patchAreas_) {
+            if (std::ranges::any_of(patchArea.compareAreas,
+                                    [&](const CompareArea& a) { return taken(a) && HalvesDisagree(a); })) {
+                Log_puts("##### Error: The sheet has turned further than the strip can follow.\n");
+                return false;
+            }
+        }
+    }
     ZR_LOG("\n%s end\n", __func__);
+    return true;
+}
+
+/// Whether the area's left and right halves, along the strip, have moved apart by more than a visit may be off, beyond
+/// what the motion taken gives them. Each half is matched only a few pixels round the whole area's match; a half
+/// that shows nothing to match says nothing.
+bool LocalImageProcessing::HalvesDisagree(const CompareArea& area) const
+{
+    constexpr int kReach = 3;
+    if (!(area.concordanceMax > area.concordanceMin))
+        return false;
+    const ZR::PositionT<int> best = area.baseDelta - area.delta;
+    const ZR::RectL& r = area.rect;
+    const int middle = (r.left + r.right) / 2;
+    Vector moved[2];
+    Vector centres[2];
+    for (int side = 0; side < 2; ++side) {
+        CompareArea half = area;
+        if (side == 0)
+            half.rect.right = middle;
+        else
+            half.rect.left = middle + 1;
+        double high = 0;
+        double low = 1;
+        ZR::PositionT<int> found = best;
+        for (int y = -kReach; y <= kReach; ++y) {
+            for (int x = -kReach; x <= kReach; ++x) {
+                const ZR::PositionT<int> step{x, y};
+                double value = 0;
+                if (!CalcConcordance(value, half, best + step))
+                    continue;
+                low = std::min(low, value);
+                if (value > high || (value == high && Dot(step, step) < Dot(found - best, found - best))) {
+                    high = value;
+                    found = best + step;
+                }
+            }
+        }
+        if (!(high > low))
+            return false;
+        centres[side] = ZR::CentreOf(half.rect);
+        moved[side] = (area.baseDelta - found).As<double>();
+    }
+    const Vector taken =
+        (ZR::Transformed(centres[0], affine_) - centres[0]) - (ZR::Transformed(centres[1], affine_) - centres[1]);
+    const double off = ((moved[0] - moved[1]) - taken).Length();
+    if (off <= kMaxDisagreement)
+        return false;
+    ZR_LOG("CompareArea[R%uC%u]: its halves moved %G px apart from the motion taken\n", area.iy, area.ix, off);
     return true;
 }
 
