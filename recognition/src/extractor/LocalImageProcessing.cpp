@@ -189,19 +189,18 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
             Log_printf("LocalImageCenter: (dx:%G dy:%G)\n", centerOffset_.x, centerOffset_.y);
         }
     }
-    // A sheet that has turned shows it within each compare area too: where one half of an area that the estimate
-    // took has moved otherwise than the other by more than a visit may be off, the motion taken puts the patches at
-    // its ends as far off.
-    const auto taken = [&](const CompareArea& area) {
-        const Vector centre = ZR::CentreOf(area.rect);
-        return std::ranges::any_of(motions, [&](const Motion& m) { return m.measured && m.from == centre; });
-    };
-    if (!(flags_ & kMeasureOnly)) {
+    // A single compare area is matched by a shift alone, so a strip with no other cannot see the sheet turn, and
+    // keeps the turn that the strip before took. The sheet's turn shows between the area's halves, though: where they
+    // have moved apart by more than a visit may be off beyond the turn taken, the patches at the area's ends would be
+    // measured as far off.
+    const auto single = std::ranges::find_if(motions, &Motion::measured);
+    if (!(flags_ & kMeasureOnly) && std::ranges::count_if(motions, &Motion::measured) == 1) {
         for (const PatchArea& patchArea : patchAreas_) {
-            if (std::ranges::any_of(patchArea.compareAreas,
-                                    [&](const CompareArea& a) { return taken(a) && HalvesDisagree(a); })) {
-                Log_puts("##### Error: The sheet has turned further than the strip can follow.\n");
-                return false;
+            for (const CompareArea& area : patchArea.compareAreas) {
+                if (ZR::CentreOf(area.rect) == single->from && HalvesDisagree(area)) {
+                    Log_puts("##### Error: The sheet has turned further than the strip can follow.\n");
+                    return false;
+                }
             }
         }
     }
@@ -209,9 +208,9 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     return true;
 }
 
-/// Whether the area's left and right halves, along the strip, have moved apart by more than a visit may be off, beyond
-/// what the motion taken gives them. Each half is matched only a few pixels round the whole area's match; a half
-/// that shows nothing to match says nothing.
+/// Whether the area's left and right halves, along the strip, have moved apart across it by more than a visit may be
+/// off, beyond what the motion taken gives them. Each half is matched only a few pixels round the whole area's match; a
+/// half that shows nothing to match says nothing.
 bool LocalImageProcessing::HalvesDisagree(const CompareArea& area) const
 {
     constexpr int kReach = 3;
@@ -249,9 +248,10 @@ bool LocalImageProcessing::HalvesDisagree(const CompareArea& area) const
         centres[side] = ZR::CentreOf(half.rect);
         moved[side] = (area.baseDelta - found).As<double>();
     }
+    // A turn moves the halves apart across the strip; each half's match is rounded to a pixel.
     const Vector taken =
         (ZR::Transformed(centres[0], affine_) - centres[0]) - (ZR::Transformed(centres[1], affine_) - centres[1]);
-    const double off = ((moved[0] - moved[1]) - taken).Length();
+    const double off = std::abs((moved[0].y - moved[1].y) - taken.y);
     if (off <= kMaxDisagreement)
         return false;
     ZR_LOG("CompareArea[R%uC%u]: its halves moved %G px apart from the motion taken\n", area.iy, area.ix, off);
