@@ -181,6 +181,7 @@ private:
     void FillConcordanceMatrix(CompareArea& area) const;
     void EstimateRotation(double dot, double cross);
     bool PeaksBeyondSearch(const CompareArea& area) const;
+    bool HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;
     cv::Mat FitMotion(const std::vector<Motion>& motions) const;
     void CorrectRow(PatchArea& area, unsigned row, unsigned& count);

@@ -189,7 +189,78 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
             Log_printf("LocalImageCenter: (dx:%G dy:%G)\n", centerOffset_.x, centerOffset_.y);
         }
     }
+    // A single compare area is matched by a shift alone, so a strip with no other cannot see the sheet turn, and
+    // keeps the turn that the strip before took. The sheet's turn shows between the area's halves, though: where what
+    // they tell puts the strip's outermost patches further off than a visit may be, the strip cannot be followed.
+    const auto single = std::ranges::find_if(motions, &Motion::measured);
+    if (!(flags_ & kMeasureOnly) && std::ranges::count_if(motions, &Motion::measured) == 1) {
+        for (const PatchArea& patchArea : patchAreas_) {
+            for (const CompareArea& area : patchArea.compareAreas) {
+                if (ZR::CentreOf(area.rect) == single->from && HalvesDisagree(area, patchArea)) {
+                    Log_puts("##### Error: The sheet has turned further than the strip can follow.\n");
+                    return false;
+                }
+            }
+        }
+    }
     ZR_LOG("\n%s end\n", __func__);
+    return true;
+}
+
+/// Whether the area's left and right halves, along the strip, have moved apart across it, beyond what the motion taken
+/// gives them, by so much that the turn they tell would put the patch of the strip furthest along it from the area's
+/// middle more than a visit may be off. Each half is matched only a few pixels round the whole area's match; a half
+/// that shows nothing to match says nothing.
+bool LocalImageProcessing::HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const
+{
+    constexpr int kReach = 3;
+    if (!(area.concordanceMax > area.concordanceMin))
+        return false;
+    const ZR::PositionT<int> best = area.baseDelta - area.delta;
+    const ZR::RectL& r = area.rect;
+    const int split = (r.left + r.right) / 2;
+    Vector moved[2];
+    Vector centres[2];
+    for (int side = 0; side < 2; ++side) {
+        CompareArea half = area;
+        if (side == 0)
+            half.rect.right = split;
+        else
+            half.rect.left = split + 1;
+        double high = 0;
+        double low = 1;
+        ZR::PositionT<int> found = best;
+        for (int y = -kReach; y <= kReach; ++y) {
+            for (int x = -kReach; x <= kReach; ++x) {
+                const ZR::PositionT<int> step{x, y};
+                double value = 0;
+                if (!CalcConcordance(value, half, best + step))
+                    continue;
+                low = std::min(low, value);
+                if (value > high || (value == high && Dot(step, step) < Dot(found - best, found - best))) {
+                    high = value;
+                    found = best + step;
+                }
+            }
+        }
+        if (!(high > low))
+            return false;
+        centres[side] = ZR::CentreOf(half.rect);
+        moved[side] = (area.baseDelta - found).As<double>();
+    }
+    // A turn moves the halves apart across the strip; each half's match is rounded to a pixel.
+    const Vector taken =
+        (ZR::Transformed(centres[0], affine_) - centres[0]) - (ZR::Transformed(centres[1], affine_) - centres[1]);
+    const double apart = std::abs((moved[0].y - moved[1].y) - taken.y);
+    const double middle = ZR::CentreOf(area.rect).x;
+    double reach = 0;
+    for (const ZR::Patch* patch : patchArea.patches)
+        reach = std::max(reach, std::abs(patch->center.x - middle));
+    const double off = apart * reach / (centres[1].x - centres[0].x);
+    if (off <= kMaxDisagreement)
+        return false;
+    ZR_LOG("CompareArea[R%uC%u]: its halves moved %G px apart from the motion taken, %G px at the outermost patch\n",
+           area.iy, area.ix, apart, off);
     return true;
 }
 

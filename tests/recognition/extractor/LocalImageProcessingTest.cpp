@@ -192,6 +192,26 @@ TEST(LocalImage, GivesUpWhereTheSheetHasMovedBeyondTheSearch)
     EXPECT_THAT(points, SizeIs(8));
 }
 
+TEST(LocalImage, GivesUpWhereTheSheetHasTurnedMoreThanAShiftCanFollow)
+{
+    // Six patches of 6 mm across make a single compare area, which a shift alone matches: it takes no turn, so where
+    // the sheet has turned by 0.6 degree the patches at the ends of a row would be measured nearly 3 px off. The
+    // halves of the area see it; a turn of 0.15 degree leaves the points well within a visit's tolerance.
+    const auto sheet = sim::Sheet::Small().With(sim::Chart(5, 6).Patches(sim::Mm(6)).Gaps(sim::Mm(3)));
+    for (const double degrees : {0.6, -0.6}) {
+        SCOPED_TRACE(degrees);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+        const cv::Mat strip = sheet.Slipped(2, -3, degrees).ScanLines(240, 300);
+        Points points;
+        EXPECT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, 240, 539, points, 0), FAILURE);
+        EXPECT_THAT(points, IsEmpty());
+    }
+    PatchPosExtractor extractor(0, false);
+    ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+    EXPECT_THAT(MeasureRailByRail(extractor, [&](int) { return sheet.Slipped(2, -3, 0.15); }), SizeIs(30));
+}
+
 TEST(LocalImage, LeavesOutAnAreaWithNothingToHoldItAcross)
 {
     // Gapless patches of 21 mm: where a strip covers little more than the inside of a row of them, a compare area sees
