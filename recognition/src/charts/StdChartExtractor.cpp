@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,20 @@ bool IsSizedAsAChart(const tagLabelingArea& area, const std::vector<ZR::Position
     });
 }
 
+/// True when another of the small patches lies within twice the area's shorter side of it: separate patches of one
+/// chart stand a gap apart, while marks at a page's corners or beside a chart stand alone.
+bool HasSmallNeighbour(const tagLabelingArea& area, const std::vector<const tagLabelingArea*>& smallPatches)
+{
+    const int reach = 2 * std::min(area.rect.width, area.rect.height);
+    const cv::Rect& a = area.rect;
+    return std::ranges::any_of(smallPatches, [&](const tagLabelingArea* other) {
+        const cv::Rect& b = other->rect;
+        const int apartX = std::max(a.x, b.x) - std::min(a.x + a.width, b.x + b.width);
+        const int apartY = std::max(a.y, b.y) - std::min(a.y + a.height, b.y + b.height);
+        return other != &area && apartX <= reach && apartY <= reach;
+    });
+}
+
 } // namespace
 
 int StdChartExtractor::ExtractChart(ChartImageList* list)
@@ -82,12 +97,25 @@ int StdChartExtractor::Extract(ChartImageList* list, bool smallPatches)
 {
     if (ChartExtractorBase::ExtractChart(list) != SUCCESS || !pPaperImage_ || !pAreaLabeling_)
         return INVALID_PARAMETER;
-    // Beside charts already cut out, small patches are a print of their own only where none of those is of their size.
+    // Beside charts already cut out, small patches are a print of their own only where none of those is of their size,
+    // and where each has another a gap away.
     std::vector<ZR::PositionT<int>> chartSizes;
     for (const auto& chart : *list)
         chartSizes.push_back(chart->clipRange_.RectSize());
+    std::vector<const tagLabelingArea*> small;
+    if (smallPatches) {
+        for (const tagLabelingArea& area : pAreaLabeling_->areaList_) {
+            if (IsSmallPatch(area) && !IsSizedAsAChart(area, chartSizes))
+                small.push_back(&area);
+        }
+    }
+    // Judged before any is cut out, as cutting one out clears its box.
+    std::vector<const tagLabelingArea*> own;
+    std::ranges::copy_if(small, std::back_inserter(own), [&](const tagLabelingArea* area) {
+        return chartSizes.empty() || HasSmallNeighbour(*area, small);
+    });
     const auto isOwnSmallPatch = [&](const tagLabelingArea& area) {
-        return IsSmallPatch(area) && !IsSizedAsAChart(area, chartSizes);
+        return std::ranges::find(own, &area) != own.end();
     };
     if (smallPatches && std::ranges::count_if(pAreaLabeling_->areaList_, isOwnSmallPatch) < kLeastSmallPatches)
         return SUCCESS;

@@ -1718,9 +1718,35 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // Solid squares of that size at the corners of a page, as marks printed round a chart: each stands alone.
+    const auto cornerSquares = [](double squareMm, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            const double patch = Mm(8);
+            const double gap = Mm(1.5);
+            const double width = 6 * (patch + gap) - gap;
+            const double height = 5 * (patch + gap) - gap;
+            const double square = Mm(squareMm);
+            const double top = kTop + square + Mm(6);
+            Sheet sheet =
+                Sheet(cvCeil(2 * kLeft + width + 2 * square + Mm(12)), cvCeil(top + height + square + Mm(6) + kBottom))
+                    .With(Chart(5, 6)
+                              .At(kLeft + square + Mm(6), top)
+                              .Patches(patch)
+                              .Gaps(gap)
+                              .Coloured(Palette::Distinct, seed));
+            const double right = kLeft + width + square + Mm(12);
+            const double bottom = top + height + Mm(6);
+            for (const cv::Point2d corner : {cv::Point2d(kLeft, kTop), cv::Point2d(right, kTop),
+                                             cv::Point2d(kLeft, bottom), cv::Point2d(right, bottom)})
+                sheet = sheet.WithMark({corner.x, corner.y, square, square});
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
     return {{"SmallPatches_below_3x2_patch7p65_gap4p7_and_4x2_patch8p65_gap0_4x4_patch5p25_gap3p7_tiltm0p65_shadow",
              "separate patches beside a chart",
-             stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)}};
+             stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)},
+            {"SmallPatches_cornerSquares5p2_beside_5x6_patch8_gap1p5_tilt0p8_bright", "marks and two charts",
+             cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
 }
 
 /// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
