@@ -210,7 +210,8 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
 /// Whether the area's left and right halves, along the strip, have moved apart across it, beyond what the motion taken
 /// gives them, by so much that the turn they tell would put the patch of the strip furthest along it from the area's
 /// middle more than a visit may be off. Each half is matched only a few pixels round the whole area's match; a half
-/// that shows nothing to match says nothing.
+/// that shows nothing to match says nothing, nor does one whose window shows only paper, which matches its noise at
+/// whatever shift nearby.
 bool LocalImageProcessing::HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const
 {
     constexpr int kReach = 3;
@@ -227,6 +228,8 @@ bool LocalImageProcessing::HalvesDisagree(const CompareArea& area, const PatchAr
             half.rect.right = split;
         else
             half.rect.left = split + 1;
+        if (!TellsShift(half))
+            return false;
         double high = 0;
         double low = 1;
         ZR::PositionT<int> found = best;

@@ -212,6 +212,26 @@ TEST(LocalImage, GivesUpWhereTheSheetHasTurnedMoreThanAShiftCanFollow)
     EXPECT_THAT(MeasureRailByRail(extractor, [&](int) { return sheet.Slipped(2, -3, 0.15); }), SizeIs(30));
 }
 
+TEST(LocalImage, FollowsAStripOfOneAreaWhoseOtherHalfShowsOnlyPaper)
+{
+    // Below the first row the right half of the chart is paper. A strip's single compare area then has one half on
+    // print and one on paper, which matches its noise at some shift nearby: that tells no turn, and a sheet that only
+    // slipped is followed to every patch.
+    auto chart = sim::Chart(5, 6).Patches(sim::Mm(6)).Gaps(sim::Mm(3));
+    for (int row = 1; row < 5; ++row) {
+        for (int column = 3; column < 6; ++column)
+            chart = chart.Painted(row, column, sim::kPaperWhite);
+    }
+    const auto sheet = sim::Sheet::Small().With(chart);
+    for (const auto& [right, down] : {std::pair{2.0, -3.0}, std::pair{-4.0, 5.0}, std::pair{0.0, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << right << ", " << down);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+        EXPECT_THAT(MeasureRailByRail(extractor, [&](int) { return sheet.Slipped(right, down); }),
+                    SizeIs(sheet.Patches().size()));
+    }
+}
+
 TEST(LocalImage, LeavesOutAnAreaWithNothingToHoldItAcross)
 {
     // Gapless patches of 21 mm: where a strip covers little more than the inside of a row of them, a compare area sees
