@@ -52,6 +52,14 @@ protected:
 
     /// Prints the inner three by three patches, which lines that were found bound.
     void PrintInside() { whole.image_(cv::Rect(550, 550, 300, 300)) = 120; }
+    /// Finds the patches anew: three by three of them are kept, with `flags`.
+    void ExpectNineKeptWith(ConfidenceFlags flags)
+    {
+        processor.patchList_ = {};
+        ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
+        EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));
+        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+    }
 
     ChartImageBase whole;
     ChartImageBase chart{ZR::ChartType::kStandard};
@@ -85,10 +93,7 @@ TEST_F(PatchesOfAChart, LoseALineOfPatchesAsLightAsPrintOnlyWithAnError)
     for (const auto& [below, flags] : cases) {
         SCOPED_TRACE(below);
         Pixels(4, 2) = kPaper - below;
-        processor.patchList_ = {};
-        ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
-        EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));
-        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+        ExpectNineKeptWith(flags);
     }
 }
 
@@ -110,10 +115,7 @@ TEST_F(PatchesOfAChart, JudgeALineLeftOutAsPaperOnlyAgainstPaper)
     for (const auto& [name, paper, flags] : cases) {
         SCOPED_TRACE(name);
         processor.paperBox_ = paper;
-        processor.patchList_ = {};
-        ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
-        EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));
-        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+        ExpectNineKeptWith(flags);
     }
 }
 
@@ -133,10 +135,7 @@ TEST_F(PatchesOfAChart, KeepAnOuterLineOfBarePaperThatEdgesBoundOnlyWithAnError)
     for (const auto& [name, below, flags] : cases) {
         SCOPED_TRACE(name);
         Pixels(2, 1) = kPaper - below;
-        processor.patchList_ = {};
-        ASSERT_EQ(processor.CreatePatchList(100, 100, 4), SUCCESS);
-        EXPECT_EQ(cv::Size(chart.patchList_.cols_, chart.patchList_.rows_), cv::Size(3, 3));
-        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+        ExpectNineKeptWith(flags);
     }
 }
 
