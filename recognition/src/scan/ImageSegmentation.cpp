@@ -434,7 +434,8 @@ int RelabelingAfterDeletingSpikeNoise(AreaLabeling* labeling, cv::Mat* binaryIma
     // an area of another shape are parted too, where areas apart from the largest would otherwise make charts of their
     // own beside it. Where the largest area that stays whole is larger than a patch, it is read as a chart of its own
     // and the others each alone; areas of joined patches are then left whole, as they are where the others all overlap
-    // the largest area, which takes them in.
+    // the largest area, which takes them in. The labeling lists its areas largest first, so the first chart-sized area
+    // met is the largest.
     bool cleanedAny = false;
     bool largestIsPatch = true;
     bool largestSeen = false;
