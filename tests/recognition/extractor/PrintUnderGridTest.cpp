@@ -86,6 +86,15 @@ cv::Mat GappedScan(int gap, int rows, int columns)
         rows, columns);
 }
 
+/// Moves the grid's patches that `which` picks by `by`, as a grid laid beside its print puts them.
+void MovePatches(ZR::PatchList& list, const std::function<bool(const ZR::Patch&)>& which, cv::Point2d by)
+{
+    for (ZR::Patch& patch : list.patches_) {
+        if (which(patch))
+            patch.center = {patch.center.x + by.x, patch.center.y + by.y};
+    }
+}
+
 /// The grid of such a scan, whose patches are their printed size, less `shortBy` pixels.
 ZR::PatchList GappedGrid(int gap, int rows, int columns, double shortBy = 0)
 {
@@ -674,10 +683,8 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
     const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
     for (const auto& [grid, shift, expected, shortBy] : cases) {
         ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns, shortBy);
-        for (ZR::Patch& patch : list.patches_) {
-            if (patch.row == 1 && patch.column == 2)
-                patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
-        }
+        MovePatches(
+            list, [](const ZR::Patch& patch) { return patch.row == 1 && patch.column == 2; }, shift);
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kDeviations, expected) << grid;
     }
@@ -898,10 +905,7 @@ TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentr
             Scan([](cv::Mat box, int row, int column) { box.setTo(column == 0 ? 100 + 40 * row : 230); }, kLength, 2);
         scan(cv::Rect(kLeft + kSide + (gap ? out : 0), kTop, kSide, kSide)).setTo(108);
         ZR::PatchList list = Grid(kLength, 2);
-        for (ZR::Patch& patch : list.patches_) {
-            if (patch.column == 1)
-                patch.center = {patch.center.x + out, patch.center.y};
-        }
+        MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 1; }, {static_cast<double>(out), 0.0});
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
