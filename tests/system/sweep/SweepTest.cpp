@@ -621,6 +621,24 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // A long, narrow chart of two columns, whose short last column leaves four cells of the definition bare, defined
+    // 2 % wider than printed about its middle: its far cells lay 5 px off where the alignment bent the areas.
+    cases.push_back({"Defined_22_NoSpacers_wider2pc", "definition mode, target",
+                     [] {
+                         Prepared setup = Target("-d2 -R -f32", "-i22 -n -a1 -R2166 -p120x160", 1.2, kShadow,
+                                                 Given::DefinitionForDefinitionMode);
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const std::uint32_t width =
+                             (setup.chart->layouts[0].columns - 1) * position.intervalX + position.patchWidth;
+                         position.intervalX = static_cast<std::uint32_t>(std::lround(position.intervalX * 1.02));
+                         position.patchWidth = static_cast<std::uint32_t>(std::lround(position.patchWidth * 1.02));
+                         const std::uint32_t wider =
+                             (setup.chart->layouts[0].columns - 1) * position.intervalX + position.patchWidth;
+                         position.left = static_cast<std::uint32_t>(
+                             std::lround(position.left - (static_cast<double>(wider) - width) / 2));
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
     return cases;
 }
 
@@ -1961,9 +1979,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // that their printed edges agree on no one width.
     {"DefinedAuto_2x3_gap0p3_patch9p8_tilt1p5", Verdict::Refused},
     {"DefinedAuto_4x10_gap0p4_patch5p3_tilt0p5", Verdict::Refused},
-    // The definition is laid on the long, low chart a few pixels off: its patches lie up to 4.6 px off their print.
-    {"Defined_2x13_gap0p5_patch9p8_tilt0_darkEnds", Verdict::Refused},
-    {"Defined_2x14_gap0p3_patch11p2_tiltm1p2_lightEnds", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
