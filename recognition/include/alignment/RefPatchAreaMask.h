@@ -164,6 +164,9 @@ public:
     ZR::PositionT<int> correctDirectionOffset_{};
     ZR::PositionT<int> correctChartShift_{};
     cv::Mat homoMatrix_ = cv::Mat::eye(3, 3, CV_64FC1); ///< Acts in the scan, after all the other corrections.
+    /// Where not empty, acts in place of `homoMatrix_` on patch lists: the affine refinement, where the homographies
+    /// bent the areas. Rectangles and the masked scan keep `homoMatrix_`.
+    cv::Mat listMatrix_;
 
 private:
     bool PrepareReference(const cv::Mat_<unsigned char>* refChartImage, bool bDirectionCheck);

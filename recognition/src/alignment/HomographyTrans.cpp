@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 using ZR::Axis;
@@ -96,9 +97,12 @@ std::optional<cv::Point> FindEdge(const cv::Mat& img, const SearchOrigin& origin
     return PixelAt(img, best) < kEdgeLevel ? std::nullopt : std::optional(best);
 }
 
+/// What each step fits to its pairs.
+enum class Model { Homography, Affine };
+
 /// One step on both lists, either of which may be empty.
 cv::Mat EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H, std::vector<SearchOrigin>& yList,
-                     std::vector<SearchOrigin>& xList, cv::Mat& Hout, unsigned halfLen)
+                     std::vector<SearchOrigin>& xList, cv::Mat& Hout, unsigned halfLen, Model model = Model::Homography)
 {
     const LogScope trace(name, LogExit::Plain);
     TransPoints(H, yList);
@@ -114,15 +118,22 @@ cv::Mat EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H, st
     // Both mean that the chart was not found, which the callers tell by a failed assertion.
     CV_Assert(predicted.size() >= kLeastPairs);
     cv::Mat inliers;
-    const cv::Mat homography = cv::findHomography(predicted, found, cv::RANSAC, RANSAC_THRES, inliers);
+    cv::Mat homography;
+    if (model == Model::Affine) {
+        const cv::Mat affine = cv::estimateAffine2D(predicted, found, inliers, cv::RANSAC, RANSAC_THRES);
+        if (!affine.empty()) {
+            homography = cv::Mat::eye(3, 3, CV_64F);
+            affine.copyTo(homography.rowRange(0, 2));
+        }
+    } else {
+        homography = cv::findHomography(predicted, found, cv::RANSAC, RANSAC_THRES, inliers);
+    }
     CV_Assert(!homography.empty() && cv::checkRange(homography));
     Hout = homography;
     return inliers;
 }
 
-} // namespace
-
-void HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H)
+void Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H, Model model)
 {
     std::vector<SearchOrigin> xList;
     std::vector<SearchOrigin> yList;
@@ -131,10 +142,71 @@ void HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::Ima
     cv::Mat Hx;
     cv::Mat Hy;
     cv::Mat Hxy;
-    SingleTrans_DirectionX(scan, H0, xList, Hx, HALF_SEARCH_LEN1);
-    SingleTrans_DirectionY(scan, H0, yList, Hy, HALF_SEARCH_LEN1);
-    SingleTrans_DirectionXY(scan, Hy * Hx, yList, xList, Hxy, HALF_SEARCH_LEN2);
+    std::vector<SearchOrigin> none;
+    EstimateStep("SingleTrans_DirectionX", scan, H0, none, xList, Hx, HALF_SEARCH_LEN1, model);
+    EstimateStep("SingleTrans_DirectionY", scan, H0, yList, none, Hy, HALF_SEARCH_LEN1, model);
+    EstimateStep("SingleTrans_DirectionXY", scan, Hy * Hx, yList, xList, Hxy, HALF_SEARCH_LEN2, model);
     H = cv::Mat(Hxy * Hy * Hx);
+}
+
+} // namespace
+
+void HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H)
+{
+    Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography);
+}
+
+void HomographyTrans::ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
+                                      cv::Mat& H)
+{
+    Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Affine);
+}
+
+double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas)
+{
+    constexpr int kParts = 10;
+    const cv::Matx33d map = H;
+    std::vector<cv::Vec3d> from;
+    std::vector<cv::Point2d> to;
+    double sign = 0;
+    for (const ZR::ImageRect& area : areas) {
+        const cv::Rect box = area.GetCvRect();
+        for (int i = 0; i <= kParts; ++i) {
+            for (int j = 0; j <= kParts; ++j) {
+                const cv::Vec3d point(box.x + box.width * i / double{kParts}, box.y + box.height * j / double{kParts},
+                                      1);
+                const cv::Vec3d image = map * point;
+                // Where the horizon crosses the areas, the map folds them over.
+                if (image[2] == 0 || (!from.empty() && (image[2] > 0) != (sign > 0)))
+                    return std::numeric_limits<double>::infinity();
+                sign = image[2];
+                from.push_back(point);
+                to.emplace_back(image[0] / image[2], image[1] / image[2]);
+            }
+        }
+    }
+    if (from.empty())
+        return 0;
+    // The nearest affine map by least squares, one row of it for each coordinate.
+    cv::Mat points(static_cast<int>(from.size()), 3, CV_64F);
+    cv::Mat xs(static_cast<int>(from.size()), 1, CV_64F);
+    cv::Mat ys(static_cast<int>(from.size()), 1, CV_64F);
+    for (int k = 0; k < points.rows; ++k) {
+        for (int c = 0; c < 3; ++c)
+            points.at<double>(k, c) = from[k][c];
+        xs.at<double>(k) = to[k].x;
+        ys.at<double>(k) = to[k].y;
+    }
+    cv::Mat rowX;
+    cv::Mat rowY;
+    cv::solve(points, xs, rowX, cv::DECOMP_SVD);
+    cv::solve(points, ys, rowY, cv::DECOMP_SVD);
+    const cv::Mat affineX = points * rowX;
+    const cv::Mat affineY = points * rowY;
+    double largest = 0;
+    for (int k = 0; k < points.rows; ++k)
+        largest = std::max(largest, std::hypot(affineX.at<double>(k) - to[k].x, affineY.at<double>(k) - to[k].y));
+    return largest;
 }
 
 void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,

@@ -19,6 +19,9 @@ using namespace ZR;
 
 namespace {
 
+/// A patch is measured in its place within this many pixels of its middle.
+constexpr double kMostPerspective = 2;
+
 /// The filters that weed out noise do not reach an edge image's rim. On a blank sheet those specks would be all there
 /// is to match, and the best of them would pass for the chart's one place.
 void EraseRim(cv::Mat& edges)
@@ -132,7 +135,27 @@ int RefPatchAreaMask::RefineByHomography()
         const cv::Mat move = MoveOntoRoughMatch();
         cv::Mat correction;
         HomographyTrans::ExecTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, correction);
+        listMatrix_ = cv::Mat();
         homoMatrix_ = cv::Mat(correction * move);
+        // A perspective that bends the areas by more than a patch may be measured off its middle is none that a
+        // line scanner gives: the homographies took it from the scatter of the edges, most where a chart is long and
+        // narrow, and would lay its far patches off their print. A bend beyond the reach of the last step's search
+        // came from edges of other print, not from scatter, and is left for the checks of the alignment to judge.
+        // The masked scan keeps the homographies' map: the automatic recognitions of it read its borders as they lie.
+        const double bent = LargestPerspective(cv::Mat(correction * move * chain), refPatchAreaRects_);
+        ZR_LOG("RefineByHomography: the homographies bend the areas by %.2f px\n", bent);
+        if (bent > kMostPerspective && bent <= HALF_SEARCH_LEN2) {
+            // Fitted to the same pairs, the affine steps fail only where the homographies could not have
+            // succeeded; the lists then keep those.
+            cv::Mat affine;
+            try {
+                HomographyTrans::ExecAffineTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, affine);
+                listMatrix_ = cv::Mat(affine * move);
+                ZR_LOG("RefineByHomography: patch lists refined by affine maps instead\n");
+            } catch (const cv::Exception& e) {
+                ZR_LOG("RefineByHomography: the affine refinement failed (%s)\n", e.what());
+            }
+        }
         return SUCCESS;
     }));
 }

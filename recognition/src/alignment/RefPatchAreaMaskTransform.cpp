@@ -32,7 +32,8 @@ cv::Mat MatrixOf(const tagRotation& rotation)
     return CalcHomoMatrix(rotation.rotAngle, rotation.rotCenter);
 }
 
-cv::Mat Compose(const RefPatchAreaMask& engine, int type)
+/// The chain of `type`; the whole chain ends with `refinement`, where given, in place of the homographies'.
+cv::Mat Compose(const RefPatchAreaMask& engine, int type, const cv::Mat* refinement = nullptr)
 {
     const cv::Mat direction = MatrixOf(engine.correctDirection_);
     const cv::Mat offset = CalcHomoMatrix(-engine.correctDirectionOffset_);
@@ -57,7 +58,7 @@ cv::Mat Compose(const RefPatchAreaMask& engine, int type)
     case RefPatchAreaMask::kVerticalScale:
         return stretch;
     default:
-        return engine.homoMatrix_ * stretch * turn * shift * scale * offset * direction;
+        return (refinement ? *refinement : engine.homoMatrix_) * stretch * turn * shift * scale * offset * direction;
     }
 }
 
@@ -106,7 +107,7 @@ bool RefPatchAreaMask::TransformRectList(std::vector<ImageRect>& rects) const
 
 bool RefPatchAreaMask::TransformPatchList(std::vector<PatchList>& lists) const
 {
-    MapPatchLists(lists, CalcTransMatrix(kFullChain));
+    MapPatchLists(lists, listMatrix_.empty() ? CalcTransMatrix(kFullChain) : Compose(*this, kFullChain, &listMatrix_));
     return true;
 }
 

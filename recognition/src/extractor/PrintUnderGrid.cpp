@@ -654,8 +654,12 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
 /// grid's size, puts its middle more than kOffCentre from the grid's on one side: the grid's line lies beside the
 /// print, though the edges disagree too much to agree on one width. With a definition a border of the masked scan a few
 /// pixels beyond some of the patches widens them, and on a grid of two lines both are outer ones, so that no inner
-/// line shows where the print lies. An edge found far beyond, as a light patch's at such a border, is left out.
-bool LiesBesideOuterPrint(const std::vector<double>& offsets, const std::vector<double>& widths, double size)
+/// line shows where the print lies. An edge found far beyond, as a light patch's at such a border, is left out. With a
+/// definition the line can lean beside its print as well, as where it took for its inner side a line laid across both
+/// sides of a narrow gap, and come nearer to it towards one end: there three in four of its patches lying off on the
+/// median's side by half as much tell it.
+bool LiesBesideOuterPrint(const std::vector<double>& offsets, const std::vector<double>& widths, double size,
+                          bool defined)
 {
     std::vector<double> shown;
     for (std::size_t k = 0; k < offsets.size(); ++k) {
@@ -666,9 +670,10 @@ bool LiesBesideOuterPrint(const std::vector<double>& offsets, const std::vector<
         return false;
     const double offset = MedianOf(shown);
     const double side = offset < 0 ? -1 : 1;
-    const auto beyond = std::ranges::count_if(shown, [&](double other) { return side * other > kOffCentre; });
+    const double least = defined ? kOffCentre / 2 : kOffCentre;
+    const auto beyond = std::ranges::count_if(shown, [&](double other) { return side * other > least; });
     ZR_LOG("%s: %td of %zu patches put their middle more than %.1f px off, %.1f px at the median\n", __func__, beyond,
-           shown.size(), kOffCentre, offset);
+           shown.size(), least, offset);
     return std::abs(offset) > kOffCentre &&
            static_cast<double>(beyond) >= kAgreeingShare * static_cast<double>(shown.size());
 }
@@ -710,7 +715,7 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
             ZR_LOG("%s(axis:%u): line %u, %zu of %zu patches agree on a middle %.1f px off\n", __func__,
                    static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
             agree = agreeing >= kAgreeingShare * offsets.size();
-            if ((agree && std::abs(offset) > kOffCentre) || LiesBesideOuterPrint(offsets, widths, size))
+            if ((agree && std::abs(offset) > kOffCentre) || LiesBesideOuterPrint(offsets, widths, size, defined))
                 return true;
         }
         // Where too few patches show both edges, or they disagree, the print's outer end may still tell.

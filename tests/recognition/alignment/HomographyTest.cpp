@@ -20,8 +20,10 @@ cv::Mat Shift(double x, double y)
 
 TEST(HomographyTrans, CarriesPatchCentresOntoATiltedAndStretchedScan)
 {
-    for (const double gap : {0, 12}) {
-        SCOPED_TRACE(gap);
+    for (const auto& [gap, refine] :
+         {std::pair{0, &HomographyTrans::ExecTrans}, std::pair{12, &HomographyTrans::ExecTrans},
+          std::pair{0, &HomographyTrans::ExecAffineTrans}, std::pair{12, &HomographyTrans::ExecAffineTrans}}) {
+        SCOPED_TRACE(testing::Message() << gap << (refine == &HomographyTrans::ExecTrans ? "" : ", affine"));
         const auto upright = sim::Sheet::Small().With(sim::Chart(7, 8).Patches(110).Gaps(gap));
         const auto scan = upright.Tilted(1).Stretched(1.01).Scan();
         const cv::Mat page = upright.ColourPage();
@@ -33,7 +35,7 @@ TEST(HomographyTrans, CarriesPatchCentresOntoATiltedAndStretchedScan)
         const cv::Point2d roughly = upright.ToScan({0, 0}) + cv::Point2d(9, -4);
         const cv::Mat start = Shift(roughly.x, roughly.y);
         cv::Mat correction;
-        HomographyTrans::ExecTrans(reference, edges, {ZR::ImageRect::FromCvRect(scan.areas[0].box)}, start, correction);
+        refine(reference, edges, {ZR::ImageRect::FromCvRect(scan.areas[0].box)}, start, correction);
 
         const cv::Matx33d whole = cv::Mat(correction * start);
         const cv::Point2d origin = upright.ToScan({0, 0});
@@ -59,6 +61,29 @@ TEST(HomographyTrans, FailsByAssertionWithoutEdgesOrWithAllOnOneLine)
         }
         EXPECT_TRUE(correction.empty());
     }
+}
+
+TEST(HomographyTrans, MeasuresHowFarAPerspectiveBendsTheAreas)
+{
+    const std::vector<ZR::ImageRect> tall = {ZR::RectL{0, 0, 200, 1800}.Corners()};
+    for (const cv::Matx33d& affine : {cv::Matx33d::eye(), cv::Matx33d(0.99, -0.03, 1200, 0.02, 1.01, 300, 0, 0, 1)})
+        EXPECT_LT(LargestPerspective(cv::Mat(affine), tall), 1e-6);
+
+    // Lifting one end of a long area bends it along its length, as the square of the distance goes.
+    const auto lifted = [&](double lift) {
+        return LargestPerspective(cv::Mat(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, lift, 1)), tall);
+    };
+    const double bend = lifted(2e-6);
+    EXPECT_GT(bend, 0.5);
+    EXPECT_LT(bend, 2);
+    EXPECT_NEAR(lifted(4e-6), 2 * bend, 0.1 * bend);
+    // Areas side by side are bent by one map: a turn of one beside the other is no perspective.
+    EXPECT_GT(LargestPerspective(cv::Mat(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, 2e-6, 1)),
+                                 {tall[0], ZR::RectL{400, 0, 600, 1800}.Corners()}),
+              bend);
+    EXPECT_EQ(LargestPerspective(cv::Mat(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, -1.0 / 900, 1)), tall),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LargestPerspective(cv::Mat(cv::Matx33d::eye()), {}), 0);
 }
 
 TEST(SearchOrigins, LieOnTheDiagonalsEvenAtTheImageBorder)

@@ -621,6 +621,53 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // A long, narrow chart of two columns, whose short last column leaves four cells of the definition bare, defined
+    // 2 % wider than printed about its middle: its far cells lay 5 px off where the alignment bent the areas.
+    cases.push_back({"Defined_22_NoSpacers_wider2pc", "definition mode, target",
+                     [] {
+                         Prepared setup = Target("-d2 -R -f32", "-i22 -n -a1 -R2166 -p120x160", 1.2, kShadow,
+                                                 Given::DefinitionForDefinitionMode);
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const std::uint32_t width =
+                             (setup.chart->layouts[0].columns - 1) * position.intervalX + position.patchWidth;
+                         position.intervalX = static_cast<std::uint32_t>(std::lround(position.intervalX * 1.02));
+                         position.patchWidth = static_cast<std::uint32_t>(std::lround(position.patchWidth * 1.02));
+                         const std::uint32_t wider =
+                             (setup.chart->layouts[0].columns - 1) * position.intervalX + position.patchWidth;
+                         position.left = static_cast<std::uint32_t>(
+                             std::lround(position.left - (static_cast<double>(wider) - width) / 2));
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
+    // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
+    // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
+    // their print, and its corner patches were measured 4.5 px off.
+    cases.push_back({"DefinedAuto_narrower10pc_5x6_patch7p3_gap3p7x0p35_tilt0p1_shadow", "automatic, defined grid",
+                     [] {
+                         constexpr double kAt[] = {371.446, 263.183};
+                         const double patch = Mm(7.3);
+                         const Chart chart = Chart(5, 6)
+                                                 .At(kAt[0], kAt[1])
+                                                 .Patches(patch, patch)
+                                                 .Gaps(Mm(3.7), Mm(0.35))
+                                                 .Coloured(Palette::Target, 21821);
+                         const Sheet printed = Sheet(cvCeil(2 * kAt[0] + 6 * (patch + Mm(3.7))),
+                                                     cvCeil(kAt[1] + 5 * (patch + Mm(0.35)) + kBottom))
+                                                   .With(chart);
+                         auto definition = std::make_shared<sim::Definition>(printed);
+                         Prepared setup = Automatic(printed.Tilted(0.1).On(Scanner::ShadowLine()).Seeded(21821));
+                         setup.chart = definition->Coordinate();
+                         // A tenth narrower about the same middles.
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const std::uint32_t narrower =
+                             position.patchWidth - static_cast<std::uint32_t>(std::lround(position.patchWidth * 0.9));
+                         position.patchWidth -= narrower;
+                         position.left = static_cast<std::uint32_t>(std::lround(position.left + narrower / 2.0));
+                         setup.colours = definition->Colours();
+                         setup.keepAlive = definition;
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
     return cases;
 }
 
@@ -1961,9 +2008,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // that their printed edges agree on no one width.
     {"DefinedAuto_2x3_gap0p3_patch9p8_tilt1p5", Verdict::Refused},
     {"DefinedAuto_4x10_gap0p4_patch5p3_tilt0p5", Verdict::Refused},
-    // The definition is laid on the long, low chart a few pixels off: its patches lie up to 4.6 px off their print.
-    {"Defined_2x13_gap0p5_patch9p8_tilt0_darkEnds", Verdict::Refused},
-    {"Defined_2x14_gap0p3_patch11p2_tiltm1p2_lightEnds", Verdict::Refused},
+    // The masked scan's border, laid a little askew by the alignment's bend, and a line across both sides of a gap of
+    // 0.35 mm draw the outer rows off their print and askew: their corner patches lie 3.9 and 4.5 px off.
+    {"DefinedAuto_narrower10pc_5x6_patch7p3_gap3p7x0p35_tilt0p1_shadow", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
