@@ -1913,7 +1913,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
+    // The gap between the third and fourth columns shows both its sides, 6 px apart: the votes of the nearer side peak
+    // in the direction that the other lines share, but their centroid lies 0.84 degree from it, on a line across pieces
+    // of both sides, and the gap between the sixth and seventh columns peaks 0.38 degree off. Turning the first to the
+    // shared direction about the middle of its pixels leaves the second, and the sheet refused.
     {"DefinedAuto_gap0p5_patch8_tiltm1p5_bright", Verdict::Refused},
+    // Its refusal rests on edges that lean from the others: turned to the direction that the others share, wherever
+    // their peaks do not lean, the sheet is measured as success 3.93 px off, with 10 patches missed.
     {"DefinedAuto_SS_ThreeStrips_Upright", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     {"DefinedStripes_20px_picture", Verdict::Refused},
