@@ -83,6 +83,13 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were
 /// dropped. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// True when solid patches of print, each of about the size of the measured patches and darker than the paper by more
+/// than its noise, lie beyond every list's cells, each one of the lists' pitches from another such or from a measured
+/// patch, four or more and more of them than the patches measured: most of the print is left out, as where the patches
+/// of a chart stood too far apart to be cut out as one and were each too small for a chart of their own, so that only a
+/// few that blur joined were read. Characters and marks smaller than a patch, lone squares at a page's corners, bars
+/// and pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
+bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of
 /// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
 bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);

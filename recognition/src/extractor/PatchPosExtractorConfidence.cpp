@@ -238,6 +238,10 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
 
+    // Patches of the print in no chart that is measured would be missing from the measurement as well.
+    if (!defined && ZR::LeavesMostPatchesUnmeasured(scan, lists))
+        flags |= kAreaCountMismatchError;
+
     std::uint32_t found = 0;
     for (const auto& chart : charts)
         found += ZR::IsProcessable(*chart) && chart->patchList_.confidence_ >= minConfidence;

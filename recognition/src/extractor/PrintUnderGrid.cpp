@@ -126,6 +126,18 @@ constexpr double kLargestSizeRatio = 1.5;
 constexpr double kMostSkew = 0.01;
 /// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
 constexpr int kInkDiff = 40;
+/// A component of ink this share of its box or more, each side within these factors of the measured patches' side, is a
+/// patch of the same print; so many of them, and more than the patches measured, are most of the print left out.
+constexpr double kSolidPatchShare = 0.8;
+constexpr double kLeastSideFactor = 0.75;
+constexpr double kMostSideFactor = 1.33;
+constexpr int kFewestPatchesLeftOut = 4;
+/// Print this many levels darker than the paper is a patch's, light tints too; the paper's noise stays within it.
+constexpr int kFaintInk = 10;
+/// Patches of one print stand one pitch apart, to within this share of it.
+constexpr double kPitchReach = 0.15;
+/// The print is looked for in every so many pixels of every so many rows.
+constexpr int kSampleStep = 4;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
@@ -2032,6 +2044,89 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
+}
+
+bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    // The patches measured, their pitches, and the list with most of them, whose patch size and paper are the print's.
+    std::vector<cv::Point2d> centres;
+    std::vector<double> pitches;
+    const PatchList* largest = nullptr;
+    std::size_t most = 0;
+    for (const PatchList& list : lists) {
+        const std::size_t before = centres.size();
+        for (const Patch& patch : list.patches_) {
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+                centres.emplace_back(patch.center.x, patch.center.y);
+        }
+        if (centres.size() - before > most) {
+            most = centres.size() - before;
+            largest = &list;
+        }
+        for (const Axis axis : kAxes) {
+            if (Coord(list.meanInterval_, axis) > 0)
+                pitches.push_back(Coord(list.meanInterval_, axis));
+        }
+    }
+    if (!largest || pitches.empty())
+        return false;
+    const double side = std::min(largest->patchSize_.width, largest->patchSize_.height);
+    const auto paper = PaperGrey(scan, *largest);
+    if (!paper || side <= 0)
+        return false;
+
+    // Print darker than the paper, less what lies within half a patch of any list's cells, in every kSampleStep-th
+    // pixel of every kSampleStep-th row: the least patch is still some 14 of them across, the gaps between separate
+    // patches 6.
+    cv::Mat sampled;
+    cv::resize(scan, sampled, cv::Size(scan.cols / kSampleStep, scan.rows / kSampleStep), 0, 0, cv::INTER_NEAREST);
+    cv::Mat ink;
+    cv::threshold(sampled, ink, *paper - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    const cv::Rect whole(0, 0, ink.cols, ink.rows);
+    for (const PatchList& list : lists) {
+        cv::Rect2d area;
+        for (const Patch& patch : list.patches_) {
+            const cv::Rect2d cell(patch.center.x - list.patchSize_.width, patch.center.y - list.patchSize_.height,
+                                  2 * list.patchSize_.width, 2 * list.patchSize_.height);
+            area = area.empty() ? cell : (area | cell);
+        }
+        const cv::Point from(cvFloor(area.x / kSampleStep), cvFloor(area.y / kSampleStep));
+        const cv::Point to(cvCeil(area.br().x / kSampleStep) + 1, cvCeil(area.br().y / kSampleStep) + 1);
+        const cv::Rect box = cv::Rect(from, to) & whole;
+        if (!box.empty())
+            ink(box).setTo(0);
+    }
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat middles;
+    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    const auto fits = [&](int length) {
+        return length * kSampleStep >= kLeastSideFactor * side && length * kSampleStep <= kMostSideFactor * side;
+    };
+    std::vector<cv::Point2d> leftOut;
+    for (int label = 1; label < components; ++label) {
+        const int width = stats.at<int>(label, cv::CC_STAT_WIDTH);
+        const int height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+        if (fits(width) && fits(height) && stats.at<int>(label, cv::CC_STAT_AREA) >= kSolidPatchShare * width * height)
+            leftOut.push_back(cv::Point2d(middles.at<double>(label, 0) + 0.5, middles.at<double>(label, 1) + 0.5) *
+                              kSampleStep);
+    }
+    // A patch of the print has a neighbour, left out or measured, one of the print's pitches away; a mark at a corner
+    // of the page, or a lone square beside a chart, has none.
+    const auto onePitchFrom = [&](const cv::Point2d& at, const std::vector<cv::Point2d>& others) {
+        return std::ranges::any_of(others, [&](const cv::Point2d& other) {
+            const double distance = cv::norm(other - at);
+            return std::ranges::any_of(pitches,
+                                       [&](double pitch) { return std::abs(distance - pitch) <= kPitchReach * pitch; });
+        });
+    };
+    const auto ofThePrint = std::ranges::count_if(
+        leftOut, [&](const cv::Point2d& at) { return onePitchFrom(at, leftOut) || onePitchFrom(at, centres); });
+    ZR_LOG("%s: %d patches of the measured size left out, %zu measured\n", __func__, static_cast<int>(ofThePrint),
+           centres.size());
+    return ofThePrint >= kFewestPatchesLeftOut && static_cast<std::size_t>(ofThePrint) > centres.size();
 }
 
 } // namespace ZR

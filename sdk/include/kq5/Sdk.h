@@ -327,7 +327,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only
-///                      chart, the recognition fails with 2128 instead. 0x02000000 also when two charts would
+///                      chart, the recognition fails with 2128 instead.
+///                      Without a definition, 0x00200000 also when four or more solid squares of print of the
+///                      measured patches' size, each one pitch from another such or from a measured patch, lie outside
+///                      every chart that is measured, more of them than the patches measured: most of the print, such
+///                      as separate patches too small to be charts of their own, would not be measured.
+///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say

@@ -8,7 +8,8 @@
 // whose grid took in a gap, the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a
 // patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its print, lines
 // found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two charts
-// measure, and print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo.
+// measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, and most of a
+// sheet's separate patches in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -392,6 +393,87 @@ TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesPrintBeyondTheGrid(image, lists), leftOut) << sheet;
+}
+
+/// Separate patches of 60 px at a pitch of 90 px on paper of grey 230, with the scanner's noise: the `rows` by
+/// `columns` of a chart from the top left, in tones by their place, the lightest 15 levels under the paper's grey, and
+/// squares of `marks` (top left corners) in black.
+cv::Mat SeparatePatches(int rows, int columns, const std::vector<cv::Point>& marks = {})
+{
+    constexpr int kPatch = 60;
+    constexpr int kPitch = 90;
+    cv::Mat scan(kTop * 2 + 9 * kPitch, kLeft * 2 + 12 * kPitch, CV_8UC1, cv::Scalar(230));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            scan(cv::Rect(kLeft + column * kPitch, kTop + row * kPitch, kPatch, kPatch))
+                .setTo(20 + (row * 7 + column * 13) % 196);
+    }
+    for (const cv::Point& mark : marks)
+        scan(cv::Rect(mark, cv::Size(kPatch, kPatch))).setTo(0);
+    cv::Mat noise(scan.size(), CV_16SC1);
+    cv::theRNG().state = 11;
+    cv::randn(noise, 0, 2);
+    cv::Mat noisy;
+    scan.convertTo(noisy, CV_16SC1);
+    noisy += noise;
+    noisy.convertTo(scan, CV_8UC1);
+    return scan;
+}
+
+/// The list of the scan's patches in `rows` and `columns`, as a chart of their own.
+ZR::PatchList SeparateGrid(cv::Range rows, cv::Range columns)
+{
+    constexpr int kPatch = 60;
+    constexpr int kPitch = 90;
+    ZR::PatchList list;
+    for (int row = rows.start; row < rows.end; ++row) {
+        for (int column = columns.start; column < columns.end; ++column) {
+            ZR::Patch patch;
+            const cv::Rect box(kLeft + column * kPitch, kTop + row * kPitch, kPatch, kPatch);
+            patch.rect = ZR::ImageRect::FromCvRect(box);
+            patch.center = {box.x + kPatch / 2.0, box.y + kPatch / 2.0};
+            patch.row = static_cast<std::uint16_t>(row - rows.start);
+            patch.column = static_cast<std::uint16_t>(column - columns.start);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows.size());
+    list.cols_ = static_cast<unsigned>(columns.size());
+    list.patchSize_ = cv::Size2f(kPatch, kPatch);
+    list.meanInterval_ = {rows.size() > 1 || columns.size() > 1 ? static_cast<float>(kPitch) : 0.0F,
+                          static_cast<float>(kPitch)};
+    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(kLeft + columns.start * kPitch, kTop + rows.start * kPitch,
+                                                    columns.size() * kPitch - (kPitch - kPatch),
+                                                    rows.size() * kPitch - (kPitch - kPatch)));
+    return list;
+}
+
+TEST(PrintUnderGrid, FindsMostOfASheetsSeparatePatchesInNoList)
+{
+    const std::vector<cv::Point> corners = {{10, 10},
+                                            {kLeft * 2 + 12 * 90 - 70, 10},
+                                            {10, kTop * 2 + 9 * 90 - 70},
+                                            {kLeft * 2 + 12 * 90 - 70, kTop * 2 + 9 * 90 - 70}};
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool leftOut;
+    } cases[] = {
+        // Only the pairs that blur joined were read: light patches count as well as dark ones.
+        {"a chart of 6 x 8 read as three pairs",
+         SeparatePatches(6, 8),
+         {SeparateGrid({0, 1}, {2, 4}), SeparateGrid({3, 5}, {5, 6}), SeparateGrid({4, 5}, {0, 2})},
+         true},
+        {"read as one chart", SeparatePatches(6, 8), {SeparateGrid({0, 6}, {0, 8})}, false},
+        {"two thirds of it read", SeparatePatches(6, 8), {SeparateGrid({0, 4}, {0, 8})}, false},
+        {"a short strip among squares at the page's corners",
+         SeparatePatches(1, 3, corners),
+         {SeparateGrid({0, 1}, {0, 3})},
+         false},
+    };
+    for (const auto& [sheet, image, lists, leftOut] : cases)
+        EXPECT_EQ(ZR::LeavesMostPatchesUnmeasured(image, lists), leftOut) << sheet;
 }
 
 std::vector<int> Joined(std::vector<int> one, const std::vector<int>& other)
