@@ -41,8 +41,9 @@ constexpr int kEdgeWidth = 3;            // The edge itself may lie this far to 
 constexpr double kMinEdgeContrast = 7.5; // Half the least fall of a candidate.
 
 /// Whether the scan shows an edge at `end` of a fall found along row or column `line`; `alongRow` when the fall was
-/// found walking a row (a side edge, which runs down the scan), `inward` the direction of the walk (+1 or -1). Where
-/// the edge's sides reach beyond the image, nothing can be told, and the candidate stands.
+/// found walking a row (a side edge, which runs down the scan), `inward` the direction of the walk (+1 or -1). A fall
+/// whose sides reach beyond the image shows none: no backing lies before it, and the noise of a scan painted over to
+/// its border makes such falls in nearly every line.
 bool ShowsEdge(const cv::Mat& image, int line, int end, bool alongRow, int inward)
 {
     const int lines = alongRow ? image.rows : image.cols;
@@ -50,7 +51,7 @@ bool ShowsEdge(const cv::Mat& image, int line, int end, bool alongRow, int inwar
     const int first = std::max(line - kEdgeReach, 0);
     const int last = std::min(line + kEdgeReach, lines - 1);
     if (end - kSideFar < 0 || end + kSideFar >= length)
-        return true;
+        return false;
     // The mean level at `offset` pixels inwards of the candidate, over the lines beside it.
     const auto level = [&](int offset) {
         const int position = end + inward * offset;
