@@ -30,6 +30,50 @@ constexpr double kOutwardReach_mm = 0.5;
 constexpr double kSideOutwardReach = 2.0 * kStepX;
 constexpr double kSideInwardReach = 0.5 * kStepX;
 
+// A fall of brightness in one probed line belongs to an edge only where the scan shows that edge across the line too.
+// Averaged over a probe step along the edge, the levels on its two sides stay apart, or the edge is darker than both
+// (the shadow that the sheet casts on the backing). The noise of a dim or uneven scanner makes falls as steep as an
+// edge's in single lines of bare backing or paper, but averages out across them.
+constexpr int kEdgeReach = kStepX / 2;   // Along the edge, to either side of the candidate.
+constexpr int kSideNear = 4;             // The sides begin this far from the candidate's darkest pixel...
+constexpr int kSideFar = 8;              // ...and end this far.
+constexpr int kEdgeWidth = 3;            // The edge itself may lie this far to either side of it.
+constexpr double kMinEdgeContrast = 7.5; // Half the least fall of a candidate.
+
+/// Whether the scan shows an edge at `end` of a fall found along row or column `line`; `alongRow` when the fall was
+/// found walking a row (a side edge, which runs down the scan), `inward` the direction of the walk (+1 or -1). A fall
+/// whose sides reach beyond the image shows none: no backing lies before it, and the noise of a scan painted over to
+/// its border makes such falls in nearly every line.
+bool ShowsEdge(const cv::Mat& image, int line, int end, bool alongRow, int inward)
+{
+    const int lines = alongRow ? image.rows : image.cols;
+    const int length = alongRow ? image.cols : image.rows;
+    const int first = std::max(line - kEdgeReach, 0);
+    const int last = std::min(line + kEdgeReach, lines - 1);
+    if (end - kSideFar < 0 || end + kSideFar >= length)
+        return false;
+    // The mean level at `offset` pixels inwards of the candidate, over the lines beside it.
+    const auto level = [&](int offset) {
+        const int position = end + inward * offset;
+        int sum = 0;
+        for (int across = first; across <= last; ++across)
+            sum += alongRow ? image.at<std::uint8_t>(across, position) : image.at<std::uint8_t>(position, across);
+        return static_cast<double>(sum) / (last - first + 1);
+    };
+    const auto side = [&](int sign) {
+        double sum = 0;
+        for (int offset = kSideNear; offset <= kSideFar; ++offset)
+            sum += level(sign * offset);
+        return sum / (kSideFar - kSideNear + 1);
+    };
+    const double outside = side(-1);
+    const double inside = side(1);
+    double darkest = level(0);
+    for (int offset = 1; offset <= kEdgeWidth; ++offset)
+        darkest = std::min({darkest, level(offset), level(-offset)});
+    return std::max(std::abs(outside - inside), std::min(outside, inside) - darkest) >= kMinEdgeContrast;
+}
+
 /// The lines to probe: one at every step from `first`, and `last`.
 std::vector<int> ProbedLines(int first, int last, int step)
 {
@@ -46,6 +90,7 @@ struct ColumnProbe {
     const cv::Mat& image;
     int searchHeight;
     bool bottom;
+    bool edgesOnly = false; ///< Passes over the falls that the scan does not show as edges.
 
     std::vector<int> Columns() const { return ProbedLines(0, image.cols - 1, kStepX); }
 
@@ -56,13 +101,23 @@ struct ColumnProbe {
         return finder;
     }
 
-    /// The outermost candidate of each column.
+    bool ShowsEdgeAt(int x, const Candidate& candidate) const
+    {
+        return ShowsEdge(image, x, candidate.end, false, bottom ? -1 : 1);
+    }
+
+    /// The outermost candidate of each column; of those that the scan shows as edges, where only edges are wanted.
     LineFitter FirstCandidates() const
     {
         LineFitter candidates;
         for (const int x : Columns()) {
-            if (Candidate candidate; Walk(x).FindNextEdgeCandidate(candidate))
-                candidates.AddPointUV(x, candidate.end);
+            Finder finder = Walk(x);
+            for (Candidate candidate; finder.FindNextEdgeCandidate(candidate);) {
+                if (!edgesOnly || ShowsEdgeAt(x, candidate)) {
+                    candidates.AddPointUV(x, candidate.end);
+                    break;
+                }
+            }
         }
         return candidates;
     }
@@ -77,7 +132,8 @@ struct ColumnProbe {
         for (Candidate candidate; finder.FindNextEdgeCandidate(candidate);) {
             const int inwards = bottom ? expectedY - candidate.end : candidate.end - expectedY;
             if (inwards >= -outwardReach && inwards <= inwardReach &&
-                (!nearest || std::abs(inwards) < std::abs(*nearest - expectedY)))
+                (!nearest || std::abs(inwards) < std::abs(*nearest - expectedY)) &&
+                (!edgesOnly || ShowsEdgeAt(x, candidate)))
                 nearest = candidate.end;
         }
         return nearest;
@@ -217,7 +273,8 @@ bool IsNearGuide(double offset, bool right)
 }
 
 /// In each probed row, the outermost candidate near the guide line, as (u, v) = (y, x).
-LineFitter SideCandidates(const cv::Mat& image, const LineFitter& guide, double topY, double bottomY, bool right)
+LineFitter SideCandidates(const cv::Mat& image, const LineFitter& guide, double topY, double bottomY, bool right,
+                          bool edgesOnly)
 {
     LineFitter candidates;
     const int firstRow = std::max(ZR::TruncateToInt(topY), 0);
@@ -226,13 +283,50 @@ LineFitter SideCandidates(const cv::Mat& image, const LineFitter& guide, double 
         Finder finder;
         finder.Init(image.ptr(y), 1, image.cols, image.cols, right);
         for (Candidate candidate; finder.FindNextEdgeCandidate(candidate);) {
-            if (IsNearGuide(candidate.end - guide.ValueAt(y), right)) {
+            if (IsNearGuide(candidate.end - guide.ValueAt(y), right) &&
+                (!edgesOnly || ShowsEdge(image, y, candidate.end, true, right ? -1 : 1))) {
                 candidates.AddPointUV(y, candidate.end);
                 break;
             }
         }
     }
     return candidates;
+}
+
+/// The points of a top or bottom edge (`alongRow` false) or of a side edge at which the scan shows an edge, in order.
+LineFitter PointsOnEdges(const cv::Mat& image, const LineFitter& edge, bool alongRow, int inward)
+{
+    LineFitter kept;
+    for (const Point& point : edge.Points()) {
+        if (ShowsEdge(image, ZR::TruncateToInt(point.u), ZR::TruncateToInt(point.v), alongRow, inward))
+            kept.AddPointUV(point.u, point.v);
+    }
+    return kept;
+}
+
+/// Where some points of an edge are falls of noise, the others stand for it; `edge` is left as it is if all show an
+/// edge. False when fewer than two would be left, and the edge is to be sought anew among edges alone.
+bool DropFallsOfNoise(LineFitter& edge, const cv::Mat& image, bool alongRow, int inward, const char* name)
+{
+    LineFitter kept = PointsOnEdges(image, edge, alongRow, inward);
+    if (CountOf(kept) == CountOf(edge))
+        return true;
+    ZR_LOG("%s Edge: %u of %u points show no edge\n", name, CountOf(edge) - CountOf(kept), CountOf(edge));
+    if (CountOf(kept) < 2)
+        return false;
+    edge = std::move(kept);
+    return true;
+}
+
+/// The points of the top or bottom edge: the densest band of candidates, completed near its line.
+std::optional<LineFitter> TraceEdgeTB(const ColumnProbe& probe, const LineFitter& candidates, double maxSlope)
+{
+    std::optional<LineFitter> edge = FitDensestBand(candidates, probe.bottom, maxSlope);
+    if (!edge)
+        return std::nullopt;
+    RedetectPoints(*edge, probe);
+    KeepLargestCluster(*edge);
+    return edge;
 }
 
 } // namespace
@@ -248,15 +342,22 @@ bool PaperAreaExtraction::FindPaperEdgeTB2(int searchHeight, bool bottom)
 
 bool PaperAreaExtraction::SearchEdgeTB(int searchHeight, bool bottom, const char* name)
 {
-    const ColumnProbe probe{image_, searchHeight, bottom};
+    ColumnProbe probe{image_, searchHeight, bottom};
     const LineFitter candidates = probe.FirstCandidates();
     NoteForDebugImage(kCandidatesTB, name, candidates);
 
-    std::optional<LineFitter> edge = FitDensestBand(candidates, bottom, maxSlope_);
+    std::optional<LineFitter> edge = TraceEdgeTB(probe, candidates, maxSlope_);
     if (!edge)
         return false;
-    RedetectPoints(*edge, probe);
-    KeepLargestCluster(*edge);
+    // Noise on the backing may come first in many columns and line up by chance. Its falls leave the edge; where the
+    // edge rests on them alone, it is traced again through the falls that the scan shows as edges.
+    if (!DropFallsOfNoise(*edge, image_, false, bottom ? -1 : 1, name)) {
+        ZR_LOG("Searching again among edges only\n");
+        probe.edgesOnly = true;
+        edge = TraceEdgeTB(probe, probe.FirstCandidates(), maxSlope_);
+        if (!edge)
+            return false;
+    }
     if (!HasEnoughPoints(*edge, name) || !Fit(*edge, true))
         return false;
 
@@ -296,9 +397,17 @@ bool PaperAreaExtraction::SearchEdgeLR(bool right, const char* name)
     if (!Fit(guide, false))
         return false;
 
-    LineFitter edge = SideCandidates(image_, guide, top.y, bottom.y, right);
+    LineFitter edge = SideCandidates(image_, guide, top.y, bottom.y, right, false);
     NoteForDebugImage(kCandidatesLR, name, edge);
     edge.RemoveOutliers(kOutlierTolerance);
+    // Each probed row gives its first fall near the guide: where noise came first, it hid the edge in that row, and
+    // other rows may have given falls of noise just inside the edge, which the edge beside them makes look like one.
+    // So the side is sought anew among edges alone wherever any of its points is noise.
+    if (CountOf(PointsOnEdges(image_, edge, true, right ? -1 : 1)) < CountOf(edge)) {
+        ZR_LOG("%s Edge takes in falls of noise: searching again among edges only\n", name);
+        edge = SideCandidates(image_, guide, top.y, bottom.y, right, true);
+        edge.RemoveOutliers(kOutlierTolerance);
+    }
     NoteForDebugImage(kEdgePointsLR, name, edge);
     if (!HasEnoughPoints(edge, name))
         return false;

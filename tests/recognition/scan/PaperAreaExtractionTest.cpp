@@ -23,11 +23,11 @@ sim::Quad FindCorners(cv::Mat image, bool correctNoise = true, bool eraseExterio
     return {point(paper.LT), point(paper.RT), point(paper.LB), point(paper.RB)};
 }
 
-void ExpectCornersNear(const sim::Quad& found, const sim::Quad& expected)
+void ExpectCornersNear(const sim::Quad& found, const sim::Quad& expected, double tolerance = kCornerTolerance)
 {
     for (std::size_t i = 0; i < found.size(); ++i) {
-        EXPECT_NEAR(found[i].x, expected[i].x, kCornerTolerance) << "corner " << i;
-        EXPECT_NEAR(found[i].y, expected[i].y, kCornerTolerance) << "corner " << i;
+        EXPECT_NEAR(found[i].x, expected[i].x, tolerance) << "corner " << i;
+        EXPECT_NEAR(found[i].y, expected[i].y, tolerance) << "corner " << i;
     }
 }
 
@@ -57,6 +57,23 @@ TEST(PaperAreaExtraction, IsNotMisledByAnEndPointThatLiesOffTheEdge)
     // The column that is probed just left of the top corner meets the sheet's side some 20 rows further down.
     const sim::ScannedSheet scan = sim::Sheet::A4().On(sim::Scanner::ShadowLine()).Tilted(4).Seeded(28).Scan();
     ExpectCornersNear(FindCorners(scan.image), scan.corners);
+}
+
+TEST(PaperAreaExtraction, FindsTheSheetOnANoisyUnevenScanner)
+{
+    // The noise makes falls as steep as an edge's in single lines of bare backing, ahead of the sheet's own edge in
+    // many probed lines; a small sheet leaves most of the scan's width to the backing. A fall of noise just beside the
+    // edge may still be taken with it, a few pixels off.
+    for (sim::Scanner scanner : sim::Scanner::Both()) {
+        scanner.noise = 3.5;
+        scanner.unevenness = 0.03;
+        for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+            SCOPED_TRACE(testing::Message() << scanner.name << ", seed " << seed);
+            const sim::ScannedSheet scan =
+                sim::Sheet(700, 900).With(sim::Chart(2, 2).At(150, 200)).On(scanner).Tilted(0.5).Seeded(seed).Scan();
+            ExpectCornersNear(FindCorners(scan.image), scan.corners, 2 * kCornerTolerance);
+        }
+    }
 }
 
 TEST(PaperAreaExtraction, ReplacesAMissingEdgeByAParallelThatTouchesTheBorder)

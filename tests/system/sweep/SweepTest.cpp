@@ -1351,6 +1351,16 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(place(tilt, scanner, seed)(sheet));
         };
     };
+    // A small grid read by a dim scanner: noise and uneven column gains.
+    const auto noisy = [=](int rows, int columns, double patchMm, double gapMm, Palette palette, double tilt,
+                           int scanner, unsigned seed) {
+        return [=] {
+            Scanner scanning = ScannerNumber(scanner);
+            scanning.noise = 3.5;
+            scanning.unevenness = 0.03;
+            return Automatic(grid(rows, columns, patchMm, gapMm, palette, seed).Tilted(tilt).On(scanning).Seeded(seed));
+        };
+    };
     // A grid whose last row lacks its last patch, with gaps of their own between columns and between rows.
     const auto oneShort = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
                              int scanner, unsigned seed) {
@@ -1482,6 +1492,15 @@ std::vector<SweepCase> OtherPrints()
              return Automatic(grid(4, 2, 12.8, 1.25, Palette::Target, 27444).Tilted(1.5).On(scanning).Seeded(27444));
          },
          Expect::RightOrRefused},
+        // Falls of noise below the sheet came first in most columns and lined up as its bottom edge, in as long a band
+        // as the sheet's own; its sides were then sought at the scan's borders, the paper was cut out as the chart,
+        // and its margins round the print were measured as a ring of 12 patches.
+        {"Paper_noisy3p5_patch11p4_gap0p75_2x2_tilt0p1_bright", "grid, tinted paper or soft scan",
+         noisy(2, 2, 11.4, 0.75, Palette::Distinct, 0.1, kBright, 79682), Expect::RightOrRefused},
+        // All four edges were fitted to noise on the backing, one of them across the print: of four patches two were
+        // measured, one of them 66 px off.
+        {"Paper_noisy3p5_patch15_gap5p5_2x2_tilt1_shadow", "grid, tinted paper or soft scan",
+         noisy(2, 2, 15, 5.5, Palette::Target, 1, kShadow, 77588), Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -1888,8 +1907,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_narrower10pc_gap5p2_patch13p8_tiltm0p2_shadow", Verdict::Refused},
     {"Defined_22_BlackWhiteSpacers_Scaled1p6_areaOff8x6mm", Verdict::Refused},
     {"DefinedAuto_51", Verdict::Refused},
-    {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", Verdict::Refused},
-    {"Paper_noisy3p5_patch12p8_gap1p25_4x2_tilt1p5_bright", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
