@@ -5,6 +5,9 @@
 #include "toolkit/Histogram1D.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -26,14 +29,47 @@ std::uint16_t _GetHoughVotesInBin(const std::vector<float>& distances, const std
     return sum;
 }
 
-/// The bin of the most frequent distance; of two equally full bins, the one with the stronger edges.
-int FindModeBin(const std::vector<float>& distances, const std::vector<std::uint16_t>& votes)
+/// The distances that the mean of the bin `mode` takes in: those of the bins on each side of its lower edge.
+std::pair<float, float> WindowOf(int mode)
+{
+    return {kBinWidth_mm * static_cast<float>(std::max(mode - kWindowReach, 0)),
+            kBinWidth_mm * static_cast<float>(std::min(mode + kWindowReach, kBinCount))};
+}
+
+/// Two or three patches whose shared edges are too faint to see span a whole multiple of one patch, to within this, in
+/// millimetres (a patch's size tolerance).
+constexpr float kMultipleReach_mm = 1.0F;
+
+/// True when the bins `one` and `other` are as often the sizes of patches, counted over the windows that their means
+/// take in, and the larger size is two or three times the smaller.
+bool AreLikeMultiples(const std::vector<float>& distances, int one, int other)
+{
+    const auto count = [&](int bin) {
+        const auto [from, to] = WindowOf(bin);
+        return std::ranges::count_if(distances, [&](float distance) { return from < distance && distance < to; });
+    };
+    if (count(one) != count(other))
+        return false;
+    const auto middle = [](int bin) { return (static_cast<float>(bin) + 0.5F) * kBinWidth_mm; };
+    const float larger = middle(std::max(one, other));
+    const float smaller = middle(std::min(one, other));
+    return std::ranges::any_of(std::array{2.0F, 3.0F},
+                               [&](float times) { return std::abs(larger - times * smaller) <= kMultipleReach_mm; });
+}
+
+/// The bin of the most frequent distance; of two equally full bins, the one with the stronger edges. Of two bins of
+/// patch sizes as often found, the one two or three times the other, the smaller: gapless neighbours of nearly one
+/// grey show no edge between them and span a multiple of the print's size, while no part of a patch is bounded by
+/// edges of its own.
+int FindModeBin(const std::vector<float>& distances, const std::vector<std::uint16_t>& votes, bool sizes)
 {
     const Histogram1D histogram(cv::Mat(distances), kBinCount, 0.0F, kBinCount * kBinWidth_mm, false);
     const int fullest = histogram.GetPeakIndex(0);
     if (histogram.GetPeakVote(1) != histogram.GetPeakVote(0))
         return fullest;
     const int rival = histogram.GetPeakIndex(1);
+    if (sizes && AreLikeMultiples(distances, fullest, rival))
+        return std::min(fullest, rival);
     const auto support = [&](int bin) { return _GetHoughVotesInBin(distances, votes, kBinWidth_mm, bin); };
     return support(fullest) > support(rival) ? fullest : rival;
 }
@@ -84,9 +120,8 @@ void PatchMetricsAnalyses::CalcMeanLengthAndNumInRange(const std::vector<HoughBi
     if (distances.empty() || (!withEnds && !inner))
         return;
 
-    const int mode = FindModeBin(distances, votes);
-    const float from = kBinWidth_mm * static_cast<float>(std::max(mode - kWindowReach, 0));
-    const float to = kBinWidth_mm * static_cast<float>(std::min(mode + kWindowReach, kBinCount));
+    // Sizes of patches are the distances counted with the chart's ends; gaps are counted without them.
+    const auto [from, to] = WindowOf(FindModeBin(distances, votes, withEnds));
     double sum = 0.0;
     for (const float distance : distances) {
         if (from < distance && distance < to) {

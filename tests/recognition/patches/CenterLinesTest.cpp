@@ -69,11 +69,29 @@ TEST_F(CenterLines, MetricsAreTheMostFrequentDistances)
 
 TEST_F(CenterLines, OfEquallyFrequentDistancesTheStrongerEdgesWinAndThenTheLonger)
 {
-    auto bins = BinsAt({100, 200, 400});
+    auto bins = BinsAt({100, 200, 350});
     const auto width = [&] { return PatchMetricsAnalyses(bins, {}).GetPatchMetrics().patchWidth / kMmPerPixel; };
-    EXPECT_NEAR(width(), 200, 1e-3);
+    EXPECT_NEAR(width(), 150, 1e-3);
     ++bins[0].vote;
     EXPECT_NEAR(width(), 100, 1e-3);
+}
+
+TEST_F(CenterLines, OfEquallyFrequentSizesOneAWholeMultipleOfTheOtherTheSmallerWins)
+{
+    // A gapless strip of a dark patch and two light ones of nearly one grey, whose shared edge does not show: the
+    // stronger edges bound the two light patches, which span twice the printed size.
+    for (const double twice : {245.5, 368.5}) {
+        SCOPED_TRACE(twice);
+        auto bins = BinsAt({116, 239, 239 + twice});
+        bins[1].vote = bins[2].vote = 300;
+        const PatchMetrics metrics = PatchMetricsAnalyses(bins, {}).GetPatchMetrics();
+        EXPECT_NEAR(metrics.patchWidth / kMmPerPixel, 123, 1e-3);
+        EXPECT_EQ(metrics.numCols, 1);
+    }
+    // Sizes that are no whole multiple of each other keep the stronger edges.
+    auto bins = BinsAt({116, 239, 540});
+    bins[1].vote = bins[2].vote = 300;
+    EXPECT_NEAR(PatchMetricsAnalyses(bins, {}).GetPatchMetrics().patchWidth / kMmPerPixel, 301, 1e-3);
 }
 
 /// What the chart's image shows between the edges.

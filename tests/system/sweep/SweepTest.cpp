@@ -1726,8 +1726,9 @@ std::vector<SweepCase> LongCharts()
 }
 
 /// Gapless neighbours of one grey, read as one patch twice as long: the grid's pitch is two patches, and a cell of it
-/// holds two patches of other greys, whose shared edge would be measured. A single strip whose pitch came from runs
-/// of two and three like patches, and two charts beside each other, the rows of the larger laid over the smaller.
+/// holds two patches of other greys, whose shared edge would be measured. Single strips whose edges show runs of two
+/// or three like patches as often as single patches, which are read with the single size, and two charts beside each
+/// other, the rows of the larger laid over the smaller.
 std::vector<SweepCase> LikeNeighbours()
 {
     const auto strip = [] {
@@ -1747,8 +1748,17 @@ std::vector<SweepCase> LikeNeighbours()
                 .With(Chart(6, 4).At(largeLeft, kTop).Patches(large).Gaps(largeGap).Coloured(Palette::Target, 45076));
         return Automatic(sheet.Tilted(0.75).On(ScannerNumber(kShadow)).Seeded(45075));
     };
+    // Two light neighbours of nearly one grey beside a dark patch, and a white one at the end: the edges show one
+    // patch and two, equally often, and the stronger edges bound the two. Read with their size, the strip was measured
+    // once, on the light pair's shared edge, and the dark patch was left out as noise.
+    const auto pair = [] {
+        const double patch = Mm(10.4);
+        const Chart chart = Chart(1, 4).At(kLeft, kTop).Patches(patch).Coloured(Palette::Target, 47049);
+        return Automatic(SheetFor(1, 4, patch, 0).With(chart).Tilted(-0.65).On(ScannerNumber(kBright)).Seeded(47049));
+    };
     return {{"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", "two of one grey read as one", strip,
              Expect::RightOrRefused},
+            {"LikeNeighbours_strip1x4_patch10p4_gap0_tiltm0p65_bright", "two of one grey read as one", pair},
             {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", "two of one grey read as one",
              beside, Expect::RightOrRefused}};
 }
@@ -2038,7 +2048,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
     // Neighbours of one grey gave the grid a pitch of two patches; a cell holds the edge of two others in its middle.
-    {"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", Verdict::Refused},
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
     // Separate patches two pitches apart, round a white one that no edge bounds.
     {"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", Verdict::Refused},
