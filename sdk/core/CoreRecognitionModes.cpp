@@ -16,8 +16,10 @@
 #include "extractor/PrintUnderGrid.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace kq5 {
 namespace {
@@ -72,11 +74,42 @@ bool LacksPatches(const tKQ5_ChartLayout& layout)
     return bPatchNone;
 }
 
+/// True when print cut out beside a strip that was kept lies as another line of it: as long as the strip, both its ends
+/// within half a patch of the strip's, as broad as the strip to within a quarter of a patch, and less than a patch from
+/// it across. The lines of one print are parallel and of patches of one size, so it is a line of the same chart, as
+/// where the gaps of rows of small patches parted them into strips and one of those gave no grid.
+bool LiesAsAnotherLine(const ZR::RectL& lost, const ZR::RectL& kept, const ZR::PatchList& strip)
+{
+    const bool isRow = strip.rows_ == 1 && strip.cols_ >= 2;
+    const bool isColumn = strip.cols_ == 1 && strip.rows_ >= 2;
+    if (!isRow && !isColumn)
+        return false;
+    // Along the strip and across it.
+    const auto span = [isRow](const ZR::RectL& r) {
+        return isRow ? std::pair(r.left, r.right) : std::pair(r.top, r.bottom);
+    };
+    const auto breadth = [isRow](const ZR::RectL& r) {
+        return isRow ? std::pair(r.top, r.bottom) : std::pair(r.left, r.right);
+    };
+    const double length = isRow ? strip.patchSize_.width : strip.patchSize_.height;
+    const double width = isRow ? strip.patchSize_.height : strip.patchSize_.width;
+    const auto [lostFirst, lostLast] = span(lost);
+    const auto [keptFirst, keptLast] = span(kept);
+    const auto [lostNear, lostFar] = breadth(lost);
+    const auto [keptNear, keptFar] = breadth(kept);
+    const int apart = std::max(lostNear - keptFar, keptNear - lostFar) - 1;
+    return length > 0 && width > 0 && std::abs(lostFirst - keptFirst) <= length / 2 &&
+           std::abs(lostLast - keptLast) <= length / 2 &&
+           std::abs((lostFar - lostNear) - (keptFar - keptNear)) <= width / 4 && apart >= 0 && apart < width;
+}
+
 /// True when print cut out as a chart goes unmeasured though it is of a chart's size and shows patches: a chart that
 /// could not be read, or that was read and set aside for its low confidence, is nearly as large along both axes as a
 /// chart that was kept, or could hold two by two of that chart's patches, and windows of even grey make much of it.
 /// Captions, start bars and marks cut out beside a chart are much smaller than that along one axis; a QR symbol, a
-/// photo or a gradient beside a chart is uneven within nearly every window.
+/// photo or a gradient beside a chart is uneven within nearly every window. Print that lies as another line of a strip
+/// that was kept is a line of its chart, however few of its windows are even: patches of nearly the least size leave
+/// few windows wholly inside them.
 bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
 {
     constexpr double kReadShare = 0.8;
@@ -102,6 +135,11 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
                 lost.Width() >= kReadShare * kept.Width() && lost.Height() >= kReadShare * kept.Height();
             const bool holdsPatches = pitchX > 0 && pitchY > 0 && lost.Width() >= kPatchesAcross * pitchX &&
                                       lost.Height() >= kPatchesAcross * pitchY;
+            if (LiesAsAnotherLine(lost, kept, list)) {
+                SDKLOG_printf("%s: a line of %d x %d px beside a strip of %d x %d px was not measured\n", __func__,
+                              lost.Width(), lost.Height(), kept.Width(), kept.Height());
+                return true;
+            }
             if (!asLarge && !holdsPatches)
                 continue;
             if (!showsPatches)

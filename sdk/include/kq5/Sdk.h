@@ -323,7 +323,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (a gapless chart without edges beside another), or was read and left out for its low
 ///                      confidence (columns that ran on across the paper between two charts), and shows patches, many
 ///                      windows of it of one even grey: its patches would not be measured. A QR symbol, text, a photo
-///                      or a gradient, uneven within nearly every window of the least patch size, is passed over.
+///                      or a gradient, uneven within nearly every window of the least patch size, is passed over. But
+///                      print so left unmeasured that lies as another line of a single row, or column, that was kept
+///                      (as long as it, both ends within half a patch of its ends, as broad to within a quarter of a
+///                      patch, and less than a patch from it) is refused with 0x00200000 however few of its windows
+///                      are even: rows of patches of nearly the least size, parted by their gaps into strips, one of
+///                      which gave no grid.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only

@@ -1845,6 +1845,38 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              strip, Expect::RightOrRefused}};
 }
 
+/// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
+/// of them may give no grid, its lower edge found as two lines either side of its print.
+std::vector<SweepCase> RowsOfSmallPatches()
+{
+    struct Rows {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        Palette palette;
+        unsigned seed;
+    };
+    const Rows grids[] = {
+        {"SmallRows_3x21_patch4p85_gap1p7_tilt1p45_shadow", 3, 21, 4.85, 1.7, 1.45, Palette::Distinct, 52049},
+        {"SmallRows_2x13_patch4p75_gap1p7_tiltm0p75_shadow", 2, 13, 4.75, 1.7, -0.75, Palette::Distinct, 60126}};
+    std::vector<SweepCase> cases;
+    for (const Rows& grid : grids) {
+        cases.push_back({grid.name, "rows of small patches",
+                         [grid] {
+                             const double patch = Mm(grid.patchMm);
+                             const double gap = Mm(grid.gapMm);
+                             const Chart chart =
+                                 GridAtTopLeft(grid.rows, grid.columns, patch, gap, grid.palette, grid.seed);
+                             return OneChart(chart, grid.rows, grid.columns, patch, gap, grid.tilt, kShadow, grid.seed);
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Two equal single strips printed in line, one after the other along their length, with bare paper between them that
 /// is not a whole number of pitches: the second strip's patches lie a third of a pitch off the lattice of the first.
 std::vector<SweepCase> StripsInLine()
@@ -1906,6 +1938,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
     const std::vector<SweepCase> offTheirPrint = DefinitionsOffTheirPrint();
     cases.insert(cases.end(), offTheirPrint.begin(), offTheirPrint.end());
+    const std::vector<SweepCase> smallRows = RowsOfSmallPatches();
+    cases.insert(cases.end(), smallRows.begin(), smallRows.end());
     return cases;
 }
 
@@ -2051,6 +2085,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
     // Separate patches two pitches apart, round a white one that no edge bounds.
     {"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", Verdict::Refused},
+    // One row, cut out as a strip of its own, gave no grid; it lies as another line of the strips that were read.
+    {"SmallRows_3x21_patch4p85_gap1p7_tilt1p45_shadow", Verdict::Refused},
+    {"SmallRows_2x13_patch4p75_gap1p7_tiltm0p75_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
