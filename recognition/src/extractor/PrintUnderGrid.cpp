@@ -336,6 +336,33 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
     return false;
 }
 
+/// True when the two by two cells at a corner of the grid all have the paper's grey. Only the last line of a print may
+/// be short, so bare cells lie in one line at most; where they fill a corner in two lines each way, the grid reached
+/// over bare paper beyond its print, as where a chart and another of other patches beside it, closer than their
+/// gaps, were read as one grid on the pitch of one of them: the other's patches would be measured off their middles.
+bool HasBareCorner(const GreyGrid& grid, int paper)
+{
+    const unsigned rows = grid.Count(Axis::Y);
+    const unsigned columns = grid.Count(Axis::X);
+    if (rows < 2 || columns < 2)
+        return false;
+    const auto isBare = [&](unsigned row, unsigned column) {
+        const auto grey = grid.At(Axis::X, row, column);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    for (const unsigned row : {0U, rows - 2}) {
+        for (const unsigned column : {0U, columns - 2}) {
+            if (isBare(row, column) && isBare(row, column + 1) && isBare(row + 1, column) &&
+                isBare(row + 1, column + 1)) {
+                ZR_LOG("%s: the cells from row %u, column %u, two by two, are bare paper of grey %d\n", __func__, row,
+                       column, paper);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// True when a first or last line across the axis is bare paper but for cells whose halves, across the axis, differ: a
 /// mark beside the chart, such as a blot, drew the grid out by a line, whose only print is the mark's edge. The patches
 /// of a short last line lie in their cells, each of one grey from side to side.
@@ -1378,6 +1405,10 @@ struct MeasuredCentre {
     std::size_t list;
 };
 
+/// The ends of a grid's lines along each axis: past the last patch, and before the first.
+constexpr std::array<std::pair<Axis, bool>, 4> kLineEnds{
+    {{Axis::X, false}, {Axis::Y, false}, {Axis::X, true}, {Axis::Y, true}}};
+
 /// Cells of the paper's grey past the ends of lines may all belong to the one short line that a print may end with:
 /// they lie in one line, at one end of its patches, with no patch between any two of them.
 bool LieAtOneEndOfOneLine(const std::vector<cv::Point2d>& pastEnds, cv::Point2d row,
@@ -1685,8 +1716,12 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         return paper.Shows(MiddleOf(scan, list, probe));
     };
 
+    const auto isSeparatePatch = [&](std::size_t index) { return lists[index].patches_.size() == 1; };
+
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
-    // may be short, so they all lie in one line.
+    // may be short, so they all lie in one line. A print turned about reads from the other end, so among separate
+    // patches, each a chart of its own, the cells before the start of a line count as well; a chart beside another
+    // may begin after it.
     std::vector<cv::Point2d> pastEnds;
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
@@ -1698,8 +1733,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             continue;
         if (pastEnds.empty())
             firstRow = row;
-        for (const Axis along : kAxes) {
-            const cv::Point2d ahead = along == Axis::X ? row : column;
+        for (const auto& [along, fromStart] : kLineEnds) {
+            if (fromStart && !isSeparatePatch(first.list))
+                continue;
+            const cv::Point2d ahead = (along == Axis::X ? row : column) * (fromStart ? -1.0 : 1.0);
             const cv::Point2d aside = along == Axis::X ? column : row;
             const double size = Extent(list.patchSize_, along);
             const double breadth = Extent(list.patchSize_, Other(along));
@@ -1707,7 +1744,8 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             for (const cv::Point2d across : {aside, -aside}) {
                 // The neighbouring line, a pitch away, shows the grid's step along this one.
                 const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
-                if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth)
+                if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth ||
+                    (fromStart && !isSeparatePatch(beside->list)))
                     continue;
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
                 if (!besideNext || cv::norm(besideNext->at - beside->at) > kMostCellPitch * size)
@@ -2016,9 +2054,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (defined ? LeansFromTheOthers(list, Axis::Y, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::Y, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchWidthDeviationError;
-    if (paper &&
-        (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
-         EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
+    if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
+                  EndsOnBarePaper(scan, list, grid, Axis::X, *paper) ||
+                  EndsOnBarePaper(scan, list, grid, Axis::Y, *paper) || HasBareCorner(grid, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper &&
         (EndsOffPitchOnBarePaper(list, grid, Axis::X, *paper) || EndsOffPitchOnBarePaper(list, grid, Axis::Y, *paper)))

@@ -32,6 +32,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test {
 namespace {
@@ -1688,7 +1690,8 @@ std::vector<SweepCase> LikeNeighbours()
 }
 
 /// Separate patches under 6 x 6 mm, too small each to be cut out as a chart, on a sheet with larger charts: a chart of
-/// separate patches and a gapless one above, and the small patches' chart below and to the right of them.
+/// separate patches and a gapless one above, and the small patches' chart below and to the right of them. And separate
+/// patches with white ones among them, in stairs with a larger chart.
 std::vector<SweepCase> SmallPatchesBesideCharts()
 {
     struct Grid {
@@ -1696,21 +1699,26 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
         int columns;
         double patchMm;
         double gapMm;
+        double heightMm = 0;                         ///< Of the patches, where it is not their width.
+        std::vector<std::pair<int, int>> white = {}; ///< Cells, as row and column, of the paper's white.
     };
     const auto stairs = [](const std::vector<Grid>& grids, double spaceMm, double tilt, int scanner, unsigned seed) {
         return [=] {
             double x = kLeft;
             double y = kTop;
             std::vector<Chart> charts;
-            for (const auto& [rows, columns, patchMm, gapMm] : grids) {
-                const double pitch = Mm(patchMm + gapMm);
-                charts.push_back(Chart(rows, columns)
-                                     .At(x, y)
-                                     .Patches(Mm(patchMm))
-                                     .Gaps(Mm(gapMm))
-                                     .Coloured(Palette::Distinct, seed + static_cast<unsigned>(charts.size())));
-                x += columns * pitch - Mm(gapMm) + Mm(spaceMm);
-                y += rows * pitch - Mm(gapMm) + Mm(spaceMm);
+            for (const auto& [rows, columns, patchMm, gapMm, heightMm, white] : grids) {
+                const double height = heightMm > 0 ? heightMm : patchMm;
+                Chart chart = Chart(rows, columns)
+                                  .At(x, y)
+                                  .Patches(Mm(patchMm), Mm(height))
+                                  .Gaps(Mm(gapMm))
+                                  .Coloured(Palette::Distinct, seed + static_cast<unsigned>(charts.size()));
+                for (const auto& [row, column] : white)
+                    chart = chart.Painted(row, column, sim::kPaperWhite);
+                charts.push_back(chart);
+                x += columns * Mm(patchMm + gapMm) - Mm(gapMm) + Mm(spaceMm);
+                y += rows * Mm(height + gapMm) - Mm(gapMm) + Mm(spaceMm);
             }
             Sheet sheet(cvCeil(x - Mm(spaceMm) + kLeft), cvCeil(y - Mm(spaceMm) + kBottom));
             for (const Chart& chart : charts)
@@ -1745,6 +1753,17 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
     return {{"SmallPatches_below_3x2_patch7p65_gap4p7_and_4x2_patch8p65_gap0_4x4_patch5p25_gap3p7_tiltm0p65_shadow",
              "separate patches beside a chart",
              stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)},
+            // Patches of 5.6 mm, whose areas come out either side of a chart's least area by their tone and blur: the
+            // larger ones are cut out as charts, and the others were passed over as of their size.
+            {"SmallPatches_stairs_3x4_patch12p35_gap0_2x5_patch5p6_gap4_5x2_patch6p05_gap3p35_tilt1p1_bright",
+             "separate patches beside a chart",
+             stairs({{3, 4, 12.35, 0}, {2, 5, 5.6, 4}, {5, 2, 6.05, 3.35}}, 20, 1.1, kBright, 45002)},
+            // Separate patches beside a larger gapless chart, with patches of the paper's white at both ends of their
+            // first column: no edge bounds those, and both were left unmeasured.
+            {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
+             "separate patches, white among them",
+             stairs({{6, 4, 7.45, 2.45, 8.7, {{0, 0}, {5, 0}}}, {6, 4, 10.85, 0}}, 21, -1, kBright, 45051),
+             Expect::RightOrRefused},
             {"SmallPatches_cornerSquares5p2_beside_5x6_patch8_gap1p5_tilt0p8_bright", "marks and two charts",
              cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
 }
@@ -1972,6 +1991,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
     // Separate patches two pitches apart, round a white one that no edge bounds.
     {"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", Verdict::Refused},
+    // Separate patches whose first column is short at both ends, where white patches lie that no edge bounds.
+    {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
+     Verdict::Refused},
 };
 
 bool IsStrict()
