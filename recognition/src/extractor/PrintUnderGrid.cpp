@@ -1044,6 +1044,51 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
+/// True when the first or the last line along the axis (a row, along x) is short, filled up at an end with cells of
+/// the paper's grey, and its patches show both edges, two or more of them and all alike, within the search of the
+/// grid's size but at a width more than twice the agreement of one print's patches from the grid's printed one. Only
+/// the last line of a print may be short, and the patches of one print are of one size: that line is the first of
+/// another chart, closer to this one than its gaps, which was read with it as one grid, and whose patches would be
+/// measured on this chart's lattice.
+bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, int paper,
+                                   const std::vector<ShownEdges>& shown, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned length = alongX ? list.cols_ : list.rows_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    if (lines < 2 || length < 3 || shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
+        return false;
+    const double printed = PrintedSize(shown, size);
+    const auto isBare = [&](unsigned line, unsigned k) {
+        const auto grey = grid.At(along, line, k);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    for (const unsigned line : {0U, lines - 1}) {
+        if (!isBare(line, 0) && !isBare(line, length - 1))
+            continue;
+        std::vector<double> widths;
+        for (unsigned k = 0; k < length; ++k) {
+            const ShownEdges& edges = shown[alongX ? line * list.cols_ + k : k * list.cols_ + line];
+            if (!isBare(line, k) && edges.low && edges.high)
+                widths.push_back(*edges.high - *edges.low);
+        }
+        // Only edges that bound a patch of about the grid's size count: a spacer's outer edge does not.
+        if (std::ranges::any_of(widths, [&](double w) { return std::abs(w - size) > kPrintedSizeSearch; }))
+            continue;
+        if (widths.size() < kFewestNarrowerPatches)
+            continue;
+        const auto [least, most] = std::ranges::minmax(widths);
+        const double width = MedianOf(widths);
+        if (most - least <= kEdgeAgreement && std::abs(width - printed) > 2 * kEdgeAgreement) {
+            ZR_LOG("%s(axis:%u): the short line %u shows patches %.1f px wide against %.1f\n", __func__,
+                   static_cast<unsigned>(along), line, width, printed);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Agree(double one, double other)
 {
     return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
@@ -2060,6 +2105,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper &&
         (EndsOffPitchOnBarePaper(list, grid, Axis::X, *paper) || EndsOffPitchOnBarePaper(list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper && (EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[0], Axis::X) ||
+                  EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;

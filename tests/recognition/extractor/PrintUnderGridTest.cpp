@@ -628,6 +628,39 @@ TEST(PrintUnderGrid, RefusesAGridWithACornerOfBarePaperTwoLinesEachWay)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
+{
+    // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge,
+    // and the cells after them bare paper.
+    constexpr int kGap = 20;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 4;
+    const struct {
+        const char* grid;
+        int patches;
+        int narrower;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a short last row of narrower patches", 3, 8, kPatchCountMismatchError},
+        {"a short last row of the same patches", 3, 0, 0},
+        {"a short last row of patches a pixel narrower", 3, 1, 0},
+        {"a whole last row of narrower patches", 4, 8, 0},
+    };
+    for (const auto& [grid, patches, narrower, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool last = row == kManyRows - 1;
+                if (last && column >= patches)
+                    return;
+                const int width = kSide - kGap - (last ? narrower : 0);
+                box(cv::Rect(kGap / 2, kGap / 2, width, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+            },
+            kManyRows, kManyColumns);
+        const ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAGridWhoseLinesStrayFromOnePitch)
 {
     constexpr int kLines = 7;

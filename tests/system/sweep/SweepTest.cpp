@@ -1784,8 +1784,28 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                                 .Painted(4, 0, sim::kPaperWhite);
         return Automatic(SheetFor(6, 1, patch, gap).With(chart).Tilted(-0.95).On(ScannerNumber(kBright)).Seeded(47050));
     };
+    // A chart of two rows 3.5 mm below a larger one, closer than the gaps of either, with patches 0.6 mm narrower, its
+    // second row of the paper's white: the two were read as one grid on the larger one's pitch, which filled up the
+    // smaller one's first row with bare paper and measured it on the larger one's columns, the white row left out.
+    const auto below = [] {
+        const Chart upper =
+            Chart(6, 4).At(kLeft, kTop).Patches(Mm(11.5)).Gaps(Mm(4.65)).Coloured(Palette::Distinct, 45015);
+        const Chart lower = Chart(2, 3)
+                                .At(kLeft, kTop + 6 * Mm(11.5 + 4.65) - Mm(4.65) + Mm(3.5))
+                                .Patches(Mm(10.9))
+                                .Gaps(Mm(5.2))
+                                .Coloured(Palette::Distinct, 45016)
+                                .Painted(1, 0, sim::kPaperWhite)
+                                .Painted(1, 1, sim::kPaperWhite)
+                                .Painted(1, 2, sim::kPaperWhite);
+        const Sheet sheet(cvCeil(2 * kLeft + 4 * Mm(11.5 + 4.65) - Mm(4.65)),
+                          cvCeil(kTop + 6 * Mm(11.5 + 4.65) + Mm(3.5) + 2 * Mm(10.9 + 5.2) - Mm(5.2) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(-0.6).On(ScannerNumber(kBright)).Seeded(45015));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
-             strip, Expect::RightOrRefused}};
+             strip, Expect::RightOrRefused},
+            {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
+             "marks and two charts", below, Expect::RightOrRefused}};
 }
 
 /// Two equal single strips printed in line, one after the other along their length, with bare paper between them that
@@ -1994,6 +2014,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Separate patches whose first column is short at both ends, where white patches lie that no edge bounds.
     {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
      Verdict::Refused},
+    // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
+    {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
 };
 
 bool IsStrict()
