@@ -2,6 +2,7 @@
 
 #include "ChartCutting.h"
 #include "charts/ChartImages.h"
+#include "charts/IsolationChartExtractor.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Parameters.h"
 
@@ -65,17 +66,39 @@ bool IsSizedAsAChart(const tagLabelingArea& area, const std::vector<ZR::Position
     });
 }
 
-/// True when another of the small patches lies within twice the area's shorter side of it: separate patches of one
-/// chart stand a gap apart, while marks at a page's corners or beside a chart stand alone.
-bool HasSmallNeighbour(const tagLabelingArea& area, const std::vector<const tagLabelingArea*>& smallPatches)
+/// True when the box `b` lies within twice the shorter side of the area's box along both axes: separate patches of
+/// one chart stand a gap apart, while marks at a page's corners or beside a chart stand alone.
+bool StandsAGapFrom(const tagLabelingArea& area, const cv::Rect& b)
 {
     const int reach = 2 * std::min(area.rect.width, area.rect.height);
     const cv::Rect& a = area.rect;
+    const int apartX = std::max(a.x, b.x) - std::min(a.x + a.width, b.x + b.width);
+    const int apartY = std::max(a.y, b.y) - std::min(a.y + a.height, b.y + b.height);
+    return apartX <= reach && apartY <= reach;
+}
+
+/// True when another of the small patches stands a gap from the area.
+bool HasSmallNeighbour(const tagLabelingArea& area, const std::vector<const tagLabelingArea*>& smallPatches)
+{
     return std::ranges::any_of(smallPatches, [&](const tagLabelingArea* other) {
-        const cv::Rect& b = other->rect;
-        const int apartX = std::max(a.x, b.x) - std::min(a.x + a.width, b.x + b.width);
-        const int apartY = std::max(a.y, b.y) - std::min(a.y + a.height, b.y + b.height);
-        return other != &area && apartX <= reach && apartY <= reach;
+        return other != &area && StandsAGapFrom(area, other->rect);
+    });
+}
+
+/// True when the isolation layout will gather the charts of a patch's size, and the areas too small for a chart
+/// beside them, into one: it does so where the largest chart, the first of the list, is of a patch's size.
+bool GathersSeparatePatches(const ChartImageList& list)
+{
+    return !list.empty() && IsIsolationChart(list[0]->clipRange_);
+}
+
+/// True when a chart of the area's size, cut out as a patch on its own, stands a gap from it: both are separate
+/// patches of one print, of which the area came out a few pixels short of a chart by its tone and blur.
+bool StandsBesideAPatchOfItsSize(const tagLabelingArea& area, const ChartImageList& list)
+{
+    return std::ranges::any_of(list, [&](const auto& chart) {
+        return IsSizedAsAChart(area, {chart->clipRange_.RectSize()}) &&
+               StandsAGapFrom(area, chart->clipRange_.GetCvRect());
     });
 }
 
@@ -102,22 +125,45 @@ int StdChartExtractor::Extract(ChartImageList* list, bool smallPatches)
     std::vector<ZR::PositionT<int>> chartSizes;
     for (const auto& chart : *list)
         chartSizes.push_back(chart->clipRange_.RectSize());
+    // Where nothing gathers them, those of a separate patch's size beside such a patch are cut out as it was.
+    const bool gathered = GathersSeparatePatches(*list);
     std::vector<const tagLabelingArea*> small;
+    std::vector<const tagLabelingArea*> ofCutPrint;
     if (smallPatches) {
         for (const tagLabelingArea& area : pAreaLabeling_->areaList_) {
-            if (IsSmallPatch(area) && !IsSizedAsAChart(area, chartSizes))
+            if (!IsSmallPatch(area))
+                continue;
+            if (!IsSizedAsAChart(area, chartSizes))
                 small.push_back(&area);
+            else if (!gathered)
+                ofCutPrint.push_back(&area);
         }
     }
+    // Of those, the ones a gap from such a patch, or from one of them that is, in turn: the patches of one print.
+    std::vector<const tagLabelingArea*> reached;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const tagLabelingArea* area : ofCutPrint) {
+            if (std::ranges::find(reached, area) == reached.end() &&
+                (StandsBesideAPatchOfItsSize(*area, *list) || HasSmallNeighbour(*area, reached))) {
+                reached.push_back(area);
+                grew = true;
+            }
+        }
+    }
+    ofCutPrint = reached;
     // Judged before any is cut out, as cutting one out clears its box.
     std::vector<const tagLabelingArea*> own;
     std::ranges::copy_if(small, std::back_inserter(own), [&](const tagLabelingArea* area) {
         return chartSizes.empty() || HasSmallNeighbour(*area, small);
     });
+    if (std::ssize(own) < kLeastSmallPatches)
+        own.clear();
+    own.insert(own.end(), ofCutPrint.begin(), ofCutPrint.end());
     const auto isOwnSmallPatch = [&](const tagLabelingArea& area) {
         return std::ranges::find(own, &area) != own.end();
     };
-    if (smallPatches && std::ranges::count_if(pAreaLabeling_->areaList_, isOwnSmallPatch) < kLeastSmallPatches)
+    if (smallPatches && own.empty())
         return SUCCESS;
 
     for (const tagLabelingArea& area : pAreaLabeling_->areaList_) {

@@ -348,6 +348,33 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
     return false;
 }
 
+/// True when the two by two cells at a corner of the grid all have the paper's grey. Only the last line of a print may
+/// be short, so bare cells lie in one line at most; where they fill a corner in two lines each way, the grid reached
+/// over bare paper beyond its print, as where a chart and another of other patches beside it, closer than their
+/// gaps, were read as one grid on the pitch of one of them: the other's patches would be measured off their middles.
+bool HasBareCorner(const GreyGrid& grid, int paper)
+{
+    const unsigned rows = grid.Count(Axis::Y);
+    const unsigned columns = grid.Count(Axis::X);
+    if (rows < 2 || columns < 2)
+        return false;
+    const auto isBare = [&](unsigned row, unsigned column) {
+        const auto grey = grid.At(Axis::X, row, column);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    for (const unsigned row : {0U, rows - 2}) {
+        for (const unsigned column : {0U, columns - 2}) {
+            if (isBare(row, column) && isBare(row, column + 1) && isBare(row + 1, column) &&
+                isBare(row + 1, column + 1)) {
+                ZR_LOG("%s: the cells from row %u, column %u, two by two, are bare paper of grey %d\n", __func__, row,
+                       column, paper);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// True when a first or last line across the axis is bare paper but for cells whose halves, across the axis, differ: a
 /// mark beside the chart, such as a blot, drew the grid out by a line, whose only print is the mark's edge. The patches
 /// of a short last line lie in their cells, each of one grey from side to side.
@@ -1034,6 +1061,51 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
+/// True when the first or the last line along the axis (a row, along x) is short, filled up at an end with cells of
+/// the paper's grey, and its patches show both edges, two or more of them and all alike, within the search of the
+/// grid's size but at a width more than twice the agreement of one print's patches from the grid's printed one. Only
+/// the last line of a print may be short, and the patches of one print are of one size: that line is the first of
+/// another chart, closer to this one than its gaps, which was read with it as one grid, and whose patches would be
+/// measured on this chart's lattice.
+bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, int paper,
+                                   const std::vector<ShownEdges>& shown, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned length = alongX ? list.cols_ : list.rows_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    if (lines < 2 || length < 3 || shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
+        return false;
+    const double printed = PrintedSize(shown, size);
+    const auto isBare = [&](unsigned line, unsigned k) {
+        const auto grey = grid.At(along, line, k);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    for (const unsigned line : {0U, lines - 1}) {
+        if (!isBare(line, 0) && !isBare(line, length - 1))
+            continue;
+        std::vector<double> widths;
+        for (unsigned k = 0; k < length; ++k) {
+            const ShownEdges& edges = shown[alongX ? line * list.cols_ + k : k * list.cols_ + line];
+            if (!isBare(line, k) && edges.low && edges.high)
+                widths.push_back(*edges.high - *edges.low);
+        }
+        // Only edges that bound a patch of about the grid's size count: a spacer's outer edge does not.
+        if (std::ranges::any_of(widths, [&](double w) { return std::abs(w - size) > kPrintedSizeSearch; }))
+            continue;
+        if (widths.size() < kFewestNarrowerPatches)
+            continue;
+        const auto [least, most] = std::ranges::minmax(widths);
+        const double width = MedianOf(widths);
+        if (most - least <= kEdgeAgreement && std::abs(width - printed) > 2 * kEdgeAgreement) {
+            ZR_LOG("%s(axis:%u): the short line %u shows patches %.1f px wide against %.1f\n", __func__,
+                   static_cast<unsigned>(along), line, width, printed);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Agree(double one, double other)
 {
     return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
@@ -1395,6 +1467,10 @@ struct MeasuredCentre {
     std::size_t list;
 };
 
+/// The ends of a grid's lines along each axis: past the last patch, and before the first.
+constexpr std::array<std::pair<Axis, bool>, 4> kLineEnds{
+    {{Axis::X, false}, {Axis::Y, false}, {Axis::X, true}, {Axis::Y, true}}};
+
 /// Cells of the paper's grey past the ends of lines may all belong to the one short line that a print may end with:
 /// they lie in one line, at one end of its patches, with no patch between any two of them.
 bool LieAtOneEndOfOneLine(const std::vector<cv::Point2d>& pastEnds, cv::Point2d row,
@@ -1702,8 +1778,12 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         return paper.Shows(MiddleOf(scan, list, probe));
     };
 
+    const auto isSeparatePatch = [&](std::size_t index) { return lists[index].patches_.size() == 1; };
+
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
-    // may be short, so they all lie in one line.
+    // may be short, so they all lie in one line. A print turned about reads from the other end, so among separate
+    // patches, each a chart of its own, the cells before the start of a line count as well; a chart beside another
+    // may begin after it.
     std::vector<cv::Point2d> pastEnds;
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
@@ -1715,8 +1795,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             continue;
         if (pastEnds.empty())
             firstRow = row;
-        for (const Axis along : kAxes) {
-            const cv::Point2d ahead = along == Axis::X ? row : column;
+        for (const auto& [along, fromStart] : kLineEnds) {
+            if (fromStart && !isSeparatePatch(first.list))
+                continue;
+            const cv::Point2d ahead = (along == Axis::X ? row : column) * (fromStart ? -1.0 : 1.0);
             const cv::Point2d aside = along == Axis::X ? column : row;
             const double size = Extent(list.patchSize_, along);
             const double breadth = Extent(list.patchSize_, Other(along));
@@ -1724,7 +1806,8 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             for (const cv::Point2d across : {aside, -aside}) {
                 // The neighbouring line, a pitch away, shows the grid's step along this one.
                 const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
-                if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth)
+                if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth ||
+                    (fromStart && !isSeparatePatch(beside->list)))
                     continue;
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
                 if (!besideNext || cv::norm(besideNext->at - beside->at) > kMostCellPitch * size)
@@ -2033,12 +2116,15 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (defined ? LeansFromTheOthers(list, Axis::Y, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::Y, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchWidthDeviationError;
-    if (paper &&
-        (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
-         EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
+    if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
+                  EndsOnBarePaper(scan, list, grid, Axis::X, *paper) ||
+                  EndsOnBarePaper(scan, list, grid, Axis::Y, *paper) || HasBareCorner(grid, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper &&
         (EndsOffPitchOnBarePaper(list, grid, Axis::X, *paper) || EndsOffPitchOnBarePaper(list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper && (EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[0], Axis::X) ||
+                  EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;

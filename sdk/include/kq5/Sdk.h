@@ -278,7 +278,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
 ///                      column of few rows that took such a line for one side);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
-///                      captions beside the chart, gaps as wide as patches), or when a chart of a single column, or
+///                      captions beside the chart, gaps as wide as patches), or when the two by two cells at a corner
+///                      of the grid are (a chart and another beside it, closer than their gaps, read as one grid on
+///                      the pitch of one of them), or when the first or the last row (column) is short, filled up
+///                      with bare paper, and its patches all show a width (height) more than 3 px from the grid's
+///                      printed one (a smaller chart just below, read as the grid's last row), or when a chart of a
+///                      single column, or
 ///                      row, ends in two or more windows of the paper's grey before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than
 ///                      0.3 mm nearer to its neighbour, or farther, than its pitch (a caption's edge taken for the
@@ -292,7 +297,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
 ///                      beside patches of the next, holds none, or cells of the paper's grey end more than one row or
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
-///                      or missed), or when the outer column, or row, that a mark beside the chart (a blot) added
+///                      or missed; among separate patches, each a chart of its own, cells before the start of a line
+///                      count too, as a print turned about begins with its short line, so that white patches at both
+///                      ends of one column are refused), or when the outer column, or row, that a mark beside the
+///                      chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
 ///                      as a chart of its own reaches, at one end (its last cell within the paper's margins), past
 ///                      the others by up to three cells, one of

@@ -59,6 +59,15 @@ TEST(StdChartExtractor, TakesLargeAreasThatAreDenseOrEven)
           {kIsolation, {1220, 300, 62, 62}},
           {kIsolation, {1100, 420, 60, 60}},
           {kIsolation, {1220, 420, 58, 58}}}},
+        // Patches of separate patches a few pixels short of a chart's least area, where the largest chart is no
+        // patch that gathers them, are cut out as the others were: beside one of those, or beside such a patch.
+        {"small patches beside patches of their size, beside a larger chart",
+         {{300, 300, 500, 400}, {1100, 300, 73, 73}, {1220, 300, 72, 72}, {1100, 420, 70, 70}, {1100, 540, 69, 69}},
+         {{kStandard, {300, 300, 500, 400}},
+          {kIsolation, {1100, 300, 73, 73}},
+          {kIsolation, {1220, 300, 72, 72}},
+          {kIsolation, {1100, 420, 70, 70}},
+          {kIsolation, {1100, 540, 69, 69}}}},
         {"small patches apart beside a patch of their size, whose chart takes them in",
          {{300, 300, 72, 72}, {420, 300, 66, 66}, {300, 420, 66, 66}, {420, 420, 66, 66}, {540, 300, 66, 66}},
          {{kIsolation, {300, 300, 305, 185}}}},

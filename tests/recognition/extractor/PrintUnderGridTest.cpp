@@ -333,6 +333,15 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
             lists.push_back(Part(rows[column], {column, column + 1}));
         return lists;
     };
+    // Every cell a chart of its own, as separate patches are, but those of `paper`.
+    const auto separate = [](std::vector<int> paper) {
+        std::vector<ZR::PatchList> lists;
+        for (int cell = 0; cell < 16; ++cell) {
+            if (!std::ranges::count(paper, cell))
+                lists.push_back(Part({cell / 4, cell / 4 + 1}, {cell % 4, cell % 4 + 1}));
+        }
+        return lists;
+    };
     const cv::Range all(0, 4);
     const struct {
         const char* sheet;
@@ -341,6 +350,9 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
         bool leftOut;
     } cases[] = {
         {"an inner column a cell short", scan({13}), columns({all, {0, 3}, all, all}), true},
+        {"separate patches, the first column short at both ends", scan({0, 12}), separate({0, 12}), true},
+        {"separate patches, the first row short at its start", scan({0, 1}), separate({0, 1}), false},
+        {"separate patches, a short last row", scan({14, 15}), separate({14, 15}), false},
         {"an inner column without its two middle cells",
          scan({5, 9}),
          {Part(all, {0, 1}), Part({0, 1}, {1, 2}), Part({3, 4}, {1, 2}), Part(all, {2, 3}), Part(all, {3, 4})},
@@ -662,6 +674,72 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, defined) << grid;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic)
             << grid << ", without a definition";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAGridWithACornerOfBarePaperTwoLinesEachWay)
+{
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kPaper = 230;
+    // The cells, as row * kManyColumns + column, left as bare paper.
+    const struct {
+        const char* grid;
+        std::vector<int> bare;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a corner two by two", {3, 4, 8, 9}, kPatchCountMismatchError},
+        {"a corner three by two", {2, 3, 4, 7, 8, 9}, kPatchCountMismatchError},
+        {"a short last row", {17, 18, 19}, 0},
+        {"two corners of one column", {4, 19}, 0},
+        {"a corner two by one, and the cell beside", {3, 4, 9}, 0},
+    };
+    for (const auto& [grid, bare, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&bare](cv::Mat box, int r, int c) {
+                if (std::ranges::count(bare, r * kManyColumns + c))
+                    box.setTo(kPaper);
+                else
+                    Steps(1, 0)(box, r, c);
+            },
+            kManyRows, kManyColumns);
+        const ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
+            << grid << ", with a definition";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
+{
+    // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge,
+    // and the cells after them bare paper.
+    constexpr int kGap = 20;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 4;
+    const struct {
+        const char* grid;
+        int patches;
+        int narrower;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a short last row of narrower patches", 3, 8, kPatchCountMismatchError},
+        {"a short last row of the same patches", 3, 0, 0},
+        {"a short last row of patches a pixel narrower", 3, 1, 0},
+        {"a whole last row of narrower patches", 4, 8, 0},
+    };
+    for (const auto& [grid, patches, narrower, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool last = row == kManyRows - 1;
+                if (last && column >= patches)
+                    return;
+                const int width = kSide - kGap - (last ? narrower : 0);
+                box(cv::Rect(kGap / 2, kGap / 2, width, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+            },
+            kManyRows, kManyColumns);
+        const ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
     }
 }
 

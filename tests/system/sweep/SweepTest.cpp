@@ -32,6 +32,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test {
 namespace {
@@ -1764,7 +1766,8 @@ std::vector<SweepCase> LikeNeighbours()
 }
 
 /// Separate patches under 6 x 6 mm, too small each to be cut out as a chart, on a sheet with larger charts: a chart of
-/// separate patches and a gapless one above, and the small patches' chart below and to the right of them.
+/// separate patches and a gapless one above, and the small patches' chart below and to the right of them. And separate
+/// patches with white ones among them, in stairs with a larger chart.
 std::vector<SweepCase> SmallPatchesBesideCharts()
 {
     struct Grid {
@@ -1772,21 +1775,26 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
         int columns;
         double patchMm;
         double gapMm;
+        double heightMm = 0;                         ///< Of the patches, where it is not their width.
+        std::vector<std::pair<int, int>> white = {}; ///< Cells, as row and column, of the paper's white.
     };
     const auto stairs = [](const std::vector<Grid>& grids, double spaceMm, double tilt, int scanner, unsigned seed) {
         return [=] {
             double x = kLeft;
             double y = kTop;
             std::vector<Chart> charts;
-            for (const auto& [rows, columns, patchMm, gapMm] : grids) {
-                const double pitch = Mm(patchMm + gapMm);
-                charts.push_back(Chart(rows, columns)
-                                     .At(x, y)
-                                     .Patches(Mm(patchMm))
-                                     .Gaps(Mm(gapMm))
-                                     .Coloured(Palette::Distinct, seed + static_cast<unsigned>(charts.size())));
-                x += columns * pitch - Mm(gapMm) + Mm(spaceMm);
-                y += rows * pitch - Mm(gapMm) + Mm(spaceMm);
+            for (const auto& [rows, columns, patchMm, gapMm, heightMm, white] : grids) {
+                const double height = heightMm > 0 ? heightMm : patchMm;
+                Chart chart = Chart(rows, columns)
+                                  .At(x, y)
+                                  .Patches(Mm(patchMm), Mm(height))
+                                  .Gaps(Mm(gapMm))
+                                  .Coloured(Palette::Distinct, seed + static_cast<unsigned>(charts.size()));
+                for (const auto& [row, column] : white)
+                    chart = chart.Painted(row, column, sim::kPaperWhite);
+                charts.push_back(chart);
+                x += columns * Mm(patchMm + gapMm) - Mm(gapMm) + Mm(spaceMm);
+                y += rows * Mm(height + gapMm) - Mm(gapMm) + Mm(spaceMm);
             }
             Sheet sheet(cvCeil(x - Mm(spaceMm) + kLeft), cvCeil(y - Mm(spaceMm) + kBottom));
             for (const Chart& chart : charts)
@@ -1821,6 +1829,17 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
     return {{"SmallPatches_below_3x2_patch7p65_gap4p7_and_4x2_patch8p65_gap0_4x4_patch5p25_gap3p7_tiltm0p65_shadow",
              "separate patches beside a chart",
              stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)},
+            // Patches of 5.6 mm, whose areas come out either side of a chart's least area by their tone and blur: the
+            // larger ones are cut out as charts, and the others were passed over as of their size.
+            {"SmallPatches_stairs_3x4_patch12p35_gap0_2x5_patch5p6_gap4_5x2_patch6p05_gap3p35_tilt1p1_bright",
+             "separate patches beside a chart",
+             stairs({{3, 4, 12.35, 0}, {2, 5, 5.6, 4}, {5, 2, 6.05, 3.35}}, 20, 1.1, kBright, 45002)},
+            // Separate patches beside a larger gapless chart, with patches of the paper's white at both ends of their
+            // first column: no edge bounds those, and both were left unmeasured.
+            {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
+             "separate patches, white among them",
+             stairs({{6, 4, 7.45, 2.45, 8.7, {{0, 0}, {5, 0}}}, {6, 4, 10.85, 0}}, 21, -1, kBright, 45051),
+             Expect::RightOrRefused},
             {"SmallPatches_cornerSquares5p2_beside_5x6_patch8_gap1p5_tilt0p8_bright", "marks and two charts",
              cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
 }
@@ -1841,8 +1860,28 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                                 .Painted(4, 0, sim::kPaperWhite);
         return Automatic(SheetFor(6, 1, patch, gap).With(chart).Tilted(-0.95).On(ScannerNumber(kBright)).Seeded(47050));
     };
+    // A chart of two rows 3.5 mm below a larger one, closer than the gaps of either, with patches 0.6 mm narrower, its
+    // second row of the paper's white: the two were read as one grid on the larger one's pitch, which filled up the
+    // smaller one's first row with bare paper and measured it on the larger one's columns, the white row left out.
+    const auto below = [] {
+        const Chart upper =
+            Chart(6, 4).At(kLeft, kTop).Patches(Mm(11.5)).Gaps(Mm(4.65)).Coloured(Palette::Distinct, 45015);
+        const Chart lower = Chart(2, 3)
+                                .At(kLeft, kTop + 6 * Mm(11.5 + 4.65) - Mm(4.65) + Mm(3.5))
+                                .Patches(Mm(10.9))
+                                .Gaps(Mm(5.2))
+                                .Coloured(Palette::Distinct, 45016)
+                                .Painted(1, 0, sim::kPaperWhite)
+                                .Painted(1, 1, sim::kPaperWhite)
+                                .Painted(1, 2, sim::kPaperWhite);
+        const Sheet sheet(cvCeil(2 * kLeft + 4 * Mm(11.5 + 4.65) - Mm(4.65)),
+                          cvCeil(kTop + 6 * Mm(11.5 + 4.65) + Mm(3.5) + 2 * Mm(10.9 + 5.2) - Mm(5.2) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(-0.6).On(ScannerNumber(kBright)).Seeded(45015));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
-             strip, Expect::RightOrRefused}};
+             strip, Expect::RightOrRefused},
+            {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
+             "marks and two charts", below, Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2088,6 +2127,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // One row, cut out as a strip of its own, gave no grid; it lies as another line of the strips that were read.
     {"SmallRows_3x21_patch4p85_gap1p7_tilt1p45_shadow", Verdict::Refused},
     {"SmallRows_2x13_patch4p75_gap1p7_tiltm0p75_shadow", Verdict::Refused},
+    // Separate patches whose first column is short at both ends, where white patches lie that no edge bounds.
+    {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
+     Verdict::Refused},
+    // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
+    {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
 };
 
 bool IsStrict()
