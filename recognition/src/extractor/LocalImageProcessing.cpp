@@ -190,6 +190,7 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     const auto [single, singleArea] = std::ranges::count_if(motions, &Motion::measured) == 1
                                           ? areaAt(std::ranges::find_if(motions, &Motion::measured)->from)
                                           : std::pair<const CompareArea*, const PatchArea*>{};
+    bool byHalves = false;
     if (std::ranges::count_if(motions, isWithin) == 1) {
         const auto only = std::ranges::find_if(motions, isWithin);
         const CompareArea* area = areaAt(only->from).first;
@@ -199,6 +200,7 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
         const auto right = left ? MatchHalf(*area, 1, halves[1], beyondReach[1]) : std::nullopt;
         if (right && !beyondReach[0] && !beyondReach[1]) {
             motions.erase(only);
+            byHalves = std::ranges::none_of(motions, &Motion::measured);
             for (int side = 0; side < 2; ++side) {
                 const Vector centre = ZR::CentreOf(halves[side].rect);
                 motions.push_back({centre, centre + (side == 0 ? *left : *right), true, false, halves[side].rect});
@@ -210,7 +212,8 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     // again with the strip turned back by the turn that those within the search give, the areas tell where their own
     // middles went; one matched on the edge of the search is sought where they put it. An area that is not found
     // within a pixel or two of where they put it has matched something else: it leaves the fit where two or more are
-    // found, and where fewer are, the areas disagree more than one motion of the sheet explains.
+    // found, and where fewer are, the areas disagree more than one motion of the sheet explains. The halves of a
+    // single area, though, are narrow enough for their own print to decide their match, and their turn stands.
     if (!(flags_ & kMeasureOnly)) {
         std::vector<Motion> within;
         std::ranges::copy_if(motions, std::back_inserter(within), isWithin);
@@ -226,11 +229,12 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
                 else
                     anyLost = true;
             }
-            if (anyLost && found.size() < 2) {
+            if (anyLost && found.size() < 2 && !byHalves) {
                 Log_puts("##### Error: The compare areas disagree more than one motion of the sheet explains.\n");
                 return false;
             }
-            motions = std::move(found);
+            if (!anyLost || found.size() >= 2)
+                motions = std::move(found);
         }
     }
 
@@ -271,6 +275,7 @@ bool LocalImageProcessing::HalvesDisagree(const CompareArea& area, const PatchAr
         return false;
     Vector moved[2];
     Vector centres[2];
+    // A half matched at the end of its reach has moved at least so far.
     bool beyondReach[2] = {false, false};
     for (int side = 0; side < 2; ++side) {
         CompareArea half;
@@ -279,11 +284,6 @@ bool LocalImageProcessing::HalvesDisagree(const CompareArea& area, const PatchAr
             return false;
         centres[side] = ZR::CentreOf(half.rect);
         moved[side] = *delta;
-    }
-    if (beyondReach[0] || beyondReach[1]) {
-        ZR_LOG("CompareArea[R%uC%u]: a half has moved further from the area's match than it is sought\n", area.iy,
-               area.ix);
-        return true;
     }
     // A turn moves the halves apart across the strip.
     const Vector taken =

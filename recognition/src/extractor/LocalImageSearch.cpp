@@ -366,9 +366,9 @@ ZR::PositionT<double> LocalImageProcessing::MeasuredDelta(const CompareArea& are
 std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const CompareArea& area, int side,
                                                                      CompareArea& half, bool& beyondReach) const
 {
-    // Half a millimetre: a half moves that far from the whole area's match where the sheet has turned by about a
-    // degree and a half on an area of 60 mm.
-    constexpr int kReach = 6;
+    // A half moves 3 px from the whole area's match where the sheet has turned by about a degree on an area of
+    // 60 mm; further out, a half of little print finds matches of its own that the sheet's motion does not make.
+    constexpr int kReach = 3;
     beyondReach = false;
     const Shift best = area.baseDelta - area.delta;
     const int split = (area.rect.left + area.rect.right) / 2;
@@ -410,7 +410,7 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const Compa
 std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchTurned(const ZR::RectL& rect,
                                                                        const cv::Mat& motion) const
 {
-    constexpr int kReach = 2;
+    constexpr int kReach = 5;
     using Vector = ZR::PositionT<double>;
     const Vector centre = ZR::CentreOf(rect);
     const Vector moved = ZR::Transformed(centre, motion);
