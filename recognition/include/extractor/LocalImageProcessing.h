@@ -193,7 +193,7 @@ private:
     std::optional<ZR::PositionT<double>> MatchHalf(const CompareArea& area, int side, CompareArea& half,
                                                    bool& beyondReach) const;
     /// Where the strip shows the centre of the scan's `rect`, matched with the strip turned back by the motion given
-    /// and within a pixel or two of where that motion puts it; nothing where the match lies no nearer.
+    /// and within 5 px of where that motion puts it; nothing where the match lies no nearer.
     std::optional<ZR::PositionT<double>> MatchTurned(const ZR::RectL& rect, const cv::Mat& motion) const;
     bool HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;

@@ -191,7 +191,12 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
                                           ? areaAt(std::ranges::find_if(motions, &Motion::measured)->from)
                                           : std::pair<const CompareArea*, const PatchArea*>{};
     bool byHalves = false;
-    if (std::ranges::count_if(motions, isWithin) == 1) {
+    const std::vector<Motion> beforeHalves = motions;
+    // Over two columns of patches or fewer, none lies more than a pitch from the area's middle, where a turn left
+    // untaken costs little, while each half holds no more than a column's print to be matched by.
+    const auto spansColumns = [](const PatchArea& patchArea) { return patchArea.colLast - patchArea.colFirst >= 2; };
+    if (std::ranges::count_if(motions, isWithin) == 1 &&
+        spansColumns(*areaAt(std::ranges::find_if(motions, isWithin)->from).second)) {
         const auto only = std::ranges::find_if(motions, isWithin);
         const CompareArea* area = areaAt(only->from).first;
         CompareArea halves[2];
@@ -211,9 +216,9 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     // the area and parts elsewhere, and where the area's print is strongest decides which place that is. Matched
     // again with the strip turned back by the turn that those within the search give, the areas tell where their own
     // middles went; one matched on the edge of the search is sought where they put it. An area that is not found
-    // within a pixel or two of where they put it has matched something else: it leaves the fit where two or more are
-    // found, and where fewer are, the areas disagree more than one motion of the sheet explains. The halves of a
-    // single area, though, are narrow enough for their own print to decide their match, and their turn stands.
+    // within a few pixels of where they put it has matched something else: it leaves the fit where two or more are
+    // found, and where fewer are, the areas disagree more than one motion of the sheet explains. Where a half of a
+    // single area is not found again, that half's print is too little to tell a turn, and the area stands alone.
     if (!(flags_ & kMeasureOnly)) {
         std::vector<Motion> within;
         std::ranges::copy_if(motions, std::back_inserter(within), isWithin);
@@ -233,8 +238,7 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
                 Log_puts("##### Error: The compare areas disagree more than one motion of the sheet explains.\n");
                 return false;
             }
-            if (!anyLost || found.size() >= 2)
-                motions = std::move(found);
+            motions = !anyLost || found.size() >= 2 ? std::move(found) : beforeHalves;
         }
     }
 
