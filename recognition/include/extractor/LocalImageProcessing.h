@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 class ChartImageBase;
@@ -131,9 +132,11 @@ public:
     bool TellsShift(const CompareArea& area) const;
 
     /// Fits a rotation and a translation to the displacements of the compare areas, leaving out those that found no
-    /// match inside the search or that disagree with the others. An area that found nothing to match, or only paper,
-    /// takes part with its prediction where no other measured its own. False, and the estimate stands, when the areas
-    /// whose match lies inside the search are none, or disagree with one whose match lies beyond it.
+    /// match inside the search or that disagree with the others, and matches the areas again with the strip turned
+    /// back by that turn. An area that found nothing to match, or only paper, takes part with its prediction where no
+    /// other measured its own. False, and the estimate stands, when the areas whose match lies inside the search are
+    /// none, or disagree with one whose match lies beyond it, or when fewer than two are found again where the others
+    /// put them.
     bool EstimateMisalignmentParameters();
 
     /// Moves the rows that the strip covers by the estimate. Returns the number of patches corrected.
@@ -172,8 +175,9 @@ private:
     struct Motion {
         ZR::PositionT<double> from;
         ZR::PositionT<double> to;
-        bool measured; ///< From its own match, not from the prediction.
-        bool beyond;   ///< Its match lies on the edge of the search, short of its peak.
+        bool measured;    ///< From its own match, not from the prediction.
+        bool beyond;      ///< Its match lies on the edge of the search, short of its peak.
+        ZR::RectL rect{}; ///< What was matched.
     };
 
     void TakeStrip(const unsigned char* data, unsigned width, int startY, int endY);
@@ -181,6 +185,16 @@ private:
     void FillConcordanceMatrix(CompareArea& area) const;
     void EstimateRotation(double dot, double cross);
     bool PeaksBeyondSearch(const CompareArea& area) const;
+    /// The area's displacement, with its best match placed between whole shifts by the concordances round it.
+    ZR::PositionT<double> MeasuredDelta(const CompareArea& area) const;
+    /// The displacement of the area's left (side 0) or right half, matched within a few pixels of the whole area's
+    /// match; nothing where the half shows no print or nothing to match. `half` becomes that half; `beyondReach` tells
+    /// that its best match lies on the edge of those few pixels, short of where the half went.
+    std::optional<ZR::PositionT<double>> MatchHalf(const CompareArea& area, int side, CompareArea& half,
+                                                   bool& beyondReach) const;
+    /// Where the strip shows the centre of the scan's `rect`, matched with the strip turned back by the motion given
+    /// and within 5 px of where that motion puts it; nothing where the match lies no nearer.
+    std::optional<ZR::PositionT<double>> MatchTurned(const ZR::RectL& rect, const cv::Mat& motion) const;
     bool HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;
     cv::Mat FitMotion(const std::vector<Motion>& motions) const;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -152,7 +154,8 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
         for (const CompareArea& area : patchArea.compareAreas) {
             const Vector centre = ZR::CentreOf(area.rect);
             const bool valid = TellsShift(area);
-            motions.push_back({centre, centre + area.delta.As<double>(), valid, valid && PeaksBeyondSearch(area)});
+            const Vector delta = valid ? MeasuredDelta(area) : area.delta.As<double>();
+            motions.push_back({centre, centre + delta, valid, valid && PeaksBeyondSearch(area), area.rect});
             if (motions.back().beyond)
                 ZR_LOG("CompareArea[R%uC%u] (dx:%d dy:%d) lies at the end of the search, with better matches beyond\n",
                        area.iy, area.ix, area.delta.x, area.delta.y);
@@ -172,6 +175,73 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
         return false;
     }
 
+    // An area matched by a shift alone tells no turn by itself, but its halves do, where both show print: where it is
+    // the only one matched within the search, they stand for it in the fit.
+    const auto areaAt = [this](Vector centre) -> std::pair<const CompareArea*, const PatchArea*> {
+        for (const PatchArea& patchArea : patchAreas_) {
+            for (const CompareArea& area : patchArea.compareAreas) {
+                if (ZR::CentreOf(area.rect) == centre)
+                    return {&area, &patchArea};
+            }
+        }
+        return {nullptr, nullptr};
+    };
+    const auto isWithin = [](const Motion& m) { return m.measured && !m.beyond; };
+    const auto [single, singleArea] = std::ranges::count_if(motions, &Motion::measured) == 1
+                                          ? areaAt(std::ranges::find_if(motions, &Motion::measured)->from)
+                                          : std::pair<const CompareArea*, const PatchArea*>{};
+    bool byHalves = false;
+    const std::vector<Motion> beforeHalves = motions;
+    // Over two columns of patches or fewer, none lies more than a pitch from the area's middle, where a turn left
+    // untaken costs little, while each half holds no more than a column's print to be matched by.
+    const auto spansColumns = [](const PatchArea& patchArea) { return patchArea.colLast - patchArea.colFirst >= 2; };
+    if (std::ranges::count_if(motions, isWithin) == 1 &&
+        spansColumns(*areaAt(std::ranges::find_if(motions, isWithin)->from).second)) {
+        const auto only = std::ranges::find_if(motions, isWithin);
+        const CompareArea* area = areaAt(only->from).first;
+        CompareArea halves[2];
+        bool beyondReach[2] = {false, false};
+        const auto left = MatchHalf(*area, 0, halves[0], beyondReach[0]);
+        const auto right = left ? MatchHalf(*area, 1, halves[1], beyondReach[1]) : std::nullopt;
+        if (right && !beyondReach[0] && !beyondReach[1]) {
+            motions.erase(only);
+            byHalves = std::ranges::none_of(motions, &Motion::measured);
+            for (int side = 0; side < 2; ++side) {
+                const Vector centre = ZR::CentreOf(halves[side].rect);
+                motions.push_back({centre, centre + (side == 0 ? *left : *right), true, false, halves[side].rect});
+            }
+        }
+    }
+    // A shift alone matches an area only where the sheet has not turned: turned, the print lines up at one place of
+    // the area and parts elsewhere, and where the area's print is strongest decides which place that is. Matched
+    // again with the strip turned back by the turn that those within the search give, the areas tell where their own
+    // middles went; one matched on the edge of the search is sought where they put it. An area that is not found
+    // within a few pixels of where they put it has matched something else: it leaves the fit where two or more are
+    // found, and where fewer are, the areas disagree more than one motion of the sheet explains. Where a half of a
+    // single area is not found again, that half's print is too little to tell a turn, and the area stands alone.
+    if (!(flags_ & kMeasureOnly)) {
+        std::vector<Motion> within;
+        std::ranges::copy_if(motions, std::back_inserter(within), isWithin);
+        const cv::Mat first = within.size() >= 2 ? FitMotion(within) : cv::Mat();
+        if (!first.empty() && first.at<double>(1, 0) != 0) {
+            std::vector<Motion> found;
+            bool anyLost = false;
+            for (const Motion& motion : motions) {
+                if (!motion.measured)
+                    continue;
+                if (const auto to = MatchTurned(motion.rect, first))
+                    found.push_back({motion.from, *to, true, false, motion.rect});
+                else
+                    anyLost = true;
+            }
+            if (anyLost && found.size() < 2 && !byHalves) {
+                Log_puts("##### Error: The compare areas disagree more than one motion of the sheet explains.\n");
+                return false;
+            }
+            motions = !anyLost || found.size() >= 2 ? std::move(found) : beforeHalves;
+        }
+    }
+
     MotionSums sums;
     for (const Motion& motion : motions)
         sums.Add(motion.from, motion.to);
@@ -189,19 +259,11 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
             Log_printf("LocalImageCenter: (dx:%G dy:%G)\n", centerOffset_.x, centerOffset_.y);
         }
     }
-    // A single compare area is matched by a shift alone, so a strip with no other cannot see the sheet turn, and
-    // keeps the turn that the strip before took. The sheet's turn shows between the area's halves, though: where what
-    // they tell puts the strip's outermost patches further off than a visit may be, the strip cannot be followed.
-    const auto single = std::ranges::find_if(motions, &Motion::measured);
-    if (!(flags_ & kMeasureOnly) && std::ranges::count_if(motions, &Motion::measured) == 1) {
-        for (const PatchArea& patchArea : patchAreas_) {
-            for (const CompareArea& area : patchArea.compareAreas) {
-                if (ZR::CentreOf(area.rect) == single->from && HalvesDisagree(area, patchArea)) {
-                    Log_puts("##### Error: The sheet has turned further than the strip can follow.\n");
-                    return false;
-                }
-            }
-        }
+    // Where the area's halves could not be taken, the strip keeps the turn that the strip before took. Where what
+    // they tell then puts the strip's outermost patches further off than a visit may be, the strip cannot be followed.
+    if (single && !(flags_ & kMeasureOnly) && HalvesDisagree(*single, *singleArea)) {
+        Log_puts("##### Error: The sheet has turned further than the strip can follow.\n");
+        return false;
     }
     ZR_LOG("\n%s end\n", __func__);
     return true;
@@ -209,49 +271,25 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
 
 /// Whether the area's left and right halves, along the strip, have moved apart across it, beyond what the motion taken
 /// gives them, by so much that the turn they tell would put the patch of the strip furthest along it from the area's
-/// middle more than a visit may be off. Each half is matched only a few pixels round the whole area's match; a half
-/// that shows nothing to match says nothing, nor does one whose window shows only paper, which matches its noise at
-/// whatever shift nearby.
+/// middle more than a visit may be off. A half that shows nothing to match says nothing, nor does one whose window
+/// shows only paper, which matches its noise at whatever shift nearby.
 bool LocalImageProcessing::HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const
 {
-    constexpr int kReach = 3;
     if (!(area.concordanceMax > area.concordanceMin))
         return false;
-    const ZR::PositionT<int> best = area.baseDelta - area.delta;
-    const ZR::RectL& r = area.rect;
-    const int split = (r.left + r.right) / 2;
     Vector moved[2];
     Vector centres[2];
+    // A half matched at the end of its reach has moved at least so far.
+    bool beyondReach[2] = {false, false};
     for (int side = 0; side < 2; ++side) {
-        CompareArea half = area;
-        if (side == 0)
-            half.rect.right = split;
-        else
-            half.rect.left = split + 1;
-        if (!TellsShift(half))
-            return false;
-        double high = 0;
-        double low = 1;
-        ZR::PositionT<int> found = best;
-        for (int y = -kReach; y <= kReach; ++y) {
-            for (int x = -kReach; x <= kReach; ++x) {
-                const ZR::PositionT<int> step{x, y};
-                double value = 0;
-                if (!CalcConcordance(value, half, best + step))
-                    continue;
-                low = std::min(low, value);
-                if (value > high || (value == high && Dot(step, step) < Dot(found - best, found - best))) {
-                    high = value;
-                    found = best + step;
-                }
-            }
-        }
-        if (!(high > low))
+        CompareArea half;
+        const auto delta = MatchHalf(area, side, half, beyondReach[side]);
+        if (!delta)
             return false;
         centres[side] = ZR::CentreOf(half.rect);
-        moved[side] = (area.baseDelta - found).As<double>();
+        moved[side] = *delta;
     }
-    // A turn moves the halves apart across the strip; each half's match is rounded to a pixel.
+    // A turn moves the halves apart across the strip.
     const Vector taken =
         (ZR::Transformed(centres[0], affine_) - centres[0]) - (ZR::Transformed(centres[1], affine_) - centres[1]);
     const double apart = std::abs((moved[0].y - moved[1].y) - taken.y);

@@ -9,9 +9,12 @@
 #include "extractor/PatchPosExtractor.h"
 #include "foundation/Geometry.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -127,6 +130,38 @@ BestShift FindBestShift(const CompareArea& area)
         }
     }
     return best;
+}
+
+/// Where between whole shifts the best match lies along one axis, from the concordances at it and at its neighbours
+/// either side. Near the best shift the mean squared difference grows with the square of the shift's error, so the
+/// vertex of the parabola through the three squared differences is where the print lies. A neighbour outside the
+/// search, or a match that is exact, leaves the whole shift.
+double BetweenShifts(std::optional<double> before, double at, std::optional<double> after)
+{
+    if (!before || !after)
+        return 0;
+    const auto squared = [](double concordance) { return (1 - concordance) * (1 - concordance); };
+    const double a = squared(*before);
+    const double b = squared(at);
+    const double c = squared(*after);
+    const double curvature = a - 2 * b + c;
+    if (b == 0 || !(curvature > 0))
+        return 0;
+    return std::clamp((a - c) / (2 * curvature), -0.5, 0.5);
+}
+
+/// The fraction of a pixel to add to the shift at (row, column) of a grid of concordances, where that shift is a best
+/// one; cells that were not computed hold nothing.
+ZR::PositionT<double> BetweenShifts(const cv::Mat& grid, const cv::Mat& computed, int row, int column)
+{
+    const auto at = [&](int r, int c) -> std::optional<double> {
+        if (r < 0 || c < 0 || r >= grid.rows || c >= grid.cols || !computed.at<unsigned char>(r, c))
+            return std::nullopt;
+        return grid.at<double>(r, c);
+    };
+    const double best = grid.at<double>(row, column);
+    return {BetweenShifts(at(row, column - 1), best, at(row, column + 1)),
+            BetweenShifts(at(row - 1, column), best, at(row + 1, column))};
 }
 
 } // namespace
@@ -316,4 +351,130 @@ bool LocalImageProcessing::CalcConcordance(double& concordance, const CompareAre
     const auto value = scan.Concordance(strip, offset);
     concordance = value.value_or(0.0);
     return value.has_value();
+}
+
+ZR::PositionT<double> LocalImageProcessing::MeasuredDelta(const CompareArea& area) const
+{
+    const Shift best = area.baseDelta - area.delta;
+    const int row = best.y - searchRange_.yMin;
+    const int column = best.x - searchRange_.xMin;
+    // Every shift of the search has a concordance where the strip overlaps the area at all; a cell left at 0 had none.
+    const cv::Mat computed = area.concordance > 0;
+    return area.delta.As<double>() - BetweenShifts(area.concordance, computed, row, column);
+}
+
+std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const CompareArea& area, int side,
+                                                                     CompareArea& half, bool& beyondReach) const
+{
+    // A half moves 3 px from the whole area's match where the sheet has turned by about a degree on an area of
+    // 60 mm; further out, a half of little print finds matches of its own that the sheet's motion does not make.
+    constexpr int kReach = 3;
+    beyondReach = false;
+    const Shift best = area.baseDelta - area.delta;
+    const int split = (area.rect.left + area.rect.right) / 2;
+    half = area;
+    if (side == 0)
+        half.rect.right = split;
+    else
+        half.rect.left = split + 1;
+    if (!TellsShift(half))
+        return std::nullopt;
+    cv::Mat grid = cv::Mat::zeros(2 * kReach + 1, 2 * kReach + 1, CV_64FC1);
+    cv::Mat computed = cv::Mat::zeros(grid.size(), CV_8UC1);
+    double high = 0;
+    double low = 1;
+    Shift found = best;
+    for (int y = -kReach; y <= kReach; ++y) {
+        for (int x = -kReach; x <= kReach; ++x) {
+            const Shift step{x, y};
+            double value = 0;
+            if (!CalcConcordance(value, half, best + step))
+                continue;
+            grid.at<double>(y + kReach, x + kReach) = value;
+            computed.at<unsigned char>(y + kReach, x + kReach) = 1;
+            low = std::min(low, value);
+            if (value > high || (value == high && Dot(step, step) < Dot(found - best, found - best))) {
+                high = value;
+                found = best + step;
+            }
+        }
+    }
+    if (!(high > low))
+        return std::nullopt;
+    const Shift step = found - best;
+    beyondReach = std::max(std::abs(step.x), std::abs(step.y)) == kReach;
+    const Shift cell = step + Shift{kReach, kReach};
+    return (area.baseDelta - found).As<double>() - BetweenShifts(grid, computed, cell.y, cell.x);
+}
+
+std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchTurned(const ZR::RectL& rect,
+                                                                       const cv::Mat& motion) const
+{
+    constexpr int kReach = 5;
+    using Vector = ZR::PositionT<double>;
+    const Vector centre = ZR::CentreOf(rect);
+    const Vector moved = ZR::Transformed(centre, motion);
+    const double cos = motion.at<double>(0, 0);
+    const double sin = motion.at<double>(1, 0);
+    // The strip turned back about the area's centre and laid where the motion puts it: a pixel of the window at q
+    // shows the strip at R (q - centre) + moved, so that it shows the scan at q where the motion is right.
+    const ZR::RectL window = ZR::Grown(rect, kReach, kReach);
+    const Vector corner{window.left - centre.x, window.top - centre.y};
+    const Vector origin{moved.x - localRect_.left + cos * corner.x - sin * corner.y,
+                        moved.y - localRect_.top + sin * corner.x + cos * corner.y};
+    const cv::Matx23d toStrip(cos, -sin, origin.x, sin, cos, origin.y);
+    cv::Mat turned;
+    cv::warpAffine(localImage_, turned, toStrip, {window.Width(), window.Height()},
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+    // Where the turned window reaches beyond the strip it shows nothing.
+    cv::Mat within = cv::Mat::zeros(turned.size(), CV_8UC1);
+    for (int y = 0; y < within.rows; ++y) {
+        for (int x = 0; x < within.cols; ++x) {
+            const double sx = cos * x - sin * y + origin.x;
+            const double sy = sin * x + cos * y + origin.y;
+            within.at<unsigned char>(y, x) =
+                sx >= 0 && sy >= 0 && sx <= localImage_.cols - 1 && sy <= localImage_.rows - 1 ? 1 : 0;
+        }
+    }
+
+    cv::Mat grid = cv::Mat::zeros(2 * kReach + 1, 2 * kReach + 1, CV_64FC1);
+    cv::Mat computed = cv::Mat::zeros(grid.size(), CV_8UC1);
+    double high = 0;
+    double low = 1;
+    Shift found{};
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        for (int dx = -kReach; dx <= kReach; ++dx) {
+            std::uint64_t squares = 0;
+            std::uint64_t count = 0;
+            for (int y = rect.top; y <= rect.bottom; y += 2) {
+                const unsigned char* scan = rawScan_.ptr<unsigned char>(y);
+                const int wy = y + dy - window.top;
+                const unsigned char* strip = turned.ptr<unsigned char>(wy);
+                const unsigned char* inside = within.ptr<unsigned char>(wy);
+                for (int x = rect.left; x <= rect.right; x += 2) {
+                    const int wx = x + dx - window.left;
+                    if (!inside[wx])
+                        continue;
+                    const int difference = scan[x] - strip[wx];
+                    squares += static_cast<std::uint64_t>(difference * difference);
+                    ++count;
+                }
+            }
+            if (count == 0)
+                continue;
+            const double value = 1 - std::sqrt(static_cast<double>(squares) / (static_cast<double>(count) * 65025.0));
+            grid.at<double>(dy + kReach, dx + kReach) = value;
+            computed.at<unsigned char>(dy + kReach, dx + kReach) = 1;
+            low = std::min(low, value);
+            const Shift step{dx, dy};
+            if (value > high || (value == high && Dot(step, step) < Dot(found, found))) {
+                high = value;
+                found = step;
+            }
+        }
+    }
+    if (!(high > low) || std::max(std::abs(found.x), std::abs(found.y)) == kReach)
+        return std::nullopt;
+    const Vector step = found.As<double>() + BetweenShifts(grid, computed, found.y + kReach, found.x + kReach);
+    return moved + Vector{cos * step.x - sin * step.y, sin * step.x + cos * step.y};
 }

@@ -417,10 +417,11 @@ KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const uns
 /// it have none (KQ5_ERROR_NO_VALUE). Data that come just after the head has stopped still count.
 /// A sheet that has slipped further than the head can follow (about 2 mm, across or along the feed, between the scan
 /// and a strip or from one strip to the next) also ends in SDK_WAIT_ERROR_MEASURE, before the patches of that strip are
-/// measured, rather than measure them beside their print; so does one that has turned so far, where a strip follows the
-/// sheet by a single part, that the turn which the left and right halves of that part show beyond the one already
-/// taken would put the strip's outermost patch more than 2 px off (on a chart 51 mm wide, which a strip compares as one
-/// part, from about 0.55 degree).
+/// measured, rather than measure them beside their print; so does one that has turned so far that, with the strip
+/// turned back by the turn its parts show, fewer than two parts are found again where that turn puts them, or, where a
+/// strip follows the sheet by a single part whose halves cannot both be matched, the turn which those halves show
+/// beyond the one already taken would put the strip's outermost patch more than 2 px off (on simulated charts, from
+/// about 0.9 degree where a strip compares one part of up to 60 mm, and 2.5 degrees where it compares two).
 /// \param type    A KQ5_eMeasureType.
 /// \param mode    A KQ5_eMeasurementMode. With MEASUREMENT_MODE_FLAG the head does not follow a sheet that slips.
 /// \param notice  A progress event follows each time so many more patches are measured; 0 for none.

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -54,7 +55,9 @@ auto Places(const Points& points)
 }
 
 /// Measures as the SDK does: for each rail not handed out yet, a strip from one pitch above it to one and a half below.
-Points MeasureRailByRail(PatchPosExtractor& extractor, const std::function<sim::Sheet(int line)>& sheetAt)
+/// Each strip's points must lie within `tolerance` of their patches.
+Points MeasureRailByRail(PatchPosExtractor& extractor, const std::function<sim::Sheet(int line)>& sheetAt,
+                         double tolerance = 1.5)
 {
     const auto& sequence = extractor.sequencer_.Sequence();
     Points all;
@@ -65,7 +68,7 @@ Points MeasureRailByRail(PatchPosExtractor& extractor, const std::function<sim::
         if (!(*last)->HasFlag(ZR::PatchFlag::kDone)) {
             const sim::Sheet sheet = sheetAt(cvRound(top));
             const Points points = Measure(extractor, sheet, cvRound(top - pitch), cvRound(bottom + 1.5 * pitch));
-            EXPECT_LE(WorstError(points, sheet), 1.5) << "at line " << top;
+            EXPECT_LE(WorstError(points, sheet), tolerance) << "at line " << top;
             all.insert(all.end(), points.begin(), points.end());
         }
         first = last + 1;
@@ -78,8 +81,6 @@ TEST(LocalImage, MovesEveryPatchOnceToWhereTheSheetHasSlipped)
     const auto target = sim::Sheet::A4().With(sim::Chart(6, 30).Patches(sim::Mm(6)).Coloured(sim::Palette::Target));
     const auto twoCharts =
         sim::Sheet::Small().With(sim::Chart(3, 3).At(100, 200)).With(sim::Chart::Isolation(3, 3).At(600, 220));
-    // A compare area is matched by a shift alone, which its strongest edges decide. The two areas of a small chart
-    // therefore hold the tolerance up to about 0.3 degrees, and the four of a wide chart beyond that.
     const struct {
         const char* name;
         sim::Sheet sheet;
@@ -192,24 +193,37 @@ TEST(LocalImage, GivesUpWhereTheSheetHasMovedBeyondTheSearch)
     EXPECT_THAT(points, SizeIs(8));
 }
 
-TEST(LocalImage, GivesUpWhereTheSheetHasTurnedMoreThanAShiftCanFollow)
+TEST(LocalImage, FollowsATurnThatAShiftAloneCannotMatch)
 {
-    // Six patches of 6 mm across make a single compare area, which a shift alone matches: it takes no turn, so where
-    // the sheet has turned by 0.6 degree the patches at the ends of a row would be measured nearly 3 px off. The
-    // halves of the area see it; a turn of 0.15 degree leaves the points well within a visit's tolerance.
-    const auto sheet = sim::Sheet::Small().With(sim::Chart(5, 6).Patches(sim::Mm(6)).Gaps(sim::Mm(3)));
-    for (const double degrees : {0.6, -0.6}) {
-        SCOPED_TRACE(degrees);
-        PatchPosExtractor extractor(0, false);
-        ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
-        const cv::Mat strip = sheet.Slipped(2, -3, degrees).ScanLines(240, 300);
-        Points points;
-        EXPECT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, 240, 539, points, 0), FAILURE);
-        EXPECT_THAT(points, IsEmpty());
+    // A compare area is matched by a shift, which where the sheet has turned lines its print up at one place and lets
+    // it part elsewhere. Six patches of 6 mm make a single compare area, whose match alone tells no turn at all: its
+    // halves tell it. Eleven of 12 mm make two, whose shifts put their middles up to a pixel and a half off where
+    // each lined up. Matched again with the strip turned back, they tell where their middles went.
+    const auto one = sim::Sheet::Small().With(sim::Chart(5, 6).Patches(sim::Mm(6)).Gaps(sim::Mm(3)));
+    const auto two =
+        sim::Sheet(2000, 1000).With(sim::Chart(3, 11).Patches(sim::Mm(12)).Gaps(sim::Mm(0.5)).At(150, 150));
+    for (const auto& [name, sheet] : {std::pair{"one area", one}, std::pair{"two areas", two}}) {
+        for (const double degrees : {0.6, -0.6}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << degrees);
+            PatchPosExtractor extractor(0, false);
+            ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+            EXPECT_THAT(MeasureRailByRail(
+                            extractor, [&](int) { return sheet.Slipped(2, -3, degrees); }, 0.5),
+                        SizeIs(sheet.Patches().size()));
+        }
     }
+}
+
+TEST(LocalImage, GivesUpWhereTheSheetHasTurnedMoreThanTheHalvesCanFollow)
+{
+    // Turned by 2.5 degrees, the halves of the single compare area lie further apart than they are sought.
+    const auto sheet = sim::Sheet::Small().With(sim::Chart(5, 6).Patches(sim::Mm(6)).Gaps(sim::Mm(3)));
     PatchPosExtractor extractor(0, false);
     ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
-    EXPECT_THAT(MeasureRailByRail(extractor, [&](int) { return sheet.Slipped(2, -3, 0.15); }), SizeIs(30));
+    const cv::Mat strip = sheet.Slipped(2, -3, 2.5).ScanLines(240, 300);
+    Points points;
+    EXPECT_EQ(extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, 240, 539, points, 0), FAILURE);
+    EXPECT_THAT(points, IsEmpty());
 }
 
 TEST(LocalImage, FollowsAStripOfOneAreaWhoseOtherHalfShowsOnlyPaper)
@@ -492,9 +506,21 @@ TEST(LocalImage, LeavesItsPicturesAndLogsInTheDebugFolder)
             std::ranges::find_if(files, [&](const std::string& name) { return name.starts_with(prefix); });
         return file == files.end() ? "" : test::ReadFile("debug/" + *file);
     };
-    EXPECT_THAT(read("$LocalImages_"), testing::ContainsRegex(",1,240,600,361,0,0,[0-9]+,[0-9]+,6,-9,0,"));
+    // The strip's line: its number, lines and the head's path, then how far its middle moved and turned, which the
+    // match places between whole pixels.
+    const std::string strips = read("$LocalImages_");
+    EXPECT_THAT(strips, testing::ContainsRegex(",1,240,600,361,0,0,[0-9]+,[0-9]+,"));
+    const auto fields = strips.substr(strips.find(",1,240,600,361,"));
+    double offsetX = 0;
+    double offsetY = 0;
+    double angle = 1;
+    ASSERT_EQ(std::sscanf(fields.c_str(), ",1,240,600,361,0,0,%*d,%*d,%lf,%lf,%lf,", &offsetX, &offsetY, &angle), 3);
+    EXPECT_NEAR(offsetX, 6, 0.1);
+    EXPECT_NEAR(offsetY, -9, 0.1);
+    EXPECT_NEAR(angle, 0, 0.01);
     EXPECT_THAT(read("$CompareAreas_"), HasSubstr("\n1,0,0,0,1,0,0,6,-9,"));
-    EXPECT_THAT(log.Text(), HasSubstr("CenterOffset(6 -9) Angle:0 #CorrectedPatches:4 #Samples:16\n"));
+    EXPECT_THAT(log.Text(), testing::ContainsRegex("CenterOffset\\([0-9.]+ -[0-9.]+\\) Angle:[-0-9.e]+ "
+                                                   "#CorrectedPatches:4 #Samples:16\n"));
     EXPECT_EQ(gl_LogAssertFailCount, 0U);
 }
 
