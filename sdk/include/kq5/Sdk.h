@@ -319,9 +319,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      beside the paper's edge, where the scanner's backing lies beyond it and no paper to compare
 ///                      with, is left out with the warning alone), and when, beside rows (columns) so left out,
 ///                      the first or the last column (row) that is kept holds two or more patches, or the only one,
-///                      all within 4 grey levels of its cells left out (the paper itself cut out as the chart, as on a
-///                      noisy scan with uneven column gains: its margins, bounded by the paper's edge and the print's,
-///                      would be measured as patches), and when
+///                      all within 4 grey levels of its cells left out (the paper itself cut out as the chart, as where
+///                      the paper's edges were found wrongly on a noisy scan: its margins, bounded by the paper's edge
+///                      and the print's, would be measured as patches), and when
 ///                      no patch of the recognised charts is left to measure (print beside the patches, such as a
 ///                      corner mark, taken for a chart of its own in their stead), or no chart was read at all (a
 ///                      blank sheet, or paper found beside its print: the result is 0 with no areas, but nothing
