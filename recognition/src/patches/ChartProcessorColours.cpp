@@ -85,10 +85,14 @@ std::optional<Axis> SplitAcross(const cv::Mat& image, RectL rect, int margin)
     return std::nullopt;
 }
 
-/// A separate patch stands on paper. Its sides are looked at this far beyond its found edges, past their blur, yet
-/// well inside the narrowest gap that keeps two separate patches apart.
+/// A separate patch stands on paper. Its sides are looked at this far beyond its found edges, in pixels, past their
+/// blur, yet well inside the narrowest gap that keeps two separate patches apart.
 constexpr int kBesideNear = 5;
 constexpr int kBesideFar = 10;
+/// Print within 1.8 mm of a patch belongs to it, as an outline round it does; from 2.2 mm on, print stands apart. Print
+/// still there, in pixels, is a block of its own round the patch.
+constexpr int kApartNear = static_cast<int>(1.8 * ZR::kPixelsPerMm + 0.5);
+constexpr int kApartFar = static_cast<int>(2.2 * ZR::kPixelsPerMm + 0.5);
 
 /// The median grey of the image's outermost pixels, where the cut-out of a chart of separate patches holds the paper
 /// round its print.
@@ -112,8 +116,9 @@ std::optional<double> RimGrey(const cv::Mat& image)
 /// The sides of a box, as its grid's outer lines face them.
 enum class Side { kLeft, kRight, kTop, kBottom };
 
-/// Whether print, not paper, lies just beyond the box's side; nothing where that lies off the scan.
-std::optional<bool> PrintBeyond(const cv::Mat& image, const RectL& box, Side side, double paper)
+/// Whether print, not paper, lies from `near` to `far` pixels beyond the box's side; nothing where that lies off the
+/// scan.
+std::optional<bool> PrintBeyond(const cv::Mat& image, const RectL& box, Side side, double paper, int near, int far)
 {
     const int width = box.right - box.left + 1, height = box.bottom - box.top + 1;
     const int x0 = box.left + width / 4, x1 = box.right - width / 4;
@@ -121,16 +126,16 @@ std::optional<bool> PrintBeyond(const cv::Mat& image, const RectL& box, Side sid
     RectL band;
     switch (side) {
     case Side::kLeft:
-        band = {box.left - kBesideFar, y0, box.left - kBesideNear, y1};
+        band = {box.left - far, y0, box.left - near, y1};
         break;
     case Side::kRight:
-        band = {box.right + kBesideNear, y0, box.right + kBesideFar, y1};
+        band = {box.right + near, y0, box.right + far, y1};
         break;
     case Side::kTop:
-        band = {x0, box.top - kBesideFar, x1, box.top - kBesideNear};
+        band = {x0, box.top - far, x1, box.top - near};
         break;
     case Side::kBottom:
-        band = {x0, box.bottom + kBesideNear, x1, box.bottom + kBesideFar};
+        band = {x0, box.bottom + near, x1, box.bottom + far};
         break;
     }
     const RectL wanted = band;
@@ -493,15 +498,16 @@ bool ChartProcessorBase::FlagFramedPatches(ZR::PatchList& list)
         for (const auto& [side, isOuter] : outer) {
             if (!isOuter)
                 continue;
-            const auto print = PrintBeyond(pCisImage_->image_, box, side, *paper);
-            if (!print)
+            const auto print = PrintBeyond(pCisImage_->image_, box, side, *paper, kBesideNear, kBesideFar);
+            const auto apart = PrintBeyond(pCisImage_->image_, box, side, *paper, kApartNear, kApartFar);
+            if (!print || !apart)
                 return false;
             ++sides;
-            printed += *print ? 1 : 0;
+            printed += *print && *apart ? 1 : 0;
         }
     }
-    // Print all round the grid, none of the paper's grey: the inside of a frame or of a block of print, such as a
-    // logo, whose middle the head would measure as a patch.
+    // Print all round the grid, none of the paper's grey, and reaching farther than an outline: the inside of a block
+    // of print, such as a logo, whose middle the head would measure as a patch.
     const bool framed = sides >= 4 && printed == sides;
     if (framed) {
         ZR_LOG("Print beyond every outer side, none of the paper's grey %.0f: not separate patches\n", *paper);

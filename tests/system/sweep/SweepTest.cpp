@@ -1421,6 +1421,9 @@ std::vector<SweepCase> OtherPrints()
         // Lines at the outlines' outer edges and at the patches' own moved the grid both ways at once.
         {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", "grid, frame or lines over it",
          lined(Lines::Outlines, 5, 7, 9, 1, 0.69, 0, 0.4, kBright, 2111), Expect::RightOrRefused},
+        // A separate patch with a 1 mm outline round it, print all round that must not pass for a block beside a chart.
+        {"Framed_outline1_singlePatch9_tilt0p4_shadow", "grid, frame or lines over it",
+         lined(Lines::Outlines, 1, 1, 9, 2.5, 1, 0, 0.4, kShadow, 2112, Palette::Distinct)},
         // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
         {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
          toned(8, 9, 6, 1.5, 0, kShadow, 139,
