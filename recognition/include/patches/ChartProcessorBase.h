@@ -97,6 +97,10 @@ private:
     /// Gaps as wide as the patches can pass for them: then every other row, or column, is bare paper. Raises the
     /// error bit of the patch height, or width, and tells whether it did.
     bool FlagBarePaperLines(ZR::PatchList& list);
+    /// Separate patches have paper round them: a grid with print just beyond all its outer sides is the inside of a
+    /// frame or of a block of print beside the chart. Raises the error bit of the patch count, and tells whether it
+    /// did.
+    bool FlagFramedPatches(ZR::PatchList& list);
     bool CompareColorAndDelete(ZR::PatchList& list, ZR::Axis axis, int index, int neighbour);
 
     /// Where the edges of each measuring line and each rail line hold it, in the whole image; empty where each line

@@ -85,6 +85,66 @@ std::optional<Axis> SplitAcross(const cv::Mat& image, RectL rect, int margin)
     return std::nullopt;
 }
 
+/// A separate patch stands on paper. Its sides are looked at this far beyond its found edges, in pixels, past their
+/// blur, yet well inside the narrowest gap that keeps two separate patches apart.
+constexpr int kBesideNear = 5;
+constexpr int kBesideFar = 10;
+/// Print within 1.8 mm of a patch belongs to it, as an outline round it does; from 2.2 mm on, print stands apart. Print
+/// still there, in pixels, is a block of its own round the patch.
+constexpr int kApartNear = static_cast<int>(1.8 * ZR::kPixelsPerMm + 0.5);
+constexpr int kApartFar = static_cast<int>(2.2 * ZR::kPixelsPerMm + 0.5);
+
+/// The median grey of the image's outermost pixels, where the cut-out of a chart of separate patches holds the paper
+/// round its print.
+std::optional<double> RimGrey(const cv::Mat& image)
+{
+    if (image.empty() || image.rows < 3 || image.cols < 3)
+        return std::nullopt;
+    std::vector<unsigned char> rim;
+    rim.insert(rim.end(), image.ptr<unsigned char>(0), image.ptr<unsigned char>(0) + image.cols);
+    rim.insert(rim.end(), image.ptr<unsigned char>(image.rows - 1),
+               image.ptr<unsigned char>(image.rows - 1) + image.cols);
+    for (int y = 1; y + 1 < image.rows; ++y) {
+        rim.push_back(image.at<unsigned char>(y, 0));
+        rim.push_back(image.at<unsigned char>(y, image.cols - 1));
+    }
+    const auto middle = rim.begin() + static_cast<std::ptrdiff_t>(rim.size() / 2);
+    std::nth_element(rim.begin(), middle, rim.end());
+    return *middle;
+}
+
+/// The sides of a box, as its grid's outer lines face them.
+enum class Side { kLeft, kRight, kTop, kBottom };
+
+/// Whether print, not paper, lies from `near` to `far` pixels beyond the box's side; nothing where that lies off the
+/// scan.
+std::optional<bool> PrintBeyond(const cv::Mat& image, const RectL& box, Side side, double paper, int near, int far)
+{
+    const int width = box.right - box.left + 1, height = box.bottom - box.top + 1;
+    const int x0 = box.left + width / 4, x1 = box.right - width / 4;
+    const int y0 = box.top + height / 4, y1 = box.bottom - height / 4;
+    RectL band;
+    switch (side) {
+    case Side::kLeft:
+        band = {box.left - far, y0, box.left - near, y1};
+        break;
+    case Side::kRight:
+        band = {box.right + near, y0, box.right + far, y1};
+        break;
+    case Side::kTop:
+        band = {x0, box.top - far, x1, box.top - near};
+        break;
+    case Side::kBottom:
+        band = {x0, box.bottom + near, x1, box.bottom + far};
+        break;
+    }
+    const RectL wanted = band;
+    if (band.left > band.right || band.top > band.bottom || !band.Intersect({0, 0, image.cols - 1, image.rows - 1}) ||
+        band != wanted)
+        return std::nullopt;
+    return std::abs(cv::mean(image(band.GetCvRect()))[0] - paper) > kSameColorDiff;
+}
+
 /// Counts the greys of the rectangle less its margin; false when none of that lies in the image.
 bool CalcRectAreaHistogram(GreyHistogram& histogram, const cv::Mat& image, RectL rect, int margin)
 {
@@ -418,6 +478,43 @@ bool ChartProcessorBase::EvaluateOutmostPatchConfidence()
         list.confidenceFlags_ |= ZR::ConfidenceFlag::kNotSolidColorWarning;
     ZR_LOG("%s -> doubt:%d\n", __func__, doubtful);
     return doubtful;
+}
+
+bool ChartProcessorBase::FlagFramedPatches(ZR::PatchList& list)
+{
+    LogScope trace(__func__, LogExit::None);
+    const auto paper = RimGrey(pChartImage_->image_);
+    // Each outer side of the grid, looked at beyond every patch along it.
+    int sides = 0;
+    int printed = 0;
+    for (const ZR::Patch& patch : list.patches_) {
+        if (!paper || !patch.IsValid())
+            continue;
+        const RectL box = patch.rect.BoundingBox();
+        const std::array<std::pair<Side, bool>, 4> outer{{{Side::kLeft, patch.column == 0},
+                                                          {Side::kRight, patch.column + 1U == list.cols_},
+                                                          {Side::kTop, patch.row == 0},
+                                                          {Side::kBottom, patch.row + 1U == list.rows_}}};
+        for (const auto& [side, isOuter] : outer) {
+            if (!isOuter)
+                continue;
+            const auto print = PrintBeyond(pCisImage_->image_, box, side, *paper, kBesideNear, kBesideFar);
+            const auto apart = PrintBeyond(pCisImage_->image_, box, side, *paper, kApartNear, kApartFar);
+            if (!print || !apart)
+                return false;
+            ++sides;
+            printed += *print && *apart ? 1 : 0;
+        }
+    }
+    // Print all round the grid, none of the paper's grey, and reaching farther than an outline: the inside of a block
+    // of print, such as a logo, whose middle the head would measure as a patch.
+    const bool framed = sides >= 4 && printed == sides;
+    if (framed) {
+        ZR_LOG("Print beyond every outer side, none of the paper's grey %.0f: not separate patches\n", *paper);
+        list.confidenceFlags_ |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+    }
+    ZR_LOG("%s -> %s\n", __func__, TOrF(framed));
+    return framed;
 }
 
 bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)

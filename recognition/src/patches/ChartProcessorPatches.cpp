@@ -146,8 +146,10 @@ int ChartProcessorBase::PostProcess()
 
     const int result = CreatePatchList(ZR::TruncateToInt(width), ZR::TruncateToInt(height), confidence);
     // Separate patches may have gaps as wide as themselves, which no edge tells from a patch.
-    if (result == SUCCESS && pChartImage_->type_ == ZR::ChartType::kIsolation)
+    if (result == SUCCESS && pChartImage_->type_ == ZR::ChartType::kIsolation) {
         FlagBarePaperLines(pChartImage_->patchList_);
+        FlagFramedPatches(pChartImage_->patchList_);
+    }
     EvaluateOutmostPatchConfidence();
     LogTime();
     return trace.Leave(result);

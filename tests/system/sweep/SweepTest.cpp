@@ -1433,6 +1433,9 @@ std::vector<SweepCase> OtherPrints()
         // Lines at the outlines' outer edges and at the patches' own moved the grid both ways at once.
         {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", "grid, frame or lines over it",
          lined(Lines::Outlines, 5, 7, 9, 1, 0.69, 0, 0.4, kBright, 2111), Expect::RightOrRefused},
+        // A separate patch with a 1 mm outline round it, print all round that must not pass for a block beside a chart.
+        {"Framed_outline1_singlePatch9_tilt0p4_shadow", "grid, frame or lines over it",
+         lined(Lines::Outlines, 1, 1, 9, 2.5, 1, 0, 0.4, kShadow, 2112, Palette::Distinct)},
         // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
         {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
          toned(8, 9, 6, 1.5, 0, kShadow, 139,
@@ -1698,6 +1701,18 @@ std::vector<SweepCase> PrintNearCharts()
         return Repainted(beside(patch, gap, 22), paint,
                          [](const Sheet& s) { return s.Tilted(1.1).On(ScannerNumber(kBright)).Seeded(22); });
     };
+    // A logo beside a chart: a dark block with a darker block inside, cut out as a chart of separate patches, whose
+    // inside was taken for one patch and measured.
+    const auto logo = [beside] {
+        const double patch = Mm(6);
+        const double gap = Mm(1.5);
+        const double left = kLeft + kColumns * (patch + gap) - gap + Mm(12);
+        const Sheet sheet = beside(patch, gap, 23)
+                                .WithMark({left, kTop, Mm(25), Mm(18)})
+                                .WithMark({left + Mm(4), kTop + Mm(4), Mm(17), Mm(10)}, sim::Rgb{220, 60, 40})
+                                .WithText("ACME", cvRound(left), cvRound(kTop + Mm(26)), 40);
+        return Automatic(sheet.Tilted(0.4).On(ScannerNumber(kShadow)).Seeded(23));
+    };
     // Two charts of one layout six pitches apart, whose lattice runs on over the paper between as a chart's would
     // over six rows of white patches: charts of several rows, so far apart, are read as two.
     const auto onOneLattice = [] {
@@ -1712,6 +1727,7 @@ std::vector<SweepCase> PrintNearCharts()
             {"TwoCharts_fourMmApart_patch6and9_tilt1p2", "marks and two charts", twoCharts},
             {"Marks_qrSymbolBeside_patch8_gap1p5_tiltm0p6", "marks and two charts", qr},
             {"Marks_photoBeside_patch7_gap1_tilt1p1", "marks and two charts", photo},
+            {"Marks_logoBeside_patch6_gap1p5_tilt0p4", "marks and two charts", logo, Expect::RightOrRefused},
             {"TwoCharts_sixPitchesApart_patch6_gap0_tilt0p8", "marks and two charts", onOneLattice}};
 }
 
@@ -2010,6 +2026,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"TwoCharts_rampRowsOnePatchEach_patch6p5x9_gaps0x2", Verdict::Refused},
     {"TwoCharts_columnsAcrossBoth_patch9x6p5_gaps4x1", Verdict::Refused},
     {"Marks_hookBeyondTheMargins_patch11x7p5_gaps2x0", Verdict::Refused},
+    // The inside of a logo beside the chart, print all round it, was taken for a separate patch.
+    {"Marks_logoBeside_patch6_gap1p5_tilt0p4", Verdict::Refused},
     {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
