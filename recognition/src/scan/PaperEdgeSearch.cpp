@@ -41,17 +41,20 @@ constexpr int kEdgeWidth = 3;            // The edge itself may lie this far to 
 constexpr double kMinEdgeContrast = 7.5; // Half the least fall of a candidate.
 
 /// Whether the scan shows an edge at `end` of a fall found along row or column `line`; `alongRow` when the fall was
-/// found walking a row (a side edge, which runs down the scan), `inward` the direction of the walk (+1 or -1). A fall
-/// whose sides reach beyond the image shows none: no backing lies before it, and the noise of a scan painted over to
-/// its border makes such falls in nearly every line.
+/// found walking a row (a side edge, which runs down the scan), `inward` the direction of the walk (+1 or -1). Where
+/// the fall lies so near the scan's border that nothing before it is scanned, the paper after it must stand above the
+/// fall itself: the noise of a scan painted over to its border makes falls at its first pixels in nearly every line,
+/// which average out across them.
 bool ShowsEdge(const cv::Mat& image, int line, int end, bool alongRow, int inward)
 {
     const int lines = alongRow ? image.rows : image.cols;
     const int length = alongRow ? image.cols : image.rows;
     const int first = std::max(line - kEdgeReach, 0);
     const int last = std::min(line + kEdgeReach, lines - 1);
-    if (end - kSideFar < 0 || end + kSideFar >= length)
-        return false;
+    const auto scanned = [&](int offset) {
+        const int position = end + inward * offset;
+        return position >= 0 && position < length;
+    };
     // The mean level at `offset` pixels inwards of the candidate, over the lines beside it.
     const auto level = [&](int offset) {
         const int position = end + inward * offset;
@@ -60,18 +63,30 @@ bool ShowsEdge(const cv::Mat& image, int line, int end, bool alongRow, int inwar
             sum += alongRow ? image.at<std::uint8_t>(across, position) : image.at<std::uint8_t>(position, across);
         return static_cast<double>(sum) / (last - first + 1);
     };
-    const auto side = [&](int sign) {
+    // The mean level of one side, over its pixels that the scan holds.
+    const auto side = [&](int sign) -> std::optional<double> {
         double sum = 0;
-        for (int offset = kSideNear; offset <= kSideFar; ++offset)
-            sum += level(sign * offset);
-        return sum / (kSideFar - kSideNear + 1);
+        int count = 0;
+        for (int offset = kSideNear; offset <= kSideFar; ++offset) {
+            if (scanned(sign * offset)) {
+                sum += level(sign * offset);
+                ++count;
+            }
+        }
+        return count > 0 ? std::optional(sum / count) : std::nullopt;
     };
-    const double outside = side(-1);
-    const double inside = side(1);
+    const std::optional<double> inside = side(1);
+    if (!inside || !scanned(0))
+        return false;
     double darkest = level(0);
-    for (int offset = 1; offset <= kEdgeWidth; ++offset)
-        darkest = std::min({darkest, level(offset), level(-offset)});
-    return std::max(std::abs(outside - inside), std::min(outside, inside) - darkest) >= kMinEdgeContrast;
+    for (int offset = -kEdgeWidth; offset <= kEdgeWidth; ++offset) {
+        if (scanned(offset))
+            darkest = std::min(darkest, level(offset));
+    }
+    const std::optional<double> outside = side(-1);
+    if (!outside)
+        return *inside - darkest >= kMinEdgeContrast;
+    return std::max(std::abs(*outside - *inside), std::min(*outside, *inside) - darkest) >= kMinEdgeContrast;
 }
 
 /// The lines to probe: one at every step from `first`, and `last`.

@@ -76,6 +76,22 @@ TEST(PaperAreaExtraction, FindsTheSheetOnANoisyUnevenScanner)
     }
 }
 
+TEST(PaperAreaExtraction, FindsAnEdgeAFewPixelsFromTheScansBorder)
+{
+    // Little or no backing is scanned before the edge, and the margin's text and note lie just inside the paper.
+    for (const sim::Scanner& scanner : sim::Scanner::Both()) {
+        const sim::Sheet sheet = sim::Sheet::A4().With(sim::Chart(20, 18)).WithMarginText().On(scanner);
+        const double sideRoom = (scanner.columns - 2480) / 2.0;
+        for (const int margin : {5, 7, 9}) {
+            SCOPED_TRACE(testing::Message() << scanner.name << ", " << margin << " px from the border");
+            const sim::ScannedSheet ends = sheet.Backing(margin, margin).Scan();
+            ExpectCornersNear(FindCorners(ends.image), ends.corners);
+            const sim::ScannedSheet side = sheet.OffCentre(sideRoom - margin).Scan();
+            ExpectCornersNear(FindCorners(side.image), side.corners);
+        }
+    }
+}
+
 TEST(PaperAreaExtraction, ReplacesAMissingEdgeByAParallelThatTouchesTheBorder)
 {
     for (const bool bottomMissing : {false, true}) {
