@@ -21,9 +21,12 @@ using sim::Mm;
 constexpr int kMargin = 100;
 constexpr int kBottomMargin = 420;
 
+/// The tools print the time of day in the captions beside each run of strips. Under a fixed clock and time zone every
+/// run of a test prints the same page.
 void Run(const std::string& command)
 {
-    if (std::system((command + " target > tools.txt 2>&1").c_str()) != 0)
+    const std::string clock = "TZ=UTC0 LD_PRELOAD='" KQ5_FIXED_CLOCK "' ";
+    if (std::system((clock + command + " target > tools.txt 2>&1").c_str()) != 0)
         throw std::runtime_error("\"" + command + "\" failed; has scripts/setup.sh been run?");
 }
 
@@ -168,7 +171,7 @@ PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string
 
     const cv::Scalar paper = cv::Scalar::all(255);
     cv::copyMakeBorder(print, page, kMargin, kBottomMargin, kMargin, kMargin, cv::BORDER_CONSTANT, paper);
-    // The caption to the right of the patches tells the time, which would make every run another test.
+    // The caption to the right of the patches is left out, as it always was; those between runs of strips stay.
     page.colRange(cvCeil(columns.back().front().br().x), page.cols).setTo(paper);
     printed = AsRasterised(columns, page);
 }

@@ -6,10 +6,13 @@
 #include <kq5/Sdk.h>
 
 #include <gmock/gmock.h>
+#include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <span>
+#include <thread>
 
 namespace test {
 namespace {
@@ -259,6 +262,17 @@ INSTANTIATE_TEST_SUITE_P(All, PrinterTargetPage,
                                          PageCase{"Ramps", "-d2 -f0 -s16 -g12", "-ii1 -L -n -r -p110x130"},
                                          PageCase{"Strips", "-d2 -R -f48", "-i41 -p120x160"}),
                          testing::PrintToStringParamName());
+
+// A target of two runs of strips carries a caption between them that tells the time of day: two runs of a test a
+// second apart must still see one page.
+TEST(PrinterTargetRuns, PrintTheSamePage)
+{
+    const PrinterTarget first("-d2 -R -f63", "-i51 -b -a1.47 -p210x250");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const PrinterTarget second("-d2 -R -f63", "-i51 -b -a1.47 -p210x250");
+    ASSERT_EQ(first.page.size(), second.page.size());
+    EXPECT_EQ(cv::norm(first.page, second.page, cv::NORM_INF), 0);
+}
 
 } // namespace
 } // namespace test
