@@ -132,10 +132,14 @@ BestShift FindBestShift(const CompareArea& area)
     return best;
 }
 
+/// A vertex nearer the whole shift than this is the scan's noise: it moves the vertex of a sheet that has moved by
+/// whole pixels by up to about 0.15 px, where its print lies on the whole shift.
+constexpr double kLeastFraction = 0.25;
+
 /// Where between whole shifts the best match lies along one axis, from the concordances at it and at its neighbours
 /// either side. Near the best shift the mean squared difference grows with the square of the shift's error, so the
 /// vertex of the parabola through the three squared differences is where the print lies. A neighbour outside the
-/// search, or a match that is exact, leaves the whole shift.
+/// search, a match that is exact, or a vertex within the noise of the whole shift leaves the whole shift.
 double BetweenShifts(std::optional<double> before, double at, std::optional<double> after)
 {
     if (!before || !after)
@@ -147,7 +151,8 @@ double BetweenShifts(std::optional<double> before, double at, std::optional<doub
     const double curvature = a - 2 * b + c;
     if (b == 0 || !(curvature > 0))
         return 0;
-    return std::clamp((a - c) / (2 * curvature), -0.5, 0.5);
+    const double vertex = std::clamp((a - c) / (2 * curvature), -0.5, 0.5);
+    return std::abs(vertex) < kLeastFraction ? 0 : vertex;
 }
 
 /// The fraction of a pixel to add to the shift at (row, column) of a grid of concordances, where that shift is a best
