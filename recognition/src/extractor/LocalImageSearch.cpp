@@ -132,11 +132,16 @@ BestShift FindBestShift(const CompareArea& area)
     return best;
 }
 
+/// A first match's vertex nearer the whole shift than this is the scan's noise: it moves the vertex of a sheet that has
+/// moved by whole pixels by up to about 0.15 px, where its print lies on the whole shift. Matched again with the strip
+/// turned back, the areas of a turned sheet take their vertex as it is.
+constexpr double kLeastFraction = 0.25;
+
 /// Where between whole shifts the best match lies along one axis, from the concordances at it and at its neighbours
 /// either side. Near the best shift the mean squared difference grows with the square of the shift's error, so the
 /// vertex of the parabola through the three squared differences is where the print lies. A neighbour outside the
-/// search, or a match that is exact, leaves the whole shift.
-double BetweenShifts(std::optional<double> before, double at, std::optional<double> after)
+/// search, a match that is exact, or a vertex within `least` of the whole shift leaves the whole shift.
+double BetweenShifts(std::optional<double> before, double at, std::optional<double> after, double least)
 {
     if (!before || !after)
         return 0;
@@ -147,12 +152,13 @@ double BetweenShifts(std::optional<double> before, double at, std::optional<doub
     const double curvature = a - 2 * b + c;
     if (b == 0 || !(curvature > 0))
         return 0;
-    return std::clamp((a - c) / (2 * curvature), -0.5, 0.5);
+    const double vertex = std::clamp((a - c) / (2 * curvature), -0.5, 0.5);
+    return std::abs(vertex) < least ? 0 : vertex;
 }
 
 /// The fraction of a pixel to add to the shift at (row, column) of a grid of concordances, where that shift is a best
 /// one; cells that were not computed hold nothing.
-ZR::PositionT<double> BetweenShifts(const cv::Mat& grid, const cv::Mat& computed, int row, int column)
+ZR::PositionT<double> BetweenShifts(const cv::Mat& grid, const cv::Mat& computed, int row, int column, double least)
 {
     const auto at = [&](int r, int c) -> std::optional<double> {
         if (r < 0 || c < 0 || r >= grid.rows || c >= grid.cols || !computed.at<unsigned char>(r, c))
@@ -160,8 +166,8 @@ ZR::PositionT<double> BetweenShifts(const cv::Mat& grid, const cv::Mat& computed
         return grid.at<double>(r, c);
     };
     const double best = grid.at<double>(row, column);
-    return {BetweenShifts(at(row, column - 1), best, at(row, column + 1)),
-            BetweenShifts(at(row - 1, column), best, at(row + 1, column))};
+    return {BetweenShifts(at(row, column - 1), best, at(row, column + 1), least),
+            BetweenShifts(at(row - 1, column), best, at(row + 1, column), least)};
 }
 
 } // namespace
@@ -360,7 +366,7 @@ ZR::PositionT<double> LocalImageProcessing::MeasuredDelta(const CompareArea& are
     const int column = best.x - searchRange_.xMin;
     // Every shift of the search has a concordance where the strip overlaps the area at all; a cell left at 0 had none.
     const cv::Mat computed = area.concordance > 0;
-    return area.delta.As<double>() - BetweenShifts(area.concordance, computed, row, column);
+    return area.delta.As<double>() - BetweenShifts(area.concordance, computed, row, column, kLeastFraction);
 }
 
 std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const CompareArea& area, int side,
@@ -404,7 +410,7 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const Compa
     const Shift step = found - best;
     beyondReach = std::max(std::abs(step.x), std::abs(step.y)) == kReach;
     const Shift cell = step + Shift{kReach, kReach};
-    return (area.baseDelta - found).As<double>() - BetweenShifts(grid, computed, cell.y, cell.x);
+    return (area.baseDelta - found).As<double>() - BetweenShifts(grid, computed, cell.y, cell.x, kLeastFraction);
 }
 
 std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchTurned(const ZR::RectL& rect,
@@ -475,6 +481,6 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchTurned(const ZR:
     }
     if (!(high > low) || std::max(std::abs(found.x), std::abs(found.y)) == kReach)
         return std::nullopt;
-    const Vector step = found.As<double>() + BetweenShifts(grid, computed, found.y + kReach, found.x + kReach);
+    const Vector step = found.As<double>() + BetweenShifts(grid, computed, found.y + kReach, found.x + kReach, 0);
     return moved + Vector{cos * step.x - sin * step.y, sin * step.x + cos * step.y};
 }

@@ -348,33 +348,6 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
     return false;
 }
 
-/// True when the two by two cells at a corner of the grid all have the paper's grey. Only the last line of a print may
-/// be short, so bare cells lie in one line at most; where they fill a corner in two lines each way, the grid reached
-/// over bare paper beyond its print, as where a chart and another of other patches beside it, closer than their
-/// gaps, were read as one grid on the pitch of one of them: the other's patches would be measured off their middles.
-bool HasBareCorner(const GreyGrid& grid, int paper)
-{
-    const unsigned rows = grid.Count(Axis::Y);
-    const unsigned columns = grid.Count(Axis::X);
-    if (rows < 2 || columns < 2)
-        return false;
-    const auto isBare = [&](unsigned row, unsigned column) {
-        const auto grey = grid.At(Axis::X, row, column);
-        return grey && std::abs(*grey - paper) <= kBareDiff;
-    };
-    for (const unsigned row : {0U, rows - 2}) {
-        for (const unsigned column : {0U, columns - 2}) {
-            if (isBare(row, column) && isBare(row, column + 1) && isBare(row + 1, column) &&
-                isBare(row + 1, column + 1)) {
-                ZR_LOG("%s: the cells from row %u, column %u, two by two, are bare paper of grey %d\n", __func__, row,
-                       column, paper);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 /// True when a first or last line across the axis is bare paper but for cells whose halves, across the axis, differ: a
 /// mark beside the chart, such as a blot, drew the grid out by a line, whose only print is the mark's edge. The patches
 /// of a short last line lie in their cells, each of one grey from side to side.
@@ -2116,9 +2089,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (defined ? LeansFromTheOthers(list, Axis::Y, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::Y, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchWidthDeviationError;
-    if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
-                  EndsOnBarePaper(scan, list, grid, Axis::X, *paper) ||
-                  EndsOnBarePaper(scan, list, grid, Axis::Y, *paper) || HasBareCorner(grid, *paper)))
+    if (paper &&
+        (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
+         EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper &&
         (EndsOffPitchOnBarePaper(list, grid, Axis::X, *paper) || EndsOffPitchOnBarePaper(list, grid, Axis::Y, *paper)))

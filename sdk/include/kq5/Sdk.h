@@ -278,11 +278,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
 ///                      column of few rows that took such a line for one side);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
-///                      captions beside the chart, gaps as wide as patches), or when the two by two cells at a corner
-///                      of the grid are (a chart and another beside it, closer than their gaps, read as one grid on
-///                      the pitch of one of them), or when the first or the last row (column) is short, filled up
-///                      with bare paper, and its patches all show a width (height) more than 3 px from the grid's
-///                      printed one (a smaller chart just below, read as the grid's last row), or when a chart of a
+///                      captions beside the chart, gaps as wide as patches), or when the first or the last row
+///                      (column) is short, filled up with bare paper, and its patches all show a width (height) more
+///                      than 3 px from the grid's printed one (a smaller chart just below, read as the grid's last
+///                      row), or when a chart of a
 ///                      single column, or
 ///                      row, ends in two or more windows of the paper's grey before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than

@@ -112,6 +112,23 @@ TEST(LocalImage, MovesEveryPatchOnceToWhereTheSheetHasSlipped)
     }
 }
 
+TEST(LocalImage, KeepsASlipOfWholePixelsExact)
+{
+    // The match of a sheet that has moved by whole pixels is exact but for the scan's noise, which must not move the
+    // points by a fraction of a pixel, nor tell a turn.
+    const auto target = sim::Sheet::A4().With(sim::Chart(6, 30).Patches(sim::Mm(6)).Coloured(sim::Palette::Target));
+    for (const auto& [name, sheet] : {std::pair{"small", kSheet}, std::pair{"target", target}}) {
+        for (const auto& [right, down] : {std::pair{0.0, 0.0}, std::pair{6.0, -9.0}}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << right << ", " << down);
+            PatchPosExtractor extractor(0, false);
+            ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+            EXPECT_THAT(MeasureRailByRail(
+                            extractor, [&](int) { return sheet.Slipped(right, down); }, 0.01),
+                        SizeIs(sheet.Patches().size()));
+        }
+    }
+}
+
 TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
 {
     const auto sheet = sim::Sheet::Small().With(sim::Chart(7, 4).At(300, 100));

@@ -677,39 +677,6 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
     }
 }
 
-TEST(PrintUnderGrid, RefusesAGridWithACornerOfBarePaperTwoLinesEachWay)
-{
-    constexpr int kManyRows = 4;
-    constexpr int kManyColumns = 5;
-    constexpr int kPaper = 230;
-    // The cells, as row * kManyColumns + column, left as bare paper.
-    const struct {
-        const char* grid;
-        std::vector<int> bare;
-        ConfidenceFlags automatic;
-    } cases[] = {
-        {"a corner two by two", {3, 4, 8, 9}, kPatchCountMismatchError},
-        {"a corner three by two", {2, 3, 4, 7, 8, 9}, kPatchCountMismatchError},
-        {"a short last row", {17, 18, 19}, 0},
-        {"two corners of one column", {4, 19}, 0},
-        {"a corner two by one, and the cell beside", {3, 4, 9}, 0},
-    };
-    for (const auto& [grid, bare, automatic] : cases) {
-        const cv::Mat scan = Scan(
-            [&bare](cv::Mat box, int r, int c) {
-                if (std::ranges::count(bare, r * kManyColumns + c))
-                    box.setTo(kPaper);
-                else
-                    Steps(1, 0)(box, r, c);
-            },
-            kManyRows, kManyColumns);
-        const ZR::PatchList list = Grid(kManyRows, kManyColumns);
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
-            << grid << ", with a definition";
-    }
-}
-
 TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
 {
     // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge,

@@ -1894,8 +1894,18 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + 6 * Mm(11.5 + 4.65) + Mm(3.5) + 2 * Mm(10.9 + 5.2) - Mm(5.2) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.6).On(ScannerNumber(kBright)).Seeded(45015));
     };
+    // Four patches of the paper's white at a corner of a grid of separate patches: a print's own, to be measured.
+    const auto whiteCorner = [] {
+        const double patch = Mm(8);
+        const double gap = Mm(2);
+        Chart chart = Chart(5, 6).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 47060);
+        for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}})
+            chart = chart.Painted(row, column, sim::kPaperWhite);
+        return Automatic(SheetFor(5, 6, patch, gap).With(chart).Tilted(0.4).On(ScannerNumber(kShadow)).Seeded(47060));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
+            {"WhiteCorner_2x2_of_5x6_patch8_gap2_tilt0p4_shadow", "separate patches, white among them", whiteCorner},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused}};
 }
