@@ -1625,6 +1625,18 @@ private:
     double reach_ = 0;
 };
 
+/// The box of a list's patches, widened by half a patch: print there is measured with that list.
+cv::Rect2d MeasuredArea(const PatchList& list)
+{
+    cv::Rect2d area;
+    for (const Patch& patch : list.patches_) {
+        const cv::Rect2d cell(patch.center.x - list.patchSize_.width, patch.center.y - list.patchSize_.height,
+                              2 * list.patchSize_.width, 2 * list.patchSize_.height);
+        area = area.empty() ? cell : (area | cell);
+    }
+    return area;
+}
+
 } // namespace
 
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
@@ -1881,17 +1893,9 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
-    // The box of each chart's patches, widened by half a patch: print there is measured with that chart.
     std::vector<cv::Rect2d> areas;
-    for (const PatchList& list : lists) {
-        cv::Rect2d area;
-        for (const Patch& patch : list.patches_) {
-            const cv::Rect2d cell(patch.center.x - list.patchSize_.width, patch.center.y - list.patchSize_.height,
-                                  2 * list.patchSize_.width, 2 * list.patchSize_.height);
-            area = area.empty() ? cell : (area | cell);
-        }
-        areas.push_back(area);
-    }
+    for (const PatchList& list : lists)
+        areas.push_back(MeasuredArea(list));
     const auto greyAt = [&](const cv::Point2d& at) -> std::optional<double> {
         const cv::Rect box =
             cv::Rect(cvRound(at.x) - kGapSample, cvRound(at.y) - kGapSample, 2 * kGapSample + 1, 2 * kGapSample + 1);
@@ -2145,12 +2149,7 @@ bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
     cv::threshold(sampled, ink, *paper - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
     const cv::Rect whole(0, 0, ink.cols, ink.rows);
     for (const PatchList& list : lists) {
-        cv::Rect2d area;
-        for (const Patch& patch : list.patches_) {
-            const cv::Rect2d cell(patch.center.x - list.patchSize_.width, patch.center.y - list.patchSize_.height,
-                                  2 * list.patchSize_.width, 2 * list.patchSize_.height);
-            area = area.empty() ? cell : (area | cell);
-        }
+        const cv::Rect2d area = MeasuredArea(list);
         const cv::Point from(cvFloor(area.x / kSampleStep), cvFloor(area.y / kSampleStep));
         const cv::Point to(cvCeil(area.br().x / kSampleStep) + 1, cvCeil(area.br().y / kSampleStep) + 1);
         const cv::Rect box = cv::Rect(from, to) & whole;
