@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ChartImageBase;
@@ -179,6 +180,7 @@ private:
         bool beyond;      ///< Its match lies on the edge of the search, short of its peak.
         ZR::RectL rect{}; ///< What was matched.
     };
+    static bool IsWithinSearch(const Motion& m) { return m.measured && !m.beyond; }
 
     void TakeStrip(const unsigned char* data, unsigned width, int startY, int endY);
     ZR::PositionT<int> PredictDelta(const ZR::RectL& rect) const;
@@ -195,6 +197,15 @@ private:
     /// Where the strip shows the centre of the scan's `rect`, matched with the strip turned back by the motion given
     /// and within 5 px of where that motion puts it; nothing where the match lies no nearer.
     std::optional<ZR::PositionT<double>> MatchTurned(const ZR::RectL& rect, const cv::Mat& motion) const;
+    /// The compare area whose centre in the scan is `centre`, and the patch area that holds it; nothing where none.
+    std::pair<const CompareArea*, const PatchArea*> AreaAt(ZR::PositionT<double> centre) const;
+    /// Where one area alone is matched within the search, over three columns of patches or more, and both its halves
+    /// are matched again near it, puts the halves in its place. True when they are then all that was measured.
+    bool StandInByHalves(std::vector<Motion>& motions) const;
+    /// Matches the areas again with the strip turned back by the turn that those within the search tell, and puts
+    /// what they then tell in place of their motions; `beforeHalves` stand where a half is lost. False where too few
+    /// are found again for one motion of the sheet.
+    bool MatchAgainTurned(std::vector<Motion>& motions, bool byHalves, const std::vector<Motion>& beforeHalves) const;
     bool HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;
     cv::Mat FitMotion(const std::vector<Motion>& motions) const;

@@ -165,7 +165,7 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
     // A match on the edge of the search with its peak beyond is short of where its print went, though it may still
     // tell the angle with others. Where no area within the search agrees with it, the strip cannot be followed.
     // Measuring only, nothing follows the estimate, and the patches are measured where the scan shows them, as asked.
-    const bool anyWithin = std::ranges::any_of(motions, [](const Motion& m) { return m.measured && !m.beyond; });
+    const bool anyWithin = std::ranges::any_of(motions, IsWithinSearch);
     const cv::Mat fitted = FitMotion(motions);
     const bool beyondAgrees = std::ranges::all_of(motions, [&](const Motion& m) {
         return !m.beyond || (ZR::Transformed(m.from, fitted) - m.to).Length() <= kMaxDisagreement;
@@ -175,71 +175,14 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
         return false;
     }
 
-    // An area matched by a shift alone tells no turn by itself, but its halves do, where both show print: where it is
-    // the only one matched within the search, they stand for it in the fit.
-    const auto areaAt = [this](Vector centre) -> std::pair<const CompareArea*, const PatchArea*> {
-        for (const PatchArea& patchArea : patchAreas_) {
-            for (const CompareArea& area : patchArea.compareAreas) {
-                if (ZR::CentreOf(area.rect) == centre)
-                    return {&area, &patchArea};
-            }
-        }
-        return {nullptr, nullptr};
-    };
-    const auto isWithin = [](const Motion& m) { return m.measured && !m.beyond; };
     const auto [single, singleArea] = std::ranges::count_if(motions, &Motion::measured) == 1
-                                          ? areaAt(std::ranges::find_if(motions, &Motion::measured)->from)
+                                          ? AreaAt(std::ranges::find_if(motions, &Motion::measured)->from)
                                           : std::pair<const CompareArea*, const PatchArea*>{};
-    bool byHalves = false;
     const std::vector<Motion> beforeHalves = motions;
-    // Over two columns of patches or fewer, none lies more than a pitch from the area's middle, where a turn left
-    // untaken costs little, while each half holds no more than a column's print to be matched by.
-    const auto spansColumns = [](const PatchArea& patchArea) { return patchArea.colLast - patchArea.colFirst >= 2; };
-    if (std::ranges::count_if(motions, isWithin) == 1 &&
-        spansColumns(*areaAt(std::ranges::find_if(motions, isWithin)->from).second)) {
-        const auto only = std::ranges::find_if(motions, isWithin);
-        const CompareArea* area = areaAt(only->from).first;
-        CompareArea halves[2];
-        bool beyondReach[2] = {false, false};
-        const auto left = MatchHalf(*area, 0, halves[0], beyondReach[0]);
-        const auto right = left ? MatchHalf(*area, 1, halves[1], beyondReach[1]) : std::nullopt;
-        if (right && !beyondReach[0] && !beyondReach[1]) {
-            motions.erase(only);
-            byHalves = std::ranges::none_of(motions, &Motion::measured);
-            for (int side = 0; side < 2; ++side) {
-                const Vector centre = ZR::CentreOf(halves[side].rect);
-                motions.push_back({centre, centre + (side == 0 ? *left : *right), true, false, halves[side].rect});
-            }
-        }
-    }
-    // A shift alone matches an area only where the sheet has not turned: turned, the print lines up at one place of
-    // the area and parts elsewhere, and where the area's print is strongest decides which place that is. Matched
-    // again with the strip turned back by the turn that those within the search give, the areas tell where their own
-    // middles went; one matched on the edge of the search is sought where they put it. An area that is not found
-    // within a few pixels of where they put it has matched something else: it leaves the fit where two or more are
-    // found, and where fewer are, the areas disagree more than one motion of the sheet explains. Where a half of a
-    // single area is not found again, that half's print is too little to tell a turn, and the area stands alone.
-    if (!(flags_ & kMeasureOnly)) {
-        std::vector<Motion> within;
-        std::ranges::copy_if(motions, std::back_inserter(within), isWithin);
-        const cv::Mat first = within.size() >= 2 ? FitMotion(within) : cv::Mat();
-        if (!first.empty() && first.at<double>(1, 0) != 0) {
-            std::vector<Motion> found;
-            bool anyLost = false;
-            for (const Motion& motion : motions) {
-                if (!motion.measured)
-                    continue;
-                if (const auto to = MatchTurned(motion.rect, first))
-                    found.push_back({motion.from, *to, true, false, motion.rect});
-                else
-                    anyLost = true;
-            }
-            if (anyLost && found.size() < 2 && !byHalves) {
-                Log_puts("##### Error: The compare areas disagree more than one motion of the sheet explains.\n");
-                return false;
-            }
-            motions = !anyLost || found.size() >= 2 ? std::move(found) : beforeHalves;
-        }
+    const bool byHalves = StandInByHalves(motions);
+    if (!(flags_ & kMeasureOnly) && !MatchAgainTurned(motions, byHalves, beforeHalves)) {
+        Log_puts("##### Error: The compare areas disagree more than one motion of the sheet explains.\n");
+        return false;
     }
 
     MotionSums sums;
@@ -266,6 +209,76 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
         return false;
     }
     ZR_LOG("\n%s end\n", __func__);
+    return true;
+}
+
+std::pair<const LocalImageProcessing::CompareArea*, const LocalImageProcessing::PatchArea*>
+LocalImageProcessing::AreaAt(Vector centre) const
+{
+    for (const PatchArea& patchArea : patchAreas_) {
+        for (const CompareArea& area : patchArea.compareAreas) {
+            if (ZR::CentreOf(area.rect) == centre)
+                return {&area, &patchArea};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+bool LocalImageProcessing::StandInByHalves(std::vector<Motion>& motions) const
+{
+    // An area matched by a shift alone tells no turn by itself, but its halves do, where both show print: where it is
+    // the only one matched within the search, they stand for it in the fit. Over two columns of patches or fewer,
+    // none lies more than a pitch from the area's middle, where a turn left untaken costs little, while each half
+    // holds no more than a column's print to be matched by.
+    const auto only = std::ranges::find_if(motions, IsWithinSearch);
+    if (std::ranges::count_if(motions, IsWithinSearch) != 1)
+        return false;
+    const auto [area, patchArea] = AreaAt(only->from);
+    if (patchArea->colLast - patchArea->colFirst < 2)
+        return false;
+    CompareArea halves[2];
+    bool beyondReach[2] = {false, false};
+    const auto left = MatchHalf(*area, 0, halves[0], beyondReach[0]);
+    const auto right = left ? MatchHalf(*area, 1, halves[1], beyondReach[1]) : std::nullopt;
+    if (!right || beyondReach[0] || beyondReach[1])
+        return false;
+    motions.erase(only);
+    const bool alone = std::ranges::none_of(motions, &Motion::measured);
+    for (int side = 0; side < 2; ++side) {
+        const Vector centre = ZR::CentreOf(halves[side].rect);
+        motions.push_back({centre, centre + (side == 0 ? *left : *right), true, false, halves[side].rect});
+    }
+    return alone;
+}
+
+bool LocalImageProcessing::MatchAgainTurned(std::vector<Motion>& motions, bool byHalves,
+                                            const std::vector<Motion>& beforeHalves) const
+{
+    // A shift alone matches an area only where the sheet has not turned: turned, the print lines up at one place of
+    // the area and parts elsewhere, and where the area's print is strongest decides which place that is. Matched
+    // again with the strip turned back by the turn that those within the search give, the areas tell where their own
+    // middles went; one matched on the edge of the search is sought where they put it. An area that is not found
+    // within a few pixels of where they put it has matched something else: it leaves the fit where two or more are
+    // found, and where fewer are, the areas disagree more than one motion of the sheet explains. Where a half of a
+    // single area is not found again, that half's print is too little to tell a turn, and the area stands alone.
+    std::vector<Motion> within;
+    std::ranges::copy_if(motions, std::back_inserter(within), IsWithinSearch);
+    const cv::Mat first = within.size() >= 2 ? FitMotion(within) : cv::Mat();
+    if (first.empty() || first.at<double>(1, 0) == 0)
+        return true;
+    std::vector<Motion> found;
+    bool anyLost = false;
+    for (const Motion& motion : motions) {
+        if (!motion.measured)
+            continue;
+        if (const auto to = MatchTurned(motion.rect, first))
+            found.push_back({motion.from, *to, true, false, motion.rect});
+        else
+            anyLost = true;
+    }
+    if (anyLost && found.size() < 2 && !byHalves)
+        return false;
+    motions = !anyLost || found.size() >= 2 ? std::move(found) : beforeHalves;
     return true;
 }
 
