@@ -1079,6 +1079,131 @@ bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, 
     return false;
 }
 
+/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
+double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvRound(std::min(from, to)));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
+    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
+    double sum = 0;
+    int count = 0;
+    for (int at = first; at <= last; ++at) {
+        for (int line = band.start; line < band.end; ++line) {
+            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : kWhite;
+}
+
+/// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
+/// middle, each within one pitch of it, with print on its inner side rather than the paper's grey (the far side of a
+/// gap, beyond a light patch whose own edge is too faint). Within a pitch of its middle, a cell of a grid that follows
+/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one; nothing unless both
+/// are found.
+std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
+                                           double breadth, int paper)
+{
+    // Far enough inside an edge to be past its blur.
+    constexpr double kInside = 3;
+    const bool alongX = along == Axis::X;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    std::array<double, 2> found{};
+    for (const int sign : {-1, +1}) {
+        const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
+        if (!edge)
+            return std::nullopt;
+        const double inner = BandMean(scan, along, *edge - sign * kInside, *edge - sign * 2 * kInside, band);
+        if (std::abs(inner - paper) <= kBareDiff)
+            return std::nullopt;
+        found[sign > 0 ? 1 : 0] = *edge;
+    }
+    return PrintedEdges{found[0], found[1]};
+}
+
+/// True when the two by two cells at a corner of the grid have the paper's grey, and the patches beside them in the
+/// corner's two rows, or in its two columns, lie off the grid's lattice: of those whose printed edges show, two or
+/// more, and three in four, put their middle more than 0.3 mm from the cell's, or show a width or height more than
+/// twice the agreement of one print's patches from the grid's printed one. Only the last line of a print may be short,
+/// so bare cells of its own grid lie in one line; where they fill a corner two lines each way, the grid may have
+/// reached over bare paper beside the print, as where a chart and another of other patches beside it, closer than
+/// their gaps, were read as one grid on the pitch of one of them: the other's patches, in the corner's lines, would be
+/// measured off their middles. Patches of the paper's white at a corner of one print lie beside patches of its own
+/// size, each in the middle of its cell.
+bool FillsACornerBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                                    const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const unsigned rows = list.rows_;
+    const unsigned columns = list.cols_;
+    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
+    if (rows < 2 || columns < 2 || (rows < 3 && columns < 3) || edges[0].size() != cells || edges[1].size() != cells)
+        return false;
+    const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
+                                           PrintedSize(edges[1], list.patchSize_.height)};
+    const auto pitchAlong = [&](Axis axis) {
+        const double pitch = Coord(list.meanInterval_, axis);
+        return pitch > 0 ? pitch : Extent(list.patchSize_, axis);
+    };
+    const auto isBare = [&](unsigned row, unsigned column) {
+        const auto grey = grid.At(Axis::X, row, column);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    // Whether a cell's patch shows its edges along either axis, and whether they stray from the grid's lattice.
+    const auto judge = [&](unsigned row, unsigned column, int& shown, int& off) {
+        const Patch* patch = list.GetPatch(row, column, true);
+        if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grid.At(Axis::X, row, column) || isBare(row, column))
+            return;
+        bool shows = false;
+        bool strays = false;
+        for (const Axis axis : kAxes) {
+            const std::size_t k = axis == Axis::X ? 0 : 1;
+            const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
+            const auto under =
+                EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
+            if (!under)
+                continue;
+            shows = true;
+            const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
+            strays = strays || std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre ||
+                     std::abs(under->high - under->low - printed[k]) > 2 * kEdgeAgreement;
+        }
+        shown += shows;
+        off += strays;
+    };
+    for (const unsigned row : {0U, rows - 2}) {
+        for (const unsigned column : {0U, columns - 2}) {
+            if (!isBare(row, column) || !isBare(row, column + 1) || !isBare(row + 1, column) ||
+                !isBare(row + 1, column + 1))
+                continue;
+            // The other print lies along the corner's rows, or along its columns.
+            for (const Axis along : kAxes) {
+                int shown = 0;
+                int off = 0;
+                if (along == Axis::X) {
+                    for (unsigned r = row; r < row + 2; ++r)
+                        for (unsigned c = 0; c < columns; ++c)
+                            if (c != column && c != column + 1)
+                                judge(r, c, shown, off);
+                } else {
+                    for (unsigned c = column; c < column + 2; ++c)
+                        for (unsigned r = 0; r < rows; ++r)
+                            if (r != row && r != row + 1)
+                                judge(r, c, shown, off);
+                }
+                ZR_LOG("%s(axis:%u): the cells from row %u, column %u, two by two, are bare paper of grey %d; beside "
+                       "them %d of %d patches lie off the lattice\n",
+                       __func__, static_cast<unsigned>(along), row, column, paper, off, shown);
+                if (off >= static_cast<int>(kFewestNarrowerPatches) && off >= kAgreeingShare * shown)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool Agree(double one, double other)
 {
     return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
@@ -2104,6 +2229,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
                   EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper && FillsACornerBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
