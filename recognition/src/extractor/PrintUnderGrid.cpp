@@ -1124,22 +1124,22 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
     return PrintedEdges{found[0], found[1]};
 }
 
-/// True when the two by two cells at a corner of the grid have the paper's grey, and the patches beside them in the
-/// corner's two rows, or in its two columns, lie off the grid's lattice: of those whose printed edges show, two or
-/// more, and three in four, put their middle more than 0.3 mm from the cell's, or show a width or height more than
-/// twice the agreement of one print's patches from the grid's printed one. Only the last line of a print may be short,
-/// so bare cells of its own grid lie in one line; where they fill a corner two lines each way, the grid may have
-/// reached over bare paper beside the print, as where a chart and another of other patches beside it, closer than
-/// their gaps, were read as one grid on the pitch of one of them: the other's patches, in the corner's lines, would be
-/// measured off their middles. Patches of the paper's white at a corner of one print lie beside patches of its own
-/// size, each in the middle of its cell.
-bool FillsACornerBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
-                                    const std::array<std::vector<ShownEdges>, 2>& edges)
+/// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
+/// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
+/// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
+/// more than 0.3 mm from the cell's, or show a width or height more than twice the agreement of one print's patches
+/// from the grid's printed one; where the next line ends in two or more such cells too, those of both lines are
+/// judged together as well. The cells beside a short last line of a print, or beside its patches of the paper's white,
+/// hold patches of its own size in their middles. Where a chart and another of other patches beside it, closer
+/// than their gaps, were read as one grid on the pitch of one of them, the grid reached over bare paper beside the
+/// smaller one, and the other's patches would be measured off their middles.
+bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                                       const std::array<std::vector<ShownEdges>, 2>& edges)
 {
     const unsigned rows = list.rows_;
     const unsigned columns = list.cols_;
     const std::size_t cells = static_cast<std::size_t>(rows) * columns;
-    if (rows < 2 || columns < 2 || (rows < 3 && columns < 3) || edges[0].size() != cells || edges[1].size() != cells)
+    if (rows < 2 || columns < 2 || edges[0].size() != cells || edges[1].size() != cells)
         return false;
     const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
                                            PrintedSize(edges[1], list.patchSize_.height)};
@@ -1151,53 +1151,71 @@ bool FillsACornerBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, 
         const auto grey = grid.At(Axis::X, row, column);
         return grey && std::abs(*grey - paper) <= kBareDiff;
     };
-    // Whether a cell's patch shows its edges along either axis, and whether they stray from the grid's lattice.
-    const auto judge = [&](unsigned row, unsigned column, int& shown, int& off) {
-        const Patch* patch = list.GetPatch(row, column, true);
-        if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grid.At(Axis::X, row, column) || isBare(row, column))
-            return;
-        bool shows = false;
-        bool strays = false;
-        for (const Axis axis : kAxes) {
-            const std::size_t k = axis == Axis::X ? 0 : 1;
-            const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
-            const auto under =
-                EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
-            if (!under)
+    // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
+    // grid's lattice.
+    const auto offLattice = [&](const std::vector<std::pair<unsigned, unsigned>>& beside) {
+        int shown = 0;
+        int off = 0;
+        for (const auto& [row, column] : beside) {
+            const Patch* patch = list.GetPatch(row, column, true);
+            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grid.At(Axis::X, row, column) || isBare(row, column))
                 continue;
-            shows = true;
-            const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
-            strays = strays || std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre ||
-                     std::abs(under->high - under->low - printed[k]) > 2 * kEdgeAgreement;
+            bool shows = false;
+            bool strays = false;
+            for (const Axis axis : kAxes) {
+                const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
+                const auto under =
+                    EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
+                if (!under)
+                    continue;
+                shows = true;
+                const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
+                strays = strays || std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre ||
+                         std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
+            }
+            shown += shows;
+            off += strays;
         }
-        shown += shows;
-        off += strays;
+        return std::pair{shown, off};
     };
-    for (const unsigned row : {0U, rows - 2}) {
-        for (const unsigned column : {0U, columns - 2}) {
-            if (!isBare(row, column) || !isBare(row, column + 1) || !isBare(row + 1, column) ||
-                !isBare(row + 1, column + 1))
-                continue;
-            // The other print lies along the corner's rows, or along its columns.
-            for (const Axis along : kAxes) {
-                int shown = 0;
-                int off = 0;
-                if (along == Axis::X) {
-                    for (unsigned r = row; r < row + 2; ++r)
-                        for (unsigned c = 0; c < columns; ++c)
-                            if (c != column && c != column + 1)
-                                judge(r, c, shown, off);
-                } else {
-                    for (unsigned c = column; c < column + 2; ++c)
-                        for (unsigned r = 0; r < rows; ++r)
-                            if (r != row && r != row + 1)
-                                judge(r, c, shown, off);
+    for (const Axis along : kAxes) {
+        const bool alongX = along == Axis::X;
+        const unsigned length = alongX ? columns : rows;
+        const unsigned lines = alongX ? rows : columns;
+        const auto cell = [&](unsigned line, unsigned k) { return alongX ? std::pair{line, k} : std::pair{k, line}; };
+        for (const unsigned line : {0U, lines - 1}) {
+            for (const int sign : {+1, -1}) {
+                const auto index = [&](unsigned k) { return sign > 0 ? k : length - 1 - k; };
+                unsigned bare = 0;
+                while (bare < length && isBare(cell(line, index(bare)).first, cell(line, index(bare)).second))
+                    ++bare;
+                if (bare < static_cast<unsigned>(kFewestOuterBare) || bare == length)
+                    continue;
+                std::vector<std::pair<unsigned, unsigned>> across;
+                for (unsigned k = 0; k < bare; ++k)
+                    for (unsigned other = 0; other < lines; ++other)
+                        across.push_back(cell(other, index(k)));
+                std::vector<std::pair<unsigned, unsigned>> rest;
+                for (unsigned k = bare; k < length; ++k)
+                    rest.push_back(cell(line, index(k)));
+                // Where the next line ends in bare cells too, bare paper fills the corner two lines each way, and the
+                // other print may lie along both lines.
+                const unsigned next = line == 0 ? 1 : line - 1;
+                std::vector<std::pair<unsigned, unsigned>> twoLines;
+                if (isBare(cell(next, index(0)).first, cell(next, index(0)).second) &&
+                    isBare(cell(next, index(1)).first, cell(next, index(1)).second)) {
+                    twoLines = rest;
+                    for (unsigned k = 0; k < length; ++k)
+                        twoLines.push_back(cell(next, index(k)));
                 }
-                ZR_LOG("%s(axis:%u): the cells from row %u, column %u, two by two, are bare paper of grey %d; beside "
-                       "them %d of %d patches lie off the lattice\n",
-                       __func__, static_cast<unsigned>(along), row, column, paper, off, shown);
-                if (off >= static_cast<int>(kFewestNarrowerPatches) && off >= kAgreeingShare * shown)
-                    return true;
+                for (const auto& beside : {across, rest, twoLines}) {
+                    const auto [shown, off] = offLattice(beside);
+                    ZR_LOG("%s(axis:%u): line %u ends in %u cells of the paper's grey %d; beside them %d of %d "
+                           "patches lie off the lattice\n",
+                           __func__, static_cast<unsigned>(along), line, bare, paper, off, shown);
+                    if (off >= static_cast<int>(kFewestNarrowerPatches) && off >= kAgreeingShare * shown)
+                        return true;
+                }
             }
         }
     }
@@ -2230,7 +2248,7 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
-    if (paper && FillsACornerBesideAnotherPrint(scan, list, grid, *paper, edges))
+    if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
