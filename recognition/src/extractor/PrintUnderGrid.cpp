@@ -141,6 +141,8 @@ constexpr int kSampleStep = 4;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
+/// A single patch beside bare cells that lies off the grid's lattice may be a misprint; two tell another print.
+constexpr int kFewestPatchesOffLattice = 2;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -1147,18 +1149,20 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
         const double pitch = Coord(list.meanInterval_, axis);
         return pitch > 0 ? pitch : Extent(list.patchSize_, axis);
     };
-    const auto isBare = [&](unsigned row, unsigned column) {
-        const auto grey = grid.At(Axis::X, row, column);
+    using Cell = std::pair<unsigned, unsigned>; // row, column
+    const auto isBare = [&](Cell at) {
+        const auto grey = grid.At(Axis::X, at.first, at.second);
         return grey && std::abs(*grey - paper) <= kBareDiff;
     };
     // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
     // grid's lattice.
-    const auto offLattice = [&](const std::vector<std::pair<unsigned, unsigned>>& beside) {
+    const auto offLattice = [&](const std::vector<Cell>& beside) {
         int shown = 0;
         int off = 0;
         for (const auto& [row, column] : beside) {
             const Patch* patch = list.GetPatch(row, column, true);
-            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grid.At(Axis::X, row, column) || isBare(row, column))
+            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grid.At(Axis::X, row, column) ||
+                isBare({row, column}))
                 continue;
             bool shows = false;
             bool strays = false;
@@ -1182,28 +1186,27 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
         const bool alongX = along == Axis::X;
         const unsigned length = alongX ? columns : rows;
         const unsigned lines = alongX ? rows : columns;
-        const auto cell = [&](unsigned line, unsigned k) { return alongX ? std::pair{line, k} : std::pair{k, line}; };
+        const auto cell = [&](unsigned line, unsigned k) { return alongX ? Cell{line, k} : Cell{k, line}; };
         for (const unsigned line : {0U, lines - 1}) {
             for (const int sign : {+1, -1}) {
                 const auto index = [&](unsigned k) { return sign > 0 ? k : length - 1 - k; };
                 unsigned bare = 0;
-                while (bare < length && isBare(cell(line, index(bare)).first, cell(line, index(bare)).second))
+                while (bare < length && isBare(cell(line, index(bare))))
                     ++bare;
                 if (bare < static_cast<unsigned>(kFewestOuterBare) || bare == length)
                     continue;
-                std::vector<std::pair<unsigned, unsigned>> across;
+                std::vector<Cell> across;
                 for (unsigned k = 0; k < bare; ++k)
                     for (unsigned other = 0; other < lines; ++other)
                         across.push_back(cell(other, index(k)));
-                std::vector<std::pair<unsigned, unsigned>> rest;
+                std::vector<Cell> rest;
                 for (unsigned k = bare; k < length; ++k)
                     rest.push_back(cell(line, index(k)));
                 // Where the next line ends in bare cells too, bare paper fills the corner two lines each way, and the
                 // other print may lie along both lines.
                 const unsigned next = line == 0 ? 1 : line - 1;
-                std::vector<std::pair<unsigned, unsigned>> twoLines;
-                if (isBare(cell(next, index(0)).first, cell(next, index(0)).second) &&
-                    isBare(cell(next, index(1)).first, cell(next, index(1)).second)) {
+                std::vector<Cell> twoLines;
+                if (isBare(cell(next, index(0))) && isBare(cell(next, index(1)))) {
                     twoLines = rest;
                     for (unsigned k = 0; k < length; ++k)
                         twoLines.push_back(cell(next, index(k)));
@@ -1213,7 +1216,7 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                     ZR_LOG("%s(axis:%u): line %u ends in %u cells of the paper's grey %d; beside them %d of %d "
                            "patches lie off the lattice\n",
                            __func__, static_cast<unsigned>(along), line, bare, paper, off, shown);
-                    if (off >= static_cast<int>(kFewestNarrowerPatches) && off >= kAgreeingShare * shown)
+                    if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown)
                         return true;
                 }
             }
