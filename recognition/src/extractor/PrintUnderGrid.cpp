@@ -141,6 +141,8 @@ constexpr int kSampleStep = 4;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
+/// A single patch beside bare cells that lies off the grid's lattice may be a misprint; two tell another print.
+constexpr int kFewestPatchesOffLattice = 2;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -1074,6 +1076,150 @@ bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, 
             ZR_LOG("%s(axis:%u): the short line %u shows patches %.1f px wide against %.1f\n", __func__,
                    static_cast<unsigned>(along), line, width, printed);
             return true;
+        }
+    }
+    return false;
+}
+
+/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
+double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvRound(std::min(from, to)));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
+    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
+    double sum = 0;
+    int count = 0;
+    for (int at = first; at <= last; ++at) {
+        for (int line = band.start; line < band.end; ++line) {
+            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : kWhite;
+}
+
+/// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
+/// middle, each within one pitch of it, with print on its inner side rather than the paper's grey (the far side of a
+/// gap, beyond a light patch whose own edge is too faint). Within a pitch of its middle, a cell of a grid that follows
+/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one; nothing unless both
+/// are found.
+std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
+                                           double breadth, int paper)
+{
+    // Far enough inside an edge to be past its blur.
+    constexpr double kInside = 3;
+    const bool alongX = along == Axis::X;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    std::array<double, 2> found{};
+    for (const int sign : {-1, +1}) {
+        const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
+        if (!edge)
+            return std::nullopt;
+        const double inner = BandMean(scan, along, *edge - sign * kInside, *edge - sign * 2 * kInside, band);
+        if (std::abs(inner - paper) <= kBareDiff)
+            return std::nullopt;
+        found[sign > 0 ? 1 : 0] = *edge;
+    }
+    return PrintedEdges{found[0], found[1]};
+}
+
+/// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
+/// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
+/// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
+/// more than 0.3 mm from the cell's, or show a width or height more than twice the agreement of one print's patches
+/// from the grid's printed one; where the next line ends in two or more such cells too, those of both lines are
+/// judged together as well. The cells beside a short last line of a print, or beside its patches of the paper's white,
+/// hold patches of its own size in their middles. Where a chart and another of other patches beside it, closer
+/// than their gaps, were read as one grid on the pitch of one of them, the grid reached over bare paper beside the
+/// smaller one, and the other's patches would be measured off their middles.
+bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                                       const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const unsigned rows = list.rows_;
+    const unsigned columns = list.cols_;
+    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
+    if (rows < 2 || columns < 2 || edges[0].size() != cells || edges[1].size() != cells)
+        return false;
+    const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
+                                           PrintedSize(edges[1], list.patchSize_.height)};
+    const auto pitchAlong = [&](Axis axis) {
+        const double pitch = Coord(list.meanInterval_, axis);
+        return pitch > 0 ? pitch : Extent(list.patchSize_, axis);
+    };
+    using Cell = std::pair<unsigned, unsigned>; // row, column
+    const auto isBare = [&](Cell at) {
+        const auto grey = grid.At(Axis::X, at.first, at.second);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
+    // grid's lattice.
+    const auto offLattice = [&](const std::vector<Cell>& beside) {
+        int shown = 0;
+        int off = 0;
+        for (const auto& [row, column] : beside) {
+            const Patch* patch = list.GetPatch(row, column, true);
+            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grid.At(Axis::X, row, column) ||
+                isBare({row, column}))
+                continue;
+            bool shows = false;
+            bool strays = false;
+            for (const Axis axis : kAxes) {
+                const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
+                const auto under =
+                    EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
+                if (!under)
+                    continue;
+                shows = true;
+                const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
+                strays = strays || std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre ||
+                         std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
+            }
+            shown += shows;
+            off += strays;
+        }
+        return std::pair{shown, off};
+    };
+    for (const Axis along : kAxes) {
+        const bool alongX = along == Axis::X;
+        const unsigned length = alongX ? columns : rows;
+        const unsigned lines = alongX ? rows : columns;
+        const auto cell = [&](unsigned line, unsigned k) { return alongX ? Cell{line, k} : Cell{k, line}; };
+        for (const unsigned line : {0U, lines - 1}) {
+            for (const int sign : {+1, -1}) {
+                const auto index = [&](unsigned k) { return sign > 0 ? k : length - 1 - k; };
+                unsigned bare = 0;
+                while (bare < length && isBare(cell(line, index(bare))))
+                    ++bare;
+                if (bare < static_cast<unsigned>(kFewestOuterBare) || bare == length)
+                    continue;
+                std::vector<Cell> across;
+                for (unsigned k = 0; k < bare; ++k)
+                    for (unsigned other = 0; other < lines; ++other)
+                        across.push_back(cell(other, index(k)));
+                std::vector<Cell> rest;
+                for (unsigned k = bare; k < length; ++k)
+                    rest.push_back(cell(line, index(k)));
+                // Where the next line ends in bare cells too, bare paper fills the corner two lines each way, and the
+                // other print may lie along both lines.
+                const unsigned next = line == 0 ? 1 : line - 1;
+                std::vector<Cell> twoLines;
+                if (isBare(cell(next, index(0))) && isBare(cell(next, index(1)))) {
+                    twoLines = rest;
+                    for (unsigned k = 0; k < length; ++k)
+                        twoLines.push_back(cell(next, index(k)));
+                }
+                for (const auto& beside : {across, rest, twoLines}) {
+                    const auto [shown, off] = offLattice(beside);
+                    ZR_LOG("%s(axis:%u): line %u ends in %u cells of the paper's grey %d; beside them %d of %d "
+                           "patches lie off the lattice\n",
+                           __func__, static_cast<unsigned>(along), line, bare, paper, off, shown);
+                    if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown)
+                        return true;
+                }
+            }
         }
     }
     return false;
@@ -2104,6 +2250,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
                   EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

@@ -281,8 +281,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      captions beside the chart, gaps as wide as patches), or when the first or the last row
 ///                      (column) is short, filled up with bare paper, and its patches all show a width (height) more
 ///                      than 3 px from the grid's printed one (a smaller chart just below, read as the grid's last
-///                      row), or when a chart of a
-///                      single column, or
+///                      row), or when an outer row (column) of the grid ends in two or more cells of bare paper and,
+///                      of the patches beside them, in the columns (rows) across those cells or in the rest of that row
+///                      (column), two or more and three in four of those that show their edges lie more than 0.3 mm off
+///                      their cells' middles or show a width or height more than 3 px from the grid's printed one (a
+///                      chart and another of other patches beside it, closer than their gaps, read as one grid on the
+///                      pitch of one of them), or when a chart of a single column, or
 ///                      row, ends in two or more windows of the paper's grey before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than
 ///                      0.3 mm nearer to its neighbour, or farther, than its pitch (a caption's edge taken for the

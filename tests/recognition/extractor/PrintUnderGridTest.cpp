@@ -5,11 +5,11 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle, a half pitch among
 // patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper or
 // ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate patches
-// whose grid took in a gap, the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a
-// patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its print, lines
-// found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two charts
-// measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, and most of a
-// sheet's separate patches in no list.
+// whose grid took in a gap, bare cells at a line's end beside another chart's patches, the rows of a two-row grid
+// beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but not a
+// number printed in every patch), a list laid off its print, lines found one by one that reach over bare paper (also
+// where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
+// patches, or only a QR symbol, a gradient or a photo, and most of a sheet's separate patches in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -674,6 +674,56 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, defined) << grid;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic)
             << grid << ", without a definition";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
+{
+    // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches
+    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch.
+    constexpr int kGap = 40;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    const std::vector<int> corner = {3, 4, 8, 9};
+    const std::vector<int> besideCorner = {0, 1, 2, 5, 6, 7};
+    const struct {
+        const char* grid;
+        std::vector<int> bare;
+        std::vector<int> other;
+        int wider;
+        cv::Point by;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"patches of the paper's white at a corner", corner, {}, 0, {}, 0},
+        {"patches of the paper's white, the others a pixel or two off", corner, besideCorner, 1, {2, -1}, 0},
+        {"a short last row", {17, 18, 19}, {}, 0, {}, 0},
+        {"another chart's wider patches beside the corner", corner, besideCorner, 16, {}, kPatchCountMismatchError},
+        {"another chart's patches off the lattice", corner, besideCorner, 0, {0, 14}, kPatchCountMismatchError},
+        {"a short last column below another chart",
+         {14, 19},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+         16,
+         {},
+         kPatchCountMismatchError},
+    };
+    for (const auto& [grid, bare, other, wider, by, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int cell = row * kManyColumns + column;
+                if (std::ranges::count(bare, cell))
+                    return;
+                const bool moved = std::ranges::count(other, cell) > 0;
+                const int grown = moved ? wider : 0;
+                const cv::Point at = cv::Point(kGap / 2 - grown / 2, kGap / 2 - grown / 2) + (moved ? by : cv::Point());
+                box(cv::Rect(at.x, at.y, kSide - kGap + grown, kSide - kGap + grown))
+                    .setTo(40 + 30 * ((row + column) % 4));
+            },
+            kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
+            << grid << ", with a definition";
     }
 }
 

@@ -1903,8 +1903,25 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             chart = chart.Painted(row, column, sim::kPaperWhite);
         return Automatic(SheetFor(5, 6, patch, gap).With(chart).Tilted(0.4).On(ScannerNumber(kShadow)).Seeded(47060));
     };
+    // A gapless chart of 9.6 mm patches 5 mm above separate patches on a pitch of 9.95 by 10.85 mm: the two were read
+    // as one grid on the lower one's pitch, which reached over bare paper beside the upper one and measured its patches
+    // up to 3 mm off their middles.
+    const auto twoCharts = [] {
+        const double upperSide = 3 * Mm(9.6);
+        const Chart upper = Chart(3, 3).At(kLeft, kTop).Patches(Mm(9.6)).Coloured(Palette::Distinct, 52042);
+        const Chart lower = Chart(5, 6)
+                                .At(kLeft, kTop + upperSide + Mm(5))
+                                .Patches(Mm(6.2), Mm(7.1))
+                                .Gaps(Mm(3.75))
+                                .Coloured(Palette::Distinct, 52043);
+        const Sheet sheet(cvCeil(2 * kLeft + 6 * Mm(6.2 + 3.75) - Mm(3.75)),
+                          cvCeil(kTop + upperSide + Mm(5) + 5 * Mm(7.1 + 3.75) - Mm(3.75) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(-0.4).On(ScannerNumber(kShadow)).Seeded(52042));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
+            {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", "marks and two charts",
+             twoCharts, Expect::RightOrRefused},
             {"WhiteCorner_2x2_of_5x6_patch8_gap2_tilt0p4_shadow", "separate patches, white among them", whiteCorner},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused}};
@@ -2160,6 +2177,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
      Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
+    // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
+    // corner beside it.
+    {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
