@@ -40,6 +40,8 @@ constexpr int kSplitDiff = 12;
 /// On a grid that follows the print, only a window beside a blot or a misprint is split.
 constexpr double kSplitShare = 0.1;
 constexpr int kFewestSplitWindows = 3;
+/// A line of patches that all straddle an edge, with no bare cell beside them, is the edge of a band of print.
+constexpr int kFewestSplitLine = 2;
 /// Fewer pairs than this of one parity tell nothing.
 constexpr int kFewestPairs = 4;
 /// The outer thirds of one patch differ by the noise alone, a few tenths of a level; a step of a tone ramp, about 2.
@@ -351,8 +353,9 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
 }
 
 /// True when a first or last line across the axis is bare paper but for cells whose halves, across the axis, differ: a
-/// mark beside the chart, such as a blot, drew the grid out by a line, whose only print is the mark's edge. The patches
-/// of a short last line lie in their cells, each of one grey from side to side.
+/// mark beside the chart, such as a blot, drew the grid out by a line, whose only print is the mark's edge. Where the
+/// mark is a band along the chart, every cell of the line holds its edge and none is bare. The patches of a short last
+/// line lie in their cells, each of one grey from side to side.
 bool TakesInMark(const GreyGrid& grid, Axis along, int paper)
 {
     const Axis across = along == Axis::X ? Axis::Y : Axis::X;
@@ -372,7 +375,7 @@ bool TakesInMark(const GreyGrid& grid, Axis along, int paper)
             else
                 ++patches;
         }
-        if (count > 1 && bare > 0 && split > 0 && patches == 0) {
+        if (count > 1 && patches == 0 && (bare > 0 ? split > 0 : split >= kFewestSplitLine)) {
             ZR_LOG("%s(axis:%u): line %u holds %d cells of bare paper and %d split ones\n", __func__,
                    static_cast<unsigned>(along), index, bare, split);
             return true;

@@ -304,7 +304,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      count too, as a print turned about begins with its short line, so that white patches at both
 ///                      ends of one column are refused), or when the outer column, or row, that a mark beside the
 ///                      chart (a blot) added
-///                      to the grid is bare paper but for cells that hold the mark's edge, or when a row (column) found
+///                      to the grid is bare paper but for cells that hold the mark's edge, or holds that edge in every
+///                      one of its cells, two or more (a band of print along the chart taken for one more row), or
+///                      when a row (column) found
 ///                      as a chart of its own reaches, at one end (its last cell within the paper's margins), past
 ///                      the others by up to three cells, one of
 ///                      which has the paper's grey, as have all the cells across from it, or holds a mark's edge

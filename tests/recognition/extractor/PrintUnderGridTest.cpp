@@ -504,6 +504,39 @@ std::vector<ZR::PatchList> Beyond(std::vector<ZR::PatchList> lists, std::size_t 
     return lists;
 }
 
+TEST(PrintUnderGrid, RefusesAnOuterRowThatTheEdgeOfAMarkDrewOut)
+{
+    // Four rows of three patches; the grid's last row lies on the upper edge of a band of grey 140 that runs along the
+    // chart below it, or on a blot below one patch, or holds patches of its own.
+    constexpr int kLines = 4;
+    const auto scan = [](std::vector<int> markColumns, std::vector<int> patchColumns) {
+        return Scan(
+            [=](cv::Mat box, int row, int column) {
+                if (row + 1 < kLines)
+                    box.setTo(40 + 30 * ((row + column) % 4));
+                else if (std::ranges::count(markColumns, column))
+                    box(cv::Rect(0, 0, kSide, kSide / 2)).setTo(140);
+                else if (std::ranges::count(patchColumns, column))
+                    box.setTo(90);
+            },
+            kLines, kColumns);
+    };
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        bool refused;
+    } cases[] = {
+        {"a band along the whole row", scan({0, 1, 2}, {}), true},
+        {"a blot below one patch, bare paper beside it", scan({1}, {}), true},
+        {"a band beside a patch of the row", scan({0, 1}, {2}), false},
+        {"a row of patches", scan({}, {0, 1, 2}), false},
+    };
+    for (const auto& [sheet, image, refused] : cases) {
+        const ConfidenceFlags flags = ZR::CheckPrintUnderGrid(image, Grid(kLines, kColumns), false);
+        EXPECT_EQ((flags & kPatchCountMismatchError) != 0, refused) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, FindsLinesFoundOneByOneThatReachOverBarePaper)
 {
     // Four columns of a gapless print of rows 2 to 5, each found as a chart of its own; rows 0 and 1 lie beyond the

@@ -1436,6 +1436,22 @@ std::vector<SweepCase> OtherPrints()
         // A separate patch with a 1 mm outline round it, print all round that must not pass for a block beside a chart.
         {"Framed_outline1_singlePatch9_tilt0p4_shadow", "grid, frame or lines over it",
          lined(Lines::Outlines, 1, 1, 9, 2.5, 1, 0, 0.4, kShadow, 2112, Palette::Distinct)},
+        // A grey band along the last row, nearer to it than the gaps and narrower than a patch: taken for one more
+        // row, whose cells lay on the band's lower edge.
+        {"Framed_bandBelow5at0p5_patch7p55_gap1p15_10x4_tilt0p6_bright", "grid, frame or lines over it",
+         [=] {
+             const double patch = Mm(7.55);
+             const double gap = Mm(1.15);
+             const double width = 4 * (patch + gap) - gap;
+             const double height = 10 * (patch + gap) - gap;
+             // Room below the band for the head to reach it.
+             const Sheet sheet =
+                 Sheet(cvCeil(2 * kLeft + width), cvCeil(kTop + height + Mm(6) + kBottom))
+                     .With(Chart(10, 4).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 2113))
+                     .WithMark({kLeft, kTop + height + Mm(0.5), width, Mm(5)}, sim::Rgb::Grey(162));
+             return Automatic(place(0.6, kBright, 2113)(sheet));
+         },
+         Expect::RightOrRefused},
         // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
         {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
          toned(8, 9, 6, 1.5, 0, kShadow, 139,
@@ -2056,6 +2072,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The inside of a logo beside the chart, print all round it, was taken for a separate patch.
     {"Marks_logoBeside_patch6_gap1p5_tilt0p4", Verdict::Refused},
     {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", Verdict::Refused},
+    {"Framed_bandBelow5at0p5_patch7p55_gap1p15_10x4_tilt0p6_bright", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
     // The gap between the third and fourth columns shows both its sides, 6 px apart: the votes of the nearer side peak
