@@ -190,21 +190,23 @@ private:
     /// The area's displacement, with its best match placed between whole shifts by the concordances round it.
     ZR::PositionT<double> MeasuredDelta(const CompareArea& area) const;
     /// The displacement of the area's left (side 0) or right half, matched within a few pixels of the whole area's
-    /// match; nothing where the half shows no print or nothing to match. `half` becomes that half; `beyondReach` tells
+    /// match; nothing where the half shows no print of its own, beyond where the print of the other half's patches may
+    /// lean or slide across the split, or nothing to match. `half` becomes that half; `beyondReach` tells
     /// that its best match lies on the edge of those few pixels, short of where the half went.
-    std::optional<ZR::PositionT<double>> MatchHalf(const CompareArea& area, int side, CompareArea& half,
-                                                   bool& beyondReach) const;
+    std::optional<ZR::PositionT<double>> MatchHalf(const CompareArea& area, const PatchArea& patchArea, int side,
+                                                   CompareArea& half, bool& beyondReach) const;
     /// Where the strip shows the centre of the scan's `rect`, matched with the strip turned back by the motion given
     /// and within 5 px of where that motion puts it; nothing where the match lies no nearer.
     std::optional<ZR::PositionT<double>> MatchTurned(const ZR::RectL& rect, const cv::Mat& motion) const;
     /// The compare area whose centre in the scan is `centre`, and the patch area that holds it; nothing where none.
     std::pair<const CompareArea*, const PatchArea*> AreaAt(ZR::PositionT<double> centre) const;
-    /// Where one area alone is matched within the search, over three columns of patches or more, and both its halves
+    /// Where one area alone is matched within the search, over two columns of patches or more, and both its halves
     /// are matched again near it, puts the halves in its place. True when they are then all that was measured.
     bool StandInByHalves(std::vector<Motion>& motions) const;
     /// Matches the areas again with the strip turned back by the turn that those within the search tell, and puts
-    /// what they then tell in place of their motions; `beforeHalves` stand where a half is lost. False where too few
-    /// are found again for one motion of the sheet.
+    /// what they then tell in place of their motions; `beforeHalves` stand where a half is lost. One area alone is
+    /// matched again with the turn that the estimate holds, and keeps its shift where it is not found. False where too
+    /// few are found again for one motion of the sheet.
     bool MatchAgainTurned(std::vector<Motion>& motions, bool byHalves, const std::vector<Motion>& beforeHalves) const;
     bool HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;

@@ -227,19 +227,20 @@ LocalImageProcessing::AreaAt(Vector centre) const
 bool LocalImageProcessing::StandInByHalves(std::vector<Motion>& motions) const
 {
     // An area matched by a shift alone tells no turn by itself, but its halves do, where both show print: where it is
-    // the only one matched within the search, they stand for it in the fit. Over two columns of patches or fewer,
-    // none lies more than a pitch from the area's middle, where a turn left untaken costs little, while each half
-    // holds no more than a column's print to be matched by.
+    // the only one matched within the search, they stand for it in the fit. Over one column of patches, none lies
+    // more than half a pitch from the area's middle, where a turn left untaken costs little, while each half holds only
+    // half of the column's print to be matched by. Over two, a column in each half tells the turn of a strip target,
+    // which a shift alone leaves to put its outer patches off by the turn across a pitch.
     const auto only = std::ranges::find_if(motions, IsWithinSearch);
     if (std::ranges::count_if(motions, IsWithinSearch) != 1)
         return false;
     const auto [area, patchArea] = AreaAt(only->from);
-    if (patchArea->colLast - patchArea->colFirst < 2)
+    if (patchArea->colLast - patchArea->colFirst < 1)
         return false;
     CompareArea halves[2];
     bool beyondReach[2] = {false, false};
-    const auto left = MatchHalf(*area, 0, halves[0], beyondReach[0]);
-    const auto right = left ? MatchHalf(*area, 1, halves[1], beyondReach[1]) : std::nullopt;
+    const auto left = MatchHalf(*area, *patchArea, 0, halves[0], beyondReach[0]);
+    const auto right = left ? MatchHalf(*area, *patchArea, 1, halves[1], beyondReach[1]) : std::nullopt;
     if (!right || beyondReach[0] || beyondReach[1])
         return false;
     motions.erase(only);
@@ -263,9 +264,19 @@ bool LocalImageProcessing::MatchAgainTurned(std::vector<Motion>& motions, bool b
     // single area is not found again, that half's print is too little to tell a turn, and the area stands alone.
     std::vector<Motion> within;
     std::ranges::copy_if(motions, std::back_inserter(within), IsWithinSearch);
-    const cv::Mat first = within.size() >= 2 ? FitMotion(within) : cv::Mat();
+    const cv::Mat first = within.empty() ? cv::Mat() : FitMotion(within);
     if (first.empty() || first.at<double>(1, 0) == 0)
         return true;
+    // One area alone, matched by a shift, tells where its strongest print went, not its middle; turned back by the
+    // turn that the strips before took, it is matched again at its middle. Not found there, the sheet has turned
+    // otherwise since, and its shift stands.
+    if (within.size() == 1) {
+        if (motions.size() == 1) {
+            if (const auto to = MatchTurned(motions.front().rect, first))
+                motions.front().to = *to;
+        }
+        return true;
+    }
     std::vector<Motion> found;
     bool anyLost = false;
     for (const Motion& motion : motions) {
@@ -296,7 +307,7 @@ bool LocalImageProcessing::HalvesDisagree(const CompareArea& area, const PatchAr
     bool beyondReach[2] = {false, false};
     for (int side = 0; side < 2; ++side) {
         CompareArea half;
-        const auto delta = MatchHalf(area, side, half, beyondReach[side]);
+        const auto delta = MatchHalf(area, patchArea, side, half, beyondReach[side]);
         if (!delta)
             return false;
         centres[side] = ZR::CentreOf(half.rect);

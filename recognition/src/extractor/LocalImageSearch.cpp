@@ -170,6 +170,19 @@ ZR::PositionT<double> BetweenShifts(const cv::Mat& grid, const cv::Mat& computed
             BetweenShifts(at(row - 1, column), best, at(row + 1, column), least)};
 }
 
+/// How far across the side edges of the area's patches run over `height` lines, in the scan.
+double LeanOver(int height, const PatchArea& area)
+{
+    int across = 0;
+    int down = 0;
+    for (const ZR::Patch* patch : area.patches) {
+        const ZR::ImageRect& corners = patch->rect;
+        across += std::abs(corners.LB.x - corners.LT.x) + std::abs(corners.RB.x - corners.RT.x);
+        down += (corners.LB.y - corners.LT.y) + (corners.RB.y - corners.RT.y);
+    }
+    return down > 0 ? static_cast<double>(height) * across / down : 0;
+}
+
 } // namespace
 
 void LocalImageProcessing::MeasurePerAreaMisalignment()
@@ -369,7 +382,8 @@ ZR::PositionT<double> LocalImageProcessing::MeasuredDelta(const CompareArea& are
     return area.delta.As<double>() - BetweenShifts(area.concordance, computed, row, column, kLeastFraction);
 }
 
-std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const CompareArea& area, int side,
+std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const CompareArea& area,
+                                                                     const PatchArea& patchArea, int side,
                                                                      CompareArea& half, bool& beyondReach) const
 {
     // A half moves 3 px from the whole area's match where the sheet has turned by about a degree on an area of
@@ -383,7 +397,15 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const Compa
         half.rect.right = split;
     else
         half.rect.left = split + 1;
-    if (!TellsShift(half))
+    // Where the print leans, an edge of the other half's patches crosses the split, and the half's match slides by up
+    // to its reach: a half whose only print lies that near the split shows the other's, and tells no turn of its own.
+    CompareArea own = half;
+    const int band = kReach + ZR::TruncateToInt(std::ceil(LeanOver(half.rect.Height(), patchArea)));
+    if (side == 0)
+        own.rect.right -= band;
+    else
+        own.rect.left += band;
+    if (!TellsShift(half) || own.rect.left > own.rect.right || !TellsShift(own))
         return std::nullopt;
     cv::Mat grid = cv::Mat::zeros(2 * kReach + 1, 2 * kReach + 1, CV_64FC1);
     cv::Mat computed = cv::Mat::zeros(grid.size(), CV_8UC1);

@@ -231,6 +231,26 @@ TEST(LocalImage, FollowsATurnThatAShiftAloneCannotMatch)
     }
 }
 
+TEST(LocalImage, FollowsATurnOverTwoColumnsWhereOneRunsOutIntoPaper)
+{
+    // A strip target of two gapless columns whose second one ends in paper-white cells, printed a little tilted. Each
+    // strip makes a single compare area with one column in each half, and the halves tell the turn. Below, the first
+    // column's edge leans across the split into the paper half, which shows only that edge and tells no turn of its
+    // own: those strips keep the turn that the strips above took, and are matched again at the area's middle.
+    auto chart = sim::Chart(12, 2).Patches(sim::Mm(10.4)).Gaps(0).Coloured(sim::Palette::Target).At(1000, 300);
+    for (int row = 4; row < 12; ++row)
+        chart = chart.Painted(row, 1, sim::kPaperWhite);
+    const auto sheet = sim::Sheet::A4().With(chart).Tilted(0.6);
+    for (const double degrees : {0.6, -0.6}) {
+        SCOPED_TRACE(degrees);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+        EXPECT_THAT(MeasureRailByRail(
+                        extractor, [&](int) { return sheet.Slipped(2, -3, degrees); }, 0.5),
+                    SizeIs(sheet.Patches().size()));
+    }
+}
+
 TEST(LocalImage, GivesUpWhereTheSheetHasTurnedMoreThanTheHalvesCanFollow)
 {
     // Turned by 2.5 degrees, the halves of the single compare area lie further apart than they are sought.
