@@ -822,14 +822,23 @@ std::optional<double> WiderThanDefined(const std::vector<ShownEdges>& shown, dou
     return width;
 }
 
+/// How far from the printed size a patch's two edges may lie apart and still be taken for its own. A list of one
+/// patch has no others to show that size: its grid's size is only as good as the lines it was measured on, which an
+/// outline or a frame round the patch can give, and the patch's own edges are then the first that its middle meets.
+double SizeAgreement(const PatchList& list)
+{
+    return list.rows_ * list.cols_ == 1 ? kPrintedSizeSearch : kEdgeAgreement;
+}
+
 /// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`
 /// apart, and of two touching neighbours along the axis that show only their outer edges, two sizes apart.
 double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
+    const double agreement = SizeAgreement(list);
     double largest = 0;
     for (const ShownEdges& edges : shown) {
-        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
+        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= agreement)
             largest = std::max(largest, std::abs((*edges.low + *edges.high) / 2 - edges.centre));
     }
     for (unsigned row = 0; row < list.rows_; ++row) {
@@ -1012,8 +1021,9 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     const std::vector<ShownEdges>& acrossY = found[1];
     const double printedX = PrintedSize(acrossX, list.patchSize_.width);
     const double printedY = PrintedSize(acrossY, list.patchSize_.height);
-    const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
+    const double agreement = SizeAgreement(list);
+    const auto offset = [agreement](const ShownEdges& edges, double printed) -> std::optional<double> {
+        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > agreement)
             return std::nullopt;
         return (*edges.low + *edges.high) / 2 - edges.centre;
     };
