@@ -769,10 +769,11 @@ std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& l
     return shown;
 }
 
-/// The size at which most patches are printed, where they show it; else the grid's own `size`, which is only as good
-/// as the lines it was measured on. But where every patch that shows both edges shows them one width apart, narrower
-/// than the grid's size by more than the search, the patches are printed at that width: the grid's lines took in a
-/// gap beside the print, as separate patches of one size with wide gaps between them show.
+/// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
+/// agree (a short row of outlined patches, one of which shows only its outline); else the grid's own `size`, which is
+/// only as good as the lines it was measured on. But where every patch that shows both edges shows them one width
+/// apart, narrower than the grid's size by more than the search, the patches are printed at that width: the grid's
+/// lines took in a gap beside the print, as separate patches of one size with wide gaps between them show.
 double PrintedSize(const std::vector<ShownEdges>& shown, double size)
 {
     std::vector<double> widths;
@@ -787,6 +788,8 @@ double PrintedSize(const std::vector<ShownEdges>& shown, double size)
             narrower.push_back(width);
     }
     if (widths.size() >= kFewestEdgePatches)
+        return MedianOf(widths);
+    if (widths.size() == kFewestNarrowerPatches && std::abs(widths[0] - widths[1]) <= kEdgeAgreement)
         return MedianOf(widths);
     if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
         const double width = MedianOf(narrower);

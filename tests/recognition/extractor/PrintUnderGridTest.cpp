@@ -860,6 +860,43 @@ TEST(PrintUnderGrid, RefusesASinglePatchWhoseGridTookItsOutlineForAnEdge)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAPatchOfAShortRowWhereTwoPatchesShowThePrintedSize)
+{
+    // A row of three separate patches of 100 px, 30 px apart, on paper of grey 230, each in an outline of grey 30 and
+    // 6 px round it; the last patch is so dark that its edge inside the outline is too faint to find, and shows the
+    // outline's outer sides instead, 112 px apart. The grid's size, 94 px, came from its lines.
+    cv::Mat scan(300, 600, CV_8UC1, cv::Scalar(230));
+    for (int column = 0; column < 3; ++column) {
+        const int left = 100 + 130 * column;
+        cv::rectangle(scan, cv::Rect(left - 6, 94, 112, 112), cv::Scalar(30), cv::FILLED);
+        scan(cv::Rect(left, 100, 100, 100)).setTo(column < 2 ? 150 : 45);
+    }
+    const struct {
+        const char* grid;
+        double firstOff; // of the first patch's centre, along the row
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 0, 0},
+        {"the first patch 6 px off", 6, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, firstOff, expected] : cases) {
+        ZR::PatchList list;
+        for (int column = 0; column < 3; ++column) {
+            ZR::Patch patch;
+            patch.row = 0;
+            patch.column = static_cast<std::uint16_t>(column);
+            patch.center = {150.0 + 130 * column + (column == 0 ? firstOff : 0), 150.0};
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(cvRound(patch.center.x) - 47, 103, 94, 94));
+            list.Append(patch);
+        }
+        list.rows_ = 1;
+        list.cols_ = 3;
+        list.patchSize_ = cv::Size2f(94, 94);
+        list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(103, 103, 354, 94));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesALineOfPatchesLaidBesideItsPrint)
 {
     constexpr int kManyRows = 4;

@@ -1446,6 +1446,10 @@ std::vector<SweepCase> OtherPrints()
         {"Framed_outline1at1p5_singlePatch10p5_gap6p5_tiltm0p2_shadow", "grid, frame or lines over it",
          lined(Lines::Outlines, 1, 1, 10.5, 6.5, 1, 1.5, -0.2, kShadow, 12030, Palette::Distinct),
          Expect::RightOrRefused},
+        // A row of three outlined patches whose middle one gave no line inside its outline: it was measured with the
+        // outline, the gap after it with the last patch, and the row's pitch came out 11 px short of the print's.
+        {"Framed_outlines0p4_patch6_gap2p3_1x3_tilt1p4_bright", "grid, frame or lines over it",
+         lined(Lines::Outlines, 1, 3, 6, 2.3, 0.4, 0, 1.4, kBright, 12040, Palette::Distinct), Expect::RightOrRefused},
         // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
         {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
          toned(8, 9, 6, 1.5, 0, kShadow, 139,
@@ -2161,6 +2165,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A single patch in an outline, which the grid took for one of its edges.
     {"Framed_outline0p4_singlePatch9_gap3p5_tiltm0p2_bright", Verdict::Refused},
     {"Framed_outline1at1p5_singlePatch10p5_gap6p5_tiltm0p2_shadow", Verdict::Refused},
+    // A short row of outlined patches, two of which show the printed size.
+    {"Framed_outlines0p4_patch6_gap2p3_1x3_tilt1p4_bright", Verdict::Refused},
     // Neighbours of one grey gave the grid a pitch of two patches; a cell holds the edge of two others in its middle.
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
     // Separate patches two pitches apart, round a white one that no edge bounds.
