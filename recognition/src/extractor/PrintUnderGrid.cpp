@@ -774,10 +774,11 @@ std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& l
     return shown;
 }
 
-/// The size at which most patches are printed, where they show it; else the grid's own `size`, which is only as good
-/// as the lines it was measured on. But where every patch that shows both edges shows them one width apart, narrower
-/// than the grid's size by more than the search, the patches are printed at that width: the grid's lines took in a
-/// gap beside the print, as separate patches of one size with wide gaps between them show.
+/// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
+/// agree (a short row of outlined patches, one of which shows only its outline); else the grid's own `size`, which is
+/// only as good as the lines it was measured on. But where every patch that shows both edges shows them one width
+/// apart, narrower than the grid's size by more than the search, the patches are printed at that width: the grid's
+/// lines took in a gap beside the print, as separate patches of one size with wide gaps between them show.
 double PrintedSize(const std::vector<ShownEdges>& shown, double size)
 {
     std::vector<double> widths;
@@ -792,6 +793,8 @@ double PrintedSize(const std::vector<ShownEdges>& shown, double size)
             narrower.push_back(width);
     }
     if (widths.size() >= kFewestEdgePatches)
+        return MedianOf(widths);
+    if (widths.size() == kFewestNarrowerPatches && std::abs(widths[0] - widths[1]) <= kEdgeAgreement)
         return MedianOf(widths);
     if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
         const double width = MedianOf(narrower);
@@ -827,14 +830,23 @@ std::optional<double> WiderThanDefined(const std::vector<ShownEdges>& shown, dou
     return width;
 }
 
+/// How far from the printed size a patch's two edges may lie apart and still be taken for its own. A list of one
+/// patch has no others to show that size: its grid's size is only as good as the lines it was measured on, which an
+/// outline or a frame round the patch can give, and the patch's own edges are then the first that its middle meets.
+double SizeAgreement(const PatchList& list)
+{
+    return list.rows_ * list.cols_ == 1 ? kPrintedSizeSearch : kEdgeAgreement;
+}
+
 /// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`
 /// apart, and of two touching neighbours along the axis that show only their outer edges, two sizes apart.
 double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
+    const double agreement = SizeAgreement(list);
     double largest = 0;
     for (const ShownEdges& edges : shown) {
-        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
+        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= agreement)
             largest = std::max(largest, std::abs((*edges.low + *edges.high) / 2 - edges.centre));
     }
     for (unsigned row = 0; row < list.rows_; ++row) {
@@ -1017,8 +1029,9 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     const std::vector<ShownEdges>& acrossY = found[1];
     const double printedX = PrintedSize(acrossX, list.patchSize_.width);
     const double printedY = PrintedSize(acrossY, list.patchSize_.height);
-    const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
+    const double agreement = SizeAgreement(list);
+    const auto offset = [agreement](const ShownEdges& edges, double printed) -> std::optional<double> {
+        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > agreement)
             return std::nullopt;
         return (*edges.low + *edges.high) / 2 - edges.centre;
     };

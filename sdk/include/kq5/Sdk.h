@@ -259,7 +259,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
 ///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
-///                      separate patches whose grid took in the gap beside it),
+///                      separate patches whose grid took in the gap beside it; where only two patches show both
+///                      edges within 12 px (1 mm) of the grid's size, the width on which they agree within 1.5 px: a
+///                      row of three outlined patches whose pitch took in an outline and a gap; for a chart of a
+///                      single patch, whose size no other patch shows, its first edges out from its middle, within
+///                      12 px (1 mm) of the grid's size: an outline round a separate patch, or a frame round a logo,
+///                      whose line the grid took for one of the patch's edges),
 ///                      or when a straight line through the printed middles of two or more patches of one column, or
 ///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
 ///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from

@@ -2,10 +2,11 @@
 // each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
 // cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of one grid whose
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
-// lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle, a half pitch among
-// patches of the paper's white, outer patches narrower than the grid's, a single column that runs on over bare paper or
-// ends in a cell of bare paper off its pitch, touching neighbours that a wider pitch puts off centre, separate patches
-// whose grid took in a gap, bare cells at a line's end beside another chart's patches, the rows of a two-row grid
+// lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle, a single patch whose
+// grid took its outline for an edge, a half pitch among patches of the paper's white, outer patches narrower than the
+// grid's, a single column that runs on over bare paper or ends in a cell of bare paper off its pitch, touching
+// neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, bare cells at a line's end
+// beside another chart's patches, the rows of a two-row grid
 // beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but not a
 // number printed in every patch), a list laid off its print, lines found one by one that reach over bare paper (also
 // where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
@@ -897,6 +898,86 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
             list, [](const ZR::Patch& patch) { return patch.row == 1 && patch.column == 2; }, shift);
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kDeviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesASinglePatchWhoseGridTookItsOutlineForAnEdge)
+{
+    // A patch of 100 px at (150, 150) on paper of grey 230, with an outline 8 px thick 9 px beyond it. No other patch
+    // shows the printed size, and the grid's size came from its own lines: here from the outline's inner side to the
+    // patch's far edge.
+    cv::Mat scan(400, 400, CV_8UC1, cv::Scalar(230));
+    cv::rectangle(scan, cv::Rect(133, 133, 134, 134), cv::Scalar(30), cv::FILLED);
+    cv::rectangle(scan, cv::Rect(141, 141, 118, 118), cv::Scalar(230), cv::FILLED);
+    scan(cv::Rect(150, 150, 100, 100)).setTo(120);
+    const struct {
+        const char* grid;
+        cv::Point2d centre;
+        cv::Size2d size;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"as printed", {200, 200}, {100, 100}, 0},
+        {"2 px off, as a patch measured in its place may be", {202, 198}, {100, 100}, 0},
+        {"the outline's inner side on both sides", {200, 200}, {118, 118}, 0},
+        {"the outline's inner side before the patch, across the columns",
+         {195.5, 200},
+         {109, 100},
+         kPatchWidthDeviationError},
+        {"the outline's inner side before the patch, across the rows",
+         {200, 195.5},
+         {100, 109},
+         kPatchHeightDeviationError},
+    };
+    for (const auto& [grid, centre, size, expected] : cases) {
+        ZR::PatchList list;
+        ZR::Patch patch;
+        patch.row = patch.column = 0;
+        patch.center = {centre.x, centre.y};
+        patch.rect =
+            ZR::ImageRect::FromCvRect(cv::Rect(cvRound(centre.x - size.width / 2), cvRound(centre.y - size.height / 2),
+                                               cvRound(size.width), cvRound(size.height)));
+        list.Append(patch);
+        list.rows_ = list.cols_ = 1;
+        list.patchSize_ = cv::Size2f(size);
+        list.rect_ = patch.rect;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAPatchOfAShortRowWhereTwoPatchesShowThePrintedSize)
+{
+    // A row of three separate patches of 100 px, 30 px apart, on paper of grey 230, each in an outline of grey 30 and
+    // 6 px round it; the last patch is so dark that its edge inside the outline is too faint to find, and shows the
+    // outline's outer sides instead, 112 px apart. The grid's size, 94 px, came from its lines.
+    cv::Mat scan(300, 600, CV_8UC1, cv::Scalar(230));
+    for (int column = 0; column < 3; ++column) {
+        const int left = 100 + 130 * column;
+        cv::rectangle(scan, cv::Rect(left - 6, 94, 112, 112), cv::Scalar(30), cv::FILLED);
+        scan(cv::Rect(left, 100, 100, 100)).setTo(column < 2 ? 150 : 45);
+    }
+    const struct {
+        const char* grid;
+        double firstOff; // of the first patch's centre, along the row
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 0, 0},
+        {"the first patch 6 px off", 6, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, firstOff, expected] : cases) {
+        ZR::PatchList list;
+        for (int column = 0; column < 3; ++column) {
+            ZR::Patch patch;
+            patch.row = 0;
+            patch.column = static_cast<std::uint16_t>(column);
+            patch.center = {150.0 + 130 * column + (column == 0 ? firstOff : 0), 150.0};
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(cvRound(patch.center.x) - 47, 103, 94, 94));
+            list.Append(patch);
+        }
+        list.rows_ = 1;
+        list.cols_ = 3;
+        list.patchSize_ = cv::Size2f(94, 94);
+        list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(103, 103, 354, 94));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
 

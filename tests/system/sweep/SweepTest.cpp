@@ -1254,16 +1254,18 @@ Sheet WithLines(Sheet sheet, Lines lines, int rows, int columns, double patch, d
             .WithMark({box.br().x - thick, box.y + thick, thick, box.height - 2 * thick});
     }
     if (lines == Lines::Outlines) {
-        // Round each patch, in the gap beside it.
+        // Round each patch, in the gap beside it, `awayMm` from the patch.
         const double ring = std::min(thick, gap / 2.5);
+        const double away = Mm(awayMm);
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                const double x = kLeft + column * pitch;
-                const double y = kTop + row * pitch;
-                sheet = sheet.WithMark({x - ring, y - ring, patch + 2 * ring, ring})
-                            .WithMark({x - ring, y + patch, patch + 2 * ring, ring})
-                            .WithMark({x - ring, y, ring, patch})
-                            .WithMark({x + patch, y, ring, patch});
+                const double x = kLeft + column * pitch - away;
+                const double y = kTop + row * pitch - away;
+                const double inside = patch + 2 * away;
+                sheet = sheet.WithMark({x - ring, y - ring, inside + 2 * ring, ring})
+                            .WithMark({x - ring, y + inside, inside + 2 * ring, ring})
+                            .WithMark({x - ring, y, ring, inside})
+                            .WithMark({x + inside, y, ring, inside});
             }
         }
         return sheet;
@@ -1452,6 +1454,18 @@ std::vector<SweepCase> OtherPrints()
              return Automatic(place(0.6, kBright, 2113)(sheet));
          },
          Expect::RightOrRefused},
+        // A separate patch in an outline, whose grid took the outline's inner side for one edge and the patch's own
+        // edge for the other: measured 6.4 and 8.8 px off its middle. Nothing in the lines tells an outline round a
+        // patch from a frame round a logo of other print, which would then be measured as a patch.
+        {"Framed_outline0p4_singlePatch9_gap3p5_tiltm0p2_bright", "grid, frame or lines over it",
+         lined(Lines::Outlines, 1, 1, 9, 3.5, 0.4, 0, -0.2, kBright, 9598, Palette::Distinct), Expect::RightOrRefused},
+        {"Framed_outline1at1p5_singlePatch10p5_gap6p5_tiltm0p2_shadow", "grid, frame or lines over it",
+         lined(Lines::Outlines, 1, 1, 10.5, 6.5, 1, 1.5, -0.2, kShadow, 12030, Palette::Distinct),
+         Expect::RightOrRefused},
+        // A row of three outlined patches whose middle one gave no line inside its outline: it was measured with the
+        // outline, the gap after it with the last patch, and the row's pitch came out 11 px short of the print's.
+        {"Framed_outlines0p4_patch6_gap2p3_1x3_tilt1p4_bright", "grid, frame or lines over it",
+         lined(Lines::Outlines, 1, 3, 6, 2.3, 0.4, 0, 1.4, kBright, 12040, Palette::Distinct), Expect::RightOrRefused},
         // Black and near-white patches: the last two columns, set apart by light ones, were dropped as sparse print.
         {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", "grid, dark, light or like tones",
          toned(8, 9, 6, 1.5, 0, kShadow, 139,
@@ -2182,6 +2196,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
+    // A single patch in an outline, which the grid took for one of its edges.
+    {"Framed_outline0p4_singlePatch9_gap3p5_tiltm0p2_bright", Verdict::Refused},
+    {"Framed_outline1at1p5_singlePatch10p5_gap6p5_tiltm0p2_shadow", Verdict::Refused},
+    // A short row of outlined patches, two of which show the printed size.
+    {"Framed_outlines0p4_patch6_gap2p3_1x3_tilt1p4_bright", Verdict::Refused},
     // Neighbours of one grey gave the grid a pitch of two patches; a cell holds the edge of two others in its middle.
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
     // Separate patches two pitches apart, round a white one that no edge bounds.
