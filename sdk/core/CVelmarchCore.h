@@ -549,6 +549,8 @@ private:
     int autoRecognition(bool bMatched, bool bChartFound, const tKQ5_ChartCoordinate& definition,
                         const TemplateMatchingResult& alignment);
     void evaluateConfidence(const tKQ5_ChartCoordinate* definition);
+    /// Raises the deviation errors where the lists read from the masked scan miss their print in the scan as taken.
+    void judgeAgainstPrint();
     /// Judges a pre-measurement's charts as the automatic mode without a definition judges its own.
     void evaluatePreMeasurement();
     int trimAreas();

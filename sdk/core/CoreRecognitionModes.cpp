@@ -194,6 +194,8 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
         }
         ReservePaperInfo(false);
         evaluateConfidence(bChartFound ? &definition : nullptr);
+        if (bMatched)
+            judgeAgainstPrint();
         if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
             m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
         if (const int code = trimAreas())
@@ -235,6 +237,20 @@ void CVelmarchCore::evaluateConfidence(const tKQ5_ChartCoordinate* definition)
         m_confidence |= m_warn_confidence;
         SDKLOG_printf("%s Add TM warning m_confidence=%08x\n", kAutoFlow, m_confidence);
     }
+}
+
+void CVelmarchCore::judgeAgainstPrint()
+{
+    // The masked scan outlines each aligned area, and the grid read from it takes that outline for the outer edges of
+    // its outer patches, and judges them by it: where the alignment lies a few pixels off a small chart, so does the
+    // grid, and it would be measured beside its print. The scan as it was taken shows where the print ends.
+    const cv::Mat scan = m_pBuffer->GetCisImage();
+    ConfidenceFlags missed = 0;
+    for (const ZR::PatchList& list : m_pPatchExtractor->cisPatchLists_)
+        missed |= ZR::CheckPrintedEdges(scan, list);
+    SDKLOG_printf("%s: the grid against the unmasked print -> 0x%08X\n", __func__, missed);
+    if (missed != 0)
+        m_confidence |= missed | m_warn_confidence;
 }
 
 void CVelmarchCore::evaluatePreMeasurement()

@@ -78,6 +78,9 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
 /// must be the one that shows their print's ends, not one masked round the areas. The scan is 8-bit grey, in the list's
 /// coordinates.
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
+/// The errors of `MissesPrintedEdges` by axis: kPatchWidthDeviationError where the list misses its print along x,
+/// kPatchHeightDeviationError along y.
+ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were

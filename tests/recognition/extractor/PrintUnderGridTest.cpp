@@ -6,11 +6,11 @@
 // grid took its outline for an edge, a half pitch among patches of the paper's white, outer patches narrower than the
 // grid's, a single column that runs on over bare paper or ends in a cell of bare paper off its pitch, touching
 // neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, bare cells at a line's end
-// beside another chart's patches, the rows of a two-row grid
-// beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but not a
-// number printed in every patch), a list laid off its print, lines found one by one that reach over bare paper (also
-// where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
-// patches, or only a QR symbol, a gradient or a photo, and most of a sheet's separate patches in no list.
+// beside another chart's patches, the rows of a two-row grid beside the print, a strip in line whose patches lie a part
+// of a patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its print
+// (also the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also where
+// their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows patches, or
+// only a QR symbol, a gradient or a photo, and most of a sheet's separate patches in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -1274,6 +1274,37 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;
     }
     EXPECT_FALSE(ZR::MissesPrintedEdges(cv::Mat(), Grid(kManyRows, kManyColumns)));
+}
+
+TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
+{
+    // Charts of two or three patches, whose grid is a few pixels larger than the print, as where a border round the
+    // area gave it its outer edges: too few patches for the most common printed size, so those that show both edges
+    // give it where they agree.
+    constexpr int kGap = 6;
+    const struct {
+        const char* list;
+        int rows;
+        int columns;
+        cv::Point2d shift;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"two in a column, in place", 2, 1, {0, 0}, 0},
+        {"two in a column, 2 px off both ways, as patches measured in their place may be", 2, 1, {2, -2}, 0},
+        {"two in a column, 3 px across it and 2.5 px along", 2, 1, {3, 2.5}, kPatchWidthDeviationError},
+        {"two in a row, 3.5 px along it and 2 px across", 1, 2, {-3.5, 2}, kPatchWidthDeviationError},
+        {"two in a row, 3.5 px across it and 2 px along", 1, 2, {2, -3.5}, kPatchHeightDeviationError},
+        {"three in a column, 4 px along it", 3, 1, {0, 4}, kPatchHeightDeviationError},
+        {"three in a row, 1 px off", 1, 3, {1, 1}, 0},
+    };
+    for (const auto& [name, rows, columns, shift, expected] : cases) {
+        const cv::Mat scan = GappedScan(kGap, rows, columns);
+        ZR::PatchList list = GappedGrid(kGap, rows, columns, -4);
+        for (ZR::Patch& patch : list.patches_)
+            patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
+    }
+    EXPECT_EQ(ZR::CheckPrintedEdges(cv::Mat(), Grid(2, 1)), 0u);
 }
 
 /// Print cut out as a chart, `side` px square with 30 px of the paper round it, painted by `grey(x, y)` and then given

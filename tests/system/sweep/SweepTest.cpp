@@ -487,6 +487,49 @@ std::vector<SweepCase> DefinedGrids()
     return cases;
 }
 
+/// Charts of two to four patches with their colours as the definition, in the automatic mode. The masked scan outlines
+/// the aligned area, and the grid read from it takes the outline for its outer edges: on so small a chart the alignment
+/// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges.
+std::vector<SweepCase> SmallDefinedCharts()
+{
+    struct Small {
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        int scanner;
+        Palette palette;
+        unsigned seed;
+    };
+    const Small charts[] = {{2, 1, 8.6, 0, -0.3, kBright, Palette::Distinct, 61276},
+                            {3, 1, 12.8, 0, -1.3, kBright, Palette::Target, 94129},
+                            {2, 2, 5.4, 0.75, -0.2, kShadow, Palette::Target, 46880},
+                            {1, 4, 13.6, 1, -1.2, kShadow, Palette::Distinct, 86901}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed] : charts) {
+        const std::string name = "DefinedAuto_small_" + std::to_string(rows) + "x" + std::to_string(columns) + "_gap" +
+                                 Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) + "_" +
+                                 ScannerName(scanner);
+        cases.push_back({name, "automatic, small defined chart",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             const Chart chart =
+                                 Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
+                             const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
+                             auto definition = std::make_shared<sim::Definition>(printed);
+                             Prepared setup = Automatic(printed.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+                             setup.chart = definition->Coordinate();
+                             setup.colours = definition->Colours();
+                             setup.keepAlive = definition;
+                             return setup;
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Grids of two to four rows with narrow gaps, with their colours as the definition. In the automatic mode the masked
 /// scan's border along a defined area runs over the print's outer edges, beside patches of its grey a few pixels
 /// beyond them, and on a grid of two rows both rows are outer ones; in the definition mode the definition may be laid
@@ -2052,6 +2095,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), offTheirPrint.begin(), offTheirPrint.end());
     const std::vector<SweepCase> smallRows = RowsOfSmallPatches();
     cases.insert(cases.end(), smallRows.begin(), smallRows.end());
+    const std::vector<SweepCase> smallDefined = SmallDefinedCharts();
+    cases.insert(cases.end(), smallDefined.begin(), smallDefined.end());
     return cases;
 }
 
@@ -2216,6 +2261,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
+    // Small charts whose grid took the masked scan's outline of an area laid a few pixels off the print for its edges.
+    {"DefinedAuto_small_2x1_gap0_patch8p6_tiltm0p3_bright", Verdict::Refused},
+    {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
+    {"DefinedAuto_small_2x2_gap0p75_patch5p4_tiltm0p2_shadow", Verdict::Refused},
+    {"DefinedAuto_small_1x4_gap1_patch13p6_tiltm1p2_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
