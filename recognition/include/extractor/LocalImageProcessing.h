@@ -137,7 +137,7 @@ public:
     /// back by that turn. An area that found nothing to match, or only paper, takes part with its prediction where no
     /// other measured its own. False, and the estimate stands, when the areas whose match lies inside the search are
     /// none, or disagree with one whose match lies beyond it, or when fewer than two are found again where the others
-    /// put them.
+    /// put them, or when none measured its own while the sheet has been seen moving from strip to strip.
     bool EstimateMisalignmentParameters();
 
     /// Moves the rows that the strip covers by the estimate. Returns the number of patches corrected.
@@ -207,6 +207,9 @@ private:
     /// are found again for one motion of the sheet.
     bool MatchAgainTurned(std::vector<Motion>& motions, bool byHalves, const std::vector<Motion>& beforeHalves) const;
     bool HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const;
+    /// Whether the two strips that measured the sheet's motion last put the current strip's patches further apart
+    /// than a visit may be off.
+    bool IsSeenMoving() const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;
     cv::Mat FitMotion(const std::vector<Motion>& motions) const;
     void CorrectRow(PatchArea& area, unsigned row, unsigned& count);
@@ -230,7 +233,9 @@ private:
     ZR::PositionT<double> rotation_{}; ///< Cosine and sine.
     cv::Mat affine_;                   ///< From a position in the scan to where it lies now.
     ZR::PositionT<double> centerOffset_{};
-    double angle_ = 0; ///< Radians.
+    double angle_ = 0;       ///< Radians.
+    cv::Mat lastMeasured_;   ///< The estimate of the last strip that measured the sheet's motion; empty before one.
+    cv::Mat measuredBefore_; ///< That of the strip that measured it before that one; empty before two.
 
     // The head.
     ZR::PositionT<int> startPos_{};   ///< Before the points of the current strip.

@@ -189,6 +189,55 @@ TEST(LocalImage, FollowsTheSheetByThePrintWhereSomeAreasSeeOnlyPaper)
     }
 }
 
+TEST(LocalImage, StopsWhereAStripOfPaperFollowsASheetThatKeepsMoving)
+{
+    // The last two rows are paper-white, so the strip over the last one shows only paper and can but repeat the
+    // estimate of the strip before. Slipped once, that is where the sheet still lies. Drifting on by 9 pixels a row,
+    // as the two strips before have seen it do, the sheet lies 17 pixels from there: the strip must stop.
+    auto chart = sim::Chart(5, 12).At(200, 100);
+    for (int row = 3; row < 5; ++row) {
+        for (int column = 0; column < 12; ++column)
+            chart = chart.Painted(row, column, sim::kPaperWhite);
+    }
+    const auto sheet = sim::Sheet(1840, 1200).With(chart);
+    const struct {
+        const char* name;
+        std::function<sim::Sheet(int line)> at;
+        int result;
+    } cases[] = {
+        {"slipped once", [&](int) { return sheet.Slipped(6, -5, 0.2); }, SUCCESS},
+        {"drifting", [&](int line) { return sheet.Slipped(line / 16.0, line / -25.0); }, FAILURE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+        const auto& sequence = extractor.sequencer_.Sequence();
+        const double pitch = extractor.cisPatchLists_[0].meanInterval_.y;
+        int result = SUCCESS;
+        std::size_t handedOut = 0;
+        for (auto first = sequence.begin(); first != sequence.end() && result == SUCCESS;) {
+            const auto last =
+                std::find_if(first, sequence.end(), [](auto* p) { return p->HasFlag(ZR::PatchFlag::kLast); });
+            const auto [top, bottom] = std::minmax((*first)->center.y, (*last)->center.y);
+            if (!(*last)->HasFlag(ZR::PatchFlag::kDone)) {
+                const sim::Sheet slipped = c.at(cvRound(top));
+                const int from = cvRound(top - pitch);
+                const int to = cvRound(bottom + 1.5 * pitch);
+                const cv::Mat strip = slipped.ScanLines(from, to - from + 1);
+                Points points;
+                result = extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, from, to, points, 0);
+                EXPECT_LE(WorstError(points, slipped), 1.5) << "at line " << top;
+                handedOut += points.size();
+            }
+            first = last + 1;
+        }
+        EXPECT_EQ(result, c.result);
+        // The strips before the last have handed out the four rows that they cover.
+        EXPECT_EQ(handedOut, c.result == SUCCESS ? 60U : 48U);
+    }
+}
+
 TEST(LocalImage, GivesUpWhereTheSheetHasMovedBeyondTheSearch)
 {
     // Every compare area finds its best match on the edge of the search, 6 pixels short of where the print went.
