@@ -129,7 +129,8 @@ public:
     /// How well scan and strip agree, from 0 to 1, with the strip moved back by the prediction and on by `shift`.
     /// False when the strip then misses the area.
     bool CalcConcordance(double& concordance, const CompareArea& area, ZR::PositionT<int> shift) const;
-    /// Whether the area's concordance has a best shift and the scan it compared there holds print, not only paper.
+    /// Whether the area's concordance has a best shift and the scan it compared there holds print, not only paper, and
+    /// at least half a patch of it.
     bool TellsShift(const CompareArea& area) const;
 
     /// Fits a rotation and a translation to the displacements of the compare areas, leaving out those that found no
@@ -187,6 +188,9 @@ private:
     void FillConcordanceMatrix(CompareArea& area) const;
     void EstimateRotation(double dot, double cross);
     bool PeaksBeyondSearch(const CompareArea& area) const;
+    /// TellsShift(), with at least `leastPrint` square pixels of print.
+    bool TellsShift(const CompareArea& area, double leastPrint) const;
+    double SmallestPatchArea() const;
     /// The area's displacement, with its best match placed between whole shifts by the concordances round it.
     ZR::PositionT<double> MeasuredDelta(const CompareArea& area) const;
     /// The displacement of the area's left (side 0) or right half, matched within a few pixels of the whole area's

@@ -143,22 +143,36 @@ TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
 
 TEST(LocalImage, FollowsADriftWhereAPartOfTheChartShowsNothingToCompare)
 {
-    // The right half of each row is paper-white. On a scan without noise, as where a sensor clips the paper's white,
-    // the compare areas over it match every shift alike and can only repeat the last strip's estimate, while the three
-    // over the print see the sheet drift on by 7.5 pixels a row: those three must decide, though the flat ones are
-    // nearly as many.
-    auto chart = sim::Chart(4, 24).At(200, 100);
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 12; column < 24; ++column)
-            chart = chart.Painted(row, column, sim::kPaperWhite);
+    // Half of each row is paper-white. On a scan without noise, as where a sensor clips the paper's white, the compare
+    // areas over it match every shift alike and can only repeat the last strip's estimate, while those over the print
+    // see the sheet drift on by 7.5 pixels a row: they must decide, though the flat ones are nearly as many. Tilted,
+    // the first printed column reaches into the area beside it by a thin wedge, whose edge along the feed tells
+    // nothing along it: taken as measured, it drew the estimate off the print's, and the first strip was stopped or
+    // its far patches measured 13 pixels off.
+    const auto halfWhite = [](int rows, int columns, double patch, int firstWhite, int lastWhite) {
+        auto chart = sim::Chart(rows, columns).Patches(patch).At(200, 100);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = firstWhite; column <= lastWhite; ++column)
+                chart = chart.Painted(row, column, sim::kPaperWhite);
+        }
+        return chart;
+    };
+    const struct {
+        const char* name;
+        sim::Sheet sheet;
+    } cases[] = {
+        {"the right half", sim::Sheet(3280, 1100).With(halfWhite(4, 24, 120, 12, 23)).On(sim::Scanner().Flawless())},
+        {"the left half, tilted",
+         sim::Sheet(2668, 1072).With(halfWhite(5, 24, sim::Mm(8), 0, 11)).Tilted(0.8).On(sim::Scanner().Flawless())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, c.sheet), SUCCESS);
+        const Points points =
+            MeasureRailByRail(extractor, [&](int line) { return c.sheet.Slipped(line / 16.0, line / -25.0); });
+        EXPECT_THAT(points, SizeIs(c.sheet.Patches().size()));
     }
-    const auto sheet = sim::Sheet(3280, 1100).With(chart).On(sim::Scanner().Flawless());
-    PatchPosExtractor extractor(0, false);
-    ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
-
-    const Points points =
-        MeasureRailByRail(extractor, [&](int line) { return sheet.Slipped(line / 16.0, line / -25.0); });
-    EXPECT_EQ(points.size(), 96U);
 }
 
 TEST(LocalImage, FollowsTheSheetByThePrintWhereSomeAreasSeeOnlyPaper)
