@@ -207,7 +207,7 @@ TEST(LocalImage, StopsWhereAStripOfPaperFollowsASheetThatKeepsMoving)
 {
     // The last two rows are paper-white, so the strip over the last one shows only paper and can but repeat the
     // estimate of the strip before. Slipped once, that is where the sheet still lies. Drifting on by 9 pixels a row,
-    // as the two strips before have seen it do, the sheet lies 17 pixels from there: the strip must stop.
+    // as the two strips before have seen it do, the sheet lies 18 pixels from there: the strip must stop.
     auto chart = sim::Chart(5, 12).At(200, 100);
     for (int row = 3; row < 5; ++row) {
         for (int column = 0; column < 12; ++column)
