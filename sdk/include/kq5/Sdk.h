@@ -440,7 +440,9 @@ KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const uns
 /// turned back by the turn its parts show, fewer than two parts are found again where that turn puts them, or, where a
 /// strip follows the sheet by a single part whose halves cannot both be matched, the turn which those halves show
 /// beyond the one already taken would put the strip's outermost patch more than 2 px off (on simulated charts, from
-/// about 0.9 degree where a strip compares one part of up to 60 mm, and 2.5 degrees where it compares two).
+/// about 0.9 degree where a strip compares one part of up to 60 mm, and 2.5 degrees where it compares two). A strip
+/// that shows only paper, as over rows of white patches, takes the motion of the strip before, unless the two strips
+/// that last showed print put its patches more than 2 px apart: the sheet is moving on, and the measurement ends too.
 /// \param type    A KQ5_eMeasureType.
 /// \param mode    A KQ5_eMeasurementMode. With MEASUREMENT_MODE_FLAG the head does not follow a sheet that slips.
 /// \param notice  A progress event follows each time so many more patches are measured; 0 for none.
