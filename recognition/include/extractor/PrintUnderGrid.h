@@ -49,6 +49,12 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
 /// of which one took two neighbours of one grey for one patch and is measured on their common edge.
 bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 
+/// True when a list of one or two patches, a single one along the axis, has patches 1.8 times as long along it as
+/// across, or longer, and shows no gap between its patches across the axis: gapless neighbours of one grey read as one
+/// patch, which would be measured on their common edge. No other patch of so small a chart tells the print's size, so
+/// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many.
+bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
+
 /// For each axis, true when most patches of the lists of fewer than four patches, too few to be judged alone, change
 /// in tone across it, where together they hold four or more: lines of a tone ramp found as charts of their own, each of
 /// whose patches holds steps too faint for the edges between them to be seen. The scan is 8-bit grey, in the lists'

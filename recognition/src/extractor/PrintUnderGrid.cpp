@@ -71,6 +71,8 @@ constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
 /// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
 constexpr std::size_t kFewestNarrowerPatches = 2;
+/// So do two that show one width within the search, where too few patches show theirs for a median.
+constexpr std::size_t kFewestAgreeingPatches = 2;
 /// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
 constexpr double kLeastEdgeSearch = 8;
 /// Two charts are one grid when their pitches, and their patches, agree to this share; and when each line of one
@@ -124,6 +126,13 @@ constexpr double kMostCellPitch = 2;
 /// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
 constexpr double kLargestSizeRatio = 1.5;
 constexpr double kMostSkew = 0.01;
+/// Two gapless neighbours of one grey show as one patch twice as long as it is broad. In a chart of one or two patches
+/// no other patch shows the print's size, so patches this much longer than they are broad may be two, or three; the
+/// oblong patches of targets come in charts of many.
+constexpr double kLikeNeighboursRatio = 1.8;
+constexpr std::size_t kMostPatchesToTellSize = 2;
+/// A gap narrower than this, in pixels (0.25 mm), may be lost in the scanner's blur between two patches of one grey.
+constexpr double kMostHiddenGap = 3;
 /// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
 constexpr int kInkDiff = 40;
 /// A component of ink this share of its box or more, each side within these factors of the measured patches' side, is a
@@ -788,6 +797,14 @@ double PrintedSize(const std::vector<ShownEdges>& shown, double size)
     }
     if (widths.size() >= kFewestEdgePatches)
         return MedianOf(widths);
+    // A chart of two or three patches, or one whose light patches show no edge, has fewer to go by; where those that
+    // show both edges show them one width apart, that is the printed width, and the grid's own size, put out by the
+    // lines that gave it, is not.
+    if (widths.size() >= kFewestAgreeingPatches) {
+        const double width = MedianOf(widths);
+        if (std::ranges::all_of(widths, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; }))
+            return width;
+    }
     if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
         const double width = MedianOf(narrower);
         if (std::ranges::all_of(narrower, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; }))
@@ -1712,6 +1729,28 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
                 }
             }
         }
+    }
+    return false;
+}
+
+bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    for (const PatchList& list : lists) {
+        const auto patches = std::ranges::count_if(
+            list.patches_, [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); });
+        const double size = Extent(list.patchSize_, along);
+        const double breadth = Extent(list.patchSize_, across);
+        if (patches == 0 || static_cast<std::size_t>(patches) > kMostPatchesToTellSize || breadth <= 0 ||
+            size < kLikeNeighboursRatio * breadth || Select(along, list.cols_, list.rows_) != 1)
+            continue;
+        // Neighbours across with a gap between them show that the print has gaps, which would part two of one grey.
+        const double gap = Coord(list.meanInterval_, across) - breadth;
+        if (Select(across, list.cols_, list.rows_) > 1 && gap > kMostHiddenGap)
+            continue;
+        ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, and no other to tell the print's size\n", __func__,
+               static_cast<unsigned>(along), static_cast<int>(patches), size, breadth);
+        return true;
     }
     return false;
 }

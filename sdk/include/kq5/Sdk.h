@@ -259,7 +259,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
 ///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
-///                      separate patches whose grid took in the gap beside it),
+///                      separate patches whose grid took in the gap beside it; where fewer than three patches show
+///                      both edges within 12 px of the grid's size, as in a chart of two or three patches or one
+///                      whose light patches show no edge, but two or more show them one width apart, that width: a
+///                      pitch put out by the lines that gave it puts the last patch of a small chart off),
 ///                      or when a straight line through the printed middles of two or more patches of one column, or
 ///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
 ///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from
@@ -351,7 +354,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line
 ///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
-///                      read as one patch, measured on their edge. With or without one, they say that most patches
+///                      read as one patch, measured on their edge; or that a chart of one or two patches, a single
+///                      one along the axis, has patches 1.8 times as wide (high) as they are high (wide), or more,
+///                      and no gap between them across it: two or three gapless neighbours of one grey print as one
+///                      such patch, and no other patch of so small a chart tells the print's size, so a lone patch of
+///                      that shape is refused too. With or without one, they say that most patches
 ///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
 ///                      too faint for their edges to be seen were taken for one patch; charts of fewer than four
 ///                      patches, as rows of such a ramp found as charts of their own, are judged together. Where the
