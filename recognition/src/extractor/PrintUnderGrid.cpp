@@ -150,6 +150,12 @@ constexpr int kSampleStep = 4;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
+/// A window of print this much darker than the paper, but lighter than kInkDiff, is a light patch that the cut-out of
+/// charts took for paper on a noisy scan; a mark beside a chart is dark. A chart's neighbour lies within this share of
+/// a patch's side beyond it, where the chart is a lone patch that gives no pitch, and is looked for every so many
+/// pixels.
+constexpr double kMostLoneGap = 0.5;
+constexpr int kLoneGapStep = 2;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -1997,6 +2003,94 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     ZR_LOG("%s(axis:%u): %d patches of ink one pitch beyond line %u\n", __func__,
                            static_cast<unsigned>(along), beyond, end);
                     return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+/// The median grey of the half ring round a patch-sized window at `at`, from three quarters of a patch to a whole patch
+/// from its middle, on the side that `away`, a unit vector, points to: the paper beyond that window.
+std::optional<int> PaperBeyond(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at,
+                               const cv::Point2d& away)
+{
+    const double size = std::max(list.patchSize_.width, list.patchSize_.height);
+    const cv::Rect box =
+        cv::Rect(cvFloor(at.x - size), cvFloor(at.y - size), cvCeil(2 * size) + 1, cvCeil(2 * size) + 1) &
+        cv::Rect(0, 0, scan.cols, scan.rows);
+    Histogram counts{};
+    for (int y = box.y; y < box.br().y; y += kSampleStep) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        for (int x = box.x; x < box.br().x; x += kSampleStep) {
+            const cv::Point2d d(x - at.x, y - at.y);
+            const double reach = std::max(std::abs(d.x), std::abs(d.y));
+            if (reach >= 0.75 * size && reach <= size && d.dot(away) > 0)
+                ++counts[row[x]];
+        }
+    }
+    if (Total(counts) == 0)
+        return std::nullopt;
+    return Median(counts);
+}
+
+bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    std::vector<cv::Rect2d> areas;
+    for (const PatchList& list : lists)
+        areas.push_back(MeasuredArea(list));
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const PatchList& list = lists[index];
+        const auto paper = PaperGrey(scan, list);
+        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
+            continue;
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away) {
+            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
+                std::ranges::any_of(
+                    areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); }))
+                return false;
+            Patch probe;
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, list, probe);
+            if (!window || !window->solid || window->grey >= *paper - kFaintInk || window->grey < *paper - kInkDiff)
+                return false;
+            // The paper round the list may take in the scanner's brighter backing beyond the paper's edge; the paper
+            // just beyond the window, away from the list, tells the grey it is printed on.
+            const auto beyond = PaperBeyond(scan, list, at, away);
+            return beyond && window->grey < *beyond - kFaintInk;
+        };
+        for (const Axis along : kAxes) {
+            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            const double size = Extent(list.patchSize_, along);
+            const double pitch = Coord(list.meanInterval_, along);
+            const cv::Point2d ahead = along == Axis::X ? row : column;
+            // One pitch beyond the outer line where the list gives one; beside a lone patch, anywhere a gap of up to
+            // half a patch on.
+            std::vector<double> steps;
+            if (count >= 2 && pitch > 0)
+                steps.push_back(pitch);
+            else if (list.rows_ == 1 && list.cols_ == 1)
+                for (double step = size; step <= (1 + kMostLoneGap) * size; step += kLoneGapStep)
+                    steps.push_back(step);
+            for (const Patch& patch : list.patches_) {
+                const unsigned at = along == Axis::X ? patch.column : patch.row;
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
+                    continue;
+                const cv::Point2d centre(patch.center.x, patch.center.y);
+                for (const double sign : {-1.0, 1.0}) {
+                    if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
+                        continue;
+                    for (const double step : steps) {
+                        if (isLightPatch(centre + sign * step * ahead, sign * ahead)) {
+                            ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
+                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, *paper);
+                            return true;
+                        }
+                    }
                 }
             }
         }

@@ -9,8 +9,8 @@
 // separate patches whose grid took in a gap, the rows of a two-row grid beside the print, a strip in line whose patches
 // lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a list laid off
 // its print, lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch
-// that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, and
-// most of a sheet's separate patches in no list.
+// that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo,
+// most of a sheet's separate patches in no list, and a light patch beside a small chart in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -459,6 +459,33 @@ ZR::PatchList SeparateGrid(cv::Range rows, cv::Range columns)
                                                     columns.size() * kPitch - (kPitch - kPatch),
                                                     rows.size() * kPitch - (kPitch - kPatch)));
     return list;
+}
+
+TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
+{
+    // A strip of three touching patches on paper of 230, of which the lists hold the first, or the first two; the
+    // others have the greys given.
+    const auto strip = [](int second, int third) {
+        return Scan([=](cv::Mat box, int, int column) { box.setTo(column == 0   ? 60
+                                                                  : column == 1 ? second
+                                                                                : third); },
+                    1, 3);
+    };
+    const struct {
+        const char* sheet;
+        int second;
+        int third;
+        int listed; // patches of the strip in the list
+        bool found;
+    } cases[] = {
+        {"a light patch beside a lone one", 212, 230, 1, true},
+        {"a light patch one pitch beyond a strip's end", 100, 212, 2, true},
+        {"a patch of the paper's white beside a lone one", 226, 230, 1, false},
+        {"a dark mark beside a lone patch", 90, 230, 1, false},
+        {"every patch measured", 212, 212, 3, false},
+    };
+    for (const auto& [sheet, second, third, listed, found] : cases)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(strip(second, third), {Part({0, 1}, {0, listed})}), found) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsMostOfASheetsSeparatePatchesInNoList)

@@ -1519,6 +1519,14 @@ std::vector<SweepCase> OtherPrints()
                  [=](const Sheet& sheet) { return sheet.Tilted(-0.1).On(scanning).Seeded(14309); });
          },
          Expect::RightOrRefused},
+        // A light patch, 13 levels darker than the paper, beside a dark one, or beside the only one of a 2 x 2 grid
+        // read,
+        // lay above the paper's threshold of the noisy scan and was not cut out with the chart: the dark patch was
+        // measured alone, as success, and the light one not at all.
+        {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", "grid, tinted paper or soft scan",
+         noisy(2, 1, 14.8, 5.5, Palette::Target, 1.4, kShadow, 61274), Expect::RightOrRefused},
+        {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", "grid, tinted paper or soft scan",
+         noisy(2, 2, 14.6, 2, Palette::Target, 0.9, kBright, 96651), Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -2197,6 +2205,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
     {"LikeNeighbours_columns2x2_patch6p8_gap0_tilt0_bright", Verdict::Refused},
+    // A light patch in no chart lies beside the chart's only one.
+    {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", Verdict::Refused},
+    {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
 };
