@@ -17,6 +17,9 @@ public:
     EdgeFilterExt();
 
     /// Makes edgeImageV_ and edgeImageH_ and returns SUCCESS. Throws if the chart's clip range exceeds its image.
+    /// Unlike the functions above, where the chart's image is a view into the paper round it and its border cuts the
+    /// band of an edge's step, it puts that edge's line where the paper shows the whole band, if that lies inside the
+    /// image (the chart of an edited scan excepted, whose border the definition places).
     int DoEdgeFilterExt(ChartImageBase* chart);
 
     /// Choose the settings for a chart with or without vertical gaps (between columns), or horizontal gaps.
