@@ -12,6 +12,9 @@
 #include "toolkit/PatchEdgeBinarization.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 using ZR::Axis;
 
@@ -24,6 +27,12 @@ constexpr unsigned char kBackground = 0;
 /// an edge's step: the step's band reaches a few pixels past its half grey on the paper's side, the means and the
 /// differences a few more.
 constexpr int kWidening = 12;
+
+/// Lines of pixels without a cut step that still count as one piece of a cut edge: its band can miss a pixel or two.
+constexpr int kPieceBreak = 2;
+
+/// Steps across a chart's image of one patch (its two sides) or of two without a gap (and the edge between them).
+constexpr int kMostStepsAcross = 3;
 
 /// Each stage works on the result of the one before. `along` is the axis along which the lines run.
 class EdgeLinePipeline {
@@ -112,7 +121,8 @@ private:
     int Across(const cv::Mat& image) const { return horizontal_ ? image.rows : image.cols; }
 
     /// `lines` with each cut step put where the widened image thins it, as long as its band ends inside the widened
-    /// image on both sides and its line falls inside the view. Otherwise the step keeps its pixels at the border.
+    /// image on both sides and its line falls inside the view, and only on a piece of one edge that sets the print's
+    /// size there alone (see PiecesToMend). Otherwise the step keeps its pixels at the border.
     cv::Mat MendCutSteps(const cv::Mat& lines, const cv::Mat& marked, const cv::Mat& widenedMarked,
                          const cv::Mat& widenedLines, int before) const
     {
@@ -124,12 +134,13 @@ private:
         const cv::Mat wideLines = rowsAcross(widenedLines);
         const int length = cut.cols;
         const int wideLength = wideCut.cols;
+        // The mends found on each side of the view, in the order of the rows.
+        std::array<std::vector<CutMend>, 2> found;
         for (int y = 0; y < cut.rows; ++y) {
             const unsigned char* band = cut.ptr(y);
             const unsigned char* wideBand = wideCut.ptr(y);
             const unsigned char* wideLine = wideLines.ptr(y);
-            unsigned char* line = mended.ptr(y);
-            const auto mend = [&](int first, int last, int inner) {
+            const auto mend = [&](int side, int first, int last, int inner) {
                 // The band of the same step in the widened image, through the pixel that the border does not reach.
                 int start = inner + before;
                 int end = start;
@@ -146,17 +157,14 @@ private:
                 bool inside = false;
                 for (int k = from; k <= to; ++k)
                     inside = inside || wideLine[k + before] == kLine;
-                if (!inside)
-                    return;
-                std::fill(line + first, line + last + 1, kBackground);
-                for (int k = from; k <= to; ++k)
-                    line[k] = std::max(line[k], wideLine[k + before]);
+                if (inside)
+                    found[side].push_back({y, first, last, from, to, StepsAcross(band, length)});
             };
             if (band[0] == kLine) {
                 int last = 0;
                 while (last < length - 1 && band[last + 1] == kLine)
                     ++last;
-                mend(0, last, last);
+                mend(0, 0, last, last);
             }
             const int end = band[length - 1] == kLine ? length - 1 : length - 2;
             if (band[end] == kLine) {
@@ -164,10 +172,70 @@ private:
                 while (first > 0 && band[first - 1] == kLine)
                     --first;
                 if (first > 0) // a band across the whole line was seen from the first pixel
-                    mend(first, length - 1, first);
+                    mend(1, first, length - 1, first);
+            }
+        }
+        for (const std::vector<CutMend>& side : found) {
+            for (const auto& [first, last] : PiecesToMend(side, cut.rows)) {
+                for (std::size_t index = first; index <= last; ++index) {
+                    const CutMend& cutMend = side[index];
+                    unsigned char* line = mended.ptr(cutMend.row);
+                    const unsigned char* wideLine = wideLines.ptr(cutMend.row);
+                    std::fill(line + cutMend.first, line + cutMend.last + 1, kBackground);
+                    for (int k = cutMend.from; k <= cutMend.to; ++k)
+                        line[k] = std::max(line[k], wideLine[k + before]);
+                }
             }
         }
         return horizontal_ ? cv::Mat(mended.t()) : mended;
+    }
+
+    /// Where the cut step of one line of pixels lies at the view's border (`first` to `last`), and where the widened
+    /// image puts its band (`from` to `to`), with the number of steps that the line shows across the view.
+    struct CutMend {
+        int row;
+        int first;
+        int last;
+        int from;
+        int to;
+        int steps;
+    };
+
+    /// The number of bands of steps in one line of pixels across the view.
+    static int StepsAcross(const unsigned char* band, int length)
+    {
+        int steps = 0;
+        for (int k = 0; k < length; ++k)
+            steps += band[k] == kLine && (k == 0 || band[k - 1] != kLine);
+        return steps;
+    }
+
+    /// The pieces of a cut edge, as the first and last of `side`'s mends, that are mended. Only where that edge is one
+    /// of at most three steps across the view, as on a chart of one patch or of two without a gap between them, does
+    /// it set the size of the patches beside it alone, and the border that it was taken at puts them off their print;
+    /// on a chart of more lines across, the pitch of the inner lines places the outer ones. And only where such pieces
+    /// take a quarter of the view's length `along` or more: a few short ones, as where print beside a strip reaches
+    /// into the widened image here and there, leave the edge's line to the rest of it.
+    static std::vector<std::pair<std::size_t, std::size_t>> PiecesToMend(const std::vector<CutMend>& side, int along)
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> pieces;
+        int rows = 0;
+        for (std::size_t first = 0; first < side.size();) {
+            std::size_t last = first;
+            bool few = side[first].steps <= kMostStepsAcross;
+            while (last + 1 < side.size() && side[last + 1].row <= side[last].row + kPieceBreak) {
+                ++last;
+                few = few && side[last].steps <= kMostStepsAcross;
+            }
+            if (few) {
+                pieces.emplace_back(first, last);
+                rows += side[last].row - side[first].row + 1;
+            }
+            first = last + 1;
+        }
+        if (4 * rows < along)
+            pieces.clear();
+        return pieces;
     }
 
     void AverageAcross()

@@ -208,6 +208,34 @@ TEST_F(EdgeFilter, PutsAnEdgeThatTheCutOutsBorderCutsWhereThePaperShowsIt)
     EXPECT_GE(atBorders.back(), cut.width - 3);
 }
 
+TEST_F(EdgeFilter, LeavesACutEdgeAtTheBorderWhereMoreLinesAcrossPlaceIt)
+{
+    // A row of three patches with gaps, cut out with 5 px of paper round it. Across the row, the gaps' sides give
+    // the outer columns their pitch, and the cut side edges stay at the border, as they come out where no paper
+    // round the cut-out is seen; down each patch, its top and bottom are the only steps, and those are mended.
+    cv::Mat1b paper(120, 260, 220);
+    for (const int left : {30, 100, 170})
+        paper(cv::Rect(left, 30, 60, 60)) = 40;
+    cv::GaussianBlur(paper, paper, {0, 0}, 1.5);
+    const cv::Rect cut(25, 25, 210, 70);
+    cv::Mat horizontal;
+    ExecEdgeFilterHorizontal(paper, horizontal, gl_nLevelWithoutGap, gl_nErodeNumPatchX1);
+
+    ChartImageBase alone = ChartOf(paper(cut).clone());
+    EdgeFilterExt aloneFilter;
+    ASSERT_EQ(aloneFilter.DoEdgeFilterExt(&alone), SUCCESS);
+    ChartImageBase view = ChartOf(paper(cut));
+    EdgeFilterExt filter;
+    ASSERT_EQ(filter.DoEdgeFilterExt(&view), SUCCESS);
+    const int middle = 35;
+    ASSERT_EQ(Crossings(aloneFilter.edgeImageV_.row(middle)).front(), 0);
+    EXPECT_EQ(Crossings(filter.edgeImageV_.row(middle)), Crossings(aloneFilter.edgeImageV_.row(middle)));
+    std::vector<int> tops = Crossings(horizontal.col(cut.x + 30));
+    for (int& top : tops)
+        top -= cut.y;
+    EXPECT_EQ(Crossings(filter.edgeImageH_.col(30)), tops);
+}
+
 TEST_F(EdgeFilter, OutlinesEveryPatchAndSavesItsImages)
 {
     ChartImageBase chart = Chart({3, 2}, {0, 0});
