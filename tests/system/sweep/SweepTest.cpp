@@ -1974,6 +1974,36 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
              cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
 }
 
+/// Charts cut out with a few pixels of paper round their print, where the band of an edge's step runs on past the
+/// cut-out's border.
+std::vector<SweepCase> CutOutsCloseToTheirPrint()
+{
+    std::vector<SweepCase> cases;
+    // Gapless and tilted: the right column's edge came near the border at one end, and the line of its pixels at the
+    // border there drew the edge upright, 4.5 px off.
+    cases.push_back({"TwoColumns_gap0_patch6p55_5x2_tiltm1_bright", "grid, two columns", [] {
+                         const double patch = Mm(6.55);
+                         return OneChart(GridAtTopLeft(5, 2, patch, 0, Palette::Target, 41141), 5, 2, patch, 0, -1,
+                                         kBright, 41141);
+                     }});
+    // Patches of 10.6 mm with gaps of 2.5 mm below a larger chart, each cut out alone: where a patch's edge was taken
+    // at the border, the patch read 4 px too large and was measured 3.6 px off.
+    cases.push_back(
+        {"SmallPatches_below20_6x6_patch8p5_gap1_5x5_patch10p6_gap2p5_tiltm0p05_bright",
+         "separate patches beside a chart", [] {
+             const double pitch1 = Mm(8.5 + 1);
+             const double pitch2 = Mm(10.6 + 2.5);
+             const double top2 = kTop + 6 * pitch1 - Mm(1) + Mm(20);
+             const Sheet sheet =
+                 Sheet(cvCeil(2 * kLeft + 5 * pitch2 - Mm(2.5)), cvCeil(top2 + 5 * pitch2 - Mm(2.5) + kBottom))
+                     .With(GridAtTopLeft(6, 6, Mm(8.5), Mm(1), Palette::Target, 9701))
+                     .With(
+                         Chart(5, 5).At(kLeft, top2).Patches(Mm(10.6)).Gaps(Mm(2.5)).Coloured(Palette::Distinct, 9702));
+             return Automatic(sheet.Tilted(-0.05).On(ScannerNumber(kBright)).Seeded(9701));
+         }});
+    return cases;
+}
+
 /// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
 /// gathered into a grid of four rows, two pitches apart where the white patches lie.
 std::vector<SweepCase> WhiteInSeparatePatches()
@@ -2132,6 +2162,8 @@ std::vector<SweepCase> AllCases()
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
+    const std::vector<SweepCase> cutOuts = CutOutsCloseToTheirPrint();
+    cases.insert(cases.end(), cutOuts.begin(), cutOuts.end());
     const std::vector<SweepCase> offTheirPrint = DefinitionsOffTheirPrint();
     cases.insert(cases.end(), offTheirPrint.begin(), offTheirPrint.end());
     const std::vector<SweepCase> smallRows = RowsOfSmallPatches();
