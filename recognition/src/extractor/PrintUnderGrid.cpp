@@ -1243,6 +1243,71 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
     return false;
 }
 
+/// True when an outer line of the grid holds patches of another print: of its patches that show their printed edges,
+/// two or more, and three in four, show a width or height more than twice the agreement of one print's patches from
+/// the grid's printed one, with their middle more than 0.3 mm from the cell's along that axis, while fewer than two of
+/// the next line in do so. A chart's own outer line of wider or narrower patches still has them in its cells' middles,
+/// and marks printed inside every patch show in the inner lines as well. Where a chart and another beside it, closer
+/// than their gaps, were read as one grid on the pitch of one of them, the grid took in the nearest line of the other,
+/// whose patches of its own size and pitch lie off the cells.
+bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                               const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const unsigned rows = list.rows_;
+    const unsigned columns = list.cols_;
+    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
+    if (rows < 2 || columns < 2 || edges[0].size() != cells || edges[1].size() != cells)
+        return false;
+    const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
+                                           PrintedSize(edges[1], list.patchSize_.height)};
+    // Of the line's patches, those that show their edges along either axis, and those of another size off the middle.
+    const auto strayIn = [&](Axis along, unsigned line) {
+        const bool alongX = along == Axis::X;
+        const unsigned length = alongX ? columns : rows;
+        int shown = 0;
+        int off = 0;
+        for (unsigned k = 0; k < length; ++k) {
+            const unsigned row = alongX ? line : k;
+            const unsigned column = alongX ? k : line;
+            const Patch* patch = list.GetPatch(row, column, true);
+            const auto grey = grid.At(Axis::X, row, column);
+            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grey || std::abs(*grey - paper) <= kBareDiff)
+                continue;
+            bool shows = false;
+            bool strays = false;
+            for (const Axis axis : kAxes) {
+                const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
+                const double pitch = Coord(list.meanInterval_, axis);
+                const auto under = EdgesUnderCell(scan, *patch, axis, pitch > 0 ? pitch : Extent(list.patchSize_, axis),
+                                                  Extent(list.patchSize_, across), paper);
+                if (!under)
+                    continue;
+                shows = true;
+                const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
+                strays = strays ||
+                         (std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre &&
+                          std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement);
+            }
+            shown += shows;
+            off += strays;
+        }
+        return std::pair{shown, off};
+    };
+    for (const Axis along : kAxes) {
+        const unsigned lines = along == Axis::X ? rows : columns;
+        for (const unsigned line : {0U, lines - 1}) {
+            const auto [shown, off] = strayIn(along, line);
+            const auto [innerShown, innerOff] = strayIn(along, line == 0 ? 1 : line - 1);
+            ZR_LOG("%s(axis:%u): of line %u, %d of %d patches are of another size off the cells' middles; of the "
+                   "next line in, %d of %d\n",
+                   __func__, static_cast<unsigned>(along), line, off, shown, innerOff, innerShown);
+            if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown && innerOff < kFewestPatchesOffLattice)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool Agree(double one, double other)
 {
     return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
@@ -2339,6 +2404,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
+        flags |= kPatchCountMismatchError;
+    if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
