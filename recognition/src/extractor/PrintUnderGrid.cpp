@@ -161,6 +161,8 @@ constexpr int kFewestPatchesOffLattice = 2;
 /// pixels.
 constexpr double kMostLoneGap = 0.5;
 constexpr int kLoneGapStep = 2;
+/// Pixels from a printed edge that are past its blur.
+constexpr double kPastEdgeBlur = 3;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -1153,8 +1155,6 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
                                            double breadth, int paper)
 {
-    // Far enough inside an edge to be past its blur.
-    constexpr double kInside = 3;
     const bool alongX = along == Axis::X;
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
@@ -1164,12 +1164,29 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
         const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
         if (!edge)
             return std::nullopt;
-        const double inner = BandMean(scan, along, *edge - sign * kInside, *edge - sign * 2 * kInside, band);
+        const double inner =
+            BandMean(scan, along, *edge - sign * kPastEdgeBlur, *edge - sign * 2 * kPastEdgeBlur, band);
         if (std::abs(inner - paper) <= kBareDiff)
             return std::nullopt;
         found[sign > 0 ? 1 : 0] = *edge;
     }
     return PrintedEdges{found[0], found[1]};
+}
+
+/// True when the paper's grey lies just beyond both of a patch's printed `edges` along the axis, in the middle half of
+/// its `breadth` across: the patch stands apart from its neighbours. Beyond the strokes of a number printed inside a
+/// patch lies the patch's own ink.
+bool IsPaperBeyond(const cv::Mat& scan, const Patch& patch, Axis along, const PrintedEdges& edges, double breadth,
+                   int paper)
+{
+    const double middle = along == Axis::X ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    for (const auto& [edge, sign] : {std::pair{edges.low, -1}, std::pair{edges.high, +1}}) {
+        const double beyond = BandMean(scan, along, edge + sign * kPastEdgeBlur, edge + sign * 2 * kPastEdgeBlur, band);
+        if (std::abs(beyond - paper) > kBareDiff)
+            return false;
+    }
+    return true;
 }
 
 /// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
@@ -1272,12 +1289,14 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
 }
 
 /// True when an outer line of the grid holds patches of another print: of its patches that show their printed edges,
-/// two or more, and three in four, show a width or height more than twice the agreement of one print's patches from
-/// the grid's printed one, with their middle more than 0.3 mm from the cell's along that axis, while fewer than two of
-/// the next line in do so. A chart's own outer line of wider or narrower patches still has them in its cells' middles,
-/// and marks printed inside every patch show in the inner lines as well. Where a chart and another beside it, closer
-/// than their gaps, were read as one grid on the pitch of one of them, the grid took in the nearest line of the other,
-/// whose patches of its own size and pitch lie off the cells.
+/// two or more, and three in four, stand apart, with the paper's grey just beyond both edges along an axis, and show
+/// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with
+/// their middle more than 0.3 mm from the cell's that way, while fewer than two of the next line in do so. Where a
+/// chart and another beside it, closer than their gaps, were read as one grid on the pitch of one of them, the grid
+/// took in the nearest line of the other, whose patches of their own size and pitch lie off the cells; a chart's own
+/// outer line of wider patches laid on the others' pitch lies off them too. Read right, such a line has its patches in
+/// its cells' middles. The strokes of a number printed in a patch have the patch's ink beyond them, not the paper:
+/// those of one digit, in the first row, lie off the middle where the two digits of the next row's numbers do not.
 bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                const std::array<std::vector<ShownEdges>, 2>& edges)
 {
@@ -1288,7 +1307,8 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
         return false;
     const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
                                            PrintedSize(edges[1], list.patchSize_.height)};
-    // Of the line's patches, those that show their edges along either axis, and those of another size off the middle.
+    // Of the line's patches, those that show their edges along either axis, and those that stand apart off the middle
+    // at another size.
     const auto strayIn = [&](Axis along, unsigned line) {
         const bool alongX = along == Axis::X;
         const unsigned length = alongX ? columns : rows;
@@ -1306,15 +1326,17 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
             for (const Axis axis : kAxes) {
                 const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
                 const double pitch = Coord(list.meanInterval_, axis);
+                const double breadth = Extent(list.patchSize_, across);
                 const auto under = EdgesUnderCell(scan, *patch, axis, pitch > 0 ? pitch : Extent(list.patchSize_, axis),
-                                                  Extent(list.patchSize_, across), paper);
+                                                  breadth, paper);
                 if (!under)
                     continue;
                 shows = true;
                 const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
                 strays = strays ||
                          (std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre &&
-                          std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement);
+                          std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
+                          IsPaperBeyond(scan, *patch, axis, *under, breadth, paper));
             }
             shown += shows;
             off += strays;

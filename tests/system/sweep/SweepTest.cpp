@@ -1667,6 +1667,21 @@ std::vector<SweepCase> OtherPrints()
          oneShort(7, 6, 8, 1, 3, -0.6, kBright, 1006)},
         {"ShortRow_lastOneShort_columnsApart_patch8_gaps3x1_6x4_tilt1p1_shadow", "grid, short last row",
          oneShort(6, 4, 8, 3, 1, 1.1, kShadow, 1071)},
+        // A last column of patches 1.4 times as wide as the others, from the same left edge, on the others' pitch:
+        // measured in the middles of the cells, 2.6 mm off its patches' middles.
+        {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", "grid, wider outer column",
+         [=] {
+             const double patch = Mm(13);
+             const double gap = Mm(1.25);
+             const double wide = 1.4 * patch;
+             const double inner = 5 * (patch + gap);
+             const Chart chart = GridAtTopLeft(6, 5, patch, gap, Palette::Target, 83010);
+             const Chart last =
+                 Chart(6, 1).At(kLeft + inner, kTop).Patches(wide, patch).Gaps(gap).Coloured(Palette::Target, 83017);
+             const Sheet sheet(cvCeil(2 * kLeft + inner + wide), cvCeil(kTop + 6 * (patch + gap) - gap + kBottom));
+             return Automatic(place(0, kShadow, 83010)(sheet.With(chart).With(last)));
+         },
+         Expect::RightOrRefused},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -2350,6 +2365,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
+    // A last column of wider patches on the others' pitch, whose printed edges put its middles off the cells'.
+    {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
