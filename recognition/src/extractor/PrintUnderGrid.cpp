@@ -1118,12 +1118,13 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 }
 
 /// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
-/// middle, each within one pitch of it, with print on its inner side rather than the paper's grey (the far side of a
-/// gap, beyond a light patch whose own edge is too faint). Within a pitch of its middle, a cell of a grid that follows
-/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one; nothing unless both
-/// are found.
-std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
-                                           double breadth, int paper)
+/// middle, each beyond a quarter of the grid's patch `size` from it and within one pitch of it, with print on its inner
+/// side rather than the paper's grey (the far side of a gap, beyond a light patch whose own edge is too faint). Within
+/// a pitch of its middle, a cell of a grid that follows the print shows its own patch's edges, or none where a
+/// neighbour of nearly its grey hides one; a number printed in the patch's middle shows its strokes' edges, which is
+/// why the middle half is passed over, as where each patch's edges are looked for. Nothing unless both are found.
+std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
+                                           double pitch, double breadth, int paper)
 {
     // Far enough inside an edge to be past its blur.
     constexpr double kInside = 3;
@@ -1133,7 +1134,8 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
     std::array<double, 2> found{};
     for (const int sign : {-1, +1}) {
-        const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
+        const auto edge =
+            EdgeFrom(scan, along, centre + sign * size / 4, std::max(pitch, size / 2) - size / 4, sign, band);
         if (!edge)
             return std::nullopt;
         const double inner = BandMean(scan, along, *edge - sign * kInside, *edge - sign * 2 * kInside, band);
@@ -1186,8 +1188,8 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
             bool strays = false;
             for (const Axis axis : kAxes) {
                 const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
-                const auto under =
-                    EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
+                const auto under = EdgesUnderCell(scan, *patch, axis, Extent(list.patchSize_, axis), pitchAlong(axis),
+                                                  Extent(list.patchSize_, across), paper);
                 if (!under)
                     continue;
                 shows = true;

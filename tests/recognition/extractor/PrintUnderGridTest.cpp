@@ -714,7 +714,8 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
 {
     // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches
-    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch.
+    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch. A
+    // `numbered` patch has two light strokes of a number in its middle, whose edges are no patch's.
     constexpr int kGap = 40;
     constexpr int kManyRows = 4;
     constexpr int kManyColumns = 5;
@@ -727,10 +728,12 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
         int wider;
         cv::Point by;
         ConfidenceFlags automatic;
+        bool numbered = false;
     } cases[] = {
         {"patches of the paper's white at a corner", corner, {}, 0, {}, 0},
         {"patches of the paper's white, the others a pixel or two off", corner, besideCorner, 1, {2, -1}, 0},
         {"a short last row", {17, 18, 19}, {}, 0, {}, 0},
+        {"a short last row, a number in every patch", {17, 18, 19}, {}, 0, {}, 0, true},
         {"another chart's wider patches beside the corner", corner, besideCorner, 16, {}, kPatchCountMismatchError},
         {"another chart's patches off the lattice", corner, besideCorner, 0, {0, 14}, kPatchCountMismatchError},
         {"a short last column below another chart",
@@ -740,7 +743,7 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          {},
          kPatchCountMismatchError},
     };
-    for (const auto& [grid, bare, other, wider, by, automatic] : cases) {
+    for (const auto& [grid, bare, other, wider, by, automatic, numbered] : cases) {
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 const int cell = row * kManyColumns + column;
@@ -751,6 +754,10 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
                 const cv::Point at = cv::Point(kGap / 2 - grown / 2, kGap / 2 - grown / 2) + (moved ? by : cv::Point());
                 box(cv::Rect(at.x, at.y, kSide - kGap + grown, kSide - kGap + grown))
                     .setTo(40 + 30 * ((row + column) % 4));
+                if (numbered) {
+                    box(cv::Rect(kSide / 2 - 14, kSide / 2 - 10, 4, 20)).setTo(230);
+                    box(cv::Rect(kSide / 2 + 10, kSide / 2 - 10, 4, 20)).setTo(230);
+                }
             },
             kManyRows, kManyColumns);
         ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
