@@ -73,8 +73,6 @@ constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
 /// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
 constexpr std::size_t kFewestNarrowerPatches = 2;
-/// Two patches of a chart of two or three that show both edges one width apart tell the size it is printed at.
-constexpr std::size_t kFewestAgreeingPatches = 2;
 /// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
 constexpr double kLeastEdgeSearch = 8;
 /// Two charts are one grid when their pitches, and their patches, agree to this share; and when each line of one
@@ -2222,65 +2220,13 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
            ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false);
 }
 
-namespace {
-
-/// The width at which the patches along the axis are printed, where two or more show both edges and all of those show
-/// them within 1.5 px of one width: the patches of one print have one size, and a grid of two or three patches has too
-/// few for the most common size.
-std::optional<double> AgreedPrintedSize(const std::vector<ShownEdges>& shown)
-{
-    std::vector<double> widths;
-    for (const ShownEdges& edges : shown)
-        if (edges.low && edges.high)
-            widths.push_back(*edges.high - *edges.low);
-    if (widths.size() < kFewestAgreeingPatches)
-        return std::nullopt;
-    const double width = MedianOf(widths);
-    if (!std::ranges::all_of(widths, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; }))
-        return std::nullopt;
-    return width;
-}
-
-/// The axis along which a patch's printed edges, all four found at the size that the list's patches agree on, put its
-/// middle more than 3.5 px (0.3 mm) from the grid's, counted across both axes at once: that of the larger part of the
-/// distance. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel; a
-/// patch 3 px off along both axes is measured 4.2 px from its middle, though neither axis alone shows that.
-std::optional<Axis> MissesPatchMiddleAcross(const cv::Mat& scan, const PatchList& list)
-{
-    const double width = list.patchSize_.width;
-    const double height = list.patchSize_.height;
-    if (width < kLeastEdgeSearch || height < kLeastEdgeSearch)
-        return std::nullopt;
-    const std::vector<ShownEdges> alongX = EdgesOfEachPatch(scan, list, Axis::X, false);
-    const std::vector<ShownEdges> alongY = EdgesOfEachPatch(scan, list, Axis::Y, false);
-    const auto printedX = AgreedPrintedSize(alongX);
-    const auto printedY = AgreedPrintedSize(alongY);
-    if (!printedX || !printedY)
-        return std::nullopt;
-    const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
-            return std::nullopt;
-        return (*edges.low + *edges.high) / 2 - edges.centre;
-    };
-    for (std::size_t i = 0; i < alongX.size(); ++i) {
-        const auto dx = offset(alongX[i], *printedX);
-        const auto dy = offset(alongY[i], *printedY);
-        if (dx && dy && std::hypot(*dx, *dy) > kPatchOffCentre) {
-            ZR_LOG("%s: a patch's edges put its middle (%.1f %.1f) px off\n", __func__, *dx, *dy);
-            return std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return 0;
     ConfidenceFlags flags = 0;
-    if (const auto axis = MissesPatchMiddleAcross(scan, list))
+    std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
+    if (const auto axis = MissesPatchMiddles(scan, list, false, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::X, false))

@@ -1286,8 +1286,8 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
 {
     // Charts of two or three patches, whose grid is a few pixels larger than the print, as where a border round the
-    // area gave it its outer edges: too few patches for the most common printed size, so those that show both edges
-    // give it where they agree.
+    // area gave it its outer edges: the printed size is that of the patches' own edges, on a chart of two the width on
+    // which both agree.
     constexpr int kGap = 6;
     const struct {
         const char* list;
