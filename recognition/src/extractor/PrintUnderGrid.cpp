@@ -1146,11 +1146,12 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 }
 
 /// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
-/// middle, each beyond a quarter of the grid's patch `size` from it and within one pitch of it, with print on its inner
-/// side rather than the paper's grey (the far side of a gap, beyond a light patch whose own edge is too faint). Within
-/// a pitch of its middle, a cell of a grid that follows the print shows its own patch's edges, or none where a
-/// neighbour of nearly its grey hides one; a number printed in the patch's middle shows its strokes' edges, which is
-/// why the middle half is passed over, as where each patch's edges are looked for. Nothing unless both are found.
+/// middle, each within one pitch of it, with print on its inner side rather than the paper's grey (the far side of a
+/// gap, beyond a light patch whose own edge is too faint). Within a pitch of its middle, a cell of a grid that follows
+/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one. In the middle half of
+/// the grid's patch `size`, here or in the next cell, only an edge that crosses the cell counts: a number printed in a
+/// patch's middle shows its strokes' edges there, and they do not run on across the cell as a patch's edge does, while
+/// another print's patch may show its edge anywhere, in the middle too. Nothing unless both are found.
 std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
                                            double pitch, double breadth, int paper)
 {
@@ -1160,10 +1161,17 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    const auto inAMiddleHalf = [&](double edge) {
+        const double away = std::abs(edge - centre);
+        return away < size / 4 || away > pitch - size / 4;
+    };
     std::array<double, 2> found{};
     for (const int sign : {-1, +1}) {
-        const auto edge =
-            EdgeFrom(scan, along, centre + sign * size / 4, std::max(pitch, size / 2) - size / 4, sign, band);
+        double from = centre;
+        std::optional<double> edge;
+        while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band)) &&
+               inAMiddleHalf(*edge) && !CrossesThePatch(scan, along, *edge, middle, breadth))
+            from = *edge + sign * kInside;
         if (!edge)
             return std::nullopt;
         const double inner = BandMean(scan, along, *edge - sign * kInside, *edge - sign * 2 * kInside, band);
