@@ -1150,18 +1150,34 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
 /// middle, each within one pitch of it, with print on its inner side rather than the paper's grey (the far side of a
 /// gap, beyond a light patch whose own edge is too faint). Within a pitch of its middle, a cell of a grid that follows
-/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one; nothing unless both
-/// are found.
-std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
-                                           double breadth, int paper)
+/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one. In the middle half of
+/// the grid's patch `size`, here or in the next cell, only an edge that crosses the cell counts: a number printed in a
+/// patch's middle shows its strokes' edges there, and they do not run on across the cell as a patch's edge does, while
+/// another print's patch may show its edge anywhere, in the middle too. Nothing unless both are found.
+std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
+                                           double pitch, double breadth, int paper)
 {
     const bool alongX = along == Axis::X;
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    const auto inAMiddleHalf = [&](double edge) {
+        const double away = std::abs(edge - centre);
+        return away < size / 4 || away > pitch - size / 4;
+    };
     std::array<double, 2> found{};
     for (const int sign : {-1, +1}) {
-        const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
+        // Each edge passed over moves the search on past its blur, until the pitch is spent.
+        double from = centre;
+        std::optional<double> edge;
+        while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band)) &&
+               inAMiddleHalf(*edge) && !CrossesThePatch(scan, along, *edge, middle, breadth)) {
+            from = *edge + sign * kPastEdgeBlur;
+            if (std::abs(from - centre) >= pitch) {
+                edge.reset();
+                break;
+            }
+        }
         if (!edge)
             return std::nullopt;
         const double inner =
@@ -1231,8 +1247,8 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
             bool strays = false;
             for (const Axis axis : kAxes) {
                 const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
-                const auto under =
-                    EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
+                const auto under = EdgesUnderCell(scan, *patch, axis, Extent(list.patchSize_, axis), pitchAlong(axis),
+                                                  Extent(list.patchSize_, across), paper);
                 if (!under)
                     continue;
                 shows = true;
@@ -1327,8 +1343,8 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
                 const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
                 const double pitch = Coord(list.meanInterval_, axis);
                 const double breadth = Extent(list.patchSize_, across);
-                const auto under = EdgesUnderCell(scan, *patch, axis, pitch > 0 ? pitch : Extent(list.patchSize_, axis),
-                                                  breadth, paper);
+                const double size = Extent(list.patchSize_, axis);
+                const auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
                 if (!under)
                     continue;
                 shows = true;
@@ -2445,60 +2461,13 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
            ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false);
 }
 
-namespace {
-
-/// The width at which the patches along the axis are printed, where two or more show both edges and all of those show
-/// them within 1.5 px of one width: the patches of one print have one size, and a grid of two or three patches has too
-/// few for the most common size.
-std::optional<double> AgreedPrintedSize(const std::vector<ShownEdges>& shown)
-{
-    std::vector<double> widths;
-    for (const ShownEdges& edges : shown)
-        if (edges.low && edges.high)
-            widths.push_back(*edges.high - *edges.low);
-    return OneWidth(widths);
-}
-
-/// The axis along which a patch's printed edges, all four found at the size that the list's patches agree on, put its
-/// middle more than 3.5 px (0.3 mm) from the grid's, counted across both axes at once: that of the larger part of the
-/// distance. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel; a
-/// patch 3 px off along both axes is measured 4.2 px from its middle, though neither axis alone shows that.
-std::optional<Axis> MissesPatchMiddleAcross(const cv::Mat& scan, const PatchList& list)
-{
-    const double width = list.patchSize_.width;
-    const double height = list.patchSize_.height;
-    if (width < kLeastEdgeSearch || height < kLeastEdgeSearch)
-        return std::nullopt;
-    const std::vector<ShownEdges> alongX = EdgesOfEachPatch(scan, list, Axis::X, false);
-    const std::vector<ShownEdges> alongY = EdgesOfEachPatch(scan, list, Axis::Y, false);
-    const auto printedX = AgreedPrintedSize(alongX);
-    const auto printedY = AgreedPrintedSize(alongY);
-    if (!printedX || !printedY)
-        return std::nullopt;
-    const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
-            return std::nullopt;
-        return (*edges.low + *edges.high) / 2 - edges.centre;
-    };
-    for (std::size_t i = 0; i < alongX.size(); ++i) {
-        const auto dx = offset(alongX[i], *printedX);
-        const auto dy = offset(alongY[i], *printedY);
-        if (dx && dy && std::hypot(*dx, *dy) > kPatchOffCentre) {
-            ZR_LOG("%s: a patch's edges put its middle (%.1f %.1f) px off\n", __func__, *dx, *dy);
-            return std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return 0;
     ConfidenceFlags flags = 0;
-    if (const auto axis = MissesPatchMiddleAcross(scan, list))
+    std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
+    if (const auto axis = MissesPatchMiddles(scan, list, false, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::X, false))

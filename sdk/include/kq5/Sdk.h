@@ -268,10 +268,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      grid's size: an outline round a separate patch, or a frame round a logo, whose line the grid
 ///                      took for one of the patch's edges;
 ///                      with a definition, in RECOG_AUTO, the grid read from the masked scan is judged so again on the
-///                      scan as taken, its outer patches too, where on a chart of two or three patches every patch that
-///                      shows both edges, if two or more do and they agree within 1.5 px, gives the printed size: a
-///                      small chart that the alignment laid a few pixels off its print, whose grid took the masked
-///                      scan's outline of the defined area for its outer edges),
+///                      scan as taken, its outer patches too, the printed size found as above: a small chart that
+///                      the alignment laid a few pixels off its print, whose grid took the masked scan's outline of
+///                      the defined area for its outer edges),
 ///                      or when a straight line through the printed middles of two or more patches of one column, or
 ///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
 ///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from

@@ -777,7 +777,9 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
 {
     // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches
-    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch.
+    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch. A
+    // `numbered` patch has two light strokes of a number in its middle, whose edges are no patch's; `gapless` patches
+    // fill their cells, all of one grey, so that no edge shows between neighbours.
     constexpr int kGap = 40;
     constexpr int kManyRows = 4;
     constexpr int kManyColumns = 5;
@@ -790,12 +792,29 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
         int wider;
         cv::Point by;
         ConfidenceFlags automatic;
+        bool numbered = false;
+        bool gapless = false;
     } cases[] = {
         {"patches of the paper's white at a corner", corner, {}, 0, {}, 0},
         {"patches of the paper's white, the others a pixel or two off", corner, besideCorner, 1, {2, -1}, 0},
         {"a short last row", {17, 18, 19}, {}, 0, {}, 0},
+        {"a short last row, a number in every patch", {17, 18, 19}, {}, 0, {}, 0, true},
+        {"a short last row of touching patches of one grey, a number in every patch",
+         {17, 18, 19},
+         {},
+         0,
+         {},
+         0,
+         true,
+         true},
         {"another chart's wider patches beside the corner", corner, besideCorner, 16, {}, kPatchCountMismatchError},
         {"another chart's patches off the lattice", corner, besideCorner, 0, {0, 14}, kPatchCountMismatchError},
+        {"another chart's patches off the lattice, an edge in their cells' middle half",
+         {18, 19},
+         {15, 16, 17},
+         -2,
+         {0, 21},
+         kPatchCountMismatchError},
         {"a short last column below another chart",
          {14, 19},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
@@ -803,7 +822,8 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          {},
          kPatchCountMismatchError},
     };
-    for (const auto& [grid, bare, other, wider, by, automatic] : cases) {
+    for (const auto& [grid, bare, other, wider, by, automatic, numbered, gapless] : cases) {
+        const int gap = gapless ? 0 : kGap;
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 const int cell = row * kManyColumns + column;
@@ -811,12 +831,16 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
                     return;
                 const bool moved = std::ranges::count(other, cell) > 0;
                 const int grown = moved ? wider : 0;
-                const cv::Point at = cv::Point(kGap / 2 - grown / 2, kGap / 2 - grown / 2) + (moved ? by : cv::Point());
-                box(cv::Rect(at.x, at.y, kSide - kGap + grown, kSide - kGap + grown))
-                    .setTo(40 + 30 * ((row + column) % 4));
+                const cv::Point at = cv::Point(gap / 2 - grown / 2, gap / 2 - grown / 2) + (moved ? by : cv::Point());
+                box(cv::Rect(at.x, at.y, kSide - gap + grown, kSide - gap + grown))
+                    .setTo(gapless ? 100 : 40 + 30 * ((row + column) % 4));
+                if (numbered) {
+                    box(cv::Rect(kSide / 2 - 14, kSide / 2 - 10, 4, 20)).setTo(230);
+                    box(cv::Rect(kSide / 2 + 10, kSide / 2 - 10, 4, 20)).setTo(230);
+                }
             },
             kManyRows, kManyColumns);
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(gap, kManyRows, kManyColumns);
         list.meanInterval_ = {kSide, kSide};
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
@@ -1440,8 +1464,8 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
 {
     // Charts of two or three patches, whose grid is a few pixels larger than the print, as where a border round the
-    // area gave it its outer edges: too few patches for the most common printed size, so those that show both edges
-    // give it where they agree.
+    // area gave it its outer edges: the printed size is that of the patches' own edges, on a chart of two the width on
+    // which both agree.
     constexpr int kGap = 6;
     const struct {
         const char* list;

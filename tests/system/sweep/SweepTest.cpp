@@ -1456,6 +1456,39 @@ std::vector<SweepCase> OtherPrints()
                              place(tilt, scanner, seed));
         };
     };
+    // The first `count` patches of a grid, each with its number printed in its middle, a quarter of the patch high.
+    const auto numbered = [=](int rows, int columns, int count, double patchMm, double gapMm, double tilt, int scanner,
+                              unsigned seed) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double gap = Mm(gapMm);
+            const Sheet layout = SheetFor(rows, columns, patch, gap)
+                                     .With(Chart(rows, columns)
+                                               .At(kLeft, kTop)
+                                               .Patches(patch)
+                                               .Gaps(gap)
+                                               .Coloured(Palette::Target, seed)
+                                               .Only(count));
+            const auto paint = [=](cv::Mat3b& picture) {
+                for (int cell = 0; cell < count; ++cell) {
+                    const int row = cell / columns;
+                    const int column = cell % columns;
+                    const cv::Point2d middle(kLeft + column * (patch + gap) + patch / 2,
+                                             kTop + row * (patch + gap) + patch / 2);
+                    const cv::Vec3b under = picture(cvRound(middle.y), cvRound(middle.x));
+                    const bool light = under[0] + under[1] + under[2] > 3 * 128;
+                    const std::string number = std::to_string(cell + 1);
+                    const double scale = patch / 4 / 22;
+                    const cv::Size size = cv::getTextSize(number, cv::FONT_HERSHEY_SIMPLEX, scale, 2, nullptr);
+                    cv::putText(picture, number,
+                                cv::Point(cvRound(middle.x - size.width / 2.0), cvRound(middle.y + size.height / 2.0)),
+                                cv::FONT_HERSHEY_SIMPLEX, scale, light ? cv::Scalar::all(30) : cv::Scalar::all(245), 2,
+                                cv::LINE_AA);
+                }
+            };
+            return Repainted(layout, paint, place(tilt, scanner, seed));
+        };
+    };
     const auto hash = [](int row, int column, int seed) {
         return static_cast<int>((static_cast<unsigned>(row * 7919 + column * 104729 + seed) * 2654435761U) >> 16);
     };
@@ -1626,27 +1659,15 @@ std::vector<SweepCase> OtherPrints()
         // Each patch's number printed in its middle, a quarter of the patch high: the edges of its strokes lie at one
         // place in every patch, though none of them is an edge between patches.
         {"Numbered_patch8p5_gap4p25_6x4_tilt0p7_bright", "grid, numbers in the patches",
-         painted(6, 4, 8.5, 4.25, 0.7, kBright, 4114,
-                 [](cv::Mat3b& picture) {
-                     const double patch = Mm(8.5);
-                     const double pitch = patch + Mm(4.25);
-                     for (int row = 0; row < 6; ++row) {
-                         for (int column = 0; column < 4; ++column) {
-                             const cv::Point2d middle(kLeft + column * pitch + patch / 2,
-                                                      kTop + row * pitch + patch / 2);
-                             const cv::Vec3b under = picture(cvRound(middle.y), cvRound(middle.x));
-                             const bool light = under[0] + under[1] + under[2] > 3 * 128;
-                             const std::string number = std::to_string(row * 4 + column + 1);
-                             const double scale = patch / 4 / 22;
-                             const cv::Size size = cv::getTextSize(number, cv::FONT_HERSHEY_SIMPLEX, scale, 2, nullptr);
-                             cv::putText(
-                                 picture, number,
-                                 cv::Point(cvRound(middle.x - size.width / 2.0), cvRound(middle.y + size.height / 2.0)),
-                                 cv::FONT_HERSHEY_SIMPLEX, scale, light ? cv::Scalar::all(30) : cv::Scalar::all(245), 2,
-                                 cv::LINE_AA);
-                         }
-                     }
-                 })},
+         numbered(6, 4, 24, 8.5, 4.25, 0.7, kBright, 4114)},
+        // With a short last row, whose bare cells call for the patches beside them to show their own edges in their
+        // cells: the strokes' edges, nearer the middle, are no patch's.
+        {"Numbered_last1_patch8p5_gap4p25_6x4_tilt0p7_bright", "grid, numbers in the patches",
+         numbered(6, 4, 21, 8.5, 4.25, 0.7, kBright, 4114)},
+        // Touching patches with a short last row: where neighbours of nearly one grey hide the edge between them, the
+        // search for a cell's edges runs on into the next patch, over its number.
+        {"Numbered_last2_patch8p75_gap0_4x4_tiltm0p65_shadow", "grid, numbers in the patches",
+         numbered(4, 4, 14, 8.75, 0, -0.65, kShadow, 82090)},
         // A short last row of two, found as a chart of its own, whose lines took in the gap above it: its patches
         // were measured half a gap off.
         {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", "grid, short last row",
@@ -2091,10 +2112,23 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + 3 * Mm(11.7) + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(-1.2).On(ScannerNumber(kShadow)).Seeded(72099));
     };
+    // Separate patches 3.55 mm above a gapless chart of smaller patches, closer than their gaps: the two were read as
+    // one grid on the upper one's pitch, whose last row lies over the gapless chart with the edges between its patches
+    // in the middle half of its cells, and bare paper beside it.
+    const auto aboveGapless = [] {
+        const Chart upper =
+            Chart(3, 4).At(kLeft, kTop).Patches(Mm(8), Mm(8.05)).Gaps(Mm(4.7)).Coloured(Palette::Distinct, 72072);
+        const double below = kTop + 3 * Mm(8.05 + 4.7) - Mm(4.7) + Mm(3.55);
+        const Chart lower = Chart(3, 3).At(kLeft, below).Patches(Mm(6.15)).Coloured(Palette::Distinct, 72073);
+        const Sheet sheet(cvCeil(kLeft + 4 * Mm(8 + 4.7) - Mm(4.7) + kLeft), cvCeil(below + 3 * Mm(6.15) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(-0.45).On(ScannerNumber(kShadow)).Seeded(72072));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
             {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", "marks and two charts",
              twoCharts, Expect::RightOrRefused},
+            {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow",
+             "marks and two charts", aboveGapless, Expect::RightOrRefused},
             {"WhiteCorner_2x2_of_5x6_patch8_gap2_tilt0p4_shadow", "separate patches, white among them", whiteCorner},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused},
@@ -2370,6 +2404,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
+    // Separate patches closer above a gapless chart than their gaps, read as one grid on their pitch, whose last row
+    // ends in bare paper beside the gapless chart.
+    {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow", Verdict::Refused},
     // Small charts whose grid took the masked scan's outline of an area laid a few pixels off the print for its edges.
     {"DefinedAuto_small_2x1_gap0_patch8p6_tiltm0p3_bright", Verdict::Refused},
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
