@@ -375,7 +375,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      grid beside it too).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
-///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line
+///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts
+///                      of their own, on a pitch that leaves less than 0.7 mm between its cells, is bare paper: the
+///                      paper between two small charts a patch or two apart was taken for cells (a line of white
+///                      patches across a chart of gaps under 0.7 mm, which parts it so, looks the same); or that a row
+///                      (column) found as a chart of its own, a line
 ///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
 ///                      read as one patch, measured on their edge; or that a chart of one or two patches, a single
 ///                      one along the axis, has patches 1.8 times as wide (high) as they are high (wide), or more,

@@ -2123,6 +2123,15 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(kLeft + 4 * Mm(8 + 4.7) - Mm(4.7) + kLeft), cvCeil(below + 3 * Mm(6.15) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.45).On(ScannerNumber(kShadow)).Seeded(72072));
     };
+    // Two columns of two patches of 7.5 mm, 14.5 mm apart: cut out apart and gathered on a pitch a little under the
+    // patches' size, which set two columns of bare paper between them, measured as patches.
+    const auto apart = [] {
+        const double patch = Mm(7.5), gap = Mm(0.4), space = Mm(14.5);
+        const Chart left = Chart(2, 1).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 92032);
+        const Chart right = left.At(kLeft + patch + space, kTop).Coloured(Palette::Distinct, 92033);
+        const Sheet sheet(cvCeil(2 * kLeft + 2 * patch + space), cvCeil(kTop + 2 * patch + gap + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kBright)).Seeded(92032));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
             {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", "marks and two charts",
@@ -2133,7 +2142,9 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused},
             {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
-             lineOfAnother, Expect::RightOrRefused}};
+             lineOfAnother, Expect::RightOrRefused},
+            {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", "marks and two charts", apart,
+             Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2396,6 +2407,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
      Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
+    {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
