@@ -375,25 +375,25 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      grid beside it too).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
-///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts
-///                      of their own, on a pitch that leaves less than 0.7 mm between its cells, is bare paper: the
-///                      paper between two small charts a patch or two apart was taken for cells (a line of white
-///                      patches across a chart of gaps under 0.7 mm, which parts it so, looks the same); or that a row
-///                      (column) found as a chart of its own, a line
-///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
-///                      read as one patch, measured on their edge; or that a chart of one or two patches, a single
-///                      one along the axis, has patches 1.8 times as wide (high) as they are high (wide), or more,
-///                      and no gap between them across it: two or three gapless neighbours of one grey print as one
-///                      such patch, and no other patch of so small a chart tells the print's size, so a lone patch of
-///                      that shape is refused too. With or without one, they say that most patches
-///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
-///                      too faint for their edges to be seen were taken for one patch; charts of fewer than four
-///                      patches, as rows of such a ramp found as charts of their own, are judged together. Where the
-///                      grid is read from the print's lines, they also say that a patch's window, less its rim, holds
-///                      two solid greys, one in each half across its width (0x00040000) or height (0x00080000), more
-///                      than 40 levels apart: the cell lies across the edge of two patches (gapless neighbours of one
-///                      grey read as one patch, which gave the grid a pitch of two), and would be measured there. Two
-///                      greys in a window otherwise, as a character, give the warning 0x00000400 alone.
+///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts of
+///                      their own, on a pitch that leaves less than 0.7 mm between its cells, is bare paper: the paper
+///                      between two small charts a patch or two apart was taken for cells (a line of white patches
+///                      across a chart of gaps under 0.7 mm, which parts it so, looks the same); or that a row (column)
+///                      found as a chart of its own, a line beside another, has patches 1.5 times as wide (high) as the
+///                      other's: two neighbours of one grey read as one patch, measured on their edge; or that a chart
+///                      of one or two patches, a single one along the axis, has patches 1.8 times as wide (high) as
+///                      they are high (wide), or more, and no gap between them across it: two or three gapless
+///                      neighbours of one grey print as one such patch, and no other patch of so small a chart tells
+///                      the print's size, so a lone patch of that shape is refused too. With or without one, they say
+///                      that most patches change in tone from their left to their right side, or from top to bottom:
+///                      steps of a tone ramp too faint for their edges to be seen were taken for one patch; charts of
+///                      fewer than four patches, as rows of such a ramp found as charts of their own, are judged
+///                      together. Where the grid is read from the print's lines, they also say that a patch's window,
+///                      less its rim, holds two solid greys, one in each half across its width (0x00040000) or height
+///                      (0x00080000), more than 40 levels apart: the cell lies across the edge of two patches (gapless
+///                      neighbours of one grey read as one patch, which gave the grid a pitch of two), and would be
+///                      measured there. Two greys in a window otherwise, as a character, give the warning 0x00000400
+///                      alone.
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,
