@@ -626,6 +626,42 @@ bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis a
     return false;
 }
 
+/// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
+/// rather than a patch: its window's halves along the line differ, or its window has the paper's grey and a printed
+/// edge lies beyond it, inside the patch that the cell would hold. A bar beside the strip's end, narrower than a patch,
+/// drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper. A patch of the paper's
+/// white shows no edge inside itself, and a spacer beside it lies at its side or in the gap beyond.
+bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    if ((alongX ? list.rows_ : list.cols_) != 1 || count < 2)
+        return false;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    for (const auto& [index, outwards] : {std::pair{0U, -1}, std::pair{count - 1, +1}}) {
+        const auto& window = grid.WindowAt(along, 0, index);
+        const Patch* patch = alongX ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+        if (!window || !patch)
+            continue;
+        const bool split = window->split[static_cast<std::size_t>(along)] > kSplitDiff;
+        bool edgeBeyond = false;
+        if (!split && std::abs(window->grey - paper) <= kBareDiff) {
+            // From the window's side out to within an eighth of a patch of where the patch would end.
+            const double middle = alongX ? patch->center.x : patch->center.y;
+            const double across = alongX ? patch->center.y : patch->center.x;
+            const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
+            edgeBeyond = EdgeFrom(scan, along, middle + outwards * size / 4, size / 8, outwards, band).has_value();
+        }
+        if (split || edgeBeyond) {
+            ZR_LOG("%s(axis:%u): the cell at index %u holds a mark's edge (%s)\n", __func__,
+                   static_cast<unsigned>(along), index, split ? "its halves differ" : "beyond bare paper");
+            return true;
+        }
+    }
+    return false;
+}
+
 /// A patch's printed edges along the axis, as far from the grid's middle as they are found.
 struct PrintedEdges {
     double low;
@@ -2470,6 +2506,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
                   EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsInAMarksEdge(scan, list, grid, Axis::X, *paper) || EndsInAMarksEdge(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;

@@ -1825,6 +1825,64 @@ std::vector<SweepCase> PrintNearCharts()
             {"TwoCharts_sixPitchesApart_patch6_gap0_tilt0p8", "marks and two charts", onOneLattice}};
 }
 
+/// A thin bar across the end of a strip, narrower than its patches and a few millimetres beyond it: the strip is taken
+/// to run on to the bar, as to the separator at a strip's end, and its grid by one cell, whose middle holds the bar's
+/// edge, or bare paper with the bar in the cell's outer part. A patch of the paper's white shows no edge inside itself,
+/// so such a cell is no patch, and the sheet is refused.
+std::vector<SweepCase> BarsBesideStrips()
+{
+    enum class Side { Before, After };
+    struct Strip {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double barMm;
+        double awayMm;
+        Side side;
+        double tilt;
+        int scanner;
+        unsigned seed;
+    };
+    const Strip strips[] = {
+        {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", 1, 8, 8.5, 1.5, 3.25, 4.5,
+         Side::Before, 1.1, kBright, 7395},
+        {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", 6, 1, 12.5, 0, 2.25, 10, Side::After,
+         0.5, kShadow, 7007},
+    };
+    std::vector<SweepCase> cases;
+    for (const Strip& strip : strips) {
+        cases.push_back(
+            {strip.name, "marks and two charts",
+             [=] {
+                 const double patch = Mm(strip.patchMm);
+                 const double gap = Mm(strip.gapMm);
+                 const double room = Mm(22);
+                 const double left = kLeft + room;
+                 const double top = kTop + room;
+                 const double width = strip.columns * (patch + gap) - gap;
+                 const double height = strip.rows * (patch + gap) - gap;
+                 const double bar = Mm(strip.barMm);
+                 const double away = Mm(strip.awayMm);
+                 const bool row = strip.rows == 1;
+                 const double from = strip.side == Side::Before ? -away - bar : (row ? width : height) + away;
+                 const cv::Rect2d box =
+                     row ? cv::Rect2d(left + from, top, bar, height) : cv::Rect2d(left, top + from, width, bar);
+                 const Sheet sheet = Sheet(cvCeil(2 * left + width), cvCeil(top + height + room + kBottom))
+                                         .With(Chart(strip.rows, strip.columns)
+                                                   .At(left, top)
+                                                   .Patches(patch)
+                                                   .Gaps(gap)
+                                                   .Coloured(Palette::Distinct, strip.seed))
+                                         .WithMark(box, sim::Rgb::Grey(110));
+                 return Automatic(sheet.Tilted(strip.tilt).On(ScannerNumber(strip.scanner)).Seeded(strip.seed));
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Charts longer than a metre, whose edges a step of the angle turns by more than a pixel at their ends.
 std::vector<SweepCase> LongCharts()
 {
@@ -2170,6 +2228,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), smallRows.begin(), smallRows.end());
     const std::vector<SweepCase> smallDefined = SmallDefinedCharts();
     cases.insert(cases.end(), smallDefined.begin(), smallDefined.end());
+    const std::vector<SweepCase> barsBesideStrips = BarsBesideStrips();
+    cases.insert(cases.end(), barsBesideStrips.begin(), barsBesideStrips.end());
     return cases;
 }
 
@@ -2346,6 +2406,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A light patch in no chart lies beside the chart's only one.
     {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", Verdict::Refused},
     {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", Verdict::Refused},
+    // A bar beyond a strip's end, narrower than its patches, drew its grid out by a cell that holds the bar's edge.
+    {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
+    {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
 };
