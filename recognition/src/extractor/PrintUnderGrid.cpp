@@ -628,6 +628,42 @@ bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis a
     return false;
 }
 
+/// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
+/// rather than a patch: its window's halves along the line differ, or its window has the paper's grey and a printed
+/// edge lies outwards of its middle, inside the patch that the cell would hold. A bar beside the strip's end, narrower
+/// than a patch, drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper. A patch
+/// of the paper's white shows no edge inside itself, and a spacer beside it lies at its side or in the gap beyond.
+bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    if ((alongX ? list.rows_ : list.cols_) != 1 || count < 2)
+        return false;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    for (const auto& [index, outwards] : {std::pair{0U, -1}, std::pair{count - 1, +1}}) {
+        const auto& window = grid.WindowAt(along, 0, index);
+        const Patch* patch = alongX ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+        if (!window || !patch)
+            continue;
+        const bool split = window->split[static_cast<std::size_t>(along)] > kSplitDiff;
+        bool edgeBeyond = false;
+        if (!split && std::abs(window->grey - paper) <= kBareDiff) {
+            // From the cell's middle out to within an eighth of a patch of where the patch would end.
+            const double middle = alongX ? patch->center.x : patch->center.y;
+            const double across = alongX ? patch->center.y : patch->center.x;
+            const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
+            edgeBeyond = EdgeFrom(scan, along, middle, 3 * size / 8, outwards, band).has_value();
+        }
+        if (split || edgeBeyond) {
+            ZR_LOG("%s(axis:%u): the cell at index %u holds a mark's edge (%s)\n", __func__,
+                   static_cast<unsigned>(along), index, split ? "its halves differ" : "beyond bare paper");
+            return true;
+        }
+    }
+    return false;
+}
+
 /// A patch's printed edges along the axis, as far from the grid's middle as they are found.
 struct PrintedEdges {
     double low;
@@ -648,6 +684,86 @@ std::optional<PrintedEdges> PrintedEdgesOf(const cv::Mat& scan, const Patch& pat
     if (!low || !high)
         return std::nullopt;
     return PrintedEdges{*low, *high};
+}
+
+/// How far the print under a patch's cell reaches along the axis, in pixels: the run through the cell's middle of
+/// positions whose median grey, across the middle three quarters of the patch's breadth, lies nearer the cell's `grey`
+/// than the `paper`'s, looked for up to `reach` either side; nothing where it runs on further. A character printed in
+/// a patch covers too little of that breadth to part the run.
+std::optional<double> PrintRunThrough(const cv::Mat& scan, const Patch& patch, Axis along, double breadth, double reach,
+                                      int grey, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band = cv::Range(cvRound(middle - 3 * breadth / 8), cvRound(middle + 3 * breadth / 8)) &
+                           cv::Range(0, alongX ? scan.rows : scan.cols);
+    const int extent = alongX ? scan.cols : scan.rows;
+    if (band.size() < 1)
+        return std::nullopt;
+    const double halfway = (grey + paper) / 2.0;
+    std::vector<std::uint8_t> greys(static_cast<std::size_t>(band.size()));
+    const auto isPrint = [&](int at) {
+        for (int line = band.start; line < band.end; ++line)
+            greys[static_cast<std::size_t>(line - band.start)] =
+                alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+        const auto median = greys.begin() + static_cast<std::ptrdiff_t>(greys.size() / 2);
+        std::nth_element(greys.begin(), median, greys.end());
+        return grey < paper ? *median < halfway : *median > halfway;
+    };
+    const int from = cvRound(centre);
+    if (from < 0 || from >= extent || !isPrint(from))
+        return std::nullopt;
+    std::array<int, 2> ends{from, from};
+    for (const int sign : {-1, +1}) {
+        int& end = ends[sign > 0];
+        while (true) {
+            const int next = end + sign;
+            if (next < 0 || next >= extent || std::abs(next - from) > reach)
+                return std::nullopt;
+            if (!isPrint(next))
+                break;
+            end = next;
+        }
+    }
+    return static_cast<double>(ends[1] - ends[0] + 1);
+}
+
+/// True when the first or the last line across the axis holds no patch, but print narrower along the axis than the
+/// least patch: each of its cells holds such print through its middle, paper on both sides, or has the paper's grey,
+/// and one at least holds the print. A bar beside the chart, a few millimetres beyond it, drew the grid out by a line
+/// whose cells lie on the bar; no patch of any print is so narrow.
+bool EndsInANarrowMark(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = alongX ? Axis::Y : Axis::X;
+    const unsigned count = grid.Count(along);
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double least = alongX ? gl_nPatchWidthMin : gl_nPatchHeightMin;
+    if (count < 2 || size <= least)
+        return false;
+    for (const unsigned index : {0U, count - 1}) {
+        int narrow = 0;
+        bool patchLike = false;
+        for (unsigned line = 0; line < grid.Count(across) && !patchLike; ++line) {
+            const auto& window = grid.WindowAt(along, line, index);
+            const Patch* patch = alongX ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+            if (!window || !patch || std::abs(window->grey - paper) <= kBareDiff)
+                continue;
+            const auto width = PrintRunThrough(scan, *patch, along, breadth, size, window->grey, paper);
+            if (width && *width < least)
+                ++narrow;
+            else
+                patchLike = true;
+        }
+        if (!patchLike && narrow > 0) {
+            ZR_LOG("%s(axis:%u): line %u holds %d cells of print narrower than a patch, and no patch\n", __func__,
+                   static_cast<unsigned>(along), index, narrow);
+            return true;
+        }
+    }
+    return false;
 }
 
 /// True when the patches of an outer line across the axis, on the side given by `sign`, show where the print ends in
@@ -2526,6 +2642,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
                   EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsInAMarksEdge(scan, list, grid, Axis::X, *paper) || EndsInAMarksEdge(scan, list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsInANarrowMark(scan, list, grid, Axis::X, *paper) || EndsInANarrowMark(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;

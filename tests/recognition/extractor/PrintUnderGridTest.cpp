@@ -6,14 +6,14 @@
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
 // patches narrower than the grid's, a single column that runs on over bare paper or ends in a cell of bare paper off
-// its pitch, touching neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, bare
-// cells at a line's end beside another chart's patches, an outer line of another chart's patches (but not numbers
-// printed in the first row's patches), the rows of a two-row grid beside the print, a strip in line whose patches lie a
-// part of a patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its
-// print (also the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also
-// where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
-// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, and a light patch
-// beside a small chart in no list.
+// its pitch, an outer line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off
+// centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
+// outer line of another chart's patches (but not numbers printed in the first row's patches), the rows of a two-row
+// grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but
+// not a number printed in every patch), a list laid off its print (also the grid of a chart of two or three patches),
+// lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two
+// charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a
+// sheet's separate patches in no list, and a light patch beside a small chart in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -1357,6 +1357,57 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
         grid.patches_.front().center.y -= out;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected) << sheet;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
+{
+    // Patches whose grid runs on by a first column (row) over a bar printed beside the chart: its cells hold the bar,
+    // `from` to `to` pixels into them along the line, or patches of the paper's white, or of ink. Each sheet is laid
+    // out as a row, as a column, and as a grid of three rows whose first column is so drawn out. Only a single line's
+    // one cell is judged by its bare middle or by its halves; a grid's outer line of bare cells is bare paper.
+    constexpr int kLength = 7;
+    constexpr int kGridRows = 3;
+    const struct {
+        const char* sheet;
+        int from;
+        int to;
+        bool bareCell;
+        ConfidenceFlags strip;
+        ConfidenceFlags grid;
+    } cases[] = {
+        {"a bar across the cell's middle", 20, 60, true, kPatchCountMismatchError, kPatchCountMismatchError},
+        {"a bar in the cell's outer quarter, bare paper in its middle", 5, 22, true, kPatchCountMismatchError,
+         kPatchCountMismatchError},
+        {"a bar narrower than any patch in the cell's middle", 40, 84, true, kPatchCountMismatchError,
+         kPatchCountMismatchError},
+        {"a patch of the paper's white", 0, 0, true, 0, kPatchCountMismatchError},
+        {"a patch of the paper's white, a spacer at its outer side", 0, 6, true, 0, kPatchCountMismatchError},
+        {"a printed patch", 0, 0, false, 0, 0},
+        {"a narrower printed patch, wider than any bar", 25, 95, true, 0, 0},
+    };
+    enum class Shape { Row, Column, Grid };
+    for (const auto& [sheet, from, to, bareCell, strip, grid] : cases) {
+        for (const Shape shape : {Shape::Row, Shape::Column, Shape::Grid}) {
+            const bool alongX = shape != Shape::Column;
+            const int rows = shape == Shape::Row ? 1 : shape == Shape::Grid ? kGridRows : kLength;
+            const int columns = shape == Shape::Column ? 1 : kLength;
+            cv::Mat scan = Scan([&](cv::Mat box, int row, int column) { box.setTo(60 + 10 * ((row + column) % 3)); },
+                                rows, columns);
+            const cv::Rect first(kLeft, kTop, alongX ? kSide : kSide * columns, alongX ? kSide * rows : kSide);
+            if (bareCell)
+                scan(first).setTo(230);
+            if (to > from)
+                scan(alongX ? cv::Rect(kLeft + from, kTop, to - from, first.height)
+                            : cv::Rect(kLeft, kTop + from, first.width, to - from))
+                    .setTo(30);
+            const ZR::PatchList list = Grid(rows, columns);
+            const char* name = shape == Shape::Row ? ", row" : shape == Shape::Column ? ", column" : ", grid";
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError,
+                      shape == Shape::Grid ? grid : strip)
+                << sheet << name;
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U) << sheet << name;
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -1861,6 +1862,68 @@ std::vector<SweepCase> PrintNearCharts()
             {"TwoCharts_sixPitchesApart_patch6_gap0_tilt0p8", "marks and two charts", onOneLattice}};
 }
 
+/// A thin bar beside a chart, narrower than its patches and a few millimetres beyond it. Across the end of a strip,
+/// the strip is taken to run on to the bar, as to the separator at a strip's end, and its grid by one cell, whose
+/// middle holds the bar's edge, or bare paper with the bar in the cell's outer part; a patch of the paper's white shows
+/// no edge inside itself. A bar just wide enough to be cut out as a separate patch is gathered with the chart, whose
+/// grid then runs on by a column of cells on the bar, narrower than any patch. Such cells are no patches, and the
+/// sheet is refused.
+std::vector<SweepCase> BarsBesideCharts()
+{
+    enum class Side { Left, Above, Below };
+    struct Print {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double barMm;
+        double awayMm;
+        Side side;
+        int grey;
+        double tilt;
+        int scanner;
+        unsigned seed;
+    };
+    const Print prints[] = {
+        {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", 1, 8, 8.5, 1.5, 3.25, 4.5, Side::Left,
+         110, 1.1, kBright, 7395},
+        {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", 6, 1, 12.5, 0, 2.25, 10, Side::Below,
+         110, 0.5, kShadow, 7007},
+        {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", 3, 6, 9.5, 1, 3.75, 3.5, Side::Left, 70,
+         1.5, kShadow, 20182},
+    };
+    std::vector<SweepCase> cases;
+    for (const Print& print : prints) {
+        cases.push_back(
+            {print.name, "marks and two charts",
+             [=] {
+                 const double patch = Mm(print.patchMm);
+                 const double gap = Mm(print.gapMm);
+                 const double room = Mm(22);
+                 const double left = kLeft + room;
+                 const double top = kTop + room;
+                 const double width = print.columns * (patch + gap) - gap;
+                 const double height = print.rows * (patch + gap) - gap;
+                 const double bar = Mm(print.barMm);
+                 const double away = Mm(print.awayMm);
+                 const cv::Rect2d box = print.side == Side::Left    ? cv::Rect2d(left - away - bar, top, bar, height)
+                                        : print.side == Side::Above ? cv::Rect2d(left, top - away - bar, width, bar)
+                                                                    : cv::Rect2d(left, top + height + away, width, bar);
+                 const Sheet sheet = Sheet(cvCeil(2 * left + width), cvCeil(top + height + room + kBottom))
+                                         .With(Chart(print.rows, print.columns)
+                                                   .At(left, top)
+                                                   .Patches(patch)
+                                                   .Gaps(gap)
+                                                   .Coloured(Palette::Distinct, print.seed))
+                                         .WithMark(box, sim::Rgb::Grey(static_cast<std::uint8_t>(print.grey)));
+                 return Automatic(sheet.Tilted(print.tilt).On(ScannerNumber(print.scanner)).Seeded(print.seed));
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Charts longer than a metre, whose edges a step of the angle turns by more than a pixel at their ends.
 std::vector<SweepCase> LongCharts()
 {
@@ -2246,6 +2309,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), smallRows.begin(), smallRows.end());
     const std::vector<SweepCase> smallDefined = SmallDefinedCharts();
     cases.insert(cases.end(), smallDefined.begin(), smallDefined.end());
+    const std::vector<SweepCase> barsBesideCharts = BarsBesideCharts();
+    cases.insert(cases.end(), barsBesideCharts.begin(), barsBesideCharts.end());
     return cases;
 }
 
@@ -2431,6 +2496,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A light patch in no chart lies beside the chart's only one.
     {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", Verdict::Refused},
     {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", Verdict::Refused},
+    // A bar beside the chart, narrower than its patches, drew its grid out by a line of cells that hold the bar's edge,
+    // or the bar alone.
+    {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
+    {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", Verdict::Refused},
+    {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
 };
