@@ -167,6 +167,8 @@ constexpr int kFewestPatchesOffLattice = 2;
 /// pixels.
 constexpr double kMostLoneGap = 0.5;
 constexpr int kLoneGapStep = 2;
+/// Pixels from a printed edge that are past its blur.
+constexpr double kPastEdgeBlur = 3;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -632,6 +634,42 @@ bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis a
     return false;
 }
 
+/// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
+/// rather than a patch: its window's halves along the line differ, or its window has the paper's grey and a printed
+/// edge lies outwards of its middle, inside the patch that the cell would hold. A bar beside the strip's end, narrower
+/// than a patch, drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper. A patch
+/// of the paper's white shows no edge inside itself, and a spacer beside it lies at its side or in the gap beyond.
+bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    if ((alongX ? list.rows_ : list.cols_) != 1 || count < 2)
+        return false;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    for (const auto& [index, outwards] : {std::pair{0U, -1}, std::pair{count - 1, +1}}) {
+        const auto& window = grid.WindowAt(along, 0, index);
+        const Patch* patch = alongX ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+        if (!window || !patch)
+            continue;
+        const bool split = window->split[static_cast<std::size_t>(along)] > kSplitDiff;
+        bool edgeBeyond = false;
+        if (!split && std::abs(window->grey - paper) <= kBareDiff) {
+            // From the cell's middle out to within an eighth of a patch of where the patch would end.
+            const double middle = alongX ? patch->center.x : patch->center.y;
+            const double across = alongX ? patch->center.y : patch->center.x;
+            const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
+            edgeBeyond = EdgeFrom(scan, along, middle, 3 * size / 8, outwards, band).has_value();
+        }
+        if (split || edgeBeyond) {
+            ZR_LOG("%s(axis:%u): the cell at index %u holds a mark's edge (%s)\n", __func__,
+                   static_cast<unsigned>(along), index, split ? "its halves differ" : "beyond bare paper");
+            return true;
+        }
+    }
+    return false;
+}
+
 /// A patch's printed edges along the axis, as far from the grid's middle as they are found.
 struct PrintedEdges {
     double low;
@@ -652,6 +690,86 @@ std::optional<PrintedEdges> PrintedEdgesOf(const cv::Mat& scan, const Patch& pat
     if (!low || !high)
         return std::nullopt;
     return PrintedEdges{*low, *high};
+}
+
+/// How far the print under a patch's cell reaches along the axis, in pixels: the run through the cell's middle of
+/// positions whose median grey, across the middle three quarters of the patch's breadth, lies nearer the cell's `grey`
+/// than the `paper`'s, looked for up to `reach` either side; nothing where it runs on further. A character printed in
+/// a patch covers too little of that breadth to part the run.
+std::optional<double> PrintRunThrough(const cv::Mat& scan, const Patch& patch, Axis along, double breadth, double reach,
+                                      int grey, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band = cv::Range(cvRound(middle - 3 * breadth / 8), cvRound(middle + 3 * breadth / 8)) &
+                           cv::Range(0, alongX ? scan.rows : scan.cols);
+    const int extent = alongX ? scan.cols : scan.rows;
+    if (band.size() < 1)
+        return std::nullopt;
+    const double halfway = (grey + paper) / 2.0;
+    std::vector<std::uint8_t> greys(static_cast<std::size_t>(band.size()));
+    const auto isPrint = [&](int at) {
+        for (int line = band.start; line < band.end; ++line)
+            greys[static_cast<std::size_t>(line - band.start)] =
+                alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+        const auto median = greys.begin() + static_cast<std::ptrdiff_t>(greys.size() / 2);
+        std::nth_element(greys.begin(), median, greys.end());
+        return grey < paper ? *median < halfway : *median > halfway;
+    };
+    const int from = cvRound(centre);
+    if (from < 0 || from >= extent || !isPrint(from))
+        return std::nullopt;
+    std::array<int, 2> ends{from, from};
+    for (const int sign : {-1, +1}) {
+        int& end = ends[sign > 0];
+        while (true) {
+            const int next = end + sign;
+            if (next < 0 || next >= extent || std::abs(next - from) > reach)
+                return std::nullopt;
+            if (!isPrint(next))
+                break;
+            end = next;
+        }
+    }
+    return static_cast<double>(ends[1] - ends[0] + 1);
+}
+
+/// True when the first or the last line across the axis holds no patch, but print narrower along the axis than the
+/// least patch: each of its cells holds such print through its middle, paper on both sides, or has the paper's grey,
+/// and one at least holds the print. A bar beside the chart, a few millimetres beyond it, drew the grid out by a line
+/// whose cells lie on the bar; no patch of any print is so narrow.
+bool EndsInANarrowMark(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = alongX ? Axis::Y : Axis::X;
+    const unsigned count = grid.Count(along);
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double least = alongX ? gl_nPatchWidthMin : gl_nPatchHeightMin;
+    if (count < 2 || size <= least)
+        return false;
+    for (const unsigned index : {0U, count - 1}) {
+        int narrow = 0;
+        bool patchLike = false;
+        for (unsigned line = 0; line < grid.Count(across) && !patchLike; ++line) {
+            const auto& window = grid.WindowAt(along, line, index);
+            const Patch* patch = alongX ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+            if (!window || !patch || std::abs(window->grey - paper) <= kBareDiff)
+                continue;
+            const auto width = PrintRunThrough(scan, *patch, along, breadth, size, window->grey, paper);
+            if (width && *width < least)
+                ++narrow;
+            else
+                patchLike = true;
+        }
+        if (!patchLike && narrow > 0) {
+            ZR_LOG("%s(axis:%u): line %u holds %d cells of print narrower than a patch, and no patch\n", __func__,
+                   static_cast<unsigned>(along), index, narrow);
+            return true;
+        }
+    }
+    return false;
 }
 
 /// True when the patches of an outer line across the axis, on the side given by `sign`, show where the print ends in
@@ -1154,28 +1272,59 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
 /// middle, each within one pitch of it, with print on its inner side rather than the paper's grey (the far side of a
 /// gap, beyond a light patch whose own edge is too faint). Within a pitch of its middle, a cell of a grid that follows
-/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one; nothing unless both
-/// are found.
-std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
-                                           double breadth, int paper)
+/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one. In the middle half of
+/// the grid's patch `size`, here or in the next cell, only an edge that crosses the cell counts: a number printed in a
+/// patch's middle shows its strokes' edges there, and they do not run on across the cell as a patch's edge does, while
+/// another print's patch may show its edge anywhere, in the middle too. Nothing unless both are found.
+std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
+                                           double pitch, double breadth, int paper)
 {
-    // Far enough inside an edge to be past its blur.
-    constexpr double kInside = 3;
     const bool alongX = along == Axis::X;
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    const auto inAMiddleHalf = [&](double edge) {
+        const double away = std::abs(edge - centre);
+        return away < size / 4 || away > pitch - size / 4;
+    };
     std::array<double, 2> found{};
     for (const int sign : {-1, +1}) {
-        const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
+        // Each edge passed over moves the search on past its blur, until the pitch is spent.
+        double from = centre;
+        std::optional<double> edge;
+        while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band)) &&
+               inAMiddleHalf(*edge) && !CrossesThePatch(scan, along, *edge, middle, breadth)) {
+            from = *edge + sign * kPastEdgeBlur;
+            if (std::abs(from - centre) >= pitch) {
+                edge.reset();
+                break;
+            }
+        }
         if (!edge)
             return std::nullopt;
-        const double inner = BandMean(scan, along, *edge - sign * kInside, *edge - sign * 2 * kInside, band);
+        const double inner =
+            BandMean(scan, along, *edge - sign * kPastEdgeBlur, *edge - sign * 2 * kPastEdgeBlur, band);
         if (std::abs(inner - paper) <= kBareDiff)
             return std::nullopt;
         found[sign > 0 ? 1 : 0] = *edge;
     }
     return PrintedEdges{found[0], found[1]};
+}
+
+/// True when the paper's grey lies just beyond both of a patch's printed `edges` along the axis, in the middle half of
+/// its `breadth` across: the patch stands apart from its neighbours. Beyond the strokes of a number printed inside a
+/// patch lies the patch's own ink.
+bool IsPaperBeyond(const cv::Mat& scan, const Patch& patch, Axis along, const PrintedEdges& edges, double breadth,
+                   int paper)
+{
+    const double middle = along == Axis::X ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    for (const auto& [edge, sign] : {std::pair{edges.low, -1}, std::pair{edges.high, +1}}) {
+        const double beyond = BandMean(scan, along, edge + sign * kPastEdgeBlur, edge + sign * 2 * kPastEdgeBlur, band);
+        if (std::abs(beyond - paper) > kBareDiff)
+            return false;
+    }
+    return true;
 }
 
 /// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
@@ -1220,8 +1369,8 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
             bool strays = false;
             for (const Axis axis : kAxes) {
                 const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
-                const auto under =
-                    EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
+                const auto under = EdgesUnderCell(scan, *patch, axis, Extent(list.patchSize_, axis), pitchAlong(axis),
+                                                  Extent(list.patchSize_, across), paper);
                 if (!under)
                     continue;
                 shows = true;
@@ -1272,6 +1421,76 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                         return true;
                 }
             }
+        }
+    }
+    return false;
+}
+
+/// True when an outer line of the grid holds patches of another print: of its patches that show their printed edges,
+/// two or more, and three in four, stand apart, with the paper's grey just beyond both edges along an axis, and show
+/// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with
+/// their middle more than 0.3 mm from the cell's that way, while fewer than two of the next line in do so. Where a
+/// chart and another beside it, closer than their gaps, were read as one grid on the pitch of one of them, the grid
+/// took in the nearest line of the other, whose patches of their own size and pitch lie off the cells; a chart's own
+/// outer line of wider patches laid on the others' pitch lies off them too. Read right, such a line has its patches in
+/// its cells' middles. The strokes of a number printed in a patch have the patch's ink beyond them, not the paper:
+/// those of one digit, in the first row, lie off the middle where the two digits of the next row's numbers do not.
+bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                               const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const unsigned rows = list.rows_;
+    const unsigned columns = list.cols_;
+    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
+    if (rows < 2 || columns < 2 || edges[0].size() != cells || edges[1].size() != cells)
+        return false;
+    const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
+                                           PrintedSize(edges[1], list.patchSize_.height)};
+    // Of the line's patches, those that show their edges along either axis, and those that stand apart off the middle
+    // at another size.
+    const auto strayIn = [&](Axis along, unsigned line) {
+        const bool alongX = along == Axis::X;
+        const unsigned length = alongX ? columns : rows;
+        int shown = 0;
+        int off = 0;
+        for (unsigned k = 0; k < length; ++k) {
+            const unsigned row = alongX ? line : k;
+            const unsigned column = alongX ? k : line;
+            const Patch* patch = list.GetPatch(row, column, true);
+            const auto grey = grid.At(Axis::X, row, column);
+            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grey || std::abs(*grey - paper) <= kBareDiff)
+                continue;
+            bool shows = false;
+            bool strays = false;
+            for (const Axis axis : kAxes) {
+                const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
+                const double pitch = Coord(list.meanInterval_, axis);
+                const double breadth = Extent(list.patchSize_, across);
+                const double size = Extent(list.patchSize_, axis);
+                const auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
+                if (!under)
+                    continue;
+                shows = true;
+                const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
+                strays = strays ||
+                         (std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre &&
+                          std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
+                          IsPaperBeyond(scan, *patch, axis, *under, breadth, paper));
+            }
+            shown += shows;
+            off += strays;
+        }
+        return std::pair{shown, off};
+    };
+    for (const Axis along : kAxes) {
+        const unsigned lines = along == Axis::X ? rows : columns;
+        for (const unsigned line : {0U, lines - 1}) {
+            const auto [shown, off] = strayIn(along, line);
+            const auto [innerShown, innerOff] = strayIn(along, line == 0 ? 1 : line - 1);
+            ZR_LOG("%s(axis:%u): of line %u, %d of %d patches are of another size off the cells' middles; of the "
+                   "next line in, %d of %d\n",
+                   __func__, static_cast<unsigned>(along), line, off, shown, innerOff, innerShown);
+            if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown && innerOff < kFewestPatchesOffLattice)
+                return true;
         }
     }
     return false;
@@ -2364,60 +2583,13 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
            ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false);
 }
 
-namespace {
-
-/// The width at which the patches along the axis are printed, where two or more show both edges and all of those show
-/// them within 1.5 px of one width: the patches of one print have one size, and a grid of two or three patches has too
-/// few for the most common size.
-std::optional<double> AgreedPrintedSize(const std::vector<ShownEdges>& shown)
-{
-    std::vector<double> widths;
-    for (const ShownEdges& edges : shown)
-        if (edges.low && edges.high)
-            widths.push_back(*edges.high - *edges.low);
-    return OneWidth(widths);
-}
-
-/// The axis along which a patch's printed edges, all four found at the size that the list's patches agree on, put its
-/// middle more than 3.5 px (0.3 mm) from the grid's, counted across both axes at once: that of the larger part of the
-/// distance. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel; a
-/// patch 3 px off along both axes is measured 4.2 px from its middle, though neither axis alone shows that.
-std::optional<Axis> MissesPatchMiddleAcross(const cv::Mat& scan, const PatchList& list)
-{
-    const double width = list.patchSize_.width;
-    const double height = list.patchSize_.height;
-    if (width < kLeastEdgeSearch || height < kLeastEdgeSearch)
-        return std::nullopt;
-    const std::vector<ShownEdges> alongX = EdgesOfEachPatch(scan, list, Axis::X, false);
-    const std::vector<ShownEdges> alongY = EdgesOfEachPatch(scan, list, Axis::Y, false);
-    const auto printedX = AgreedPrintedSize(alongX);
-    const auto printedY = AgreedPrintedSize(alongY);
-    if (!printedX || !printedY)
-        return std::nullopt;
-    const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
-            return std::nullopt;
-        return (*edges.low + *edges.high) / 2 - edges.centre;
-    };
-    for (std::size_t i = 0; i < alongX.size(); ++i) {
-        const auto dx = offset(alongX[i], *printedX);
-        const auto dy = offset(alongY[i], *printedY);
-        if (dx && dy && std::hypot(*dx, *dy) > kPatchOffCentre) {
-            ZR_LOG("%s: a patch's edges put its middle (%.1f %.1f) px off\n", __func__, *dx, *dy);
-            return std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return 0;
     ConfidenceFlags flags = 0;
-    if (const auto axis = MissesPatchMiddleAcross(scan, list))
+    std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
+    if (const auto axis = MissesPatchMiddles(scan, list, false, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::X, false))
@@ -2477,7 +2649,15 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsInAMarksEdge(scan, list, grid, Axis::X, *paper) || EndsInAMarksEdge(scan, list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsInANarrowMark(scan, list, grid, Axis::X, *paper) || EndsInANarrowMark(scan, list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
+        flags |= kPatchCountMismatchError;
+    if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

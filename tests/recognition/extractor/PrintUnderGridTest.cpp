@@ -6,13 +6,14 @@
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
 // patches narrower than the grid's, a single column that runs on over bare paper or ends in a cell of bare paper off
-// its pitch, touching neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, bare
-// cells at a line's end beside another chart's patches, the rows of a two-row grid beside the print, a strip in line
-// whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a
-// list laid off its print (also the grid of a chart of two or three patches), lines found one by one that reach over
-// bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart
-// that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, and a
-// light patch beside a small chart in no list.
+// its pitch, an outer line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off
+// centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
+// outer line of another chart's patches (but not numbers printed in the first row's patches), the rows of a two-row
+// grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but
+// not a number printed in every patch), a list laid off its print (also the grid of a chart of two or three patches),
+// lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two
+// charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a
+// sheet's separate patches in no list, and a light patch beside a small chart in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -794,7 +795,9 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
 {
     // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches
-    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch.
+    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch. A
+    // `numbered` patch has two light strokes of a number in its middle, whose edges are no patch's; `gapless` patches
+    // fill their cells, all of one grey, so that no edge shows between neighbours.
     constexpr int kGap = 40;
     constexpr int kManyRows = 4;
     constexpr int kManyColumns = 5;
@@ -807,12 +810,29 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
         int wider;
         cv::Point by;
         ConfidenceFlags automatic;
+        bool numbered = false;
+        bool gapless = false;
     } cases[] = {
         {"patches of the paper's white at a corner", corner, {}, 0, {}, 0},
         {"patches of the paper's white, the others a pixel or two off", corner, besideCorner, 1, {2, -1}, 0},
         {"a short last row", {17, 18, 19}, {}, 0, {}, 0},
+        {"a short last row, a number in every patch", {17, 18, 19}, {}, 0, {}, 0, true},
+        {"a short last row of touching patches of one grey, a number in every patch",
+         {17, 18, 19},
+         {},
+         0,
+         {},
+         0,
+         true,
+         true},
         {"another chart's wider patches beside the corner", corner, besideCorner, 16, {}, kPatchCountMismatchError},
         {"another chart's patches off the lattice", corner, besideCorner, 0, {0, 14}, kPatchCountMismatchError},
+        {"another chart's patches off the lattice, an edge in their cells' middle half",
+         {18, 19},
+         {15, 16, 17},
+         -2,
+         {0, 21},
+         kPatchCountMismatchError},
         {"a short last column below another chart",
          {14, 19},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
@@ -820,7 +840,8 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          {},
          kPatchCountMismatchError},
     };
-    for (const auto& [grid, bare, other, wider, by, automatic] : cases) {
+    for (const auto& [grid, bare, other, wider, by, automatic, numbered, gapless] : cases) {
+        const int gap = gapless ? 0 : kGap;
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 const int cell = row * kManyColumns + column;
@@ -828,12 +849,16 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
                     return;
                 const bool moved = std::ranges::count(other, cell) > 0;
                 const int grown = moved ? wider : 0;
-                const cv::Point at = cv::Point(kGap / 2 - grown / 2, kGap / 2 - grown / 2) + (moved ? by : cv::Point());
-                box(cv::Rect(at.x, at.y, kSide - kGap + grown, kSide - kGap + grown))
-                    .setTo(40 + 30 * ((row + column) % 4));
+                const cv::Point at = cv::Point(gap / 2 - grown / 2, gap / 2 - grown / 2) + (moved ? by : cv::Point());
+                box(cv::Rect(at.x, at.y, kSide - gap + grown, kSide - gap + grown))
+                    .setTo(gapless ? 100 : 40 + 30 * ((row + column) % 4));
+                if (numbered) {
+                    box(cv::Rect(kSide / 2 - 14, kSide / 2 - 10, 4, 20)).setTo(230);
+                    box(cv::Rect(kSide / 2 + 10, kSide / 2 - 10, 4, 20)).setTo(230);
+                }
             },
             kManyRows, kManyColumns);
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(gap, kManyRows, kManyColumns);
         list.meanInterval_ = {kSide, kSide};
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
@@ -841,10 +866,77 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
+{
+    // Patches 80 px on a 120 px pitch. In the `outer` column (or row) they are `size` px, moved by `by` from the cells'
+    // middles; `number` prints a mark 20 by 30 px, 60 levels lighter, 6 px right of the middle of each patch of the
+    // first row, as a number of one digit printed in the patch.
+    constexpr int kGap = 40;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kPrinted = kSide - kGap;
+    const struct {
+        const char* grid;
+        bool lastColumn;
+        bool lastRow;
+        int size;
+        cv::Point by;
+        bool number;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"another chart's smaller patches off the cells' middles across the column",
+         true,
+         false,
+         56,
+         {14, 0},
+         false,
+         kPatchCountMismatchError},
+        {"another chart's smaller patches off the cells' middles across the row",
+         false,
+         true,
+         56,
+         {0, -14},
+         false,
+         kPatchCountMismatchError},
+        {"another chart's patches off the middles both ways",
+         true,
+         false,
+         60,
+         {12, 10},
+         false,
+         kPatchCountMismatchError},
+        {"a wider last column in its cells' middles", true, false, 104, {}, false, 0},
+        {"a last column a little off the cells' middles, of the chart's own size",
+         true,
+         false,
+         kPrinted,
+         {6, 0},
+         false,
+         0},
+        {"numbers of one digit in the first row", false, false, kPrinted, {}, true, 0},
+    };
+    for (const auto& [grid, lastColumn, lastRow, size, by, number, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool outer = (lastColumn && column == kManyColumns - 1) || (lastRow && row == kManyRows - 1);
+                const int side = outer ? size : kPrinted;
+                const cv::Point at = cv::Point((kSide - side) / 2, (kSide - side) / 2) + (outer ? by : cv::Point());
+                const int tone = 40 + 30 * ((row + column) % 4);
+                box(cv::Rect(at.x, at.y, side, side)).setTo(tone);
+                if (number && row == 0)
+                    box(cv::Rect(kSide / 2 - 4, kSide / 2 - 15, 20, 30)).setTo(tone + 60);
+            },
+            kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
 {
-    // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge,
-    // and the cells after them bare paper.
+    // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge or
+    // in the cells' middles, and the cells after them bare paper.
     constexpr int kGap = 20;
     constexpr int kManyRows = 4;
     constexpr int kManyColumns = 4;
@@ -852,21 +944,25 @@ TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
         const char* grid;
         int patches;
         int narrower;
+        bool centred;
         ConfidenceFlags automatic;
     } cases[] = {
-        {"a short last row of narrower patches", 3, 8, kPatchCountMismatchError},
-        {"a short last row of the same patches", 3, 0, 0},
-        {"a short last row of patches a pixel narrower", 3, 1, 0},
-        {"a whole last row of narrower patches", 4, 8, 0},
+        {"a short last row of narrower patches", 3, 8, false, kPatchCountMismatchError},
+        {"a short last row of the same patches", 3, 0, false, 0},
+        {"a short last row of patches a pixel narrower", 3, 1, false, 0},
+        {"a whole last row of narrower patches", 4, 8, true, 0},
+        // Each would be measured 4 px (0.34 mm) off its middle.
+        {"a whole last row of narrower patches from the same left edge", 4, 8, false, kPatchCountMismatchError},
     };
-    for (const auto& [grid, patches, narrower, automatic] : cases) {
+    for (const auto& [grid, patches, narrower, centred, automatic] : cases) {
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 const bool last = row == kManyRows - 1;
                 if (last && column >= patches)
                     return;
                 const int width = kSide - kGap - (last ? narrower : 0);
-                box(cv::Rect(kGap / 2, kGap / 2, width, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+                const int left = kGap / 2 + (last && centred ? narrower / 2 : 0);
+                box(cv::Rect(left, kGap / 2, width, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
             },
             kManyRows, kManyColumns);
         const ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
@@ -1282,6 +1378,57 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
+{
+    // Patches whose grid runs on by a first column (row) over a bar printed beside the chart: its cells hold the bar,
+    // `from` to `to` pixels into them along the line, or patches of the paper's white, or of ink. Each sheet is laid
+    // out as a row, as a column, and as a grid of three rows whose first column is so drawn out. Only a single line's
+    // one cell is judged by its bare middle or by its halves; a grid's outer line of bare cells is bare paper.
+    constexpr int kLength = 7;
+    constexpr int kGridRows = 3;
+    const struct {
+        const char* sheet;
+        int from;
+        int to;
+        bool bareCell;
+        ConfidenceFlags strip;
+        ConfidenceFlags grid;
+    } cases[] = {
+        {"a bar across the cell's middle", 20, 60, true, kPatchCountMismatchError, kPatchCountMismatchError},
+        {"a bar in the cell's outer quarter, bare paper in its middle", 5, 22, true, kPatchCountMismatchError,
+         kPatchCountMismatchError},
+        {"a bar narrower than any patch in the cell's middle", 40, 84, true, kPatchCountMismatchError,
+         kPatchCountMismatchError},
+        {"a patch of the paper's white", 0, 0, true, 0, kPatchCountMismatchError},
+        {"a patch of the paper's white, a spacer at its outer side", 0, 6, true, 0, kPatchCountMismatchError},
+        {"a printed patch", 0, 0, false, 0, 0},
+        {"a narrower printed patch, wider than any bar", 25, 95, true, 0, 0},
+    };
+    enum class Shape { Row, Column, Grid };
+    for (const auto& [sheet, from, to, bareCell, strip, grid] : cases) {
+        for (const Shape shape : {Shape::Row, Shape::Column, Shape::Grid}) {
+            const bool alongX = shape != Shape::Column;
+            const int rows = shape == Shape::Row ? 1 : shape == Shape::Grid ? kGridRows : kLength;
+            const int columns = shape == Shape::Column ? 1 : kLength;
+            cv::Mat scan = Scan([&](cv::Mat box, int row, int column) { box.setTo(60 + 10 * ((row + column) % 3)); },
+                                rows, columns);
+            const cv::Rect first(kLeft, kTop, alongX ? kSide : kSide * columns, alongX ? kSide * rows : kSide);
+            if (bareCell)
+                scan(first).setTo(230);
+            if (to > from)
+                scan(alongX ? cv::Rect(kLeft + from, kTop, to - from, first.height)
+                            : cv::Rect(kLeft, kTop + from, first.width, to - from))
+                    .setTo(30);
+            const ZR::PatchList list = Grid(rows, columns);
+            const char* name = shape == Shape::Row ? ", row" : shape == Shape::Column ? ", column" : ", grid";
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError,
+                      shape == Shape::Grid ? grid : strip)
+                << sheet << name;
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U) << sheet << name;
+        }
+    }
+}
+
 TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentre)
 {
     // A first column of three patches, and a short second column of one patch beside the first, touching it; their
@@ -1386,8 +1533,8 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
 {
     // Charts of two or three patches, whose grid is a few pixels larger than the print, as where a border round the
-    // area gave it its outer edges: too few patches for the most common printed size, so those that show both edges
-    // give it where they agree.
+    // area gave it its outer edges: the printed size is that of the patches' own edges, on a chart of two the width on
+    // which both agree.
     constexpr int kGap = 6;
     const struct {
         const char* list;
