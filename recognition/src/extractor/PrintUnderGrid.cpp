@@ -66,6 +66,8 @@ constexpr double kPatchOffCentre = 3.5;
 /// askew, though no single patch's edges reach kPatchOffCentre. This lies between, in pixels (0.2 mm).
 constexpr double kLineOffPrint = 2.4;
 constexpr std::size_t kFewestLinePatches = 2;
+/// Patches that show both edges, over which that line is carried on along a strip to the patches that show none.
+constexpr std::size_t kFewestStripEdgePatches = 3;
 constexpr double kAgreeingShare = 0.75;
 /// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
 /// put the grid's size out by a narrow gap's width.
@@ -891,7 +893,8 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
 /// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
 /// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
 /// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
-/// fit follows the whole line and leaves out the scatter of each patch's edges.
+/// fit follows the whole line and leaves out the scatter of each patch's edges. In a chart of that single line, the
+/// distance counts at its other patches too, as far beyond those as they span.
 double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
@@ -912,6 +915,17 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
         const double slope = fit.slope.value_or(0);
         for (const cv::Point2d& offset : offsets)
             largest = std::max(largest, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
+        if (lines == 1 && offsets.size() >= kFewestStripEdgePatches) {
+            // A strip's two sides are parallel, and so its printed middles lie on one straight line all along it, over
+            // the patches of the paper's white too, which show no edges; where one side was found askew, the grid's
+            // line leans from the print, and its far patches are measured farthest off.
+            const double span = offsets.back().x - offsets.front().x;
+            for (unsigned k = 0; k < length; ++k) {
+                const ShownEdges& edges = shown[alongX ? k * list.cols_ + line : line * list.cols_ + k];
+                if (edges.measured && k + span >= offsets.front().x && k <= offsets.back().x + span)
+                    largest = std::max(largest, std::abs(fit.mean.y + slope * (k - fit.mean.x)));
+            }
+        }
     }
     return largest;
 }

@@ -4,10 +4,11 @@
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle, a single patch whose
 // grid took its outline for an edge, a half pitch among patches of the paper's white, outer patches narrower than the
-// grid's, a single column that runs on over bare paper or ends in a cell of bare paper off its pitch, touching
-// neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, bare cells at a line's end
-// beside another chart's patches, the rows of a two-row grid beside the print, a strip in line whose patches lie a part
-// of a patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its print
+// grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its
+// print towards patches that show no edges, touching neighbours that a wider pitch puts off centre, separate patches
+// whose grid took in a gap, bare cells at a line's end beside another chart's patches, the rows of a two-row grid
+// beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but not a
+// number printed in every patch), a list laid off its print
 // (also the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also where
 // their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows patches, or
 // only a QR symbol, a gradient or a photo, and most of a sheet's separate patches in no list.
@@ -1172,6 +1173,34 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
         grid.patches_.front().center.y -= out;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected) << sheet;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesASingleColumnThatLeansFromItsPrintTowardsPatchesThatShowNoEdges)
+{
+    // A strip of ten patches whose last ones are the paper's white: they show no edges, so that only the printed ones
+    // tell where the strip's sides run. The grid's column leans `lean` pixels a row from the print, through its
+    // middle printed patch, as where one of the strip's sides was found askew.
+    constexpr int kLength = 10;
+    const struct {
+        const char* sheet;
+        int printed; ///< The rows printed from the first; the others are the paper's white.
+        double lean;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a column that follows its print", 6, 0, 0},
+        {"a column that leans 1.1 px by its last white patch", 6, 0.17, 0},
+        {"a column that leans 3.3 px by its last white patch", 6, 0.5, kPatchWidthDeviationError},
+        {"three printed patches tell too little to carry the line on over seven white ones", 3, 0.5, 0},
+    };
+    for (const auto& [sheet, printed, lean, expected] : cases) {
+        const cv::Mat scan =
+            Scan([&](cv::Mat box, int row, int) { box.setTo(row < printed ? 40 + 25 * (row % 2) : 230); }, kLength, 1);
+        ZR::PatchList grid = Grid(kLength, 1);
+        const double pivot = (printed - 1) / 2.0;
+        for (ZR::Patch& patch : grid.patches_)
+            patch.center.x += lean * (patch.row - pivot);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchWidthDeviationError, expected) << sheet;
     }
 }
 
