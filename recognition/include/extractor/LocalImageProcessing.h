@@ -129,7 +129,8 @@ public:
     /// How well scan and strip agree, from 0 to 1, with the strip moved back by the prediction and on by `shift`.
     /// False when the strip then misses the area.
     bool CalcConcordance(double& concordance, const CompareArea& area, ZR::PositionT<int> shift) const;
-    /// Whether the area's concordance has a best shift and the scan it compared there holds print, not only paper.
+    /// Whether the area's concordance has a best shift and the scan it compared there holds print, not only paper, and
+    /// at least half a patch of it.
     bool TellsShift(const CompareArea& area) const;
 
     /// Fits a rotation and a translation to the displacements of the compare areas, leaving out those that found no
@@ -137,7 +138,7 @@ public:
     /// back by that turn. An area that found nothing to match, or only paper, takes part with its prediction where no
     /// other measured its own. False, and the estimate stands, when the areas whose match lies inside the search are
     /// none, or disagree with one whose match lies beyond it, or when fewer than two are found again where the others
-    /// put them.
+    /// put them, or when none measured its own while the sheet has been seen moving from strip to strip.
     bool EstimateMisalignmentParameters();
 
     /// Moves the rows that the strip covers by the estimate. Returns the number of patches corrected.
@@ -187,6 +188,9 @@ private:
     void FillConcordanceMatrix(CompareArea& area) const;
     void EstimateRotation(double dot, double cross);
     bool PeaksBeyondSearch(const CompareArea& area) const;
+    /// TellsShift(), with at least `leastPrint` square pixels of print.
+    bool TellsShift(const CompareArea& area, double leastPrint) const;
+    double SmallestPatchArea() const;
     /// The area's displacement, with its best match placed between whole shifts by the concordances round it.
     ZR::PositionT<double> MeasuredDelta(const CompareArea& area) const;
     /// The displacement of the area's left (side 0) or right half, matched within a few pixels of the whole area's
@@ -209,6 +213,9 @@ private:
     /// few are found again for one motion of the sheet.
     bool MatchAgainTurned(std::vector<Motion>& motions, bool byHalves, const std::vector<Motion>& beforeHalves) const;
     bool HalvesDisagree(const CompareArea& area, const PatchArea& patchArea) const;
+    /// Whether the two strips that measured the sheet's motion last put the current strip's patches further apart
+    /// than a visit may be off.
+    bool IsSeenMoving() const;
     void LeaveOutDisagreeing(std::vector<Motion>& motions) const;
     cv::Mat FitMotion(const std::vector<Motion>& motions) const;
     void CorrectRow(PatchArea& area, unsigned row, unsigned& count);
@@ -232,7 +239,9 @@ private:
     ZR::PositionT<double> rotation_{}; ///< Cosine and sine.
     cv::Mat affine_;                   ///< From a position in the scan to where it lies now.
     ZR::PositionT<double> centerOffset_{};
-    double angle_ = 0; ///< Radians.
+    double angle_ = 0;       ///< Radians.
+    cv::Mat lastMeasured_;   ///< The estimate of the last strip that measured the sheet's motion; empty before one.
+    cv::Mat measuredBefore_; ///< That of the strip that measured it before that one; empty before two.
 
     // The head.
     ZR::PositionT<int> startPos_{};   ///< Before the points of the current strip.

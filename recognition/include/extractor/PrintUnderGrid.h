@@ -49,6 +49,12 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
 /// of which one took two neighbours of one grey for one patch and is measured on their common edge.
 bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 
+/// True when a list of one or two patches, a single one along the axis, has patches 1.8 times as long along it as
+/// across, or longer, and shows no gap between its patches across the axis: gapless neighbours of one grey read as one
+/// patch, which would be measured on their common edge. No other patch of so small a chart tells the print's size, so
+/// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many.
+bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
+
 /// For each axis, true when most patches of the lists of fewer than four patches, too few to be judged alone, change
 /// in tone across it, where together they hold four or more: lines of a tone ramp found as charts of their own, each of
 /// whose patches holds steps too faint for the edges between them to be seen. The scan is 8-bit grey, in the lists'
@@ -86,6 +92,13 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were
 /// dropped. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// True when a solid window of print more than 10 grey levels darker than the paper, but lighter than ink of 40 levels
+/// more, lies where a patch beyond a list's first or last line would: one pitch beyond it, or, where the list is a
+/// single patch, anywhere a gap of up to half a patch beyond it; and no list measures it. It must be that much darker
+/// than the paper just beyond it too, since the paper round a list may take in the scanner's backing. A light patch
+/// of the chart that a noisy scan's paper threshold took for paper would not be measured; a mark beside a chart is
+/// dark. The scan is 8-bit grey, in the lists' coordinates.
+bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when solid patches of print, each of about the size of the measured patches and darker than the paper by more
 /// than its noise, lie beyond every list's cells, each one of the lists' pitches from another such or from a measured
 /// patch, four or more and more of them than the patches measured: most of the print is left out, as where the patches

@@ -17,6 +17,11 @@ public:
     EdgeFilterExt();
 
     /// Makes edgeImageV_ and edgeImageH_ and returns SUCCESS. Throws if the chart's clip range exceeds its image.
+    /// Unlike the functions above, where the chart's image is a view into the paper round it and its border cuts the
+    /// band of an edge's step, it puts that edge's line where the paper shows the whole band, if that lies inside the
+    /// image (the chart of an edited scan excepted, whose border the definition places): only where that edge is one
+    /// of at most three steps across the image, so that it alone sets the size of the patches beside it, and is cut
+    /// along a quarter of the image's length or more.
     int DoEdgeFilterExt(ChartImageBase* chart);
 
     /// Choose the settings for a chart with or without vertical gaps (between columns), or horizontal gaps.

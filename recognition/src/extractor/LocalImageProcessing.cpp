@@ -84,6 +84,8 @@ void LocalImageProcessing::Clear()
     rotation_ = {1, 0};
     angle_ = 0;
     affine_ = RigidMotion(rotation_, translation_);
+    lastMeasured_.release();
+    measuredBefore_.release();
     startPos_ = currentPos_ = {};
     pathLength_ = 0;
     leftwardRailCount_ = localImageCount_ = 0;
@@ -161,6 +163,14 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
                        area.iy, area.ix, area.delta.x, area.delta.y);
         }
     }
+    // A strip that shows only paper cannot tell where the sheet has gone since the last strip that showed print, and
+    // repeats that strip's estimate. Where the sheet was seen to move between the two strips measured last by more
+    // than a visit may be off, it may have moved on as far since, and the strip cannot be followed.
+    const bool measured = std::ranges::any_of(motions, &Motion::measured);
+    if (!measured && !(flags_ & kMeasureOnly) && IsSeenMoving()) {
+        Log_puts("##### Error: The strip shows nothing to follow the sheet by, and the sheet has been moving.\n");
+        return false;
+    }
     LeaveOutDisagreeing(motions);
     // A match on the edge of the search with its peak beyond is short of where its print went, though it may still
     // tell the angle with others. Where no area within the search agrees with it, the strip cannot be followed.
@@ -208,7 +218,25 @@ bool LocalImageProcessing::EstimateMisalignmentParameters()
         Log_puts("##### Error: The sheet has turned further than the strip can follow.\n");
         return false;
     }
+    if (measured)
+        measuredBefore_ = std::exchange(lastMeasured_, affine_.clone());
     ZR_LOG("\n%s end\n", __func__);
+    return true;
+}
+
+bool LocalImageProcessing::IsSeenMoving() const
+{
+    if (measuredBefore_.empty())
+        return false;
+    double moved = 0;
+    for (const PatchArea& area : patchAreas_) {
+        for (const Vector centre : area.centers)
+            moved = std::max(
+                moved, (ZR::Transformed(centre, lastMeasured_) - ZR::Transformed(centre, measuredBefore_)).Length());
+    }
+    if (moved <= kMaxDisagreement)
+        return false;
+    ZR_LOG("The two strips that measured the sheet last put this strip's patches up to %G px apart\n", moved);
     return true;
 }
 

@@ -321,7 +321,17 @@ void LocalImageProcessing::FillConcordanceMatrix(CompareArea& area) const
 /// apart: paper, its noise and uneven columns alike, spreads by about that difference, while print spreads by its
 /// contrast and leaves the median difference to its noise. How well the strip matched has no part in it, so print that
 /// moved beyond the search still counts as measured there.
+///
+/// Where the scan has no noise, a sliver of a patch beyond the area, brought in at its side by the print's tilt,
+/// spreads the levels too, though its thin edge along the side tells nothing along it, and the area is matched over the
+/// whole search: its print must also cover half a patch, its levels off the commonest one by more than the noise. A
+/// half of an area is sought only a few pixels from the area's match, where a band of a column tells enough.
 bool LocalImageProcessing::TellsShift(const CompareArea& area) const
+{
+    return TellsShift(area, 0.5 * SmallestPatchArea());
+}
+
+bool LocalImageProcessing::TellsShift(const CompareArea& area, double leastPrint) const
 {
     if (!(area.concordanceMax > area.concordanceMin))
         return false;
@@ -333,10 +343,12 @@ bool LocalImageProcessing::TellsShift(const CompareArea& area) const
     std::uint64_t squares = 0;
     std::uint64_t count = 0;
     std::array<std::uint64_t, 256> differences{};
+    std::array<std::uint64_t, 256> levels{};
     std::uint64_t pairs = 0;
     for (int y = compared.top; y <= compared.bottom; y += 2) {
         const unsigned char* row = rawScan_.ptr<unsigned char>(y);
         for (int x = compared.left; x <= compared.right; x += 2) {
+            ++levels[row[x]];
             sum += row[x];
             squares += static_cast<std::uint64_t>(row[x]) * row[x];
             ++count;
@@ -359,7 +371,30 @@ bool LocalImageProcessing::TellsShift(const CompareArea& area) const
             break;
         }
     }
-    return spread > 3 * median;
+    if (!(spread > 3 * median))
+        return false;
+    if (leastPrint == 0)
+        return true;
+    const auto commonest = static_cast<int>(std::ranges::max_element(levels) - levels.begin());
+    const double noise = std::max(3 * median, 0.5);
+    std::uint64_t printed = 0;
+    for (int level = 0; level < static_cast<int>(levels.size()); ++level) {
+        if (std::abs(level - commonest) > noise)
+            printed += levels[static_cast<std::size_t>(level)];
+    }
+    // Each sample stands for two by two pixels.
+    return 4 * static_cast<double>(printed) >= leastPrint;
+}
+
+/// In square pixels, of the charts that the strip covers; 0 where it covers none.
+double LocalImageProcessing::SmallestPatchArea() const
+{
+    double smallest = 0;
+    for (const PatchArea& area : patchAreas_) {
+        const double patch = static_cast<double>(area.list->patchSize_.area());
+        smallest = smallest == 0 ? patch : std::min(smallest, patch);
+    }
+    return smallest;
 }
 
 bool LocalImageProcessing::CalcConcordance(double& concordance, const CompareArea& area, Shift shift) const
@@ -405,7 +440,7 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchHalf(const Compa
         own.rect.right -= band;
     else
         own.rect.left += band;
-    if (!TellsShift(half) || own.rect.left > own.rect.right || !TellsShift(own))
+    if (!TellsShift(half, 0) || own.rect.left > own.rect.right || !TellsShift(own, 0))
         return std::nullopt;
     cv::Mat grid = cv::Mat::zeros(2 * kReach + 1, 2 * kReach + 1, CV_64FC1);
     cv::Mat computed = cv::Mat::zeros(grid.size(), CV_8UC1);

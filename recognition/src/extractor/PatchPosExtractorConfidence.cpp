@@ -221,15 +221,16 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     // A part of the grid beyond them may have been read and left out for its low confidence: it is lost all the same.
     if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists, SetAsideLists(charts, minConfidence, wholeToCis)) ||
                      ZR::LeavesOutPaperCell(scan, lists) || ZR::ReachesPastTheOtherLines(scan, lists) ||
-                     ZR::LeavesPrintBeyondTheGrid(scan, lists)))
+                     ZR::LeavesPrintBeyondTheGrid(scan, lists) || ZR::LeavesOutALightPatch(scan, lists)))
         flags |= kPatchCountMismatchError;
     // One patch measured by two charts is measured twice.
     if (ZR::MeasuresAPatchTwice(lists))
         flags |= kAreaOverlapError;
     // Rows of one grid found as charts of their own have patches of one size.
-    if (!defined && ZR::DifferInPatchSize(lists, ZR::Axis::X))
+    // In a chart of one or two patches, one twice as long as it is broad may be two gapless neighbours of one grey.
+    if (!defined && (ZR::DifferInPatchSize(lists, ZR::Axis::X) || ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::X)))
         flags |= kPatchWidthMismatchError;
-    if (!defined && ZR::DifferInPatchSize(lists, ZR::Axis::Y))
+    if (!defined && (ZR::DifferInPatchSize(lists, ZR::Axis::Y) || ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y)))
         flags |= kPatchHeightMismatchError;
     // Lines of a ramp found as charts of their own, each of one or a few patches, are judged together.
     const auto ramps = ZR::HoldRampSteps(scan, lists);

@@ -75,7 +75,8 @@ constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
 /// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
 constexpr std::size_t kFewestNarrowerPatches = 2;
-/// Two patches of a chart of two or three that show both edges one width apart tell the size it is printed at.
+/// Two patches that show both edges one width apart tell the size a chart is printed at, where too few show theirs
+/// for the most common size: a chart of two or three patches, or one whose light patches show no edge.
 constexpr std::size_t kFewestAgreeingPatches = 2;
 /// Patches narrower than this, in pixels, leave too little of a quarter patch to look for their printed edges in.
 constexpr double kLeastEdgeSearch = 8;
@@ -130,6 +131,13 @@ constexpr double kMostCellPitch = 2;
 /// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
 constexpr double kLargestSizeRatio = 1.5;
 constexpr double kMostSkew = 0.01;
+/// Two gapless neighbours of one grey show as one patch twice as long as it is broad. In a chart of one or two patches
+/// no other patch shows the print's size, so patches this much longer than they are broad may be two, or three; the
+/// oblong patches of targets come in charts of many.
+constexpr double kLikeNeighboursRatio = 1.8;
+constexpr std::size_t kMostPatchesToTellSize = 2;
+/// A gap narrower than this, in pixels (0.25 mm), may be lost in the scanner's blur between two patches of one grey.
+constexpr double kMostHiddenGap = 3;
 /// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
 constexpr int kInkDiff = 40;
 /// A component of ink this share of its box or more, each side within these factors of the measured patches' side, is a
@@ -149,6 +157,12 @@ constexpr int kSampleStep = 4;
 constexpr int kFewestPatchesBeyond = 2;
 /// A single patch beside bare cells that lies off the grid's lattice may be a misprint; two tell another print.
 constexpr int kFewestPatchesOffLattice = 2;
+/// A window of print this much darker than the paper, but lighter than kInkDiff, is a light patch that the cut-out of
+/// charts took for paper on a noisy scan; a mark beside a chart is dark. A chart's neighbour lies within this share of
+/// a patch's side beyond it, where the chart is a lone patch that gives no pitch, and is looked for every so many
+/// pixels.
+constexpr double kMostLoneGap = 0.5;
+constexpr int kLoneGapStep = 2;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -778,6 +792,18 @@ std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& l
     return shown;
 }
 
+/// The width that two or more patches show, where each shows it within the agreement of one print's patches: their
+/// median.
+std::optional<double> OneWidth(const std::vector<double>& widths)
+{
+    if (widths.size() < kFewestAgreeingPatches)
+        return std::nullopt;
+    const double width = MedianOf(widths);
+    if (!std::ranges::all_of(widths, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; }))
+        return std::nullopt;
+    return width;
+}
+
 /// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
 /// agree (a short row of outlined patches, one of which shows only its outline); else the grid's own `size`, which is
 /// only as good as the lines it was measured on. But where every patch that shows both edges shows them one width
@@ -798,12 +824,14 @@ double PrintedSize(const std::vector<ShownEdges>& shown, double size)
     }
     if (widths.size() >= kFewestEdgePatches)
         return MedianOf(widths);
-    if (widths.size() == kFewestNarrowerPatches && std::abs(widths[0] - widths[1]) <= kEdgeAgreement)
-        return MedianOf(widths);
+    // A chart of two or three patches, or one whose light patches show no edge, has fewer to go by; where those that
+    // show both edges show them one width apart, that is the printed width, and the grid's own size, put out by the
+    // lines that gave it, is not.
+    if (const auto width = OneWidth(widths))
+        return *width;
     if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
-        const double width = MedianOf(narrower);
-        if (std::ranges::all_of(narrower, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; }))
-            return width;
+        if (const auto width = OneWidth(narrower))
+            return *width;
     }
     return size;
 }
@@ -1894,6 +1922,28 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
     return false;
 }
 
+bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    for (const PatchList& list : lists) {
+        const auto patches = std::ranges::count_if(
+            list.patches_, [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); });
+        const double size = Extent(list.patchSize_, along);
+        const double breadth = Extent(list.patchSize_, across);
+        if (patches == 0 || static_cast<std::size_t>(patches) > kMostPatchesToTellSize || breadth <= 0 ||
+            size < kLikeNeighboursRatio * breadth || Select(along, list.cols_, list.rows_) != 1)
+            continue;
+        // Neighbours across with a gap between them show that the print has gaps, which would part two of one grey.
+        const double gap = Coord(list.meanInterval_, across) - breadth;
+        if (Select(across, list.cols_, list.rows_) > 1 && gap > kMostHiddenGap)
+            continue;
+        ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, and no other to tell the print's size\n", __func__,
+               static_cast<unsigned>(along), static_cast<int>(patches), size, breadth);
+        return true;
+    }
+    return false;
+}
+
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     // One chart fills its grid.
@@ -2143,6 +2193,94 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
     return false;
 }
 
+/// The median grey of the half ring round a patch-sized window at `at`, from three quarters of a patch to a whole patch
+/// from its middle, on the side that `away`, a unit vector, points to: the paper beyond that window.
+std::optional<int> PaperBeyond(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at,
+                               const cv::Point2d& away)
+{
+    const double size = std::max(list.patchSize_.width, list.patchSize_.height);
+    const cv::Rect box =
+        cv::Rect(cvFloor(at.x - size), cvFloor(at.y - size), cvCeil(2 * size) + 1, cvCeil(2 * size) + 1) &
+        cv::Rect(0, 0, scan.cols, scan.rows);
+    Histogram counts{};
+    for (int y = box.y; y < box.br().y; y += kSampleStep) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        for (int x = box.x; x < box.br().x; x += kSampleStep) {
+            const cv::Point2d d(x - at.x, y - at.y);
+            const double reach = std::max(std::abs(d.x), std::abs(d.y));
+            if (reach >= 0.75 * size && reach <= size && d.dot(away) > 0)
+                ++counts[row[x]];
+        }
+    }
+    if (Total(counts) == 0)
+        return std::nullopt;
+    return Median(counts);
+}
+
+bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    std::vector<cv::Rect2d> areas;
+    for (const PatchList& list : lists)
+        areas.push_back(MeasuredArea(list));
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const PatchList& list = lists[index];
+        const auto paper = PaperGrey(scan, list);
+        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
+            continue;
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away) {
+            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
+                std::ranges::any_of(
+                    areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); }))
+                return false;
+            Patch probe;
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, list, probe);
+            if (!window || !window->solid || window->grey >= *paper - kFaintInk || window->grey < *paper - kInkDiff)
+                return false;
+            // The paper round the list may take in the scanner's brighter backing beyond the paper's edge; the paper
+            // just beyond the window, away from the list, tells the grey it is printed on.
+            const auto beyond = PaperBeyond(scan, list, at, away);
+            return beyond && window->grey < *beyond - kFaintInk;
+        };
+        for (const Axis along : kAxes) {
+            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            const double size = Extent(list.patchSize_, along);
+            const double pitch = Coord(list.meanInterval_, along);
+            const cv::Point2d ahead = along == Axis::X ? row : column;
+            // One pitch beyond the outer line where the list gives one; beside a lone patch, anywhere a gap of up to
+            // half a patch on.
+            std::vector<double> steps;
+            if (count >= 2 && pitch > 0)
+                steps.push_back(pitch);
+            else if (list.rows_ == 1 && list.cols_ == 1)
+                for (double step = size; step <= (1 + kMostLoneGap) * size; step += kLoneGapStep)
+                    steps.push_back(step);
+            for (const Patch& patch : list.patches_) {
+                const unsigned at = along == Axis::X ? patch.column : patch.row;
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
+                    continue;
+                const cv::Point2d centre(patch.center.x, patch.center.y);
+                for (const double sign : {-1.0, 1.0}) {
+                    if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
+                        continue;
+                    for (const double step : steps) {
+                        if (isLightPatch(centre + sign * step * ahead, sign * ahead)) {
+                            ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
+                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, *paper);
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
@@ -2245,12 +2383,7 @@ std::optional<double> AgreedPrintedSize(const std::vector<ShownEdges>& shown)
     for (const ShownEdges& edges : shown)
         if (edges.low && edges.high)
             widths.push_back(*edges.high - *edges.low);
-    if (widths.size() < kFewestAgreeingPatches)
-        return std::nullopt;
-    const double width = MedianOf(widths);
-    if (!std::ranges::all_of(widths, [&](double w) { return std::abs(w - width) <= kEdgeAgreement; }))
-        return std::nullopt;
-    return width;
+    return OneWidth(widths);
 }
 
 /// The axis along which a patch's printed edges, all four found at the size that the list's patches agree on, put its

@@ -11,9 +11,28 @@
 #include "toolkit/MorphologicalFilter.h"
 #include "toolkit/PatchEdgeBinarization.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
 using ZR::Axis;
 
 namespace {
+
+constexpr unsigned char kLine = 255;
+constexpr unsigned char kBackground = 0;
+
+/// Pixels across the lines by which a chart's image is widened into the paper round it where the cut-out's border cuts
+/// an edge's step: the step's band reaches a few pixels past its half grey on the paper's side, the means and the
+/// differences a few more.
+constexpr int kWidening = 12;
+
+/// Lines of pixels without a cut step that still count as one piece of a cut edge: its band can miss a pixel or two.
+constexpr int kPieceBreak = 2;
+
+/// Steps across a chart's image of one patch (its two sides) or of two without a gap (and the edge between them).
+constexpr int kMostStepsAcross = 3;
 
 /// Each stage works on the result of the one before. `along` is the axis along which the lines run.
 class EdgeLinePipeline {
@@ -28,16 +47,197 @@ public:
     {
         const LogScope trace(name_, LogExit::Timed, "%s(binThres:%d numErode:%d)\n", name_, level, erodeCount);
         stageTimer_.Start();
+        MarkSteps(grey, level, erodeCount);
+        ThinAcross();
+        return image_;
+    }
+
+    /// Run() on a view into a larger image, such as a chart cut out of the paper: where the view's border cuts an
+    /// edge's step, the step is thinned as the larger image shows it.
+    cv::Mat RunInView(const cv::Mat& grey, int level, int erodeCount)
+    {
+        const LogScope trace(name_, LogExit::Timed, "%s(binThres:%d numErode:%d)\n", name_, level, erodeCount);
+        stageTimer_.Start();
+        MarkSteps(grey, level, erodeCount);
+        int before = 0;
+        const cv::Mat widened = WidenedAcross(grey, before);
+        if (widened.size() == grey.size() || !CutsAStep(image_)) {
+            ThinAcross();
+            return image_;
+        }
+        const cv::Mat marked = image_.clone();
+        ThinAcross();
+        const cv::Mat lines = image_;
+        MarkSteps(widened, level, erodeCount);
+        const cv::Mat widenedMarked = image_.clone();
+        ThinAcross();
+        image_ = MendCutSteps(lines, marked, widenedMarked, image_, before);
+        return image_;
+    }
+
+private:
+    void MarkSteps(const cv::Mat& grey, int level, int erodeCount)
+    {
         image_ = grey;
         AverageAcross();
         DifferenceAcross();
         Binarise(level);
         ErodeAlong(erodeCount);
-        ThinAcross();
-        return image_;
     }
 
-private:
+    /// The view widened across the lines by kWidening pixels on each side, as far as the larger image reaches; `before`
+    /// receives the pixels gained before the view's first one.
+    cv::Mat WidenedAcross(const cv::Mat& grey, int& before) const
+    {
+        cv::Size whole;
+        cv::Point at;
+        grey.locateROI(whole, at);
+        cv::Mat widened = grey;
+        if (horizontal_)
+            widened.adjustROI(kWidening, kWidening, 0, 0);
+        else
+            widened.adjustROI(0, 0, kWidening, kWidening);
+        cv::Point widenedAt;
+        widened.locateROI(whole, widenedAt);
+        before = horizontal_ ? at.y - widenedAt.y : at.x - widenedAt.x;
+        return widened;
+    }
+
+    /// Whether a step's band reaches the first pixel across the lines, or one of the last two, where the thinning
+    /// cannot see its end and leaves its pixels at the border.
+    bool CutsAStep(const cv::Mat& marked) const
+    {
+        const int length = Across(marked);
+        if (length < 3)
+            return false;
+        for (const int k : {0, length - 2, length - 1}) {
+            const cv::Mat border = horizontal_ ? marked.row(k) : marked.col(k);
+            if (cv::countNonZero(border) > 0)
+                return true;
+        }
+        return false;
+    }
+
+    int Across(const cv::Mat& image) const { return horizontal_ ? image.rows : image.cols; }
+
+    /// `lines` with each cut step put where the widened image thins it, as long as its band ends inside the widened
+    /// image on both sides and its line falls inside the view, and only on a piece of one edge that sets the print's
+    /// size there alone (see PiecesToMend). Otherwise the step keeps its pixels at the border.
+    cv::Mat MendCutSteps(const cv::Mat& lines, const cv::Mat& marked, const cv::Mat& widenedMarked,
+                         const cv::Mat& widenedLines, int before) const
+    {
+        // Rows across the lines, one for each line of pixels along them.
+        const auto rowsAcross = [&](const cv::Mat& image) { return horizontal_ ? cv::Mat(image.t()) : image; };
+        cv::Mat mended = rowsAcross(lines).clone();
+        const cv::Mat cut = rowsAcross(marked);
+        const cv::Mat wideCut = rowsAcross(widenedMarked);
+        const cv::Mat wideLines = rowsAcross(widenedLines);
+        const int length = cut.cols;
+        const int wideLength = wideCut.cols;
+        // The mends found on each side of the view, in the order of the rows.
+        std::array<std::vector<CutMend>, 2> found;
+        for (int y = 0; y < cut.rows; ++y) {
+            const unsigned char* band = cut.ptr(y);
+            const unsigned char* wideBand = wideCut.ptr(y);
+            const unsigned char* wideLine = wideLines.ptr(y);
+            const auto mend = [&](int side, int first, int last, int inner) {
+                // The band of the same step in the widened image, through the pixel that the border does not reach.
+                int start = inner + before;
+                int end = start;
+                if (wideBand[start] != kLine)
+                    return;
+                while (start > 0 && wideBand[start - 1] == kLine)
+                    --start;
+                while (end < wideLength - 1 && wideBand[end + 1] == kLine)
+                    ++end;
+                if (start == 0 || end >= wideLength - 2)
+                    return;
+                const int from = std::max(start - before, 0);
+                const int to = std::min(end - before, length - 1);
+                bool inside = false;
+                for (int k = from; k <= to; ++k)
+                    inside = inside || wideLine[k + before] == kLine;
+                if (inside)
+                    found[side].push_back({y, first, last, from, to, StepsAcross(band, length)});
+            };
+            if (band[0] == kLine) {
+                int last = 0;
+                while (last < length - 1 && band[last + 1] == kLine)
+                    ++last;
+                mend(0, 0, last, last);
+            }
+            const int end = band[length - 1] == kLine ? length - 1 : length - 2;
+            if (band[end] == kLine) {
+                int first = end;
+                while (first > 0 && band[first - 1] == kLine)
+                    --first;
+                if (first > 0) // a band across the whole line was seen from the first pixel
+                    mend(1, first, length - 1, first);
+            }
+        }
+        for (const std::vector<CutMend>& side : found) {
+            for (const auto& [first, last] : PiecesToMend(side, cut.rows)) {
+                for (std::size_t index = first; index <= last; ++index) {
+                    const CutMend& cutMend = side[index];
+                    unsigned char* line = mended.ptr(cutMend.row);
+                    const unsigned char* wideLine = wideLines.ptr(cutMend.row);
+                    std::fill(line + cutMend.first, line + cutMend.last + 1, kBackground);
+                    for (int k = cutMend.from; k <= cutMend.to; ++k)
+                        line[k] = std::max(line[k], wideLine[k + before]);
+                }
+            }
+        }
+        return horizontal_ ? cv::Mat(mended.t()) : mended;
+    }
+
+    /// Where the cut step of one line of pixels lies at the view's border (`first` to `last`), and where the widened
+    /// image puts its band (`from` to `to`), with the number of steps that the line shows across the view.
+    struct CutMend {
+        int row;
+        int first;
+        int last;
+        int from;
+        int to;
+        int steps;
+    };
+
+    /// The number of bands of steps in one line of pixels across the view.
+    static int StepsAcross(const unsigned char* band, int length)
+    {
+        int steps = 0;
+        for (int k = 0; k < length; ++k)
+            steps += band[k] == kLine && (k == 0 || band[k - 1] != kLine);
+        return steps;
+    }
+
+    /// The pieces of a cut edge, as the first and last of `side`'s mends, that are mended. Only where that edge is one
+    /// of at most three steps across the view, as on a chart of one patch or of two without a gap between them, does
+    /// it set the size of the patches beside it alone, and the border that it was taken at puts them off their print;
+    /// on a chart of more lines across, the pitch of the inner lines places the outer ones. And only where such pieces
+    /// take a quarter of the view's length `along` or more: a few short ones, as where print beside a strip reaches
+    /// into the widened image here and there, leave the edge's line to the rest of it.
+    static std::vector<std::pair<std::size_t, std::size_t>> PiecesToMend(const std::vector<CutMend>& side, int along)
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> pieces;
+        int rows = 0;
+        for (std::size_t first = 0; first < side.size();) {
+            std::size_t last = first;
+            bool few = side[first].steps <= kMostStepsAcross;
+            while (last + 1 < side.size() && side[last + 1].row <= side[last].row + kPieceBreak) {
+                ++last;
+                few = few && side[last].steps <= kMostStepsAcross;
+            }
+            if (few) {
+                pieces.emplace_back(first, last);
+                rows += side[last].row - side[first].row + 1;
+            }
+            first = last + 1;
+        }
+        if (4 * rows < along)
+            pieces.clear();
+        return pieces;
+    }
+
     void AverageAcross()
     {
         const auto length = static_cast<short>(horizontal_ ? gl_nM1Y : gl_nM1X);
@@ -56,7 +256,6 @@ private:
 
     void Binarise(int level)
     {
-        constexpr unsigned char kLine = 255;
         const auto along = horizontal_ ? PatchEdgeBinarization::kHorizontal : PatchEdgeBinarization::kVertical;
         PatchEdgeBinarization(static_cast<unsigned short>(level)).Exec(image_, image_, along, kLine);
         ZR_LOG(horizontal_ ? "after Binarization (elapsed: %G(s))\n" : "after Binarizaiton (elapsed: %G(s))\n", Lap());
@@ -164,15 +363,17 @@ void EdgeFilterExt::SetGapHorizontal(bool gap)
 int EdgeFilterExt::EdgeFilterVertical()
 {
     const LogScope trace = TraceChart(__func__, chartImage_, LogExit::Timed);
-    edgeImageV_ =
-        EdgeLinePipeline("ExecEdgeFilterVertical", Axis::Y, means_).Run(chartImage_->image_, levelV_, erodeCountV_);
+    EdgeLinePipeline pipeline("ExecEdgeFilterVertical", Axis::Y, means_);
+    edgeImageV_ = chartImage_->edited_ ? pipeline.Run(chartImage_->image_, levelV_, erodeCountV_)
+                                       : pipeline.RunInView(chartImage_->image_, levelV_, erodeCountV_);
     return SUCCESS;
 }
 
 int EdgeFilterExt::EdgeFilterHorizontal()
 {
     const LogScope trace = TraceChart(__func__, chartImage_, LogExit::Timed);
-    edgeImageH_ =
-        EdgeLinePipeline("ExecEdgeFilterHorizontal", Axis::X, means_).Run(chartImage_->image_, levelH_, erodeCountH_);
+    EdgeLinePipeline pipeline("ExecEdgeFilterHorizontal", Axis::X, means_);
+    edgeImageH_ = chartImage_->edited_ ? pipeline.Run(chartImage_->image_, levelH_, erodeCountH_)
+                                       : pipeline.RunInView(chartImage_->image_, levelH_, erodeCountH_);
     return SUCCESS;
 }

@@ -259,12 +259,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
 ///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
-///                      separate patches whose grid took in the gap beside it; where only two patches show both
-///                      edges within 12 px (1 mm) of the grid's size, the width on which they agree within 1.5 px: a
-///                      row of three outlined patches whose pitch took in an outline and a gap; for a chart of a
-///                      single patch, whose size no other patch shows, its first edges out from its middle, within
-///                      12 px (1 mm) of the grid's size: an outline round a separate patch, or a frame round a logo,
-///                      whose line the grid took for one of the patch's edges;
+///                      separate patches whose grid took in the gap beside it; where only two patches show both edges
+///                      within 12 px (1 mm) of the grid's size, as in a chart of two or three patches or one whose
+///                      light patches show no edge, the width on which they agree within 1.5 px: a row of three
+///                      outlined patches whose pitch took in an outline and a gap, or a small chart whose pitch, put
+///                      out by the lines that gave it, puts its last patch off; for a chart of a single patch, whose
+///                      size no other patch shows, its first edges out from its middle, within 12 px (1 mm) of the
+///                      grid's size: an outline round a separate patch, or a frame round a logo, whose line the grid
+///                      took for one of the patch's edges;
 ///                      with a definition, in RECOG_AUTO, the grid read from the masked scan is judged so again on the
 ///                      scan as taken, its outer patches too, where on a chart of two or three patches every patch that
 ///                      shows both edges, if two or more do and they agree within 1.5 px, gives the printed size: a
@@ -330,7 +332,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      paper between them), or when, one pitch beyond the first or the last column, or row, two or
 ///                      more cells where the next line's patches would lie hold solid ink more than 40 grey levels
 ///                      darker than the paper, and no recognised patch (last columns of the chart, set apart by light
-///                      patches, dropped); with or without one,
+///                      patches, dropped), or when one such cell, or, beside a chart of a single patch, a window of
+///                      its size anywhere up to half a patch beyond it, holds solid print more than 10 and at most
+///                      40 grey levels darker than the paper (a light patch that a noisy scan's paper threshold took
+///                      for paper, which would not be measured; a mark beside a chart is darker); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; a row
@@ -370,7 +375,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line
 ///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
-///                      read as one patch, measured on their edge. With or without one, they say that most patches
+///                      read as one patch, measured on their edge; or that a chart of one or two patches, a single
+///                      one along the axis, has patches 1.8 times as wide (high) as they are high (wide), or more,
+///                      and no gap between them across it: two or three gapless neighbours of one grey print as one
+///                      such patch, and no other patch of so small a chart tells the print's size, so a lone patch of
+///                      that shape is refused too. With or without one, they say that most patches
 ///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
 ///                      too faint for their edges to be seen were taken for one patch; charts of fewer than four
 ///                      patches, as rows of such a ramp found as charts of their own, are judged together. Where the
@@ -443,7 +452,9 @@ KQ5_API int KQ5_GetMeasurePoint(tKQ5_PatchMeasurePoint* pMeasurePoint, const uns
 /// turned back by the turn its parts show, fewer than two parts are found again where that turn puts them, or, where a
 /// strip follows the sheet by a single part whose halves cannot both be matched, the turn which those halves show
 /// beyond the one already taken would put the strip's outermost patch more than 2 px off (on simulated charts, from
-/// about 0.9 degree where a strip compares one part of up to 60 mm, and 2.5 degrees where it compares two).
+/// about 0.9 degree where a strip compares one part of up to 60 mm, and 2.5 degrees where it compares two). A strip
+/// that shows only paper, as over rows of white patches, takes the motion of the strip before, unless the two strips
+/// that last showed print put its patches more than 2 px apart: the sheet is moving on, and the measurement ends too.
 /// \param type    A KQ5_eMeasureType.
 /// \param mode    A KQ5_eMeasurementMode. With MEASUREMENT_MODE_FLAG the head does not follow a sheet that slips.
 /// \param notice  A progress event follows each time so many more patches are measured; 0 for none.

@@ -143,22 +143,36 @@ TEST(LocalImage, FollowsADriftBeyondTheSearchRange)
 
 TEST(LocalImage, FollowsADriftWhereAPartOfTheChartShowsNothingToCompare)
 {
-    // The right half of each row is paper-white. On a scan without noise, as where a sensor clips the paper's white,
-    // the compare areas over it match every shift alike and can only repeat the last strip's estimate, while the three
-    // over the print see the sheet drift on by 7.5 pixels a row: those three must decide, though the flat ones are
-    // nearly as many.
-    auto chart = sim::Chart(4, 24).At(200, 100);
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 12; column < 24; ++column)
-            chart = chart.Painted(row, column, sim::kPaperWhite);
+    // Half of each row is paper-white. On a scan without noise, as where a sensor clips the paper's white, the compare
+    // areas over it match every shift alike and can only repeat the last strip's estimate, while those over the print
+    // see the sheet drift on by 7.5 pixels a row: they must decide, though the flat ones are nearly as many. Tilted,
+    // the first printed column reaches into the area beside it by a thin wedge, whose edge along the feed tells
+    // nothing along it: taken as measured, it drew the estimate off the print's, and the first strip was stopped or
+    // its far patches measured 13 pixels off.
+    const auto halfWhite = [](int rows, int columns, double patch, int firstWhite, int lastWhite) {
+        auto chart = sim::Chart(rows, columns).Patches(patch).At(200, 100);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = firstWhite; column <= lastWhite; ++column)
+                chart = chart.Painted(row, column, sim::kPaperWhite);
+        }
+        return chart;
+    };
+    const struct {
+        const char* name;
+        sim::Sheet sheet;
+    } cases[] = {
+        {"the right half", sim::Sheet(3280, 1100).With(halfWhite(4, 24, 120, 12, 23)).On(sim::Scanner().Flawless())},
+        {"the left half, tilted",
+         sim::Sheet(2668, 1072).With(halfWhite(5, 24, sim::Mm(8), 0, 11)).Tilted(0.8).On(sim::Scanner().Flawless())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, c.sheet), SUCCESS);
+        const Points points =
+            MeasureRailByRail(extractor, [&](int line) { return c.sheet.Slipped(line / 16.0, line / -25.0); });
+        EXPECT_THAT(points, SizeIs(c.sheet.Patches().size()));
     }
-    const auto sheet = sim::Sheet(3280, 1100).With(chart).On(sim::Scanner().Flawless());
-    PatchPosExtractor extractor(0, false);
-    ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
-
-    const Points points =
-        MeasureRailByRail(extractor, [&](int line) { return sheet.Slipped(line / 16.0, line / -25.0); });
-    EXPECT_EQ(points.size(), 96U);
 }
 
 TEST(LocalImage, FollowsTheSheetByThePrintWhereSomeAreasSeeOnlyPaper)
@@ -186,6 +200,55 @@ TEST(LocalImage, FollowsTheSheetByThePrintWhereSomeAreasSeeOnlyPaper)
         ASSERT_EQ(test::PrepareForStrips(extractor, c.sheet), SUCCESS);
         const Points points = MeasureRailByRail(extractor, [&](int) { return c.sheet.Slipped(6, -5, 0.2); });
         EXPECT_THAT(points, SizeIs(c.sheet.Patches().size()));
+    }
+}
+
+TEST(LocalImage, StopsWhereAStripOfPaperFollowsASheetThatKeepsMoving)
+{
+    // The last two rows are paper-white, so the strip over the last one shows only paper and can but repeat the
+    // estimate of the strip before. Slipped once, that is where the sheet still lies. Drifting on by 9 pixels a row,
+    // as the two strips before have seen it do, the sheet lies 18 pixels from there: the strip must stop.
+    auto chart = sim::Chart(5, 12).At(200, 100);
+    for (int row = 3; row < 5; ++row) {
+        for (int column = 0; column < 12; ++column)
+            chart = chart.Painted(row, column, sim::kPaperWhite);
+    }
+    const auto sheet = sim::Sheet(1840, 1200).With(chart);
+    const struct {
+        const char* name;
+        std::function<sim::Sheet(int line)> at;
+        int result;
+    } cases[] = {
+        {"slipped once", [&](int) { return sheet.Slipped(6, -5, 0.2); }, SUCCESS},
+        {"drifting", [&](int line) { return sheet.Slipped(line / 16.0, line / -25.0); }, FAILURE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+        const auto& sequence = extractor.sequencer_.Sequence();
+        const double pitch = extractor.cisPatchLists_[0].meanInterval_.y;
+        int result = SUCCESS;
+        std::size_t handedOut = 0;
+        for (auto first = sequence.begin(); first != sequence.end() && result == SUCCESS;) {
+            const auto last =
+                std::find_if(first, sequence.end(), [](auto* p) { return p->HasFlag(ZR::PatchFlag::kLast); });
+            const auto [top, bottom] = std::minmax((*first)->center.y, (*last)->center.y);
+            if (!(*last)->HasFlag(ZR::PatchFlag::kDone)) {
+                const sim::Sheet slipped = c.at(cvRound(top));
+                const int from = cvRound(top - pitch);
+                const int to = cvRound(bottom + 1.5 * pitch);
+                const cv::Mat strip = slipped.ScanLines(from, to - from + 1);
+                Points points;
+                result = extractor.MeasureLocalImageMisalignment(strip.data, strip.cols, from, to, points, 0);
+                EXPECT_LE(WorstError(points, slipped), 1.5) << "at line " << top;
+                handedOut += points.size();
+            }
+            first = last + 1;
+        }
+        EXPECT_EQ(result, c.result);
+        // The strips before the last have handed out the four rows that they cover.
+        EXPECT_EQ(handedOut, c.result == SUCCESS ? 60U : 48U);
     }
 }
 

@@ -2,16 +2,17 @@
 // each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
 // cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of one grid whose
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
-// lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle, a single patch whose
-// grid took its outline for an edge, a half pitch among patches of the paper's white, outer patches narrower than the
-// grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its
-// print towards patches that show no edges, touching neighbours that a wider pitch puts off centre, separate patches
-// whose grid took in a gap, bare cells at a line's end beside another chart's patches, the rows of a two-row grid
-// beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but not a
-// number printed in every patch), a list laid off its print
-// (also the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also where
-// their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows patches, or
-// only a QR symbol, a gradient or a photo, and most of a sheet's separate patches in no list.
+// lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
+// patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
+// neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
+// patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
+// pitch or leans from its print towards patches that show no edges, touching neighbours that a wider pitch puts off
+// centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, the
+// rows of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs
+// on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of two
+// or three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the margins),
+// a patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a
+// photo, most of a sheet's separate patches in no list, and a light patch beside a small chart in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -462,6 +463,33 @@ ZR::PatchList SeparateGrid(cv::Range rows, cv::Range columns)
     return list;
 }
 
+TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
+{
+    // A strip of three touching patches on paper of 230, of which the lists hold the first, or the first two; the
+    // others have the greys given.
+    const auto strip = [](int second, int third) {
+        return Scan([=](cv::Mat box, int, int column) { box.setTo(column == 0   ? 60
+                                                                  : column == 1 ? second
+                                                                                : third); },
+                    1, 3);
+    };
+    const struct {
+        const char* sheet;
+        int second;
+        int third;
+        int listed; // patches of the strip in the list
+        bool found;
+    } cases[] = {
+        {"a light patch beside a lone one", 212, 230, 1, true},
+        {"a light patch one pitch beyond a strip's end", 100, 212, 2, true},
+        {"a patch of the paper's white beside a lone one", 226, 230, 1, false},
+        {"a dark mark beside a lone patch", 90, 230, 1, false},
+        {"every patch measured", 212, 212, 3, false},
+    };
+    for (const auto& [sheet, second, third, listed, found] : cases)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(strip(second, third), {Part({0, 1}, {0, listed})}), found) << sheet;
+}
+
 TEST(PrintUnderGrid, FindsMostOfASheetsSeparatePatchesInNoList)
 {
     const std::vector<cv::Point> corners = {{10, 10},
@@ -660,6 +688,39 @@ TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
     for (const auto& [sheet, lists, differ] : cases) {
         EXPECT_EQ(ZR::DifferInPatchSize(lists, ZR::Axis::X), differ) << sheet;
         EXPECT_FALSE(ZR::DifferInPatchSize(lists, ZR::Axis::Y)) << sheet << ", across";
+    }
+}
+
+TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
+{
+    // A list of `rows` by `columns` patches `width` by `height` px, `interval` px apart.
+    const auto chart = [](int rows, int columns, double width, double height, cv::Point2d interval) {
+        ZR::PatchList list = Part({0, rows}, {0, columns});
+        list.patchSize_ = cv::Size2f(static_cast<float>(width), static_cast<float>(height));
+        list.meanInterval_ = {static_cast<float>(interval.x), static_cast<float>(interval.y)};
+        return list;
+    };
+    const struct {
+        const char* sheet;
+        ZR::PatchList list;
+        std::array<bool, 2> found; // along x, along y
+    } cases[] = {
+        {"one patch twice as wide as it is tall", chart(1, 1, 240, 120, {240, 120}), {true, false}},
+        {"two columns of patches twice as tall, touching", chart(1, 2, 120, 240, {120, 240}), {false, true}},
+        {"two rows of patches twice as wide, touching", chart(2, 1, 240, 120, {240, 120}), {true, false}},
+        {"three times as wide", chart(1, 1, 360, 120, {360, 120}), {true, false}},
+        // Oblong patches of a print with gaps, or not so oblong, or in a chart of more patches.
+        {"two columns of patches twice as tall, with a gap", chart(1, 2, 120, 240, {140, 240}), {false, false}},
+        {"one patch 1.7 times as wide", chart(1, 1, 204, 120, {204, 120}), {false, false}},
+        {"three patches twice as tall", chart(1, 3, 120, 240, {120, 240}), {false, false}},
+        {"two patches twice as wide side by side along their length",
+         chart(1, 2, 240, 120, {240, 120}),
+         {false, false}},
+        {"square patches", chart(1, 2, 120, 120, {120, 120}), {false, false}},
+    };
+    for (const auto& [sheet, list, found] : cases) {
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne({list}, ZR::Axis::X), found[0]) << sheet;
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne({list}, ZR::Axis::Y), found[1]) << sheet << ", along y";
     }
 }
 
@@ -899,6 +960,33 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
             list, [](const ZR::Patch& patch) { return patch.row == 1 && patch.column == 2; }, shift);
         for (const bool defined : {false, true})
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, defined) & kDeviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAPatchOfASmallChartWhereTwoPatchesShowThePrintedWidth)
+{
+    // A strip of three patches with gaps, the first as light as to show no edge; the grid's patches are 3 px wider
+    // than the print, as a pitch put out by the lines that gave it makes them.
+    constexpr int kGap = 6;
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int, int column) {
+            box.setTo(230);
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(column == 0 ? 222 : 40 + 40 * column);
+        },
+        1, 3);
+    const struct {
+        const char* grid;
+        double shift; // of the last patch's centre along the strip
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 0, 0},
+        {"2 px off", 2, 0},
+        {"6 px off", 6, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, shift, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, 1, 3, -3);
+        MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 2; }, {shift, 0});
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
 

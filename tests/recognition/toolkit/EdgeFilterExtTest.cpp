@@ -5,6 +5,7 @@
 #include "support/OpenLog.h"
 
 #include <gmock/gmock.h>
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -153,6 +154,86 @@ TEST_F(EdgeFilter, FindsNoGapsWhereItCannotLook)
     EXPECT_TRUE(filter.GapCheckForVerticalProcess());
     chart.SetClipRange({0, 0, chart.image_.cols + 6, 64});
     EXPECT_THROW(filter.DoEdgeFilterExt(&chart), cv::Exception);
+}
+
+/// A dark patch from (30, 30) to (90, 90) on paper, blurred as a scan blurs its print.
+cv::Mat1b BlurredPatch()
+{
+    cv::Mat1b paper(120, 120, 220);
+    paper(cv::Rect(30, 30, 60, 60)) = 40;
+    cv::GaussianBlur(paper, paper, {0, 0}, 1.5);
+    return paper;
+}
+
+ChartImageBase ChartOf(const cv::Mat& image)
+{
+    ChartImageBase chart;
+    chart.id_ = 2;
+    chart.SetImage(image, 0U, 0U);
+    chart.SetClipRange({{300, 400}, image.size()});
+    return chart;
+}
+
+TEST_F(EdgeFilter, PutsAnEdgeThatTheCutOutsBorderCutsWhereThePaperShowsIt)
+{
+    // The patch cut out of the paper with 5 px round it: the band of each edge's step reaches past the cut-out's
+    // border, and the rest of the band lies in the paper round it. Expected: the lines of the whole paper's filter.
+    const cv::Mat1b paper = BlurredPatch();
+    const cv::Rect cut(25, 25, 70, 70);
+    cv::Mat vertical;
+    cv::Mat horizontal;
+    ExecEdgeFilterVertical(paper, vertical, gl_nLevelWithoutGap, gl_nErodeNumPatchY1);
+    ExecEdgeFilterHorizontal(paper, horizontal, gl_nLevelWithoutGap, gl_nErodeNumPatchX1);
+    const auto shifted = [&](std::vector<int> positions) {
+        for (int& position : positions)
+            position -= cut.x;
+        return positions;
+    };
+    const int middle = 35;
+    ASSERT_THAT(Crossings(vertical.row(cut.y + middle)), ElementsAre(30, 90));
+
+    ChartImageBase view = ChartOf(paper(cut));
+    EdgeFilterExt filter;
+    ASSERT_EQ(filter.DoEdgeFilterExt(&view), SUCCESS);
+    EXPECT_EQ(Crossings(filter.edgeImageV_.row(middle)), shifted(Crossings(vertical.row(cut.y + middle))));
+    EXPECT_EQ(Crossings(filter.edgeImageH_.col(middle)), shifted(Crossings(horizontal.col(cut.x + middle))));
+
+    // Cut out on its own, with no paper round it, the image shows no more of those bands than their cut ends, and
+    // the lines stay at its borders.
+    ChartImageBase alone = ChartOf(paper(cut).clone());
+    ASSERT_EQ(filter.DoEdgeFilterExt(&alone), SUCCESS);
+    const std::vector<int> atBorders = Crossings(filter.edgeImageV_.row(middle));
+    ASSERT_FALSE(atBorders.empty());
+    EXPECT_EQ(atBorders.front(), 0);
+    EXPECT_GE(atBorders.back(), cut.width - 3);
+}
+
+TEST_F(EdgeFilter, LeavesACutEdgeAtTheBorderWhereMoreLinesAcrossPlaceIt)
+{
+    // A row of three patches with gaps, cut out with 5 px of paper round it. Across the row, the gaps' sides give
+    // the outer columns their pitch, and the cut side edges stay at the border, as they come out where no paper
+    // round the cut-out is seen; down each patch, its top and bottom are the only steps, and those are mended.
+    cv::Mat1b paper(120, 260, 220);
+    for (const int left : {30, 100, 170})
+        paper(cv::Rect(left, 30, 60, 60)) = 40;
+    cv::GaussianBlur(paper, paper, {0, 0}, 1.5);
+    const cv::Rect cut(25, 25, 210, 70);
+    cv::Mat horizontal;
+    ExecEdgeFilterHorizontal(paper, horizontal, gl_nLevelWithoutGap, gl_nErodeNumPatchX1);
+
+    ChartImageBase alone = ChartOf(paper(cut).clone());
+    EdgeFilterExt aloneFilter;
+    ASSERT_EQ(aloneFilter.DoEdgeFilterExt(&alone), SUCCESS);
+    ChartImageBase view = ChartOf(paper(cut));
+    EdgeFilterExt filter;
+    ASSERT_EQ(filter.DoEdgeFilterExt(&view), SUCCESS);
+    const int middle = 35;
+    ASSERT_EQ(Crossings(aloneFilter.edgeImageV_.row(middle)).front(), 0);
+    EXPECT_EQ(Crossings(filter.edgeImageV_.row(middle)), Crossings(aloneFilter.edgeImageV_.row(middle)));
+    std::vector<int> tops = Crossings(horizontal.col(cut.x + 30));
+    for (int& top : tops)
+        top -= cut.y;
+    EXPECT_EQ(Crossings(filter.edgeImageH_.col(30)), tops);
 }
 
 TEST_F(EdgeFilter, OutlinesEveryPatchAndSavesItsImages)

@@ -1582,6 +1582,27 @@ std::vector<SweepCase> OtherPrints()
         // measured, one of them 66 px off.
         {"Paper_noisy3p5_patch15_gap5p5_2x2_tilt1_shadow", "grid, tinted paper or soft scan",
          noisy(2, 2, 15, 5.5, Palette::Target, 1, kShadow, 77588), Expect::RightOrRefused},
+        // Three patches whose ink spread, on a dim scanner: the light one shows no edge, which left two patches to tell
+        // the printed width, and the grid's pitch, 3.5 px too wide, put the last patch 6.5 px off as success.
+        {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", "grid, tinted paper or soft scan",
+         [=] {
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 3.5;
+             scanning.unevenness = 0.03;
+             return Repainted(
+                 grid(1, 3, 10, 0.75, Palette::Target, 14309),
+                 [](cv::Mat3b& picture) { cv::GaussianBlur(picture, picture, {}, 2.2); },
+                 [=](const Sheet& sheet) { return sheet.Tilted(-0.1).On(scanning).Seeded(14309); });
+         },
+         Expect::RightOrRefused},
+        // A light patch, 13 levels darker than the paper, beside a dark one, or beside the only one of a 2 x 2 grid
+        // read,
+        // lay above the paper's threshold of the noisy scan and was not cut out with the chart: the dark patch was
+        // measured alone, as success, and the light one not at all.
+        {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", "grid, tinted paper or soft scan",
+         noisy(2, 1, 14.8, 5.5, Palette::Target, 1.4, kShadow, 61274), Expect::RightOrRefused},
+        {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", "grid, tinted paper or soft scan",
+         noisy(2, 2, 14.6, 2, Palette::Target, 0.9, kBright, 96651), Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -1850,11 +1871,31 @@ std::vector<SweepCase> LikeNeighbours()
         const Chart chart = Chart(1, 4).At(kLeft, kTop).Patches(patch).Coloured(Palette::Target, 47049);
         return Automatic(SheetFor(1, 4, patch, 0).With(chart).Tilted(-0.65).On(ScannerNumber(kBright)).Seeded(47049));
     };
+    // Gapless neighbours of one grey in a chart of two patches, or two columns each of one grey: each pair prints as
+    // one patch twice as long as it is broad, which was measured once, on the pair's shared edge, 66 and 38 px from
+    // the patches' centres.
+    const auto oneGrey = [](int rows, int columns, bool byColumn, double patchMm, double tilt, unsigned seed) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            Chart chart = Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Target, seed);
+            for (int row = 0; row < rows; ++row) {
+                for (int column = 0; column < columns; ++column)
+                    chart = chart.Painted(row, column,
+                                          sim::Rgb::Grey(static_cast<std::uint8_t>(byColumn ? 60 + 90 * column : 150)));
+            }
+            return Automatic(
+                SheetFor(rows, columns, patch, 0).With(chart).Tilted(tilt).On(ScannerNumber(kBright)).Seeded(seed));
+        };
+    };
     return {{"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", "two of one grey read as one", strip,
              Expect::RightOrRefused},
             {"LikeNeighbours_strip1x4_patch10p4_gap0_tiltm0p65_bright", "two of one grey read as one", pair},
             {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", "two of one grey read as one",
-             beside, Expect::RightOrRefused}};
+             beside, Expect::RightOrRefused},
+            {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", "two of one grey read as one",
+             oneGrey(1, 2, false, 11.6, 0, 10668), Expect::RightOrRefused},
+            {"LikeNeighbours_columns2x2_patch6p8_gap0_tilt0_bright", "two of one grey read as one",
+             oneGrey(2, 2, true, 6.8, 0, 55072), Expect::RightOrRefused}};
 }
 
 /// Separate patches under 6 x 6 mm, too small each to be cut out as a chart, on a sheet with larger charts: a chart of
@@ -1934,6 +1975,36 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
              Expect::RightOrRefused},
             {"SmallPatches_cornerSquares5p2_beside_5x6_patch8_gap1p5_tilt0p8_bright", "marks and two charts",
              cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
+}
+
+/// Charts cut out with a few pixels of paper round their print, where the band of an edge's step runs on past the
+/// cut-out's border.
+std::vector<SweepCase> CutOutsCloseToTheirPrint()
+{
+    std::vector<SweepCase> cases;
+    // Gapless and tilted: the right column's edge came near the border at one end, and the line of its pixels at the
+    // border there drew the edge upright, 4.5 px off.
+    cases.push_back({"TwoColumns_gap0_patch6p55_5x2_tiltm1_bright", "grid, two columns", [] {
+                         const double patch = Mm(6.55);
+                         return OneChart(GridAtTopLeft(5, 2, patch, 0, Palette::Target, 41141), 5, 2, patch, 0, -1,
+                                         kBright, 41141);
+                     }});
+    // Patches of 10.6 mm with gaps of 2.5 mm below a larger chart, each cut out alone: where a patch's edge was taken
+    // at the border, the patch read 4 px too large and was measured 3.6 px off.
+    cases.push_back(
+        {"SmallPatches_below20_6x6_patch8p5_gap1_5x5_patch10p6_gap2p5_tiltm0p05_bright",
+         "separate patches beside a chart", [] {
+             const double pitch1 = Mm(8.5 + 1);
+             const double pitch2 = Mm(10.6 + 2.5);
+             const double top2 = kTop + 6 * pitch1 - Mm(1) + Mm(20);
+             const Sheet sheet =
+                 Sheet(cvCeil(2 * kLeft + 5 * pitch2 - Mm(2.5)), cvCeil(top2 + 5 * pitch2 - Mm(2.5) + kBottom))
+                     .With(GridAtTopLeft(6, 6, Mm(8.5), Mm(1), Palette::Target, 9701))
+                     .With(
+                         Chart(5, 5).At(kLeft, top2).Patches(Mm(10.6)).Gaps(Mm(2.5)).Coloured(Palette::Distinct, 9702));
+             return Automatic(sheet.Tilted(-0.05).On(ScannerNumber(kBright)).Seeded(9701));
+         }});
+    return cases;
 }
 
 /// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
@@ -2094,6 +2165,8 @@ std::vector<SweepCase> AllCases()
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
+    const std::vector<SweepCase> cutOuts = CutOutsCloseToTheirPrint();
+    cases.insert(cases.end(), cutOuts.begin(), cutOuts.end());
     const std::vector<SweepCase> offTheirPrint = DefinitionsOffTheirPrint();
     cases.insert(cases.end(), offTheirPrint.begin(), offTheirPrint.end());
     const std::vector<SweepCase> smallRows = RowsOfSmallPatches();
@@ -2270,6 +2343,15 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
     {"DefinedAuto_small_2x2_gap0p75_patch5p4_tiltm0p2_shadow", Verdict::Refused},
     {"DefinedAuto_small_1x4_gap1_patch13p6_tiltm1p2_shadow", Verdict::Refused},
+    // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
+    // small a chart tells the print's size.
+    {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
+    {"LikeNeighbours_columns2x2_patch6p8_gap0_tilt0_bright", Verdict::Refused},
+    // A light patch in no chart lies beside the chart's only one.
+    {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", Verdict::Refused},
+    {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", Verdict::Refused},
+    // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
+    {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
 };
 
 bool IsStrict()
