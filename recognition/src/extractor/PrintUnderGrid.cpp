@@ -871,7 +871,8 @@ double SizeAgreement(const PatchList& list)
 }
 
 /// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`
-/// apart, and of two touching neighbours along the axis that show only their outer edges, two sizes apart.
+/// apart, and of a run of touching neighbours along the axis, two or more, that show only their outer edges, as many
+/// sizes apart as they are patches.
 double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
@@ -881,18 +882,28 @@ double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& l
         if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= agreement)
             largest = std::max(largest, std::abs((*edges.low + *edges.high) / 2 - edges.centre));
     }
-    for (unsigned row = 0; row < list.rows_; ++row) {
-        for (unsigned column = 0; column < list.cols_; ++column) {
-            const unsigned nextRow = alongX ? row : row + 1;
-            const unsigned nextColumn = alongX ? column + 1 : column;
-            if (nextRow >= list.rows_ || nextColumn >= list.cols_)
+    // A run of touching neighbours along a line, where the first shows only its low edge, the last only its high one
+    // and those between neither, is bounded by those two edges, as many sizes apart as the run has patches.
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned length = alongX ? list.cols_ : list.rows_;
+    const auto at = [&](unsigned line, unsigned k) -> const ShownEdges& {
+        return shown[alongX ? line * list.cols_ + k : k * list.cols_ + line];
+    };
+    for (unsigned line = 0; line < lines; ++line) {
+        for (unsigned k = 0; k < length; ++k) {
+            const ShownEdges& first = at(line, k);
+            if (!first.measured || !first.low || first.high)
                 continue;
-            const ShownEdges& first = shown[row * list.cols_ + column];
-            const ShownEdges& second = shown[nextRow * list.cols_ + nextColumn];
-            if (first.measured && second.measured && first.low && !first.high && !second.low && second.high &&
-                std::abs(*second.high - *first.low - 2 * printed) <= kEdgeAgreement)
+            unsigned end = k + 1;
+            while (end < length && at(line, end).measured && !at(line, end).low && !at(line, end).high)
+                ++end;
+            if (end >= length)
+                continue;
+            const ShownEdges& last = at(line, end);
+            const double span = (end - k + 1) * printed;
+            if (last.measured && !last.low && last.high && std::abs(*last.high - *first.low - span) <= kEdgeAgreement)
                 largest = std::max({largest, std::abs(*first.low + printed / 2 - first.centre),
-                                    std::abs(*second.high - printed / 2 - second.centre)});
+                                    std::abs(*last.high - printed / 2 - last.centre)});
         }
     }
     return largest;
@@ -961,8 +972,10 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
 /// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
 /// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
 /// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
-/// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
-/// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
+/// or more neighbours that touch, where the edges between them are too faint to find or, between patches of one
+/// colour, not printed, are judged by their outer edges, as many patches' size apart: as where captions beside a chart
+/// gave the grid a pitch wider than its touching patches, or where three black patches at a strip's end, one block of
+/// print, left the grid only the block's ends to space its rows by, and one end was found beyond the print. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
 /// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
 /// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found

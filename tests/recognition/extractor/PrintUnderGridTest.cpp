@@ -7,12 +7,13 @@
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
 // patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
 // pitch or leans from its print towards patches that show no edges, touching neighbours that a wider pitch puts off
-// centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, the
-// rows of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs
-// on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of two
-// or three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the margins),
-// a patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a
-// photo, most of a sheet's separate patches in no list, and a light patch beside a small chart in no list.
+// centre, a strip's rows that the ends of a block of one colour space off centre, separate patches whose grid took in a
+// gap, bare cells at a line's end beside another chart's patches, the rows of a two-row grid beside the print, a strip
+// in line whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every
+// patch), a list laid off its print (also the grid of a chart of two or three patches), lines found one by one that
+// reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out
+// as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no
+// list, and a light patch beside a small chart in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -1314,6 +1315,38 @@ TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentr
         scan(cv::Rect(kLeft + kSide + (gap ? out : 0), kTop, kSide, kSide)).setTo(108);
         ZR::PatchList list = Grid(kLength, 2);
         MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 1; }, {static_cast<double>(out), 0.0});
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAStripWhoseRowsTheEndOfABlockOfOneColourSpreadsOffCentre)
+{
+    // A strip of eight touching patches whose first `block` are one black, with no edge between them, below a patch of
+    // the paper's white. The grid took the block's upper end `beyond` pixels above the print and spread its rows evenly
+    // down to the block's lower end, which it found in place.
+    constexpr int kLength = 8;
+    const struct {
+        const char* grid;
+        int block;
+        double beyond;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 3, 0, 0},
+        {"2 px beyond, as rows measured in their place may be", 3, 2, 0},
+        {"5 px beyond", 3, 5, kPatchHeightDeviationError},
+        {"a block of four, 5 px beyond", 4, 5, kPatchHeightDeviationError},
+    };
+    for (const auto& [grid, block, beyond, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int) {
+                box.setTo(row == 0 ? 230 : row <= block ? 30 : 90 + 60 * (row % 2));
+            },
+            kLength, 1);
+        ZR::PatchList list = Grid(kLength, 1);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.row >= 1 && static_cast<int>(patch.row) <= block)
+                patch.center.y -= beyond * (block + 1 - patch.row) / block;
+        }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
