@@ -114,11 +114,12 @@ public:
 
     // The steps of MeasureMisalignment(), which work on the current strip.
 
-    /// Runs MeasureAreaMisalignment() on every chart.
+    /// Notes the part of every chart that the strip covers, then runs MeasureAreaMisalignment() on each.
     void MeasurePerAreaMisalignment();
 
-    /// Lays compare areas over the chart's part of the strip and measures them; true when any is valid.
-    bool MeasureAreaMisalignment(const ChartImageBase* chart, ZR::PatchList& list);
+    /// Lays compare areas over a chart's part of the strip, round `range`, the bounds of its patches there, and
+    /// measures them; true when any is valid.
+    bool MeasureAreaMisalignment(PatchArea& area, ZR::RectL range);
 
     /// Notes the chart's patch area and gives the bounds of its patches; false when the strip covers none.
     bool CalcPatchAreaRange(ZR::RectL& range, const ChartImageBase* chart, ZR::PatchList& list);

@@ -188,6 +188,9 @@ double LeanOver(int height, const PatchArea& area)
 void LocalImageProcessing::MeasurePerAreaMisalignment()
 {
     patchAreas_.clear();
+    // Every chart that the strip covers is noted before any area is compared: how much print tells the sheet's shift
+    // depends on the smallest patches among them, and the estimate judges each area by that measure again.
+    std::vector<ZR::RectL> ranges;
     const std::size_t count = std::min(patchLists_->size(), owner.wholeChartList_.size());
     for (std::size_t areaId = 0; areaId < count; ++areaId) {
         ZR::PatchList& list = (*patchLists_)[areaId];
@@ -195,16 +198,16 @@ void LocalImageProcessing::MeasurePerAreaMisalignment()
             continue;
         const ChartImageBase* chart = owner.wholeChartList_[areaId];
         ZR_ASSERT_AS(std::cmp_equal(chart->ImageId(), areaId), "pChart->ImageId() == areaId");
-        MeasureAreaMisalignment(chart, list);
+        if (ZR::RectL range{}; CalcPatchAreaRange(range, chart, list))
+            ranges.push_back(range);
     }
+    for (std::size_t index = 0; index < patchAreas_.size(); ++index)
+        MeasureAreaMisalignment(patchAreas_[index], ranges[index]);
 }
 
-bool LocalImageProcessing::MeasureAreaMisalignment(const ChartImageBase* chart, ZR::PatchList& list)
+bool LocalImageProcessing::MeasureAreaMisalignment(PatchArea& area, ZR::RectL range)
 {
-    ZR::RectL range{};
-    if (!CalcPatchAreaRange(range, chart, list))
-        return false;
-    PatchArea& area = patchAreas_.back();
+    const ChartImageBase* chart = area.chart;
     ZR_LOG("%s(area:%d type:%d) start\n", __func__, chart->ImageId(), chart->type_);
     ZR_LOG("Rows:%u-%u Cols:%u-%u #Patches:%u\n", area.rowFirst, area.rowLast, area.colFirst, area.colLast,
            static_cast<unsigned>(area.patches.size()));

@@ -163,6 +163,8 @@ constexpr int kFewestPatchesOffLattice = 2;
 /// pixels.
 constexpr double kMostLoneGap = 0.5;
 constexpr int kLoneGapStep = 2;
+/// Pixels from a printed edge that are past its blur.
+constexpr double kPastEdgeBlur = 3;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -1180,8 +1182,6 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
                                            double breadth, int paper)
 {
-    // Far enough inside an edge to be past its blur.
-    constexpr double kInside = 3;
     const bool alongX = along == Axis::X;
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
@@ -1191,12 +1191,29 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
         const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
         if (!edge)
             return std::nullopt;
-        const double inner = BandMean(scan, along, *edge - sign * kInside, *edge - sign * 2 * kInside, band);
+        const double inner =
+            BandMean(scan, along, *edge - sign * kPastEdgeBlur, *edge - sign * 2 * kPastEdgeBlur, band);
         if (std::abs(inner - paper) <= kBareDiff)
             return std::nullopt;
         found[sign > 0 ? 1 : 0] = *edge;
     }
     return PrintedEdges{found[0], found[1]};
+}
+
+/// True when the paper's grey lies just beyond both of a patch's printed `edges` along the axis, in the middle half of
+/// its `breadth` across: the patch stands apart from its neighbours. Beyond the strokes of a number printed inside a
+/// patch lies the patch's own ink.
+bool IsPaperBeyond(const cv::Mat& scan, const Patch& patch, Axis along, const PrintedEdges& edges, double breadth,
+                   int paper)
+{
+    const double middle = along == Axis::X ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    for (const auto& [edge, sign] : {std::pair{edges.low, -1}, std::pair{edges.high, +1}}) {
+        const double beyond = BandMean(scan, along, edge + sign * kPastEdgeBlur, edge + sign * 2 * kPastEdgeBlur, band);
+        if (std::abs(beyond - paper) > kBareDiff)
+            return false;
+    }
+    return true;
 }
 
 /// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
@@ -1293,6 +1310,76 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                         return true;
                 }
             }
+        }
+    }
+    return false;
+}
+
+/// True when an outer line of the grid holds patches of another print: of its patches that show their printed edges,
+/// two or more, and three in four, stand apart, with the paper's grey just beyond both edges along an axis, and show
+/// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with
+/// their middle more than 0.3 mm from the cell's that way, while fewer than two of the next line in do so. Where a
+/// chart and another beside it, closer than their gaps, were read as one grid on the pitch of one of them, the grid
+/// took in the nearest line of the other, whose patches of their own size and pitch lie off the cells; a chart's own
+/// outer line of wider patches laid on the others' pitch lies off them too. Read right, such a line has its patches in
+/// its cells' middles. The strokes of a number printed in a patch have the patch's ink beyond them, not the paper:
+/// those of one digit, in the first row, lie off the middle where the two digits of the next row's numbers do not.
+bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                               const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const unsigned rows = list.rows_;
+    const unsigned columns = list.cols_;
+    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
+    if (rows < 2 || columns < 2 || edges[0].size() != cells || edges[1].size() != cells)
+        return false;
+    const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
+                                           PrintedSize(edges[1], list.patchSize_.height)};
+    // Of the line's patches, those that show their edges along either axis, and those that stand apart off the middle
+    // at another size.
+    const auto strayIn = [&](Axis along, unsigned line) {
+        const bool alongX = along == Axis::X;
+        const unsigned length = alongX ? columns : rows;
+        int shown = 0;
+        int off = 0;
+        for (unsigned k = 0; k < length; ++k) {
+            const unsigned row = alongX ? line : k;
+            const unsigned column = alongX ? k : line;
+            const Patch* patch = list.GetPatch(row, column, true);
+            const auto grey = grid.At(Axis::X, row, column);
+            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grey || std::abs(*grey - paper) <= kBareDiff)
+                continue;
+            bool shows = false;
+            bool strays = false;
+            for (const Axis axis : kAxes) {
+                const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
+                const double pitch = Coord(list.meanInterval_, axis);
+                const double breadth = Extent(list.patchSize_, across);
+                const auto under = EdgesUnderCell(scan, *patch, axis, pitch > 0 ? pitch : Extent(list.patchSize_, axis),
+                                                  breadth, paper);
+                if (!under)
+                    continue;
+                shows = true;
+                const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
+                strays = strays ||
+                         (std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre &&
+                          std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
+                          IsPaperBeyond(scan, *patch, axis, *under, breadth, paper));
+            }
+            shown += shows;
+            off += strays;
+        }
+        return std::pair{shown, off};
+    };
+    for (const Axis along : kAxes) {
+        const unsigned lines = along == Axis::X ? rows : columns;
+        for (const unsigned line : {0U, lines - 1}) {
+            const auto [shown, off] = strayIn(along, line);
+            const auto [innerShown, innerOff] = strayIn(along, line == 0 ? 1 : line - 1);
+            ZR_LOG("%s(axis:%u): of line %u, %d of %d patches are of another size off the cells' middles; of the "
+                   "next line in, %d of %d\n",
+                   __func__, static_cast<unsigned>(along), line, off, shown, innerOff, innerShown);
+            if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown && innerOff < kFewestPatchesOffLattice)
+                return true;
         }
     }
     return false;
@@ -2499,6 +2586,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
+        flags |= kPatchCountMismatchError;
+    if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

@@ -304,8 +304,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (column), two or more and three in four of those that show their edges lie more than 0.3 mm off
 ///                      their cells' middles or show a width or height more than 3 px from the grid's printed one (a
 ///                      chart and another of other patches beside it, closer than their gaps, read as one grid on the
-///                      pitch of one of them), or when a chart of a single column, or
-///                      row, ends in two or more windows of the paper's grey before its first patch of another grey
+///                      pitch of one of them), or when of the patches of an outer row (column) that show their edges
+///                      two or more and three in four stand apart, with the paper's grey just beyond both edges along
+///                      an axis, are printed more than 3 px wider or narrower (taller or shorter) that way than the
+///                      grid's others and lie more than 0.3 mm off their cells' middles that way, while fewer than two
+///                      of the next row (column) in do so (the grid took in the nearest column, or row, of a chart of
+///                      other patches beside it, or laid a chart's own wider outer column on the others' pitch), or
+///                      when a chart of a single column, or row, ends in two or more windows of the paper's grey
+///                      before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than
 ///                      0.3 mm nearer to its neighbour, or farther, than its pitch (a caption's edge taken for the
 ///                      print's end, where a white patch would lie one pitch on), or when one or two rows, or columns,

@@ -175,6 +175,38 @@ TEST(LocalImage, FollowsADriftWhereAPartOfTheChartShowsNothingToCompare)
     }
 }
 
+TEST(LocalImage, JudgesTheAreasOfAStripByTheSmallestPatchesOfAllItsCharts)
+{
+    // A chart of large paper-white patches but one in its second row, and a chart of small patches beside its last
+    // row. Over that row, a compare area of the large chart holds the lower part of the printed patch: less print than
+    // half a large patch, more than half a small one. Whichever chart is listed first, the area must be judged alike
+    // when it is matched and when the estimate is fitted: judged by the large patches alone when it was matched, it
+    // kept the last estimate as its shift, took part in the fit as measured, and the slipped strip was stopped.
+    auto large = sim::Chart(3, 6).Patches(sim::Mm(8)).Gaps(sim::Mm(1)).At(200, 100);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            if (row != 1 || column != 1)
+                large = large.Painted(row, column, sim::kPaperWhite);
+        }
+    }
+    const auto small = sim::Chart(1, 3).Patches(sim::Mm(4)).At(1200, 100 + 2 * sim::Mm(9) + sim::Mm(2));
+    for (const bool largeFirst : {true, false}) {
+        SCOPED_TRACE(largeFirst ? "the large chart first" : "the small chart first");
+        const sim::Sheet blank = sim::Sheet(1600, 900);
+        const auto sheet =
+            (largeFirst ? blank.With(large).With(small) : blank.With(small).With(large)).On(sim::Scanner().Flawless());
+        PatchPosExtractor extractor(0, false);
+        ASSERT_EQ(test::PrepareForStrips(extractor, sheet), SUCCESS);
+        const ZR::PatchList& list = extractor.cisPatchLists_[largeFirst ? 0 : 1];
+        const double lastRow = list.GetPatch(2, 0, false)->center.y;
+        const double pitch = lastRow - list.GetPatch(1, 0, false)->center.y;
+        const auto slipped = sheet.Slipped(6, -5);
+        const Points points = Measure(extractor, slipped, cvRound(lastRow - pitch), cvRound(lastRow + 1.5 * pitch));
+        EXPECT_THAT(points, SizeIs(9));
+        EXPECT_LE(WorstError(points, slipped), 1.5);
+    }
+}
+
 TEST(LocalImage, FollowsTheSheetByThePrintWhereSomeAreasSeeOnlyPaper)
 {
     // Bare paper matches itself at any shift within its noise, and by the sensor's uneven columns where the sensor

@@ -8,12 +8,13 @@
 // patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
 // pitch or leans from its print towards patches that show no edges, touching neighbours that a wider pitch puts off
 // centre, a strip's rows that the ends of a block of one colour space off centre, separate patches whose grid took in a
-// gap, bare cells at a line's end beside another chart's patches, the rows of a two-row grid beside the print, a strip
-// in line whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every
-// patch), a list laid off its print (also the grid of a chart of two or three patches), lines found one by one that
-// reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out
-// as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no
-// list, and a light patch beside a small chart in no list.
+// gap, bare cells at a line's end beside another chart's patches, an outer line of another chart's patches (but not
+// numbers printed in the first row's patches), the rows of a two-row grid beside the print, a strip in line whose
+// patches lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a list
+// laid off its print (also the grid of a chart of two or three patches), lines found one by one that reach over bare
+// paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that
+// shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, and a light
+// patch beside a small chart in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -824,10 +825,77 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
+{
+    // Patches 80 px on a 120 px pitch. In the `outer` column (or row) they are `size` px, moved by `by` from the cells'
+    // middles; `number` prints a mark 20 by 30 px, 60 levels lighter, 6 px right of the middle of each patch of the
+    // first row, as a number of one digit printed in the patch.
+    constexpr int kGap = 40;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kPrinted = kSide - kGap;
+    const struct {
+        const char* grid;
+        bool lastColumn;
+        bool lastRow;
+        int size;
+        cv::Point by;
+        bool number;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"another chart's smaller patches off the cells' middles across the column",
+         true,
+         false,
+         56,
+         {14, 0},
+         false,
+         kPatchCountMismatchError},
+        {"another chart's smaller patches off the cells' middles across the row",
+         false,
+         true,
+         56,
+         {0, -14},
+         false,
+         kPatchCountMismatchError},
+        {"another chart's patches off the middles both ways",
+         true,
+         false,
+         60,
+         {12, 10},
+         false,
+         kPatchCountMismatchError},
+        {"a wider last column in its cells' middles", true, false, 104, {}, false, 0},
+        {"a last column a little off the cells' middles, of the chart's own size",
+         true,
+         false,
+         kPrinted,
+         {6, 0},
+         false,
+         0},
+        {"numbers of one digit in the first row", false, false, kPrinted, {}, true, 0},
+    };
+    for (const auto& [grid, lastColumn, lastRow, size, by, number, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool outer = (lastColumn && column == kManyColumns - 1) || (lastRow && row == kManyRows - 1);
+                const int side = outer ? size : kPrinted;
+                const cv::Point at = cv::Point((kSide - side) / 2, (kSide - side) / 2) + (outer ? by : cv::Point());
+                const int tone = 40 + 30 * ((row + column) % 4);
+                box(cv::Rect(at.x, at.y, side, side)).setTo(tone);
+                if (number && row == 0)
+                    box(cv::Rect(kSide / 2 - 4, kSide / 2 - 15, 20, 30)).setTo(tone + 60);
+            },
+            kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
 {
-    // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge,
-    // and the cells after them bare paper.
+    // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge or
+    // in the cells' middles, and the cells after them bare paper.
     constexpr int kGap = 20;
     constexpr int kManyRows = 4;
     constexpr int kManyColumns = 4;
@@ -835,21 +903,25 @@ TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
         const char* grid;
         int patches;
         int narrower;
+        bool centred;
         ConfidenceFlags automatic;
     } cases[] = {
-        {"a short last row of narrower patches", 3, 8, kPatchCountMismatchError},
-        {"a short last row of the same patches", 3, 0, 0},
-        {"a short last row of patches a pixel narrower", 3, 1, 0},
-        {"a whole last row of narrower patches", 4, 8, 0},
+        {"a short last row of narrower patches", 3, 8, false, kPatchCountMismatchError},
+        {"a short last row of the same patches", 3, 0, false, 0},
+        {"a short last row of patches a pixel narrower", 3, 1, false, 0},
+        {"a whole last row of narrower patches", 4, 8, true, 0},
+        // Each would be measured 4 px (0.34 mm) off its middle.
+        {"a whole last row of narrower patches from the same left edge", 4, 8, false, kPatchCountMismatchError},
     };
-    for (const auto& [grid, patches, narrower, automatic] : cases) {
+    for (const auto& [grid, patches, narrower, centred, automatic] : cases) {
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 const bool last = row == kManyRows - 1;
                 if (last && column >= patches)
                     return;
                 const int width = kSide - kGap - (last ? narrower : 0);
-                box(cv::Rect(kGap / 2, kGap / 2, width, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+                const int left = kGap / 2 + (last && centred ? narrower / 2 : 0);
+                box(cv::Rect(left, kGap / 2, width, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
             },
             kManyRows, kManyColumns);
         const ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);

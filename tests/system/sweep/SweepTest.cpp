@@ -1674,6 +1674,21 @@ std::vector<SweepCase> OtherPrints()
          oneShort(7, 6, 8, 1, 3, -0.6, kBright, 1006)},
         {"ShortRow_lastOneShort_columnsApart_patch8_gaps3x1_6x4_tilt1p1_shadow", "grid, short last row",
          oneShort(6, 4, 8, 3, 1, 1.1, kShadow, 1071)},
+        // A last column of patches 1.4 times as wide as the others, from the same left edge, on the others' pitch:
+        // measured in the middles of the cells, 2.6 mm off its patches' middles.
+        {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", "grid, wider outer column",
+         [=] {
+             const double patch = Mm(13);
+             const double gap = Mm(1.25);
+             const double wide = 1.4 * patch;
+             const double inner = 5 * (patch + gap);
+             const Chart chart = GridAtTopLeft(6, 5, patch, gap, Palette::Target, 83010);
+             const Chart last =
+                 Chart(6, 1).At(kLeft + inner, kTop).Patches(wide, patch).Gaps(gap).Coloured(Palette::Target, 83017);
+             const Sheet sheet(cvCeil(2 * kLeft + inner + wide), cvCeil(kTop + 6 * (patch + gap) - gap + kBottom));
+             return Automatic(place(0, kShadow, 83010)(sheet.With(chart).With(last)));
+         },
+         Expect::RightOrRefused},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -2069,13 +2084,29 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + upperSide + Mm(5) + 5 * Mm(7.1 + 3.75) - Mm(3.75) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.4).On(ScannerNumber(kShadow)).Seeded(52042));
     };
+    // A gapless chart and one of separate patches 1.2 mm to its right: the gapless chart's grid took in the other's
+    // nearest column, its patches of their own size off the cells' middles, and the rest were read one patch each.
+    const auto lineOfAnother = [] {
+        const double gapless = 5 * Mm(11.7);
+        const Chart left = Chart(3, 5).At(kLeft, kTop).Patches(Mm(11.7)).Coloured(Palette::Target, 72099);
+        const Chart right = Chart(3, 3)
+                                .At(kLeft + gapless + Mm(1.2), kTop)
+                                .Patches(Mm(9.25), Mm(9))
+                                .Gaps(Mm(2.6))
+                                .Coloured(Palette::Target, 72100);
+        const Sheet sheet(cvCeil(2 * kLeft + gapless + Mm(1.2) + 3 * Mm(9.25 + 2.6) - Mm(2.6)),
+                          cvCeil(kTop + 3 * Mm(11.7) + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(-1.2).On(ScannerNumber(kShadow)).Seeded(72099));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
             {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", "marks and two charts",
              twoCharts, Expect::RightOrRefused},
             {"WhiteCorner_2x2_of_5x6_patch8_gap2_tilt0p4_shadow", "separate patches, white among them", whiteCorner},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
-             "marks and two charts", below, Expect::RightOrRefused}};
+             "marks and two charts", below, Expect::RightOrRefused},
+            {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
+             lineOfAnother, Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2343,6 +2374,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
+    // A last column of wider patches on the others' pitch, whose printed edges put its middles off the cells'.
+    {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", Verdict::Refused},
+    // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
+    // grid took in.
+    {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
     // Small charts whose grid took the masked scan's outline of an area laid a few pixels off the print for its edges.
     {"DefinedAuto_small_2x1_gap0_patch8p6_tiltm0p3_bright", Verdict::Refused},
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
