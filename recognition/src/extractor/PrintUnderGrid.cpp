@@ -68,6 +68,8 @@ constexpr double kPatchOffCentre = 3.5;
 /// askew, though no single patch's edges reach kPatchOffCentre. This lies between, in pixels (0.2 mm).
 constexpr double kLineOffPrint = 2.4;
 constexpr std::size_t kFewestLinePatches = 2;
+/// Patches that show both edges, over which that line is carried on along a strip to the patches that show none.
+constexpr std::size_t kFewestStripEdgePatches = 3;
 constexpr double kAgreeingShare = 0.75;
 /// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
 /// put the grid's size out by a narrow gap's width.
@@ -993,7 +995,8 @@ double SizeAgreement(const PatchList& list)
 }
 
 /// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`
-/// apart, and of two touching neighbours along the axis that show only their outer edges, two sizes apart.
+/// apart, and of a run of touching neighbours along the axis, two or more, that show only their outer edges, as many
+/// sizes apart as they are patches.
 double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
@@ -1003,18 +1006,28 @@ double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& l
         if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= agreement)
             largest = std::max(largest, std::abs((*edges.low + *edges.high) / 2 - edges.centre));
     }
-    for (unsigned row = 0; row < list.rows_; ++row) {
-        for (unsigned column = 0; column < list.cols_; ++column) {
-            const unsigned nextRow = alongX ? row : row + 1;
-            const unsigned nextColumn = alongX ? column + 1 : column;
-            if (nextRow >= list.rows_ || nextColumn >= list.cols_)
+    // A run of touching neighbours along a line, where the first shows only its low edge, the last only its high one
+    // and those between neither, is bounded by those two edges, as many sizes apart as the run has patches.
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned length = alongX ? list.cols_ : list.rows_;
+    const auto at = [&](unsigned line, unsigned k) -> const ShownEdges& {
+        return shown[alongX ? line * list.cols_ + k : k * list.cols_ + line];
+    };
+    for (unsigned line = 0; line < lines; ++line) {
+        for (unsigned k = 0; k < length; ++k) {
+            const ShownEdges& first = at(line, k);
+            if (!first.measured || !first.low || first.high)
                 continue;
-            const ShownEdges& first = shown[row * list.cols_ + column];
-            const ShownEdges& second = shown[nextRow * list.cols_ + nextColumn];
-            if (first.measured && second.measured && first.low && !first.high && !second.low && second.high &&
-                std::abs(*second.high - *first.low - 2 * printed) <= kEdgeAgreement)
+            unsigned end = k + 1;
+            while (end < length && at(line, end).measured && !at(line, end).low && !at(line, end).high)
+                ++end;
+            if (end >= length)
+                continue;
+            const ShownEdges& last = at(line, end);
+            const double span = (end - k + 1) * printed;
+            if (last.measured && !last.low && last.high && std::abs(*last.high - *first.low - span) <= kEdgeAgreement)
                 largest = std::max({largest, std::abs(*first.low + printed / 2 - first.centre),
-                                    std::abs(*second.high - printed / 2 - second.centre)});
+                                    std::abs(*last.high - printed / 2 - last.centre)});
         }
     }
     return largest;
@@ -1043,7 +1056,8 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
 /// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
 /// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
 /// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
-/// fit follows the whole line and leaves out the scatter of each patch's edges.
+/// fit follows the whole line and leaves out the scatter of each patch's edges. In a chart of that single line, the
+/// distance counts at its other patches too, as far beyond those as they span.
 double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
@@ -1064,6 +1078,17 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
         const double slope = fit.slope.value_or(0);
         for (const cv::Point2d& offset : offsets)
             largest = std::max(largest, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
+        if (lines == 1 && offsets.size() >= kFewestStripEdgePatches) {
+            // A strip's two sides are parallel, and so its printed middles lie on one straight line all along it, over
+            // the patches of the paper's white too, which show no edges; where one side was found askew, the grid's
+            // line leans from the print, and its far patches are measured farthest off.
+            const double span = offsets.back().x - offsets.front().x;
+            for (unsigned k = 0; k < length; ++k) {
+                const ShownEdges& edges = shown[alongX ? k * list.cols_ + line : line * list.cols_ + k];
+                if (edges.measured && k + span >= offsets.front().x && k <= offsets.back().x + span)
+                    largest = std::max(largest, std::abs(fit.mean.y + slope * (k - fit.mean.x)));
+            }
+        }
     }
     return largest;
 }
@@ -1071,8 +1096,10 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
 /// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
 /// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
 /// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
-/// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
-/// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
+/// or more neighbours that touch, where the edges between them are too faint to find or, between patches of one
+/// colour, not printed, are judged by their outer edges, as many patches' size apart: as where captions beside a chart
+/// gave the grid a pitch wider than its touching patches, or where three black patches at a strip's end, one block of
+/// print, left the grid only the block's ends to space its rows by, and one end was found beyond the print. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
 /// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
 /// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found

@@ -255,9 +255,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      laid beside the print of that patch, or a strip's edge found askew; where all four of its
 ///                      edges are found so, also when they put its middle more than 3.5 px off in all, though less
 ///                      along each axis, the bit of the axis along which it lies farther off: lines laid at dark
-///                      outlines round the patches moved the grid both ways; for two touching
-///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
-///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
+///                      outlines round the patches moved the grid both ways; for two or more touching neighbours
+///                      that show no edge between them, too faint to see or not printed between patches of one
+///                      colour, their outer edges, as many patches' size apart, as where captions beside a chart gave
+///                      the grid a wider pitch than its patches, or where a strip's three black patches, one block of
+///                      print, left the grid only the block's ends to space its rows by, and one end was found 5 px
+///                      beyond the print; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
 ///                      separate patches whose grid took in the gap beside it; where only two patches show both edges
 ///                      within 12 px (1 mm) of the grid's size, as in a chart of two or three patches or one whose
@@ -275,7 +278,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
 ///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from
 ///                      pieces of both its sides and its middle, which laid the whole line beside its print, or askew,
-///                      though no one patch is 3.5 px off),
+///                      though no one patch is 3.5 px off; in a chart of a single column, or row, where three or more
+///                      patches show both edges, also at any patch of it no farther beyond them than they span,
+///                      patches of the paper's white that show no edges among them: a strip whose one side was found
+///                      askew, so that the white patches at its far end would be measured off their middles),
 ///                      or when three or more patches of one column, or row, and at least three in four of those
 ///                      that show a printed edge inside their middle half, running on across the patch, show it at
 ///                      one place within 1.5 px of each other (with a definition, the first and the last patch left

@@ -5,9 +5,10 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
-// patches narrower than the grid's, a single column that runs on over bare paper or ends in a cell of bare paper off
-// its pitch, an outer line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off
-// centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
+// patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
+// pitch or leans from its print towards patches that show no edges, an outer line that a bar beside the chart drew out,
+// touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
+// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
 // outer line of another chart's patches (but not numbers printed in the first row's patches), the rows of a two-row
 // grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but
 // not a number printed in every patch), a list laid off its print (also the grid of a chart of two or three patches),
@@ -1429,6 +1430,34 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
     }
 }
 
+TEST(PrintUnderGrid, RefusesASingleColumnThatLeansFromItsPrintTowardsPatchesThatShowNoEdges)
+{
+    // A strip of ten patches whose last ones are the paper's white: they show no edges, so that only the printed ones
+    // tell where the strip's sides run. The grid's column leans `lean` pixels a row from the print, through its
+    // middle printed patch, as where one of the strip's sides was found askew.
+    constexpr int kLength = 10;
+    const struct {
+        const char* sheet;
+        int printed; ///< The rows printed from the first; the others are the paper's white.
+        double lean;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a column that follows its print", 6, 0, 0},
+        {"a column that leans 1.1 px by its last white patch", 6, 0.17, 0},
+        {"a column that leans 3.3 px by its last white patch", 6, 0.5, kPatchWidthDeviationError},
+        {"three printed patches tell too little to carry the line on over seven white ones", 3, 0.5, 0},
+    };
+    for (const auto& [sheet, printed, lean, expected] : cases) {
+        const cv::Mat scan =
+            Scan([&](cv::Mat box, int row, int) { box.setTo(row < printed ? 40 + 25 * (row % 2) : 230); }, kLength, 1);
+        ZR::PatchList grid = Grid(kLength, 1);
+        const double pivot = (printed - 1) / 2.0;
+        for (ZR::Patch& patch : grid.patches_)
+            patch.center.x += lean * (patch.row - pivot);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchWidthDeviationError, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentre)
 {
     // A first column of three patches, and a short second column of one patch beside the first, touching it; their
@@ -1451,6 +1480,38 @@ TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentr
         scan(cv::Rect(kLeft + kSide + (gap ? out : 0), kTop, kSide, kSide)).setTo(108);
         ZR::PatchList list = Grid(kLength, 2);
         MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 1; }, {static_cast<double>(out), 0.0});
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAStripWhoseRowsTheEndOfABlockOfOneColourSpreadsOffCentre)
+{
+    // A strip of eight touching patches whose first `block` are one black, with no edge between them, below a patch of
+    // the paper's white. The grid took the block's upper end `beyond` pixels above the print and spread its rows evenly
+    // down to the block's lower end, which it found in place.
+    constexpr int kLength = 8;
+    const struct {
+        const char* grid;
+        int block;
+        double beyond;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 3, 0, 0},
+        {"2 px beyond, as rows measured in their place may be", 3, 2, 0},
+        {"5 px beyond", 3, 5, kPatchHeightDeviationError},
+        {"a block of four, 5 px beyond", 4, 5, kPatchHeightDeviationError},
+    };
+    for (const auto& [grid, block, beyond, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int) {
+                box.setTo(row == 0 ? 230 : row <= block ? 30 : 90 + 60 * (row % 2));
+            },
+            kLength, 1);
+        ZR::PatchList list = Grid(kLength, 1);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.row >= 1 && static_cast<int>(patch.row) <= block)
+                patch.center.y -= beyond * (block + 1 - patch.row) / block;
+        }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }

@@ -398,6 +398,13 @@ const TargetLayout kTargetLayouts[] = {
     // strip is found in two parts.
     {"41_NoSpacers_Scaled0p83_WhiteRun", "printtarg 41", "-d4 -e1 -f23", "-i41 -n -a0.83 -R4869 -p180x330", 0.89,
      kBright, kMayRefuse},
+    // A single strip, not shuffled, that ends in seven white patches between black spacers.
+    {"51_Unshuffled_Letter", "printtarg 51", "-d3 -R -f12", "-i51 -a1.12 -r -L -R57498 -pLetter", 0.58, kShadow,
+     kMayRefuse},
+    // A single strip, not shuffled, whose three black patches below a white one print as one block: the grid spaced
+    // its rows by the block's ends, one of them found 5 px above the print.
+    {"SS_Unshuffled_Letter", "printtarg SS", "-d3 -R -f12", "-iSS -a1.12 -r -L -R6032 -pLetter", 1.3, kBright,
+     kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -2415,6 +2422,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_ColouredSpacers", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51", Verdict::Refused},
+    {"Target_51_Unshuffled_Letter", Verdict::Refused},
+    {"Target_SS_Unshuffled_Letter", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
