@@ -3,6 +3,7 @@
 #include "MarkedPixels.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Axis.h"
+#include "foundation/ByteChunks.h"
 #include "foundation/LargeImage.h"
 
 #include <opencv2/core.hpp>
@@ -152,22 +153,13 @@ std::vector<cv::Point> convert_to_points(const cv::Mat& img)
 
 namespace {
 
-constexpr int kChunk = 32;
-
-bool HoldsNonZero(const std::uint8_t* bytes)
-{
-    std::array<std::uint64_t, kChunk / sizeof(std::uint64_t)> words;
-    std::memcpy(words.data(), bytes, kChunk);
-    return (words[0] | words[1] | words[2] | words[3]) != 0;
-}
-
 /// The first byte of a row that is not 0; `count` where there is none. Bare stretches are passed over a chunk at a
 /// time.
 int FirstNonZero(const std::uint8_t* row, int count)
 {
     int x = 0;
-    while (x + kChunk <= count && !HoldsNonZero(row + x))
-        x += kChunk;
+    while (x + ZR::kByteChunk <= count && !ZR::ChunkHoldsNonZero(row + x))
+        x += ZR::kByteChunk;
     while (x < count && row[x] == 0)
         ++x;
     return x;
@@ -177,8 +169,8 @@ int FirstNonZero(const std::uint8_t* row, int count)
 int EndOfNonZero(const std::uint8_t* row, int count, int first)
 {
     int end = count;
-    while (end - kChunk >= first && !HoldsNonZero(row + end - kChunk))
-        end -= kChunk;
+    while (end - ZR::kByteChunk >= first && !ZR::ChunkHoldsNonZero(row + end - ZR::kByteChunk))
+        end -= ZR::kByteChunk;
     while (end > first && row[end - 1] == 0)
         --end;
     return end;

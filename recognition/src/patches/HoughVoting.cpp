@@ -1,6 +1,7 @@
 #include "patches/HoughLineDetection.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/ByteChunks.h"
 #include "foundation/Parameters.h"
 #include "foundation/Radians.h"
 
@@ -240,6 +241,12 @@ void HoughLineDetection::Vote(const cv::Mat& linesImg, double angle, cv::Mat& ho
     for (int y = 0; y < linesImg.rows && numRho > 0; y += stepY) {
         const auto* pixels = linesImg.ptr<std::uint8_t>(y);
         for (int x = 0; x < linesImg.cols; x += stepX) {
+            // Edge lines are thin: most chunks of a row hold none of their pixels, and are passed over at once.
+            while (stepX == 1 && x % ZR::kByteChunk == 0 && x + ZR::kByteChunk <= linesImg.cols &&
+                   !ZR::ChunkHoldsNonZero(pixels + x))
+                x += ZR::kByteChunk;
+            if (x >= linesImg.cols)
+                break;
             if (pixels[x] != 0 && oneByOne)
                 ballot.CastOneByOne({x, y});
             else if (pixels[x] != 0)
