@@ -71,39 +71,65 @@ std::size_t PaddedLength(std::size_t width, std::size_t elements, std::size_t re
     return (width + 2 * reach + 1) * elements + 2 * kLanes;
 }
 
-/// The window's extreme for each of `width` elements of `elements` bytes (a multiple of a vector, or one), read from
-/// `padded`, whose first `reach` elements and those after the line are neutral: runs of 2, 4, 8, ... elements are
-/// merged in place, and each window takes the extreme of the two longest runs that start at its ends. The same greys
-/// as comparing every pixel of the window, in a count of merges that grows with the logarithm of its length.
+/// The window's extreme for each of the `width` pixels of a row, read from `padded`, whose first `reach` pixels and
+/// those after the row are neutral: runs of 2, 4, 8, ... pixels are merged in place, and each window takes the extreme
+/// of the two longest runs that start at its ends. The same greys as comparing every pixel of the window, in a count of
+/// merges that grows with the logarithm of its length.
 template <bool kErodes>
-[[gnu::always_inline]] inline void SlideInPadded(std::uint8_t* padded, std::size_t width, std::size_t elements,
-                                                 std::size_t reach, std::uint8_t* out, std::size_t outStep)
+[[gnu::always_inline]] inline void SlideInPadded(std::uint8_t* padded, std::size_t width, std::size_t reach,
+                                                 std::uint8_t* out)
 {
     const std::size_t window = 2 * reach + 1;
     const std::size_t run = LargestRun(window);
     for (std::size_t stride = 1; stride < run; stride *= 2) {
-        const std::size_t needed = (width + window - 2 * stride) * elements; // of the runs twice as long
-        const std::size_t offset = stride * elements;
+        const std::size_t needed = width + window - 2 * stride; // of the runs twice as long
         for (std::size_t i = 0; i < needed; i += kLanes)
-            Merge<kErodes>(padded + i, padded + i, padded + i + offset);
+            Merge<kErodes>(padded + i, padded + i, padded + i + stride);
     }
-    const std::size_t second = (window - run) * elements;
-    if (elements == 1) {
-        std::size_t x = 0;
-        for (; x + kLanes <= width; x += kLanes)
-            Merge<kErodes>(out + x, padded + x, padded + x + second);
-        for (; x < width; ++x)
-            out[x] = kErodes ? std::min(padded[x], padded[x + second]) : std::max(padded[x], padded[x + second]);
-        return;
+    const std::size_t second = window - run;
+    std::size_t x = 0;
+    for (; x + kLanes <= width; x += kLanes)
+        Merge<kErodes>(out + x, padded + x, padded + x + second);
+    for (; x < width; ++x)
+        out[x] = kErodes ? std::min(padded[x], padded[x + second]) : std::max(padded[x], padded[x + second]);
+}
+
+/// Columns are filtered in stripes this many bytes wide, so that a stripe's rows stay in the cache; each row of a
+/// stripe is one element of its line.
+constexpr std::size_t kStripe = 2 * kLanes;
+
+/// The windows' extremes, as SlideInPadded() gives them, of a line whose elements are a stripe's rows, in three merges
+/// an element however long the window: the padded line is cut into blocks of a window's length, each block's running
+/// extremes are taken from its start into `line` and from its end in place, and the window that starts at an element
+/// spans the rest of its block and the start of the next. `line` has room for the padded line.
+template <bool kErodes>
+[[gnu::always_inline]] inline void SlideBlocksInPadded(std::uint8_t* padded, std::size_t width, std::size_t reach,
+                                                       std::uint8_t* line)
+{
+    const std::size_t window = 2 * reach + 1;
+    const std::size_t length = width + 2 * reach;
+    for (std::size_t block = 0; block < length; block += window) {
+        const std::size_t end = std::min(block + window, length);
+        std::memcpy(line + block * kStripe, padded + block * kStripe, kStripe);
+        for (std::size_t p = block + 1; p < end; ++p) {
+            for (std::size_t i = 0; i < kStripe; i += kLanes)
+                Merge<kErodes>(line + p * kStripe + i, line + (p - 1) * kStripe + i, padded + p * kStripe + i);
+        }
+        for (std::size_t p = end - 1; p > block; --p) {
+            for (std::size_t i = 0; i < kStripe; i += kLanes)
+                Merge<kErodes>(padded + (p - 1) * kStripe + i, padded + (p - 1) * kStripe + i,
+                               padded + p * kStripe + i);
+        }
     }
+    const std::size_t last = (window - 1) * kStripe;
     for (std::size_t x = 0; x < width; ++x) {
-        const std::uint8_t* from = padded + x * elements;
-        for (std::size_t i = 0; i < elements; i += kLanes)
-            Merge<kErodes>(out + x * outStep + i, from + i, from + i + second);
+        for (std::size_t i = 0; i < kStripe; i += kLanes)
+            Merge<kErodes>(line + x * kStripe + i, padded + x * kStripe + i, line + x * kStripe + last + i);
     }
 }
 
-/// One pass over a line of `width` elements, from `line` (packed) into `padded` and back.
+/// One pass over a line of `width` elements, pixels of a row or rows of a stripe, from `line` (packed) into `padded`
+/// and back.
 [[gnu::always_inline]] inline void SlideLine(std::uint8_t* line, std::size_t width, std::size_t elements,
                                              const Pass& pass, std::uint8_t* padded)
 {
@@ -113,15 +139,13 @@ template <bool kErodes>
     std::memset(padded, Neutral(pass.erodes), before);
     std::memcpy(padded + before, line, width * elements);
     std::memset(padded + before + width * elements, Neutral(pass.erodes), length - before - width * elements);
-    if (pass.erodes)
-        SlideInPadded<true>(padded, width, elements, reach, line, elements);
+    if (elements == kStripe)
+        pass.erodes ? SlideBlocksInPadded<true>(padded, width, reach, line)
+                    : SlideBlocksInPadded<false>(padded, width, reach, line);
     else
-        SlideInPadded<false>(padded, width, elements, reach, line, elements);
+        pass.erodes ? SlideInPadded<true>(padded, width, reach, line)
+                    : SlideInPadded<false>(padded, width, reach, line);
 }
-
-/// Columns are filtered in stripes this many bytes wide, so that a stripe's rows stay in the cache; each row of a
-/// stripe is one element of its line.
-constexpr std::size_t kStripe = 2 * kLanes;
 
 [[gnu::always_inline]] inline void SlideAlongBody(cv::Mat& image, bool alongRows, std::span<const Pass> passes)
 {
@@ -140,7 +164,7 @@ constexpr std::size_t kStripe = 2 * kLanes;
         return;
     }
     std::vector<std::uint8_t> padded(PaddedLength(height, kStripe, reach));
-    std::vector<std::uint8_t> stripe(height * kStripe);
+    std::vector<std::uint8_t> stripe(padded.size());
     for (std::size_t x = 0; x < width; x += kStripe) {
         const std::size_t columns = std::min(kStripe, width - x);
         for (std::size_t y = 0; y < height; ++y)
