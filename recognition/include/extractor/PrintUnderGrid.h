@@ -107,9 +107,12 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// than its noise, lie beyond every list's cells, each one of the lists' pitches from another such or from a measured
 /// patch, four or more and more of them than the patches measured: most of the print is left out, as where the patches
 /// of a chart stood too far apart to be cut out as one and were each too small for a chart of their own, so that only a
-/// few that blur joined were read. Characters and marks smaller than a patch, lone squares at a page's corners, bars
-/// and pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
-bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// few that blur joined were read; or when one of them lies on the line of a measured row or column, beyond its end by
+/// no more than separate patches are gathered across: the grid should have reached it, as where separate patches of
+/// two charts of other sizes were gathered into one grid that fits only one of them, or a patch was cut off from its
+/// column by a white one. Characters and marks smaller than a patch, lone squares at a page's corners, bars and
+/// pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
+bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of
 /// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
 bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -145,7 +147,11 @@ constexpr int kInkDiff = 40;
 constexpr double kSolidPatchShare = 0.8;
 constexpr double kLeastSideFactor = 0.75;
 constexpr double kMostSideFactor = 1.33;
-constexpr int kFewestPatchesLeftOut = 4;
+constexpr std::size_t kFewestPatchesLeftOut = 4;
+/// Such a patch that lies on the line of a measured row or column, to within this share of a patch across it, is one
+/// that the grid should have reached: separate patches of another chart gathered into its grid off its lattice, or a
+/// patch cut off from its column by a white one.
+constexpr double kInLineShare = 0.25;
 /// Print this many levels darker than the paper is a patch's, light tints too; the paper's noise stays within it.
 constexpr int kFaintInk = 10;
 /// Patches of one print stand one pitch apart, to within this share of it.
@@ -2684,10 +2690,18 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     return flags;
 }
 
-bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists)
+namespace {
+
+/// Solid squares of print of the measured patches' size that no list measures.
+struct PrintLeftOut {
+    std::vector<cv::Point2d> squares; ///< Their middles.
+    /// Of them those that belong to the print: one of its pitches from another such, or from a measured patch.
+    std::vector<cv::Point2d> patches;
+    std::size_t measured = 0;
+};
+
+PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
-        return false;
     // The patches measured, their pitches, and the list with most of them, whose patch size and paper are the print's.
     std::vector<cv::Point2d> centres;
     std::vector<double> pitches;
@@ -2708,12 +2722,14 @@ bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
                 pitches.push_back(Coord(list.meanInterval_, axis));
         }
     }
+    PrintLeftOut found;
+    found.measured = centres.size();
     if (!largest || pitches.empty())
-        return false;
+        return found;
     const double side = std::min(largest->patchSize_.width, largest->patchSize_.height);
     const auto paper = PaperGrey(scan, *largest);
     if (!paper || side <= 0)
-        return false;
+        return found;
 
     // Print darker than the paper, less what lies within half a patch of any list's cells, in every kSampleStep-th
     // pixel of every kSampleStep-th row: the least patch is still some 14 of them across, the gaps between separate
@@ -2738,7 +2754,7 @@ bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
     const auto fits = [&](int length) {
         return length * kSampleStep >= kLeastSideFactor * side && length * kSampleStep <= kMostSideFactor * side;
     };
-    std::vector<cv::Point2d> leftOut;
+    std::vector<cv::Point2d>& leftOut = found.squares;
     for (int label = 1; label < components; ++label) {
         const int width = stats.at<int>(label, cv::CC_STAT_WIDTH);
         const int height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
@@ -2755,11 +2771,81 @@ bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
                                        [&](double pitch) { return std::abs(distance - pitch) <= kPitchReach * pitch; });
         });
     };
-    const auto ofThePrint = std::ranges::count_if(
-        leftOut, [&](const cv::Point2d& at) { return onePitchFrom(at, leftOut) || onePitchFrom(at, centres); });
-    ZR_LOG("%s: %d patches of the measured size left out, %zu measured\n", __func__, static_cast<int>(ofThePrint),
-           centres.size());
-    return ofThePrint >= kFewestPatchesLeftOut && static_cast<std::size_t>(ofThePrint) > centres.size();
+    std::ranges::copy_if(leftOut, std::back_inserter(found.patches),
+                         [&](const cv::Point2d& at) { return onePitchFrom(at, leftOut) || onePitchFrom(at, centres); });
+    return found;
+}
+
+/// A measured row or column, along the direction `forward`, and how far beside and beyond it a patch of its print
+/// may lie.
+struct MeasuredLine {
+    cv::Point2d forward;
+    cv::Point2d sideways;
+    double first = std::numeric_limits<double>::infinity(); ///< Of its patches' middles, along `forward`.
+    double last = -std::numeric_limits<double>::infinity();
+    double across = 0; ///< The mean of its patches' middles, along `sideways`.
+    double beside = 0;
+    double reach = 0;
+
+    /// True when the point lies on the line, beyond its first or last patch by no more than `reach`.
+    bool RunsOnTo(const cv::Point2d& at) const
+    {
+        const double beyond = std::max(first - at.dot(forward), at.dot(forward) - last);
+        return std::abs(at.dot(sideways) - across) <= beside && beyond > 0 && beyond <= reach;
+    }
+};
+
+/// The rows and columns of the lists, each reaching beyond its ends as far as separate patches are gathered across
+/// into one chart, and beside it by kInLineShare of a patch.
+std::vector<MeasuredLine> MeasuredLines(const std::vector<PatchList>& lists)
+{
+    std::vector<MeasuredLine> all;
+    for (const PatchList& list : lists) {
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        for (const Axis along : kAxes) {
+            std::map<unsigned, std::pair<MeasuredLine, int>> lines; // by index, with the count of its patches
+            for (const Patch& patch : list.patches_) {
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                    continue;
+                auto& [line, count] = lines[along == Axis::X ? patch.row : patch.column];
+                line.forward = along == Axis::X ? row : column;
+                line.sideways = along == Axis::X ? column : row;
+                const cv::Point2d centre(patch.center.x, patch.center.y);
+                line.first = std::min(line.first, centre.dot(line.forward));
+                line.last = std::max(line.last, centre.dot(line.forward));
+                line.across += centre.dot(line.sideways);
+                ++count;
+            }
+            for (auto& [index, entry] : lines) {
+                auto& [line, count] = entry;
+                line.across /= count;
+                line.beside = kInLineShare * Extent(list.patchSize_, Other(along));
+                line.reach =
+                    Extent(list.patchSize_, along) + (along == Axis::X ? gl_nIsolateExtendXmax : gl_nIsolateExtendYmax);
+                all.push_back(line);
+            }
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const PrintLeftOut leftOut = FindPrintLeftOut(scan, lists);
+    // One in line with a measured row or column needs no neighbour to tell it from a mark: it lies where the grid runs.
+    const std::vector<MeasuredLine> lines = MeasuredLines(lists);
+    const auto inLine = std::ranges::count_if(leftOut.squares, [&](const cv::Point2d& at) {
+        return std::ranges::any_of(lines, [&](const MeasuredLine& line) { return line.RunsOnTo(at); });
+    });
+    ZR_LOG("%s: %zu squares of the measured size left out, %zu of them one pitch from another or a measured patch, %d "
+           "in line with a measured row or column, %zu measured\n",
+           __func__, leftOut.squares.size(), leftOut.patches.size(), static_cast<int>(inLine), leftOut.measured);
+    return inLine > 0 || (leftOut.patches.size() >= kFewestPatchesLeftOut && leftOut.patches.size() > leftOut.measured);
 }
 
 } // namespace ZR

@@ -382,7 +382,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      Without a definition, 0x00200000 also when four or more solid squares of print of the
 ///                      measured patches' size, each one pitch from another such or from a measured patch, lie outside
 ///                      every chart that is measured, more of them than the patches measured: most of the print, such
-///                      as separate patches too small to be charts of their own, would not be measured.
+///                      as separate patches too small to be charts of their own, would not be measured; or when one
+///                      such square lies on the line of a measured row or column, within a quarter of a patch across
+///                      it and no more than 30 mm beyond its end (separate patches of two charts of other sizes
+///                      gathered into one grid that fits one of them, or a patch cut off from its column by a white
+///                      one): the grid should have reached it.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).

@@ -492,12 +492,15 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
         EXPECT_EQ(ZR::LeavesOutALightPatch(strip(second, third), {Part({0, 1}, {0, listed})}), found) << sheet;
 }
 
-TEST(PrintUnderGrid, FindsMostOfASheetsSeparatePatchesInNoList)
+TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)
 {
     const std::vector<cv::Point> corners = {{10, 10},
                                             {kLeft * 2 + 12 * 90 - 70, 10},
                                             {10, kTop * 2 + 9 * 90 - 70},
                                             {kLeft * 2 + 12 * 90 - 70, kTop * 2 + 9 * 90 - 70}};
+    // A chart of 4 x 3 whose patch (1, 1) is of the paper's white.
+    cv::Mat whiteInColumn = SeparatePatches(4, 3);
+    whiteInColumn(cv::Rect(kLeft + 90, kTop + 90, 60, 60)).setTo(230);
     const struct {
         const char* sheet;
         cv::Mat scan;
@@ -510,14 +513,29 @@ TEST(PrintUnderGrid, FindsMostOfASheetsSeparatePatchesInNoList)
          {SeparateGrid({0, 1}, {2, 4}), SeparateGrid({3, 5}, {5, 6}), SeparateGrid({4, 5}, {0, 2})},
          true},
         {"read as one chart", SeparatePatches(6, 8), {SeparateGrid({0, 6}, {0, 8})}, false},
-        {"two thirds of it read", SeparatePatches(6, 8), {SeparateGrid({0, 4}, {0, 8})}, false},
         {"a short strip among squares at the page's corners",
          SeparatePatches(1, 3, corners),
          {SeparateGrid({0, 1}, {0, 3})},
          false},
+        // Few, but where the grid runs: its last rows left out, patches of another chart gathered into it off its
+        // lattice, or cut off from their column by a white one.
+        {"two thirds of it read, its last rows left out", SeparatePatches(6, 8), {SeparateGrid({0, 4}, {0, 8})}, true},
+        {"a strip whose first two patches were left out", SeparatePatches(1, 6), {SeparateGrid({0, 1}, {2, 6})}, true},
+        {"a patch above a white one left out of its column",
+         whiteInColumn,
+         {SeparateGrid({0, 4}, {0, 1}), SeparateGrid({2, 4}, {1, 2}), SeparateGrid({0, 4}, {2, 3})},
+         true},
+        {"a square on a strip's line, farther than charts are gathered",
+         SeparatePatches(1, 3, {{kLeft + 11 * 90, kTop}}),
+         {SeparateGrid({0, 1}, {0, 3})},
+         false},
+        {"a square beside a strip's end, half a patch off its line",
+         SeparatePatches(1, 3, {{kLeft + 4 * 90, kTop + 30}}),
+         {SeparateGrid({0, 1}, {0, 3})},
+         false},
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
-        EXPECT_EQ(ZR::LeavesMostPatchesUnmeasured(image, lists), leftOut) << sheet;
+        EXPECT_EQ(ZR::LeavesPrintedPatchesUnmeasured(image, lists), leftOut) << sheet;
 }
 
 std::vector<int> Joined(std::vector<int> one, const std::vector<int>& other)

@@ -2168,6 +2168,35 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + upperSide + Mm(5) + 5 * Mm(7.1 + 3.75) - Mm(3.75) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.4).On(ScannerNumber(kShadow)).Seeded(52042));
     };
+    // Separate patches of 5.2 mm whose second column holds one of the paper's white: the patch above it was cut off
+    // from the rest of its column, too small for a chart of its own, and left unmeasured.
+    const auto cutOffByWhite = [] {
+        const double patch = Mm(5.2);
+        const Chart chart = Chart(4, 6)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(Mm(5.65), Mm(1.6))
+                                .Coloured(Palette::Target, 50000)
+                                .Painted(1, 1, sim::kPaperWhite);
+        const Sheet sheet(cvCeil(2 * kLeft + 6 * Mm(5.2 + 5.65) - Mm(5.65)),
+                          cvCeil(kTop + 4 * Mm(5.2 + 1.6) - Mm(1.6) + kBottom));
+        return Automatic(sheet.With(chart).WithMarginText().On(ScannerNumber(kShadow)).Seeded(50000));
+    };
+    // Two strips of separate patches 23 mm apart, of 7.25 and 8.25 mm on nearly one pitch, gathered into one grid:
+    // it fitted the larger patches' columns and a height of neither, measured them 8.7 px off, and left the smaller
+    // strip, between its columns, out as paper.
+    const auto twoStrips = [] {
+        const double first = 3 * Mm(7.25 + 4.7) - Mm(4.7);
+        const double second = 5 * Mm(8.25 + 3.75) - Mm(3.75);
+        const Chart left = Chart(1, 3).At(kLeft, kTop).Patches(Mm(7.25)).Gaps(Mm(4.7)).Coloured(Palette::Target, 60029);
+        const Chart right = Chart(1, 5)
+                                .At(kLeft + first + Mm(23), kTop)
+                                .Patches(Mm(8.25))
+                                .Gaps(Mm(3.75))
+                                .Coloured(Palette::Distinct, 60030);
+        const Sheet sheet(cvCeil(2 * kLeft + first + Mm(23) + second), cvCeil(kTop + Mm(8.25) + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(-0.05).On(ScannerNumber(kShadow)).Seeded(60029));
+    };
     // A gapless chart and one of separate patches 1.2 mm to its right: the gapless chart's grid took in the other's
     // nearest column, its patches of their own size off the cells' middles, and the rest were read one patch each.
     const auto lineOfAnother = [] {
@@ -2204,6 +2233,10 @@ std::vector<SweepCase> WhiteInSeparatePatches()
     };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
+            {"WhiteInSeparatePatches_cutOff_4x6_patch5p2_gap5p65x1p6_tilt0_shadow",
+             "separate patches, white among them", cutOffByWhite, Expect::RightOrRefused},
+            {"TwoStrips_beside23_1x3_patch7p25_gap4p7_1x5_patch8p25_gap3p75_tiltm0p05_shadow", "marks and two charts",
+             twoStrips, Expect::RightOrRefused},
             {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", "marks and two charts",
              twoCharts, Expect::RightOrRefused},
             {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow",
@@ -2481,6 +2514,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
      Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
+    // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
+    // in line with a measured row or column left out.
+    {"WhiteInSeparatePatches_cutOff_4x6_patch5p2_gap5p65x1p6_tilt0_shadow", Verdict::Refused},
+    {"TwoStrips_beside23_1x3_patch7p25_gap4p7_1x5_patch8p25_gap3p75_tiltm0p05_shadow", Verdict::Refused},
     {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
