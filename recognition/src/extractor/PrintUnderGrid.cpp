@@ -92,6 +92,10 @@ constexpr int kMostBrokenLines = 2;
 /// filled up with white. Its parts are then one strip where the lattice of the longer part runs on over the cells
 /// between to within the reach of a measurement, in pixels (0.3 mm), along the strip and across it.
 constexpr double kStripRunsOn = 3.5;
+/// Lines of one print lie whole pitches apart, as taken from the pitch across (see `TakenPitch`), to within the reach
+/// of a measurement, in pixels (0.3 mm); small charts printed a patch or so apart come within a share of a pitch of it
+/// by chance, 6 px off and more on simulated sheets.
+constexpr double kOffTakenPitch = 3.5;
 /// A line that reaches past the others over a bar, the gap before it and a caption does so by three cells at most.
 constexpr std::size_t kMostReachingCells = 3;
 /// Lines of centres that follow their patches part from parallel by less than this over their length, in pixels.
@@ -1546,6 +1550,33 @@ bool IsPaperBetween(const cv::Mat& scan, const PatchList& list, const std::vecto
     return true;
 }
 
+/// The pitch along the axis of lines of `list`'s print where only the pitch across is seen, for patches `sizeAlong`
+/// along it: a print of square patches has one pitch both ways, which the scan keeps to a pixel or so, while the blur
+/// can widen a patch along one axis by two pixels more than along the other; a print of oblong patches is taken to
+/// have gaps alike both ways. Nothing where the list shows no pitch across.
+double TakenPitch(const PatchList& list, double sizeAlong, Axis along)
+{
+    const Axis across = Other(along);
+    if (Select(across, list.cols_, list.rows_) < 2)
+        return 0;
+    const double sizeAcross = Extent(list.patchSize_, across);
+    const double pitchAcross = Coord(list.meanInterval_, across);
+    if (std::abs(sizeAlong - sizeAcross) <= kSameGridShare * sizeAcross)
+        return pitchAcross;
+    return sizeAlong + std::max(pitchAcross - sizeAcross, 0.0);
+}
+
+/// The pitch along the axis of a grid that a line of paper-white patches parts into two single lines, as the middle row
+/// of three: neither shows it. Where the print's gaps differ, the lines do not lie a whole number of such pitches
+/// apart, and are not taken for one grid.
+double PitchOfSingleLines(const PatchList& one, const PatchList& other, Axis along)
+{
+    const Axis across = Other(along);
+    const PatchList& shown =
+        Select(across, one.cols_, one.rows_) >= Select(across, other.cols_, other.rows_) ? one : other;
+    return TakenPitch(shown, (Extent(one.patchSize_, along) + Extent(other.patchSize_, along)) / 2, along);
+}
+
 /// True when the lists are one grid that lines of the paper's grey across the axis break in two: they have as many
 /// lines along it, of one pitch and one patch size, and each of them continues one of the other's across a whole number
 /// of pitches, with nothing but windows of the paper's grey where the patches between would lie.
@@ -1558,10 +1589,11 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     // pitch of the other; where both show one, they agree. Its size along the axis comes only from its own two edges,
     // which spacers beside it widen, so only its size across is compared. A part may have fewer lines, as where the
     // cut runs through a short last column: each of its lines then continues one of the other's.
-    if (lines(one) == 0 || lines(other) == 0 || count(one) == 0 || count(other) == 0 ||
-        (count(one) < 2 && count(other) < 2))
+    if (lines(one) == 0 || lines(other) == 0 || count(one) == 0 || count(other) == 0)
         return false;
-    const double pitch = Coord((count(one) < 2 ? other : one).meanInterval_, along);
+    const bool bothSingle = count(one) < 2 && count(other) < 2;
+    const double pitch =
+        bothSingle ? PitchOfSingleLines(one, other, along) : Coord((count(one) < 2 ? other : one).meanInterval_, along);
     const bool bothShowPitch = count(one) >= 2 && count(other) >= 2;
     if ((bothShowPitch && !Agree(pitch, Coord(other.meanInterval_, along))) ||
         (bothShowPitch && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) ||
@@ -1627,7 +1659,9 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         const int whole = static_cast<int>(std::lround(pitches));
         const bool runsOn = isStrip && std::abs(step.dot(forward) - whole * stripPitch) <= kStripRunsOn &&
                             std::abs(step.dot(sideways)) <= kStripRunsOn;
-        if (whole < 2 || (whole > kMostBrokenLines + 1 && !runsOn) || std::abs(pitches - whole) > kContinuedShare ||
+        const bool offPitch = bothSingle ? std::abs(step.dot(forward) - whole * pitch) > kOffTakenPitch
+                                         : std::abs(pitches - whole) > kContinuedShare;
+        if (whole < 2 || (whole > kMostBrokenLines + 1 && !runsOn) || offPitch ||
             std::abs(step.dot(sideways)) > kContinuedShare * acrossPitch || (steps != 0 && whole != steps))
             return false;
         steps = whole;
@@ -1639,6 +1673,47 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         return false;
     ZR_LOG("%s(axis:%u): %d line(s) of %zu patches of the paper's grey %d between two charts\n", __func__,
            static_cast<unsigned>(along), steps - 1, ends.size(), *paper);
+    return true;
+}
+
+/// True when the list's pitch along the axis runs over one or two lines of the paper's grey: it is two or three times
+/// the pitch that its print has along the axis, as taken from the pitch across, and every window midway between
+/// neighbours has the paper's grey. A line of paper-white patches parts a chart of narrow gaps into lines one patch
+/// and two gaps apart, which may be found as one grid on twice the pitch, as the outer columns of three; the white
+/// patches would not be measured. A chart whose gaps one way are a pitch wider than the other's looks the same.
+bool RunsOverPaperLines(const cv::Mat& scan, const PatchList& list, Axis along)
+{
+    const Axis across = Other(along);
+    const unsigned count = Select(along, list.cols_, list.rows_);
+    const unsigned lines = Select(across, list.cols_, list.rows_);
+    if (count < 2 || lines < 2)
+        return false;
+    const double printedPitch = TakenPitch(list, Extent(list.patchSize_, along), along);
+    if (printedPitch <= 0)
+        return false;
+    const double pitches = Coord(list.meanInterval_, along) / printedPitch;
+    const int steps = static_cast<int>(std::lround(pitches));
+    if (steps < 2 || steps > kMostBrokenLines + 1 ||
+        std::abs(Coord(list.meanInterval_, along) - steps * printedPitch) > kOffTakenPitch)
+        return false;
+    std::vector<cv::Point2d> ends;
+    std::vector<cv::Point2d> starts;
+    for (unsigned line = 0; line < lines; ++line) {
+        for (unsigned index = 0; index + 1 < count; ++index) {
+            const Patch* end = along == Axis::X ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+            const Patch* start =
+                along == Axis::X ? list.GetPatch(line, index + 1, false) : list.GetPatch(index + 1, line, false);
+            if (!end || !start || !end->IsValid() || !start->IsValid())
+                continue;
+            ends.emplace_back(end->center.x, end->center.y);
+            starts.emplace_back(start->center.x, start->center.y);
+        }
+    }
+    const auto paper = PaperGrey(scan, list);
+    if (ends.empty() || !paper || !IsPaperBetween(scan, list, ends, starts, steps, *paper))
+        return false;
+    ZR_LOG("%s(axis:%u): a pitch of %.1f px runs over %d line(s) of the paper's grey %d between %zu pairs\n", __func__,
+           static_cast<unsigned>(along), Coord(list.meanInterval_, along), steps - 1, *paper, ends.size());
     return true;
 }
 
@@ -2089,6 +2164,8 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (std::ranges::any_of(kAxes, [&](Axis axis) { return RunsOverPaperLines(scan, lists[i], axis); }))
+            return true;
         for (std::size_t j = i + 1; j < lists.size() + setAside.size(); ++j) {
             const PatchList& other = j < lists.size() ? lists[j] : setAside[j - lists.size()];
             for (const Axis axis : kAxes) {

@@ -322,9 +322,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a
 ///                      line of its own), or when one or two rows, or columns,
 ///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
-///                      not be measured; also where one part is a single row, or column, or has fewer columns, or rows,
-///                      than the other, each continuing one of its lines, and where the part beyond them was read but
-///                      left out for the low confidence of its lines; in a single strip, a run of any length of
+///                      not be measured; also where one part, or each, is a single row, or column, or has fewer
+///                      columns, or rows, than the other, each continuing one of its lines, where the part beyond them
+///                      was read but left out for the low confidence of its lines, and where one grid's pitch runs
+///                      over them, two or three times its pitch across to within 0.3 mm; in a single strip, a
+///                      run of any length of
 ///                      such cells, where the longer part's pitch runs on over them to within 0.3 mm, along the strip
 ///                      and across it), or when rows, or columns, found as charts
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),

@@ -252,9 +252,74 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
          {Part({0, 3}, all), Part({4, 7}, {2, 5}, {kSide / 2.0, 0})},
          false},
         {"a single patch on either side", scan(3, false), {Part({2, 3}, {0, 1}), Part({4, 5}, {0, 1})}, false},
+        {"single rows either side of a row of it", scan(1, false), {Part({0, 1}, all), Part({2, 3}, all)}, true},
+        {"single columns either side of a column of it",
+         scan(1, true),
+         {Part({0, 7}, {0, 1}), Part({0, 7}, {2, 3})},
+         true},
+        {"single rows with print between", scan(-1, false), {Part({0, 1}, all), Part({2, 3}, all)}, false},
+        {"single rows a row and a half apart",
+         scan(1, false),
+         {Part({0, 1}, all), Part({2, 3}, all, {0, kSide / 2.0})},
+         false},
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
+/// One list of the patches of a gapless grid's every `step.x`-th column and `step.y`-th row, on that pitch.
+ZR::PatchList EveryOther(int rows, int columns, cv::Point step)
+{
+    ZR::PatchList list;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            ZR::Patch patch;
+            const cv::Point corner(kLeft + column * step.x * kSide, kTop + row * step.y * kSide);
+            patch.center = {corner.x + kSide / 2.0, corner.y + kSide / 2.0};
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(corner.x, corner.y, kSide, kSide));
+            patch.row = static_cast<std::uint16_t>(row);
+            patch.column = static_cast<std::uint16_t>(column);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows);
+    list.cols_ = static_cast<unsigned>(columns);
+    list.patchSize_ = cv::Size2f(kSide, kSide);
+    list.meanInterval_ = {static_cast<float>(step.x * kSide), static_cast<float>(step.y * kSide)};
+    list.rect_ = ZR::ImageRect::FromCvRect(
+        cv::Rect(kLeft, kTop, ((columns - 1) * step.x + 1) * kSide, ((rows - 1) * step.y + 1) * kSide));
+    return list;
+}
+
+TEST(PrintUnderGrid, FindsAGridWhosePitchRunsOverLinesOfThePapersGrey)
+{
+    // A gapless grid of 7 by 7 cells found as one list on every other (or third) column or row: the cells between have
+    // the paper's grey, as patches of the paper's white would, or ink. Separate patches whose gaps are as wide as
+    // patches both ways lie on their own pitch.
+    const auto scan = [](cv::Point step, bool inkBetween) {
+        return Scan(
+            [=](cv::Mat box, int row, int column) {
+                const bool listed = row % step.y == 0 && column % step.x == 0;
+                box.setTo(listed || inkBetween ? 40 + 25 * (column % 5) : 230);
+            },
+            7, 7);
+    };
+    const struct {
+        const char* sheet;
+        cv::Point step;
+        bool inkBetween;
+        bool broken;
+    } cases[] = {
+        {"every other column", {2, 1}, false, true},
+        {"every other row", {1, 2}, false, true},
+        {"every third column", {3, 1}, false, true},
+        {"every other column, ink between", {2, 1}, true, false},
+        {"separate patches a patch apart both ways", {2, 2}, false, false},
+    };
+    for (const auto& [sheet, step, inkBetween, broken] : cases) {
+        const ZR::PatchList list = EveryOther(6 / step.y + 1, 6 / step.x + 1, step);
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(scan(step, inkBetween), {list}), broken) << sheet;
+    }
 }
 
 TEST(PrintUnderGrid, FindsAStripThatALongRunOfThePapersGreyBreaksInTwo)

@@ -2328,6 +2328,29 @@ std::vector<SweepCase> StripsInLine()
     return cases;
 }
 
+/// Grids of narrow gaps with a middle line of patches of the paper's white: no edge bounds those, so the lines either
+/// side were read as two single lines, or as one grid on twice the pitch, and the white ones were not measured.
+std::vector<SweepCase> WhiteLinesInsideGrids()
+{
+    const auto grid = [](int rows, int columns, bool whiteRow, double patchMm, double gapMm, double tilt, int scanner,
+                         unsigned seed) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double gap = Mm(gapMm);
+            Chart chart =
+                Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, seed);
+            for (int k = 0; k < (whiteRow ? columns : rows); ++k)
+                chart = chart.Painted(whiteRow ? 1 : k, whiteRow ? k : 1, sim::kPaperWhite);
+            return Automatic(
+                SheetFor(rows, columns, patch, gap).With(chart).Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
+    return {{"WhiteRow_middle_of_3x5_patch8p9_gap1_tilt0p8_bright", "grid, white line inside",
+             grid(3, 5, true, 8.9, 1, 0.8, kBright, 95028), Expect::RightOrRefused},
+            {"WhiteColumn_middle_of_3x3_patch8p5_gap0p5_tiltm0p95_shadow", "grid, white line inside",
+             grid(3, 3, false, 8.5, 0.5, -0.95, kShadow, 95014), Expect::RightOrRefused}};
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -2351,6 +2374,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), smallDefined.begin(), smallDefined.end());
     const std::vector<SweepCase> barsBesideCharts = BarsBesideCharts();
     cases.insert(cases.end(), barsBesideCharts.begin(), barsBesideCharts.end());
+    const std::vector<SweepCase> whiteLines = WhiteLinesInsideGrids();
+    cases.insert(cases.end(), whiteLines.begin(), whiteLines.end());
     return cases;
 }
 
@@ -2512,6 +2537,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Separate patches whose first column is short at both ends, where white patches lie that no edge bounds.
     {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
      Verdict::Refused},
+    // A middle line of white patches, which no edge bounds, inside a grid of narrow gaps.
+    {"WhiteRow_middle_of_3x5_patch8p9_gap1_tilt0p8_bright", Verdict::Refused},
+    {"WhiteColumn_middle_of_3x3_patch8p5_gap0p5_tiltm0p95_shadow", Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
     // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
