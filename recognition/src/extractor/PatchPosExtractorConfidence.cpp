@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -209,6 +210,41 @@ std::vector<ZR::PatchList> SetAsideLists(const ChartImageList& charts, std::int8
     return lists;
 }
 
+/// The box of the whole image that the chart was cut out under, margin and all; its clip range may since have shrunk
+/// to its grid. None where its pixels are not the whole image's.
+std::optional<cv::Rect> CutOutBox(const ChartImageBase& chart, const cv::Mat& whole)
+{
+    if (chart.image_.empty() || whole.empty() || chart.image_.datastart != whole.datastart)
+        return std::nullopt;
+    cv::Size size;
+    cv::Point at;
+    cv::Point wholeAt;
+    chart.image_.locateROI(size, at);
+    whole.locateROI(size, wholeAt);
+    return cv::Rect(at - wholeAt, chart.image_.size());
+}
+
+/// True when a chart of separate patches, gathered from pieces cut out apart, took in print of a patch's size that no
+/// list measures in the middle of a cell: a lone patch beside it, off its lattice, would not be measured.
+bool LeavesGatheredPatchOut(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
+                            const cv::Mat& whole, const cv::Mat& wholeToCis)
+{
+    return std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
+        const auto chart = std::ranges::find_if(charts, [&](const auto& c) {
+            return c->type_ == ZR::ChartType::kIsolation && ZR::IsProcessable(*c) &&
+                   std::cmp_equal(c->ImageId(), list.GetChartIndex());
+        });
+        if (chart == charts.end())
+            return false;
+        const auto cut = CutOutBox(**chart, whole);
+        if (!cut)
+            return false;
+        ZR::ImageRect gathered;
+        ZR::ImageRect::FromCvRect(*cut).CoordTransform(gathered, wholeToCis);
+        return ZR::LeavesGatheredPrintUnmeasured(scan, lists, list, gathered.BoundingBox().GetCvRect());
+    });
+}
+
 /// The errors that the print under the lists shows, and too many charts for the host's record: the ones left out
 /// would be missing from the measurement.
 ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
@@ -304,6 +340,10 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
         }
         flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, wholeToCisMatrix_,
                             false);
+        // A lone patch gathered with separate patches, off their lattice, would not be measured.
+        if (LeavesGatheredPatchOut(wholeImage_, cisPatchLists_, wholeChartList_, cisWholeImage_.image_,
+                                   wholeToCisMatrix_))
+            flags |= kPatchCountMismatchError;
         // The patches that went with it would not be measured.
         if (printTakenForBar_)
             flags |= kPatchCountMismatchError;

@@ -162,6 +162,10 @@ constexpr int kFaintInk = 10;
 constexpr double kPitchReach = 0.15;
 /// The print is looked for in every so many pixels of every so many rows.
 constexpr int kSampleStep = 4;
+/// A separate patch is at most this many times as long as it is broad; two that blur joins are longer.
+constexpr double kMostSeparatePatchRatio = 2;
+/// Print this near the border of the box that a chart gathered its patches in, in pixels (1 mm), may reach beyond it.
+constexpr int kGatheredBorder = 12;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
@@ -2923,6 +2927,59 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
            "in line with a measured row or column, %zu measured\n",
            __func__, leftOut.squares.size(), leftOut.patches.size(), static_cast<int>(inLine), leftOut.measured);
     return inLine > 0 || (leftOut.patches.size() >= kFewestPatchesLeftOut && leftOut.patches.size() > leftOut.measured);
+}
+
+bool LeavesGatheredPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
+                                   const cv::Rect& gathered)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    const cv::Rect box =
+        (gathered + cv::Size(2 * kGatheredBorder, 2 * kGatheredBorder) - cv::Point(kGatheredBorder, kGatheredBorder)) &
+        cv::Rect(0, 0, scan.cols, scan.rows);
+    if (!paper || box.width <= 2 || box.height <= 2)
+        return false;
+    std::vector<cv::Point2d> measured;
+    for (const PatchList& other : lists) {
+        for (const Patch& patch : other.patches_) {
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+                measured.emplace_back(patch.center.x, patch.center.y);
+        }
+    }
+
+    cv::Mat ink;
+    cv::threshold(scan(box), ink, *paper - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat middles;
+    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    for (int label = 1; label < components; ++label) {
+        const cv::Rect piece(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+                             stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        // What reaches the border may be other print beside the box.
+        if (piece.x == 0 || piece.y == 0 || piece.br().x == box.width || piece.br().y == box.height)
+            continue;
+        const int shorter = std::min(piece.width, piece.height);
+        if (piece.width < gl_nPatchWidthMin || piece.height < gl_nPatchHeightMin || piece.width > gl_nPatchWidthMax ||
+            piece.height > gl_nPatchHeightMax ||
+            std::max(piece.width, piece.height) > kMostSeparatePatchRatio * shorter ||
+            stats.at<int>(label, cv::CC_STAT_AREA) < kSolidPatchShare * piece.area())
+            continue;
+        // Print that holds the middles of two measured patches or more is a gapless chart of its own, small as a patch.
+        const cv::Rect2d inScan(cv::Rect(box.tl() + piece.tl(), piece.size()));
+        if (std::ranges::count_if(measured, [&](const cv::Point2d& centre) { return inScan.contains(centre); }) > 1)
+            continue;
+        const cv::Point2d middle = (inScan.tl() + inScan.br()) / 2.0;
+        const bool isMeasured = std::ranges::any_of(
+            measured, [&](const cv::Point2d& centre) { return cv::norm(centre - middle) <= kPatchOffCentre; });
+        if (!isMeasured) {
+            ZR_LOG("%s: a patch of %dx%d px at (%.1f %.1f) lies in no measured cell\n", __func__, piece.width,
+                   piece.height, middle.x, middle.y);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace ZR

@@ -425,6 +425,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      outer sides: separate patches have paper round them, and print that reaches farther than an
 ///                      outline makes the grid the inside of a block of print beside the chart (a logo), whose middle
 ///                      would be measured as a patch. A patch with an outline of up to about 1.5 mm passes.
+///                      Without a definition, 0x00400000 also when a chart of separate patches, gathered from patches
+///                      cut out apart, took in a solid patch of print, at least 4.6 mm across, whose middle lies more
+///                      than 0.3 mm from every measured patch's: a lone patch of another size or place beside the
+///                      separate patches, gathered with them, which the grid laid on their pitch leaves out or lays
+///                      beside (a lone patch on their lattice is measured in its cell).
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -14,9 +14,11 @@
 // not a number printed in every patch), a list laid off its print (also the grid of a chart of two or three patches),
 // lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two
 // charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a
-// sheet's separate patches in no list, and a light patch beside a small chart in no list.
+// sheet's separate patches in no list, a light patch beside a small chart in no list, and a lone patch gathered with
+// separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
+#include "foundation/Parameters.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -601,6 +603,33 @@ TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesPrintedPatchesUnmeasured(image, lists), leftOut) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsALonePatchGatheredWithSeparatePatchesInNoCell)
+{
+    // A chart of 3 x 4 separate patches at a pitch of 90 px, gathered with a lone patch beside it, in the box from the
+    // chart's top left to `reach`.
+    ZR::ResetWorkingMaxima(); // the largest patch, as the extractor sets it
+    const cv::Point onLattice(kLeft + 4 * 90, kTop + 90);
+    const cv::Point offLattice = onLattice + cv::Point(20, 0);
+    const struct {
+        const char* sheet;
+        cv::Point lone;
+        cv::Range columns; // of the grid
+        int reach;         // right of the gathered box
+        bool leftOut;
+    } cases[] = {
+        {"beside the chart, off its lattice", offLattice, {0, 4}, offLattice.x + 60, true},
+        {"under a column that the grid laid beside it", offLattice, {0, 5}, offLattice.x + 60, true},
+        {"in a cell of the grid's last column", onLattice, {0, 5}, onLattice.x + 60, false},
+        {"beyond the gathered box", offLattice, {0, 4}, kLeft + 3 * 90 + 60, false},
+    };
+    for (const auto& [sheet, lone, columns, reach, leftOut] : cases) {
+        const cv::Mat scan = SeparatePatches(3, 4, {lone});
+        const std::vector<ZR::PatchList> lists = {SeparateGrid({0, 3}, columns)};
+        const cv::Rect gathered(kLeft, kTop, reach - kLeft, 3 * 90);
+        EXPECT_EQ(ZR::LeavesGatheredPrintUnmeasured(scan, lists, lists[0], gathered), leftOut) << sheet;
+    }
 }
 
 std::vector<int> Joined(std::vector<int> one, const std::vector<int>& other)

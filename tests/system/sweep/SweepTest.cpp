@@ -2110,6 +2110,40 @@ std::vector<SweepCase> CutOutsCloseToTheirPrint()
     return cases;
 }
 
+/// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
+/// a patch of its own and gathered with the chart, whose grid, laid on the chart's pitch, left it out, or ran on by a
+/// line of cells over it and bare paper.
+std::vector<SweepCase> LonePatchesBesideSeparatePatches()
+{
+    enum Side { Left, Below };
+    const auto lone = [](int rows, int columns, double patchMm, double gapMm, double loneMm, double awayMm, Side side,
+                         double along, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double gap = Mm(gapMm);
+            const double room = Mm(awayMm + loneMm + 12);
+            const double left = kLeft + room;
+            const double top = kTop + room;
+            const double width = columns * (patch + gap) - gap;
+            const double height = rows * (patch + gap) - gap;
+            const cv::Point2d at = side == Left
+                                       ? cv::Point2d(left - Mm(awayMm + loneMm), top + along * (height - Mm(loneMm)))
+                                       : cv::Point2d(left + along * (width - Mm(loneMm)), top + height + Mm(awayMm));
+            const Sheet sheet =
+                Sheet(cvCeil(2 * left + width), cvCeil(top + height + room + kBottom))
+                    .With(Chart(rows, columns).At(left, top).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, seed))
+                    .With(Chart(1, 1).At(at.x, at.y).Patches(Mm(loneMm)).Coloured(Palette::Distinct, seed + 1));
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
+    return {{"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", "a lone patch beside separate patches",
+             lone(7, 7, 6.5, 4, 7.5, 9, Left, 0.84, 0.4, kShadow, 41355), Expect::RightOrRefused},
+            {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", "a lone patch beside separate patches",
+             lone(5, 3, 10, 3.5, 8.5, 3, Left, 0.46, 0.3, kBright, 41018), Expect::RightOrRefused},
+            {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", "a lone patch beside separate patches",
+             lone(7, 4, 12, 4, 6.25, 7.5, Below, 0.81, 0.3, kShadow, 41000), Expect::RightOrRefused}};
+}
+
 /// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
 /// gathered into a grid of four rows, two pitches apart where the white patches lie.
 std::vector<SweepCase> WhiteInSeparatePatches()
@@ -2354,13 +2388,28 @@ std::vector<SweepCase> WhiteLinesInsideGrids()
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
-    for (auto part : {PlainGrids(),     TwoColumnGrids(),           LargeGrids(),
-                      ToneRamps(),      PrinterTargets(),           DefinedTargets(),
-                      DefinedGrids(),   DefinedStripes(),           PrintsAskewOnTheirPaper(),
-                      FewRows(),        FewRowsWithEnds(),          UnequalGapsWithCaptions(),
-                      LightShortRows(), MarksAndTwoCharts(),        FewDefinedRows(),
-                      OtherPrints(),    PrintNearCharts(),          StripsInLine(),
-                      LikeNeighbours(), SmallPatchesBesideCharts(), WhiteInSeparatePatches()})
+    for (auto part : {PlainGrids(),
+                      TwoColumnGrids(),
+                      LargeGrids(),
+                      ToneRamps(),
+                      PrinterTargets(),
+                      DefinedTargets(),
+                      DefinedGrids(),
+                      DefinedStripes(),
+                      PrintsAskewOnTheirPaper(),
+                      FewRows(),
+                      FewRowsWithEnds(),
+                      UnequalGapsWithCaptions(),
+                      LightShortRows(),
+                      MarksAndTwoCharts(),
+                      FewDefinedRows(),
+                      OtherPrints(),
+                      PrintNearCharts(),
+                      StripsInLine(),
+                      LikeNeighbours(),
+                      SmallPatchesBesideCharts(),
+                      WhiteInSeparatePatches(),
+                      LonePatchesBesideSeparatePatches()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -2577,6 +2626,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
+    // A lone patch gathered with separate patches of another size, off their lattice, in no measured cell.
+    {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
+    {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
+    {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
