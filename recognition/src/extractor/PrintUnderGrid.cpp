@@ -2069,25 +2069,25 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // another chart beside it or beyond its end are another print's, whose lines may end anywhere. Lines found one
     // by one, as separate patches, rows or columns that are charts of their own, or their pieces, continue only
     // lines found so.
+    const auto isFoundLineByLine = [&](std::size_t index) {
+        return lists[index].rows_ == 1 || lists[index].cols_ == 1;
+    };
     const auto isOfOnePrint = [&](const MeasuredCentre& first, const MeasuredCentre& other) {
-        const auto isFoundLineByLine = [&](std::size_t index) {
-            return lists[index].rows_ == 1 || lists[index].cols_ == 1;
-        };
         return isFoundLineByLine(first.list) ? isFoundLineByLine(other.list) : other.list == first.list;
     };
     // The line through `beside` and `besideNext` neighbours the one of `first`: lines of one grid lie within
-    // kMostCellPitch patch sides of each other. Separate patches may stand further apart than their own size, their
-    // gaps as wide as they like; among them the lattice that they show bounds it, as neither of its steps, across the
-    // lines and along them, is more than kMostCellPitch times the other.
+    // kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of
+    // their own, may stand further apart than their patches' size, their gaps as wide as they like; among them the
+    // lattice that they show bounds it, as neither of its steps, across the lines and along them, is more than
+    // kMostCellPitch times the other.
     const auto areNeighbourLines = [&](const MeasuredCentre& first, const MeasuredCentre& beside,
                                        const MeasuredCentre& besideNext, double size, double breadth) {
         const double apart = cv::norm(beside.at - first.at);
         const double step = cv::norm(besideNext.at - beside.at);
         if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
             return true;
-        const bool amongSeparatePatches =
-            isSeparatePatch(first.list) && isSeparatePatch(beside.list) && isSeparatePatch(besideNext.list);
-        return amongSeparatePatches && apart <= kMostCellPitch * step && step <= kMostCellPitch * apart;
+        // Both others are of first's print, so found line by line too.
+        return isFoundLineByLine(first.list) && apart <= kMostCellPitch * step && step <= kMostCellPitch * apart;
     };
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print

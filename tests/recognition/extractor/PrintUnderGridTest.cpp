@@ -446,6 +446,56 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyAmongSeparatePatchesOfAnyGap)
     }
 }
 
+TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
+{
+    // Patches of 60 px in 3 rows and 4 columns, 10 px apart along the rows and 70 px between them, wider than the
+    // patches, so that each row, or each run of patches of a row, is found as a chart of its own; the cells of
+    // `paper` (row * 4 + column) are left bare.
+    constexpr int kSide = 60;
+    constexpr int kColumnPitch = 70;
+    constexpr int kRowPitch = 130;
+    const auto sheet = [](std::vector<int> paper) {
+        cv::Mat image(2 * kTop + 3 * kRowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
+        std::vector<ZR::PatchList> lists;
+        for (int cell = 0; cell < 12; ++cell) {
+            if (std::ranges::count(paper, cell))
+                continue;
+            const cv::Rect box(kLeft + cell % 4 * kColumnPitch, kTop + cell / 4 * kRowPitch, kSide, kSide);
+            image(box).setTo(40 + 12 * cell);
+            const bool continues = cell % 4 > 0 && !std::ranges::count(paper, cell - 1);
+            if (!continues)
+                lists.emplace_back();
+            ZR::PatchList& list = lists.back();
+            ZR::Patch patch;
+            patch.center = {box.x + kSide / 2.0, box.y + kSide / 2.0};
+            patch.rect = ZR::ImageRect::FromCvRect(box);
+            patch.column = static_cast<std::uint16_t>(list.patches_.size());
+            list.Append(patch);
+            list.rows_ = 1;
+            list.cols_ = static_cast<unsigned>(list.patches_.size());
+            list.patchSize_ = cv::Size2f(kSide, kSide);
+            list.meanInterval_ = {kColumnPitch, kColumnPitch};
+            const cv::Rect first = list.patches_.front().rect.GetCvRect();
+            list.rect_ = ZR::ImageRect::FromCvRect(first | box);
+        }
+        return std::pair{image, lists};
+    };
+    const struct {
+        const char* sheet;
+        std::vector<int> paper;
+        bool leftOut;
+    } cases[] = {
+        {"an inner row a patch short", {7}, true},
+        {"a white patch inside a row", {5}, true},
+        {"a short last row", {11}, false},
+        {"every cell found", {}, false},
+    };
+    for (const auto& [name, paper, leftOut] : cases) {
+        const auto [image, lists] = sheet(paper);
+        EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
+    }
+}
+
 TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
 {
     // A gapless grid of 5 rows and 6 columns on paper of grey 230; the cells of `beyond`, as row * 6 + column, in the
