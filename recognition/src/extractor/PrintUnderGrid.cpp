@@ -2065,15 +2065,9 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     };
 
     const auto isSeparatePatch = [&](std::size_t index) { return lists[index].patches_.size() == 1; };
-    // A chart of several rows and several columns holds its lines and the lines beside them, so the patches of
-    // another chart beside it or beyond its end are another print's, whose lines may end anywhere. Lines found one
-    // by one, as separate patches, rows or columns that are charts of their own, or their pieces, continue only
-    // lines found so.
+    // Separate patches, rows or columns that are charts of their own, or their pieces.
     const auto isFoundLineByLine = [&](std::size_t index) {
         return lists[index].rows_ == 1 || lists[index].cols_ == 1;
-    };
-    const auto isOfOnePrint = [&](const MeasuredCentre& first, const MeasuredCentre& other) {
-        return isFoundLineByLine(first.list) ? isFoundLineByLine(other.list) : other.list == first.list;
     };
     // The line through `beside` and `besideNext` neighbours the one of `first`: lines of one grid lie within
     // kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of
@@ -2086,8 +2080,8 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         const double step = cv::norm(besideNext.at - beside.at);
         if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
             return true;
-        // Both others are of first's print, so found line by line too.
-        return isFoundLineByLine(first.list) && apart <= kMostCellPitch * step && step <= kMostCellPitch * apart;
+        return isFoundLineByLine(first.list) && isFoundLineByLine(beside.list) && isFoundLineByLine(besideNext.list) &&
+               apart <= kMostCellPitch * step && step <= kMostCellPitch * apart;
     };
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
@@ -2112,18 +2106,14 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             const cv::Point2d aside = along == Axis::X ? column : row;
             const double size = Extent(list.patchSize_, along);
             const double breadth = Extent(list.patchSize_, Other(along));
-            // Another print further along ends this line as bare paper would.
             const MeasuredCentre* next = nextAlong(first.at, ahead, aside, size / 2, reach);
-            if (next && !isOfOnePrint(first, *next))
-                next = nullptr;
             for (const cv::Point2d across : {aside, -aside}) {
                 // The neighbouring line, a pitch away, shows the grid's step along this one.
                 const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
-                if (!beside || (fromStart && !isSeparatePatch(beside->list)) || !isOfOnePrint(first, *beside))
+                if (!beside || (fromStart && !isSeparatePatch(beside->list)))
                     continue;
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
-                if (!besideNext || !isOfOnePrint(first, *besideNext) ||
-                    !areNeighbourLines(first, *beside, *besideNext, size, breadth))
+                if (!besideNext || !areNeighbourLines(first, *beside, *besideNext, size, breadth))
                     continue;
                 const cv::Point2d shift = beside->at - first.at;
                 const cv::Point2d step = besideNext->at - beside->at;

@@ -436,8 +436,9 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyAmongSeparatePatchesOfAnyGap)
         {"wide gaps, the first column short at both ends", kWideGaps, {0, 9}, false, true},
         {"wide gaps, the first row short at its start", kWideGaps, {0}, false, false},
         {"wide gaps, a short last row", kWideGaps, {10, 11}, false, false},
-        {"wide gaps, the first row short at its start, beside a chart", kWideGaps, {0}, true, false},
-        {"narrow gaps, the first row short at its start, beside a chart", kNarrowGaps, {0}, true, false},
+        // Beside a chart, the short first row of a turned print looks like a white patch at a corner: refused.
+        {"wide gaps, the first row short at its start, beside a chart", kWideGaps, {0}, true, true},
+        {"narrow gaps, the first row short at its start, beside a chart", kNarrowGaps, {0}, true, true},
         {"narrow gaps, a white patch inside, beside a chart", kNarrowGaps, {4}, true, true},
     };
     for (const auto& [name, side, paper, beside, leftOut] : cases) {

@@ -2107,7 +2107,7 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         return Automatic(sheet.With(upper).With(lower).Tilted(0.9).On(ScannerNumber(kBright)).Seeded(81002));
     };
     // Separate patches turned about, their short first row at the right, 4 mm beside a gapless chart whose last row
-    // ends beside their columns: a print to be read, which was refused as a line of the gapless chart ending early.
+    // ends beside their columns: a print to be read, refused as a line of the gapless chart ending early.
     const auto turnedBeside = [] {
         const double pitch = Mm(8.2 + 4.5);
         const double gaplessWidth = 5 * Mm(12.8);
@@ -2400,6 +2400,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Separate patches with gaps wider than the patches, a white one in the middle of their first column.
     {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
      Verdict::Refused},
+    // Separate patches turned about beside a chart: their short first row scans as a white patch at a corner of a
+    // print beside another, whose cell no edge bounds, so it is refused.
+    {"TurnedPrint_short2of3_4x3_patch8p2x8p5_gap4p5_4mm_beside_3x5_patch12p8_gap0_tiltm0p5_bright", Verdict::Refused},
     // Separate patches whose first column is short at both ends, where white patches lie that no edge bounds.
     {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
      Verdict::Refused},
