@@ -32,8 +32,12 @@ namespace ZR {
 ///   patches made a part of it, or when a chart of a single column, or row, ends in two or more windows of the paper's
 ///   grey before its first patch of another grey, as where it ran on to a mark or a caption, or ends in one such window
 ///   more than 0.3 mm nearer to its neighbour, or farther, than its pitch, as where it ran on to a caption's edge,
-///   since a patch of the paper's white would lie one pitch on. Rows of paper-white patches look the same, so this is
-///   asked only where no definition tells how many rows and columns there are
+///   since a patch of the paper's white would lie one pitch on, or ends in a cell that holds a mark's edge (its
+///   window's halves along the line differ, or a printed edge lies outwards of the middle of its window of the paper's
+///   grey, inside the patch it would hold), as where it ran on to a thin bar beyond its end, or when the first or the
+///   last line of any grid holds no patch but print narrower than the least patch, as where a grid took in such a bar
+///   beside it as a line of its own. Rows of paper-white patches look the same, so this is asked only where no
+///   definition tells how many rows and columns there are
 ///   (`defined` false).
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined);
 
@@ -103,9 +107,12 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// than its noise, lie beyond every list's cells, each one of the lists' pitches from another such or from a measured
 /// patch, four or more and more of them than the patches measured: most of the print is left out, as where the patches
 /// of a chart stood too far apart to be cut out as one and were each too small for a chart of their own, so that only a
-/// few that blur joined were read. Characters and marks smaller than a patch, lone squares at a page's corners, bars
-/// and pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
-bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// few that blur joined were read; or when one of them lies on the line of a measured row or column, beyond its end by
+/// no more than separate patches are gathered across: the grid should have reached it, as where separate patches of
+/// two charts of other sizes were gathered into one grid that fits only one of them, or a patch was cut off from its
+/// column by a white one. Characters and marks smaller than a patch, lone squares at a page's corners, bars and
+/// pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
+bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of
 /// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
 bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);

@@ -35,8 +35,7 @@ std::vector<cv::Point> convert_to_points(const cv::Mat& img);
 
 namespace ZR {
 
-/// A box that holds every pixel that is not 0, whatever the image's type; empty when there is none. It may reach two
-/// columns of zeros further right than the pixels do.
+/// The box of the pixels that are not 0, whatever the image's type; empty when there is none.
 cv::Rect NonZeroBox(const cv::Mat& image);
 
 } // namespace ZR

@@ -94,8 +94,9 @@ private:
     int PairEdges(ZR::Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const;
     std::int8_t CalcConfidence() const;
     int DeleteOuterPaperPatches();
-    /// Gaps as wide as the patches can pass for them: then every other row, or column, is bare paper. Raises the
-    /// error bit of the patch height, or width, and tells whether it did.
+    /// Gaps as wide as the patches can pass for them: then every other row, or column, is bare paper. So can the
+    /// paper between charts a patch or two apart: then an inner row, or column, is. Raises the error bit of the patch
+    /// height, or width, and tells whether it did.
     bool FlagBarePaperLines(ZR::PatchList& list);
     /// Separate patches have paper round them: a grid with print just beyond all its outer sides is the inside of a
     /// frame or of a block of print beside the chart. Raises the error bit of the patch count, and tells whether it

@@ -240,7 +240,7 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
         flags |= kPatchHeightMismatchError;
 
     // Patches of the print in no chart that is measured would be missing from the measurement as well.
-    if (!defined && ZR::LeavesMostPatchesUnmeasured(scan, lists))
+    if (!defined && ZR::LeavesPrintedPatchesUnmeasured(scan, lists))
         flags |= kAreaCountMismatchError;
 
     std::uint32_t found = 0;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -66,6 +68,8 @@ constexpr double kPatchOffCentre = 3.5;
 /// askew, though no single patch's edges reach kPatchOffCentre. This lies between, in pixels (0.2 mm).
 constexpr double kLineOffPrint = 2.4;
 constexpr std::size_t kFewestLinePatches = 2;
+/// Patches that show both edges, over which that line is carried on along a strip to the patches that show none.
+constexpr std::size_t kFewestStripEdgePatches = 3;
 constexpr double kAgreeingShare = 0.75;
 /// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
 /// put the grid's size out by a narrow gap's width.
@@ -143,7 +147,11 @@ constexpr int kInkDiff = 40;
 constexpr double kSolidPatchShare = 0.8;
 constexpr double kLeastSideFactor = 0.75;
 constexpr double kMostSideFactor = 1.33;
-constexpr int kFewestPatchesLeftOut = 4;
+constexpr std::size_t kFewestPatchesLeftOut = 4;
+/// Such a patch that lies on the line of a measured row or column, to within this share of a patch across it, is one
+/// that the grid should have reached: separate patches of another chart gathered into its grid off its lattice, or a
+/// patch cut off from its column by a white one.
+constexpr double kInLineShare = 0.25;
 /// Print this many levels darker than the paper is a patch's, light tints too; the paper's noise stays within it.
 constexpr int kFaintInk = 10;
 /// Patches of one print stand one pitch apart, to within this share of it.
@@ -628,6 +636,42 @@ bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis a
     return false;
 }
 
+/// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
+/// rather than a patch: its window's halves along the line differ, or its window has the paper's grey and a printed
+/// edge lies outwards of its middle, inside the patch that the cell would hold. A bar beside the strip's end, narrower
+/// than a patch, drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper. A patch
+/// of the paper's white shows no edge inside itself, and a spacer beside it lies at its side or in the gap beyond.
+bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    if ((alongX ? list.rows_ : list.cols_) != 1 || count < 2)
+        return false;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    for (const auto& [index, outwards] : {std::pair{0U, -1}, std::pair{count - 1, +1}}) {
+        const auto& window = grid.WindowAt(along, 0, index);
+        const Patch* patch = alongX ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+        if (!window || !patch)
+            continue;
+        const bool split = window->split[static_cast<std::size_t>(along)] > kSplitDiff;
+        bool edgeBeyond = false;
+        if (!split && std::abs(window->grey - paper) <= kBareDiff) {
+            // From the cell's middle out to within an eighth of a patch of where the patch would end.
+            const double middle = alongX ? patch->center.x : patch->center.y;
+            const double across = alongX ? patch->center.y : patch->center.x;
+            const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
+            edgeBeyond = EdgeFrom(scan, along, middle, 3 * size / 8, outwards, band).has_value();
+        }
+        if (split || edgeBeyond) {
+            ZR_LOG("%s(axis:%u): the cell at index %u holds a mark's edge (%s)\n", __func__,
+                   static_cast<unsigned>(along), index, split ? "its halves differ" : "beyond bare paper");
+            return true;
+        }
+    }
+    return false;
+}
+
 /// A patch's printed edges along the axis, as far from the grid's middle as they are found.
 struct PrintedEdges {
     double low;
@@ -648,6 +692,86 @@ std::optional<PrintedEdges> PrintedEdgesOf(const cv::Mat& scan, const Patch& pat
     if (!low || !high)
         return std::nullopt;
     return PrintedEdges{*low, *high};
+}
+
+/// How far the print under a patch's cell reaches along the axis, in pixels: the run through the cell's middle of
+/// positions whose median grey, across the middle three quarters of the patch's breadth, lies nearer the cell's `grey`
+/// than the `paper`'s, looked for up to `reach` either side; nothing where it runs on further. A character printed in
+/// a patch covers too little of that breadth to part the run.
+std::optional<double> PrintRunThrough(const cv::Mat& scan, const Patch& patch, Axis along, double breadth, double reach,
+                                      int grey, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band = cv::Range(cvRound(middle - 3 * breadth / 8), cvRound(middle + 3 * breadth / 8)) &
+                           cv::Range(0, alongX ? scan.rows : scan.cols);
+    const int extent = alongX ? scan.cols : scan.rows;
+    if (band.size() < 1)
+        return std::nullopt;
+    const double halfway = (grey + paper) / 2.0;
+    std::vector<std::uint8_t> greys(static_cast<std::size_t>(band.size()));
+    const auto isPrint = [&](int at) {
+        for (int line = band.start; line < band.end; ++line)
+            greys[static_cast<std::size_t>(line - band.start)] =
+                alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+        const auto median = greys.begin() + static_cast<std::ptrdiff_t>(greys.size() / 2);
+        std::nth_element(greys.begin(), median, greys.end());
+        return grey < paper ? *median < halfway : *median > halfway;
+    };
+    const int from = cvRound(centre);
+    if (from < 0 || from >= extent || !isPrint(from))
+        return std::nullopt;
+    std::array<int, 2> ends{from, from};
+    for (const int sign : {-1, +1}) {
+        int& end = ends[sign > 0];
+        while (true) {
+            const int next = end + sign;
+            if (next < 0 || next >= extent || std::abs(next - from) > reach)
+                return std::nullopt;
+            if (!isPrint(next))
+                break;
+            end = next;
+        }
+    }
+    return static_cast<double>(ends[1] - ends[0] + 1);
+}
+
+/// True when the first or the last line across the axis holds no patch, but print narrower along the axis than the
+/// least patch: each of its cells holds such print through its middle, paper on both sides, or has the paper's grey,
+/// and one at least holds the print. A bar beside the chart, a few millimetres beyond it, drew the grid out by a line
+/// whose cells lie on the bar; no patch of any print is so narrow.
+bool EndsInANarrowMark(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = alongX ? Axis::Y : Axis::X;
+    const unsigned count = grid.Count(along);
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double least = alongX ? gl_nPatchWidthMin : gl_nPatchHeightMin;
+    if (count < 2 || size <= least)
+        return false;
+    for (const unsigned index : {0U, count - 1}) {
+        int narrow = 0;
+        bool patchLike = false;
+        for (unsigned line = 0; line < grid.Count(across) && !patchLike; ++line) {
+            const auto& window = grid.WindowAt(along, line, index);
+            const Patch* patch = alongX ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+            if (!window || !patch || std::abs(window->grey - paper) <= kBareDiff)
+                continue;
+            const auto width = PrintRunThrough(scan, *patch, along, breadth, size, window->grey, paper);
+            if (width && *width < least)
+                ++narrow;
+            else
+                patchLike = true;
+        }
+        if (!patchLike && narrow > 0) {
+            ZR_LOG("%s(axis:%u): line %u holds %d cells of print narrower than a patch, and no patch\n", __func__,
+                   static_cast<unsigned>(along), index, narrow);
+            return true;
+        }
+    }
+    return false;
 }
 
 /// True when the patches of an outer line across the axis, on the side given by `sign`, show where the print ends in
@@ -871,7 +995,8 @@ double SizeAgreement(const PatchList& list)
 }
 
 /// How far the patches' own edges put their middles from the grid's: of each patch that shows both edges `printed`
-/// apart, and of two touching neighbours along the axis that show only their outer edges, two sizes apart.
+/// apart, and of a run of touching neighbours along the axis, two or more, that show only their outer edges, as many
+/// sizes apart as they are patches.
 double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
@@ -881,18 +1006,28 @@ double LargestOffCentre(const std::vector<ShownEdges>& shown, const PatchList& l
         if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= agreement)
             largest = std::max(largest, std::abs((*edges.low + *edges.high) / 2 - edges.centre));
     }
-    for (unsigned row = 0; row < list.rows_; ++row) {
-        for (unsigned column = 0; column < list.cols_; ++column) {
-            const unsigned nextRow = alongX ? row : row + 1;
-            const unsigned nextColumn = alongX ? column + 1 : column;
-            if (nextRow >= list.rows_ || nextColumn >= list.cols_)
+    // A run of touching neighbours along a line, where the first shows only its low edge, the last only its high one
+    // and those between neither, is bounded by those two edges, as many sizes apart as the run has patches.
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned length = alongX ? list.cols_ : list.rows_;
+    const auto at = [&](unsigned line, unsigned k) -> const ShownEdges& {
+        return shown[alongX ? line * list.cols_ + k : k * list.cols_ + line];
+    };
+    for (unsigned line = 0; line < lines; ++line) {
+        for (unsigned k = 0; k < length; ++k) {
+            const ShownEdges& first = at(line, k);
+            if (!first.measured || !first.low || first.high)
                 continue;
-            const ShownEdges& first = shown[row * list.cols_ + column];
-            const ShownEdges& second = shown[nextRow * list.cols_ + nextColumn];
-            if (first.measured && second.measured && first.low && !first.high && !second.low && second.high &&
-                std::abs(*second.high - *first.low - 2 * printed) <= kEdgeAgreement)
+            unsigned end = k + 1;
+            while (end < length && at(line, end).measured && !at(line, end).low && !at(line, end).high)
+                ++end;
+            if (end >= length)
+                continue;
+            const ShownEdges& last = at(line, end);
+            const double span = (end - k + 1) * printed;
+            if (last.measured && !last.low && last.high && std::abs(*last.high - *first.low - span) <= kEdgeAgreement)
                 largest = std::max({largest, std::abs(*first.low + printed / 2 - first.centre),
-                                    std::abs(*second.high - printed / 2 - second.centre)});
+                                    std::abs(*last.high - printed / 2 - last.centre)});
         }
     }
     return largest;
@@ -921,7 +1056,8 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
 /// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
 /// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
 /// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
-/// fit follows the whole line and leaves out the scatter of each patch's edges.
+/// fit follows the whole line and leaves out the scatter of each patch's edges. In a chart of that single line, the
+/// distance counts at its other patches too, as far beyond those as they span.
 double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
 {
     const bool alongX = along == Axis::X;
@@ -942,6 +1078,17 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
         const double slope = fit.slope.value_or(0);
         for (const cv::Point2d& offset : offsets)
             largest = std::max(largest, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
+        if (lines == 1 && offsets.size() >= kFewestStripEdgePatches) {
+            // A strip's two sides are parallel, and so its printed middles lie on one straight line all along it, over
+            // the patches of the paper's white too, which show no edges; where one side was found askew, the grid's
+            // line leans from the print, and its far patches are measured farthest off.
+            const double span = offsets.back().x - offsets.front().x;
+            for (unsigned k = 0; k < length; ++k) {
+                const ShownEdges& edges = shown[alongX ? k * list.cols_ + line : line * list.cols_ + k];
+                if (edges.measured && k + span >= offsets.front().x && k <= offsets.back().x + span)
+                    largest = std::max(largest, std::abs(fit.mean.y + slope * (k - fit.mean.x)));
+            }
+        }
     }
     return largest;
 }
@@ -949,8 +1096,10 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
 /// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
 /// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
 /// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
-/// neighbours that touch, where the edge between them is too faint to find, are judged by their outer edges, two
-/// patches' size apart: as where captions beside a chart gave the grid a pitch wider than its touching patches. With a
+/// or more neighbours that touch, where the edges between them are too faint to find or, between patches of one
+/// colour, not printed, are judged by their outer edges, as many patches' size apart: as where captions beside a chart
+/// gave the grid a pitch wider than its touching patches, or where three black patches at a strip's end, one block of
+/// print, left the grid only the block's ends to space its rows by, and one end was found beyond the print. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
 /// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
 /// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found
@@ -1150,18 +1299,34 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
 /// middle, each within one pitch of it, with print on its inner side rather than the paper's grey (the far side of a
 /// gap, beyond a light patch whose own edge is too faint). Within a pitch of its middle, a cell of a grid that follows
-/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one; nothing unless both
-/// are found.
-std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double pitch,
-                                           double breadth, int paper)
+/// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one. In the middle half of
+/// the grid's patch `size`, here or in the next cell, only an edge that crosses the cell counts: a number printed in a
+/// patch's middle shows its strokes' edges there, and they do not run on across the cell as a patch's edge does, while
+/// another print's patch may show its edge anywhere, in the middle too. Nothing unless both are found.
+std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
+                                           double pitch, double breadth, int paper)
 {
     const bool alongX = along == Axis::X;
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    const auto inAMiddleHalf = [&](double edge) {
+        const double away = std::abs(edge - centre);
+        return away < size / 4 || away > pitch - size / 4;
+    };
     std::array<double, 2> found{};
     for (const int sign : {-1, +1}) {
-        const auto edge = EdgeFrom(scan, along, centre, pitch, sign, band);
+        // Each edge passed over moves the search on past its blur, until the pitch is spent.
+        double from = centre;
+        std::optional<double> edge;
+        while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band)) &&
+               inAMiddleHalf(*edge) && !CrossesThePatch(scan, along, *edge, middle, breadth)) {
+            from = *edge + sign * kPastEdgeBlur;
+            if (std::abs(from - centre) >= pitch) {
+                edge.reset();
+                break;
+            }
+        }
         if (!edge)
             return std::nullopt;
         const double inner =
@@ -1231,8 +1396,8 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
             bool strays = false;
             for (const Axis axis : kAxes) {
                 const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
-                const auto under =
-                    EdgesUnderCell(scan, *patch, axis, pitchAlong(axis), Extent(list.patchSize_, across), paper);
+                const auto under = EdgesUnderCell(scan, *patch, axis, Extent(list.patchSize_, axis), pitchAlong(axis),
+                                                  Extent(list.patchSize_, across), paper);
                 if (!under)
                     continue;
                 shows = true;
@@ -1327,8 +1492,8 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
                 const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
                 const double pitch = Coord(list.meanInterval_, axis);
                 const double breadth = Extent(list.patchSize_, across);
-                const auto under = EdgesUnderCell(scan, *patch, axis, pitch > 0 ? pitch : Extent(list.patchSize_, axis),
-                                                  breadth, paper);
+                const double size = Extent(list.patchSize_, axis);
+                const auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
                 if (!under)
                     continue;
                 shows = true;
@@ -2462,60 +2627,13 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
            ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false);
 }
 
-namespace {
-
-/// The width at which the patches along the axis are printed, where two or more show both edges and all of those show
-/// them within 1.5 px of one width: the patches of one print have one size, and a grid of two or three patches has too
-/// few for the most common size.
-std::optional<double> AgreedPrintedSize(const std::vector<ShownEdges>& shown)
-{
-    std::vector<double> widths;
-    for (const ShownEdges& edges : shown)
-        if (edges.low && edges.high)
-            widths.push_back(*edges.high - *edges.low);
-    return OneWidth(widths);
-}
-
-/// The axis along which a patch's printed edges, all four found at the size that the list's patches agree on, put its
-/// middle more than 3.5 px (0.3 mm) from the grid's, counted across both axes at once: that of the larger part of the
-/// distance. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel; a
-/// patch 3 px off along both axes is measured 4.2 px from its middle, though neither axis alone shows that.
-std::optional<Axis> MissesPatchMiddleAcross(const cv::Mat& scan, const PatchList& list)
-{
-    const double width = list.patchSize_.width;
-    const double height = list.patchSize_.height;
-    if (width < kLeastEdgeSearch || height < kLeastEdgeSearch)
-        return std::nullopt;
-    const std::vector<ShownEdges> alongX = EdgesOfEachPatch(scan, list, Axis::X, false);
-    const std::vector<ShownEdges> alongY = EdgesOfEachPatch(scan, list, Axis::Y, false);
-    const auto printedX = AgreedPrintedSize(alongX);
-    const auto printedY = AgreedPrintedSize(alongY);
-    if (!printedX || !printedY)
-        return std::nullopt;
-    const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
-            return std::nullopt;
-        return (*edges.low + *edges.high) / 2 - edges.centre;
-    };
-    for (std::size_t i = 0; i < alongX.size(); ++i) {
-        const auto dx = offset(alongX[i], *printedX);
-        const auto dy = offset(alongY[i], *printedY);
-        if (dx && dy && std::hypot(*dx, *dy) > kPatchOffCentre) {
-            ZR_LOG("%s: a patch's edges put its middle (%.1f %.1f) px off\n", __func__, *dx, *dy);
-            return std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
         return 0;
     ConfidenceFlags flags = 0;
-    if (const auto axis = MissesPatchMiddleAcross(scan, list))
+    std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
+    if (const auto axis = MissesPatchMiddles(scan, list, false, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::X, false))
@@ -2575,6 +2693,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper && (TakesInMark(grid, Axis::X, *paper) || TakesInMark(grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsInAMarksEdge(scan, list, grid, Axis::X, *paper) || EndsInAMarksEdge(scan, list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper &&
+        (EndsInANarrowMark(scan, list, grid, Axis::X, *paper) || EndsInANarrowMark(scan, list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))
@@ -2583,10 +2707,18 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     return flags;
 }
 
-bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists)
+namespace {
+
+/// Solid squares of print of the measured patches' size that no list measures.
+struct PrintLeftOut {
+    std::vector<cv::Point2d> squares; ///< Their middles.
+    /// Of them those that belong to the print: one of its pitches from another such, or from a measured patch.
+    std::vector<cv::Point2d> patches;
+    std::size_t measured = 0;
+};
+
+PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
-        return false;
     // The patches measured, their pitches, and the list with most of them, whose patch size and paper are the print's.
     std::vector<cv::Point2d> centres;
     std::vector<double> pitches;
@@ -2607,12 +2739,14 @@ bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
                 pitches.push_back(Coord(list.meanInterval_, axis));
         }
     }
+    PrintLeftOut found;
+    found.measured = centres.size();
     if (!largest || pitches.empty())
-        return false;
+        return found;
     const double side = std::min(largest->patchSize_.width, largest->patchSize_.height);
     const auto paper = PaperGrey(scan, *largest);
     if (!paper || side <= 0)
-        return false;
+        return found;
 
     // Print darker than the paper, less what lies within half a patch of any list's cells, in every kSampleStep-th
     // pixel of every kSampleStep-th row: the least patch is still some 14 of them across, the gaps between separate
@@ -2637,7 +2771,7 @@ bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
     const auto fits = [&](int length) {
         return length * kSampleStep >= kLeastSideFactor * side && length * kSampleStep <= kMostSideFactor * side;
     };
-    std::vector<cv::Point2d> leftOut;
+    std::vector<cv::Point2d>& leftOut = found.squares;
     for (int label = 1; label < components; ++label) {
         const int width = stats.at<int>(label, cv::CC_STAT_WIDTH);
         const int height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
@@ -2654,11 +2788,81 @@ bool LeavesMostPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
                                        [&](double pitch) { return std::abs(distance - pitch) <= kPitchReach * pitch; });
         });
     };
-    const auto ofThePrint = std::ranges::count_if(
-        leftOut, [&](const cv::Point2d& at) { return onePitchFrom(at, leftOut) || onePitchFrom(at, centres); });
-    ZR_LOG("%s: %d patches of the measured size left out, %zu measured\n", __func__, static_cast<int>(ofThePrint),
-           centres.size());
-    return ofThePrint >= kFewestPatchesLeftOut && static_cast<std::size_t>(ofThePrint) > centres.size();
+    std::ranges::copy_if(leftOut, std::back_inserter(found.patches),
+                         [&](const cv::Point2d& at) { return onePitchFrom(at, leftOut) || onePitchFrom(at, centres); });
+    return found;
+}
+
+/// A measured row or column, along the direction `forward`, and how far beside and beyond it a patch of its print
+/// may lie.
+struct MeasuredLine {
+    cv::Point2d forward;
+    cv::Point2d sideways;
+    double first = std::numeric_limits<double>::infinity(); ///< Of its patches' middles, along `forward`.
+    double last = -std::numeric_limits<double>::infinity();
+    double across = 0; ///< The mean of its patches' middles, along `sideways`.
+    double beside = 0;
+    double reach = 0;
+
+    /// True when the point lies on the line, beyond its first or last patch by no more than `reach`.
+    bool RunsOnTo(const cv::Point2d& at) const
+    {
+        const double beyond = std::max(first - at.dot(forward), at.dot(forward) - last);
+        return std::abs(at.dot(sideways) - across) <= beside && beyond > 0 && beyond <= reach;
+    }
+};
+
+/// The rows and columns of the lists, each reaching beyond its ends as far as separate patches are gathered across
+/// into one chart, and beside it by kInLineShare of a patch.
+std::vector<MeasuredLine> MeasuredLines(const std::vector<PatchList>& lists)
+{
+    std::vector<MeasuredLine> all;
+    for (const PatchList& list : lists) {
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        for (const Axis along : kAxes) {
+            std::map<unsigned, std::pair<MeasuredLine, int>> lines; // by index, with the count of its patches
+            for (const Patch& patch : list.patches_) {
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                    continue;
+                auto& [line, count] = lines[along == Axis::X ? patch.row : patch.column];
+                line.forward = along == Axis::X ? row : column;
+                line.sideways = along == Axis::X ? column : row;
+                const cv::Point2d centre(patch.center.x, patch.center.y);
+                line.first = std::min(line.first, centre.dot(line.forward));
+                line.last = std::max(line.last, centre.dot(line.forward));
+                line.across += centre.dot(line.sideways);
+                ++count;
+            }
+            for (auto& [index, entry] : lines) {
+                auto& [line, count] = entry;
+                line.across /= count;
+                line.beside = kInLineShare * Extent(list.patchSize_, Other(along));
+                line.reach =
+                    Extent(list.patchSize_, along) + (along == Axis::X ? gl_nIsolateExtendXmax : gl_nIsolateExtendYmax);
+                all.push_back(line);
+            }
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const PrintLeftOut leftOut = FindPrintLeftOut(scan, lists);
+    // One in line with a measured row or column needs no neighbour to tell it from a mark: it lies where the grid runs.
+    const std::vector<MeasuredLine> lines = MeasuredLines(lists);
+    const auto inLine = std::ranges::count_if(leftOut.squares, [&](const cv::Point2d& at) {
+        return std::ranges::any_of(lines, [&](const MeasuredLine& line) { return line.RunsOnTo(at); });
+    });
+    ZR_LOG("%s: %zu squares of the measured size left out, %zu of them one pitch from another or a measured patch, %d "
+           "in line with a measured row or column, %zu measured\n",
+           __func__, leftOut.squares.size(), leftOut.patches.size(), static_cast<int>(inLine), leftOut.measured);
+    return inLine > 0 || (leftOut.patches.size() >= kFewestPatchesLeftOut && leftOut.patches.size() > leftOut.measured);
 }
 
 } // namespace ZR

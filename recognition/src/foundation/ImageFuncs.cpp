@@ -3,6 +3,7 @@
 #include "MarkedPixels.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Axis.h"
+#include "foundation/ByteChunks.h"
 #include "foundation/LargeImage.h"
 
 #include <opencv2/core.hpp>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -150,9 +153,32 @@ std::vector<cv::Point> convert_to_points(const cv::Mat& img)
 
 namespace {
 
-/// cv::boundingRect of the bytes that are not 0, from the boxes of bands of rows on OpenCV's threads. Its box is
-/// each edge's extreme over the rows, each row's found whatever the rows before it held, so the box of all rows is
-/// the box of the bands' boxes.
+/// The first byte of a row that is not 0; `count` where there is none. Bare stretches are passed over a chunk at a
+/// time.
+int FirstNonZero(const std::uint8_t* row, int count)
+{
+    int x = 0;
+    while (x + ZR::kByteChunk <= count && !ZR::ChunkHoldsNonZero(row + x))
+        x += ZR::kByteChunk;
+    while (x < count && row[x] == 0)
+        ++x;
+    return x;
+}
+
+/// One past the last byte of a row that is not 0, which lies at or after `first`.
+int EndOfNonZero(const std::uint8_t* row, int count, int first)
+{
+    int end = count;
+    while (end - ZR::kByteChunk >= first && !ZR::ChunkHoldsNonZero(row + end - ZR::kByteChunk))
+        end -= ZR::kByteChunk;
+    while (end > first && row[end - 1] == 0)
+        --end;
+    return end;
+}
+
+/// The box of the bytes that are not 0, from the boxes of bands of rows on OpenCV's threads. Its box is each edge's
+/// extreme over the rows, so the box of all rows is the box of the bands' boxes. Each row is read from either end
+/// to its first byte that is not 0, which on the mostly bare images it serves is a small part of the row.
 cv::Rect NonZeroBytesBox(const cv::Mat& bytes)
 {
     constexpr int kBandRows = 128;
@@ -160,9 +186,16 @@ cv::Rect NonZeroBytesBox(const cv::Mat& bytes)
     std::vector<cv::Rect> boxes(static_cast<std::size_t>(bands));
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
         for (int band = range.start; band < range.end; ++band) {
-            const int top = band * kBandRows;
-            const cv::Rect box = cv::boundingRect(bytes.rowRange(top, std::min(top + kBandRows, bytes.rows)));
-            boxes[band] = box.empty() ? cv::Rect() : box + cv::Point(0, top);
+            cv::Rect box;
+            for (int y = band * kBandRows; y < std::min((band + 1) * kBandRows, bytes.rows); ++y) {
+                const auto* row = bytes.ptr<std::uint8_t>(y);
+                const int first = FirstNonZero(row, bytes.cols);
+                if (first == bytes.cols)
+                    continue;
+                const cv::Rect span(first, y, EndOfNonZero(row, bytes.cols, first) - first, 1);
+                box = box.empty() ? span : (box | span);
+            }
+            boxes[band] = box;
         }
     });
     cv::Rect all;
@@ -175,17 +208,11 @@ cv::Rect NonZeroBytesBox(const cv::Mat& bytes)
 
 cv::Rect ZR::NonZeroBox(const cv::Mat& image)
 {
-    // OpenCV 4.6's box of a mask can miss a row's second and third byte when nothing lies further right; the box is
-    // taken over bytes and widened to take them in.
-    constexpr int kUncertainBytes = 3;
-
     const int size = static_cast<int>(image.elemSize());
-    const int rowBytes = image.cols * size;
-    const cv::Rect bytes = NonZeroBytesBox(cv::Mat(image.rows, rowBytes, CV_8UC1, image.data, image.step));
+    const cv::Rect bytes = NonZeroBytesBox(cv::Mat(image.rows, image.cols * size, CV_8UC1, image.data, image.step));
     if (bytes.empty())
         return {};
-    const int end = std::max(bytes.br().x, std::min(kUncertainBytes, rowBytes));
-    return {cv::Point(bytes.x / size, bytes.y), cv::Point((end + size - 1) / size, bytes.br().y)};
+    return {cv::Point(bytes.x / size, bytes.y), cv::Point((bytes.br().x + size - 1) / size, bytes.br().y)};
 }
 
 cv::Rect calc_bounding_rect(cv::Mat& img)

@@ -530,18 +530,36 @@ bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
         }
     };
     const auto isBare = [&](std::size_t i) { return greys[i] && lightest - *greys[i] <= kSameColorDiff; };
+    const auto paper = RimGrey(pChartImage_->image_);
+    const auto isPaper = [&](std::size_t i) { return paper && greys[i] && std::abs(*greys[i] - *paper) <= kBareDiff; };
 
     bool flagged = false;
     for (const Axis axis : {Axis::X, Axis::Y}) {
         const auto lines = static_cast<int>(Select(axis, list.cols_, list.rows_));
-        // Separate patches stand apart: a grid that puts them side by side has taken their gaps for patches. Printed
-        // white patches between gaps of their own are left alone.
+        // Separate patches stand apart: a grid that puts them side by side has taken the paper between them for
+        // patches. Printed white patches between gaps of their own are left alone.
         const double gap =
             ZR::Coord(list.meanInterval_, axis) - Select<double>(axis, list.patchSize_.width, list.patchSize_.height);
         if (gap >= Select(axis, gl_nStripGapXmin, gl_nStripGapYmin))
             continue;
         if (greys.empty())
             countGreys();
+        // An inner line of the paper's grey is the paper between two charts a patch or two apart, or a line of white
+        // patches that parted one chart in two; no edge tells which.
+        for (int line = 1; line + 1 < lines; ++line) {
+            bool bare = true;
+            for (std::size_t i = 0; i < list.patches_.size() && bare; ++i)
+                if (static_cast<int>(Select(axis, list.patches_[i].column, list.patches_[i].row)) == line)
+                    bare = isPaper(i);
+            if (bare) {
+                ZR_LOG(axis == Axis::X ? "Inner column %d is the paper between charts laid side by side.\n"
+                                       : "Inner row %d is the paper between charts laid side by side.\n",
+                       line);
+                list.confidenceFlags_ |= Select(axis, ZR::ConfidenceFlag::kPatchWidthMismatchError,
+                                                ZR::ConfidenceFlag::kPatchHeightMismatchError);
+                flagged = true;
+            }
+        }
         for (const int parity : {0, 1}) {
             // Every other line bare, and at least two of them, while the lines between hold print.
             const int bareLines = (lines - parity + 1) / 2;

@@ -1,6 +1,7 @@
 #include "patches/HoughLineDetection.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/ByteChunks.h"
 #include "foundation/Parameters.h"
 #include "foundation/Radians.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -38,12 +40,21 @@ std::vector<Direction> MakeDirections(double start, double step, int count)
     return directions;
 }
 
+/// One vote in each of the cells.
+void CountVotes(std::uint16_t* votes, std::span<const unsigned> cells)
+{
+    // A vote is a load and an increment: unrolled, the loop's own count and test no longer take a third of it.
+#pragma GCC unroll 8
+    for (const unsigned cell : cells)
+        ++votes[cell];
+}
+
 /// Casts the votes of edge pixels into a histogram of the detector's geometry.
 class Ballot {
 public:
     Ballot(const HoughLineDetection& hough, std::vector<Direction> directions, cv::Mat& houghHist)
         : hough_(hough), directions_(std::move(directions)), houghHist_(houghHist), cos_(directions_.size()),
-          sin_(directions_.size()), rows_(directions_.size())
+          sin_(directions_.size()), cells_(directions_.size())
     {
         for (std::size_t theta = 0; theta < directions_.size(); ++theta) {
             cos_[theta] = directions_[theta].cos;
@@ -67,7 +78,7 @@ public:
         });
     }
 
-    /// Casts one vote for each direction of [first, last), the rows all computed first so that they vectorise. The
+    /// Casts one vote for each direction of [first, last), the cells all computed first so that they vectorise. The
     /// same votes as CastOneByOne(), since each row comes from the same double operations in the same order.
     void CastInBlock(cv::Point pixel, int first, int last)
     {
@@ -75,15 +86,13 @@ public:
         const double dy = pixel.y - hough_.originY;
         const auto begin = static_cast<std::size_t>(first);
         const auto end = static_cast<std::size_t>(last);
-        if (!Rows(cos_.data() + begin, sin_.data() + begin, end - begin, dx, dy, hough_.resolutionRho,
-                  hough_.originIndexRho, houghHist_.rows, rows_.data() + begin)) {
+        if (!Cells(cos_.data() + begin, sin_.data() + begin, end - begin, dx, dy, hough_.resolutionRho,
+                   hough_.originIndexRho, houghHist_.rows, static_cast<unsigned>(cos_.size()),
+                   static_cast<unsigned>(begin), cells_.data() + begin)) {
             CastOneByOne(pixel, begin, end); // its own rounding and report of a vote beyond the histogram
             return;
         }
-        const std::size_t columns = cos_.size();
-        auto* const votes = houghHist_.ptr<std::uint16_t>();
-        for (std::size_t theta = begin; theta < end; ++theta)
-            ++votes[static_cast<std::size_t>(rows_[theta]) * columns + theta];
+        CountVotes(houghHist_.ptr<std::uint16_t>(), std::span(cells_).subspan(begin, end - begin));
     }
 
     void CastOneByOne(cv::Point pixel) { CastOneByOne(pixel, 0, directions_.size()); }
@@ -126,37 +135,43 @@ private:
         return std::clamp(row, 0, houghHist_.rows - 1);
     }
 
-    /// Each direction's row for one pixel, as CastOneByOne() computes it; false if one lies outside the histogram.
-    /// Four directions at a time: each lane does the same double operations in the same order as the plain loop.
-    static bool Rows(const double* cos, const double* sin, std::size_t count, double dx, double dy, double resolution,
-                     double origin, double rows, int* out)
+    /// Each direction's cell of the histogram for one pixel, row * columns + direction, the row as CastOneByOne()
+    /// computes it; false if one lies outside the histogram. `first` is the direction of the first of them. Four
+    /// directions at a time: each lane does the same double operations in the same order as the plain loop.
+    static bool Cells(const double* cos, const double* sin, std::size_t count, double dx, double dy, double resolution,
+                      double origin, double rows, unsigned columns, unsigned first, unsigned* out)
     {
         // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
-        static const auto rowsOfThisMachine = __builtin_cpu_supports("avx2") ? RowsWithAvx2 : RowsWithBaseline;
-        return rowsOfThisMachine(cos, sin, count, dx, dy, resolution, origin, rows, out);
+        static const auto cellsOfThisMachine = __builtin_cpu_supports("avx2") ? CellsWithAvx2 : CellsWithBaseline;
+        return cellsOfThisMachine(cos, sin, count, dx, dy, resolution, origin, rows, columns, first, out);
     }
 
-    [[gnu::target("avx2")]] static bool RowsWithAvx2(const double* cos, const double* sin, std::size_t count, double dx,
-                                                     double dy, double resolution, double origin, double rows, int* out)
+    [[gnu::target("avx2")]] static bool CellsWithAvx2(const double* cos, const double* sin, std::size_t count,
+                                                      double dx, double dy, double resolution, double origin,
+                                                      double rows, unsigned columns, unsigned first, unsigned* out)
     {
-        return RowsOf(cos, sin, count, dx, dy, resolution, origin, rows, out);
+        return CellsOf(cos, sin, count, dx, dy, resolution, origin, rows, columns, first, out);
     }
 
-    static bool RowsWithBaseline(const double* cos, const double* sin, std::size_t count, double dx, double dy,
-                                 double resolution, double origin, double rows, int* out)
+    static bool CellsWithBaseline(const double* cos, const double* sin, std::size_t count, double dx, double dy,
+                                  double resolution, double origin, double rows, unsigned columns, unsigned first,
+                                  unsigned* out)
     {
-        return RowsOf(cos, sin, count, dx, dy, resolution, origin, rows, out);
+        return CellsOf(cos, sin, count, dx, dy, resolution, origin, rows, columns, first, out);
     }
 
-    [[gnu::always_inline]] static inline bool RowsOf(const double* cos, const double* sin, std::size_t count, double dx,
-                                                     double dy, double resolution, double origin, double rows, int* out)
+    [[gnu::always_inline]] static inline bool CellsOf(const double* cos, const double* sin, std::size_t count,
+                                                      double dx, double dy, double resolution, double origin,
+                                                      double rows, unsigned columns, unsigned first, unsigned* out)
     {
         using Doubles = double __attribute__((vector_size(32)));
         using Masks = long long __attribute__((vector_size(32)));
         using Ints = int __attribute__((vector_size(16)));
+        using Words = unsigned __attribute__((vector_size(16))); // a cell of a row outside wraps, and is not used
 
         std::size_t theta = 0;
         Masks inside = {-1, -1, -1, -1};
+        Words direction = Words{0, 1, 2, 3} + first;
         for (; theta + 4 <= count; theta += 4) {
             Doubles sines;
             Doubles cosines;
@@ -167,7 +182,9 @@ private:
             const Doubles rounded = place + 0.5;
             inside &= (place >= 0) & (rounded < rows);
             const Ints row = __builtin_convertvector(rounded, Ints); // truncates, as static_cast does
-            std::memcpy(out + theta, &row, sizeof row);
+            const Words cell = __builtin_convertvector(row, Words) * columns + direction;
+            std::memcpy(out + theta, &cell, sizeof cell);
+            direction += 4;
         }
         bool allInside = inside[0] && inside[1] && inside[2] && inside[3];
         for (; theta < count; ++theta) {
@@ -175,7 +192,8 @@ private:
             const double place = resolution * rho + origin;
             allInside = allInside && place >= 0 && place + 0.5 < rows;
             // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-            out[theta] = static_cast<int>(place + 0.5);
+            const int row = static_cast<int>(place + 0.5);
+            out[theta] = static_cast<unsigned>(row) * columns + first + static_cast<unsigned>(theta);
         }
         return allInside;
     }
@@ -185,7 +203,7 @@ private:
     cv::Mat& houghHist_;
     std::vector<double> cos_;
     std::vector<double> sin_;
-    std::vector<int> rows_;
+    std::vector<unsigned> cells_;
 };
 
 } // namespace
@@ -240,6 +258,12 @@ void HoughLineDetection::Vote(const cv::Mat& linesImg, double angle, cv::Mat& ho
     for (int y = 0; y < linesImg.rows && numRho > 0; y += stepY) {
         const auto* pixels = linesImg.ptr<std::uint8_t>(y);
         for (int x = 0; x < linesImg.cols; x += stepX) {
+            // Edge lines are thin: most chunks of a row hold none of their pixels, and are passed over at once.
+            while (stepX == 1 && x % ZR::kByteChunk == 0 && x + ZR::kByteChunk <= linesImg.cols &&
+                   !ZR::ChunkHoldsNonZero(pixels + x))
+                x += ZR::kByteChunk;
+            if (x >= linesImg.cols)
+                break;
             if (pixels[x] != 0 && oneByOne)
                 ballot.CastOneByOne({x, y});
             else if (pixels[x] != 0)

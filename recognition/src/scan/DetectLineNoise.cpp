@@ -145,6 +145,30 @@ void LogRuns(const std::vector<tagReplaceIndex>& runs)
     }
 }
 
+/// Each pixel scaled by its column's gain. The compiler gives the loop vectors as wide as the machine's; every lane
+/// does the same float operations as the plain loop, so that the greys are the same on either.
+[[gnu::always_inline]] inline void ApplyGainsBody(cv::Mat& image, std::span<const float> gains)
+{
+    for (int y = 0; y < image.rows; ++y) {
+        std::uint8_t* row = image.ptr(y);
+        for (std::size_t x = 0; x < gains.size(); ++x) {
+            // Rounds halves up, exactly and without a library call.
+            const int scaled = (static_cast<int>(gains[x] * static_cast<float>(row[x]) * 2.0F) + 1) / 2;
+            row[x] = static_cast<std::uint8_t>(std::max(std::min(scaled, kWhite - 1), row[x] == kWhite ? kWhite : 0));
+        }
+    }
+}
+
+[[gnu::target("avx2")]] void ApplyGainsWithAvx2(cv::Mat& image, std::span<const float> gains)
+{
+    ApplyGainsBody(image, gains);
+}
+
+void ApplyGainsWithBaseline(cv::Mat& image, std::span<const float> gains)
+{
+    ApplyGainsBody(image, gains);
+}
+
 } // namespace
 
 void DetectLineNoise::CalibrateCisImage(cv::Mat& image)
@@ -197,15 +221,9 @@ bool DetectLineNoise::CalcGains()
 
 void DetectLineNoise::ApplyGains(cv::Mat& image) const
 {
-    const std::span gains(gains_);
-    for (int y = 0; y < image.rows; ++y) {
-        std::uint8_t* row = image.ptr(y);
-        for (std::size_t x = 0; x < gains.size(); ++x) {
-            // Rounds halves up, exactly and without a library call.
-            const int scaled = (static_cast<int>(gains[x] * static_cast<float>(row[x]) * 2.0F) + 1) / 2;
-            row[x] = static_cast<std::uint8_t>(std::max(std::min(scaled, kWhite - 1), row[x] == kWhite ? kWhite : 0));
-        }
-    }
+    // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+    static const auto applyOfThisMachine = __builtin_cpu_supports("avx2") ? ApplyGainsWithAvx2 : ApplyGainsWithBaseline;
+    applyOfThisMachine(image, gains_);
 }
 
 int DetectLineNoise::DetectLineNoiseIndex(cv::Mat& image, std::vector<tagReplaceIndex>& runs)

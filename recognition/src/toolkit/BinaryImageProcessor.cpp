@@ -1,10 +1,14 @@
 #include "toolkit/BinaryImageProcessor.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/ByteChunks.h"
 #include "foundation/SafeFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -30,6 +34,22 @@ void ForEachRun(std::span<const std::uint16_t> changes, int width, Visitor visit
 {
     for (std::size_t i = 0; i < changes.size() && changes[i] < width; i += 2)
         visit(int{changes[i]}, i + 1 < changes.size() ? int{changes[i + 1]} : width);
+}
+
+/// True when the ZR::kByteChunk bytes from `bytes` hold no change of a line's state: all are `value` where `onValue`,
+/// or none is. A run of bare paper or of print is passed over a chunk at a time.
+bool KeepsState(const std::uint8_t* bytes, std::uint8_t value, bool onValue)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(ZR::kByteChunk)));
+    Bytes chunk;
+    Bytes values;
+    std::memcpy(&chunk, bytes, sizeof chunk);
+    std::memset(&values, value, sizeof values);
+    const auto equal = chunk == values;
+    std::array<std::uint64_t, ZR::kByteChunk / sizeof(std::uint64_t)> words;
+    std::memcpy(words.data(), &equal, sizeof words);
+    return onValue ? (words[0] & words[1] & words[2] & words[3]) == ~std::uint64_t{0}
+                   : (words[0] | words[1] | words[2] | words[3]) == 0;
 }
 
 void AppendRun(std::vector<std::uint16_t>& changes, int start, int end, int width)
@@ -139,11 +159,21 @@ std::size_t BinaryImageProcessor::EncodeScanline(ChangeList& out, const Pixel* l
     const std::size_t before = out.size();
     const int value = pixelValue_;
     bool onValue = !valueIsForeground_; // a line starts in the background
+    constexpr bool kBytes = sizeof(Pixel) == 1;
+    const bool byChunks = kBytes && stride == 1 && value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(line);
+    const auto byte = static_cast<std::uint8_t>(value);
     for (int x = 0; x < width; ++x) {
-        if ((line[x * stride] == value) != onValue) {
-            out.push_back(static_cast<std::uint16_t>(x));
-            onValue = !onValue;
+        if constexpr (kBytes) {
+            while (byChunks && x + ZR::kByteChunk <= width && KeepsState(bytes + x, byte, onValue))
+                x += ZR::kByteChunk;
         }
+        while (x < width && (line[x * stride] == value) == onValue)
+            ++x;
+        if (x == width)
+            break;
+        out.push_back(static_cast<std::uint16_t>(x));
+        onValue = !onValue;
     }
     if (terminate)
         out.push_back(static_cast<std::uint16_t>(width));

@@ -255,9 +255,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      laid beside the print of that patch, or a strip's edge found askew; where all four of its
 ///                      edges are found so, also when they put its middle more than 3.5 px off in all, though less
 ///                      along each axis, the bit of the axis along which it lies farther off: lines laid at dark
-///                      outlines round the patches moved the grid both ways; for two touching
-///                      neighbours whose shared edge is too faint to see, their outer edges, as where captions beside
-///                      a chart gave the grid a wider pitch than its patches; where every patch that shows both
+///                      outlines round the patches moved the grid both ways; for two or more touching neighbours
+///                      that show no edge between them, too faint to see or not printed between patches of one
+///                      colour, their outer edges, as many patches' size apart, as where captions beside a chart gave
+///                      the grid a wider pitch than its patches, or where a strip's three black patches, one block of
+///                      print, left the grid only the block's ends to space its rows by, and one end was found 5 px
+///                      beyond the print; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
 ///                      separate patches whose grid took in the gap beside it; where only two patches show both edges
 ///                      within 12 px (1 mm) of the grid's size, as in a chart of two or three patches or one whose
@@ -268,15 +271,17 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      grid's size: an outline round a separate patch, or a frame round a logo, whose line the grid
 ///                      took for one of the patch's edges;
 ///                      with a definition, in RECOG_AUTO, the grid read from the masked scan is judged so again on the
-///                      scan as taken, its outer patches too, where on a chart of two or three patches every patch that
-///                      shows both edges, if two or more do and they agree within 1.5 px, gives the printed size: a
-///                      small chart that the alignment laid a few pixels off its print, whose grid took the masked
-///                      scan's outline of the defined area for its outer edges),
+///                      scan as taken, its outer patches too, the printed size found as above: a small chart that
+///                      the alignment laid a few pixels off its print, whose grid took the masked scan's outline of
+///                      the defined area for its outer edges),
 ///                      or when a straight line through the printed middles of two or more patches of one column, or
 ///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
 ///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from
 ///                      pieces of both its sides and its middle, which laid the whole line beside its print, or askew,
-///                      though no one patch is 3.5 px off),
+///                      though no one patch is 3.5 px off; in a chart of a single column, or row, where three or more
+///                      patches show both edges, also at any patch of it no farther beyond them than they span,
+///                      patches of the paper's white that show no edges among them: a strip whose one side was found
+///                      askew, so that the white patches at its far end would be measured off their middles),
 ///                      or when three or more patches of one column, or row, and at least three in four of those
 ///                      that show a printed edge inside their middle half, running on across the patch, show it at
 ///                      one place within 1.5 px of each other (with a definition, the first and the last patch left
@@ -308,7 +313,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than
 ///                      0.3 mm nearer to its neighbour, or farther, than its pitch (a caption's edge taken for the
-///                      print's end, where a white patch would lie one pitch on), or when one or two rows, or columns,
+///                      print's end, where a white patch would lie one pitch on), or ends in a cell whose window's
+///                      halves along the line differ, or whose window has the paper's grey while a printed edge lies
+///                      outwards of its middle inside the patch that the cell would hold (a thin bar beyond the
+///                      strip's end, narrower than its patches, to which the line ran on: the cell holds the bar's
+///                      edge, where a patch of the paper's white would show none), or when the first or the last row
+///                      (column) of any grid holds no patch but, in one cell at least, print narrower than the least
+///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a
+///                      line of its own), or when one or two rows, or columns,
 ///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
 ///                      not be measured; also where one part is a single row, or column, or has fewer columns, or rows,
 ///                      than the other, each continuing one of its lines, and where the part beyond them was read but
@@ -374,27 +386,35 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      Without a definition, 0x00200000 also when four or more solid squares of print of the
 ///                      measured patches' size, each one pitch from another such or from a measured patch, lie outside
 ///                      every chart that is measured, more of them than the patches measured: most of the print, such
-///                      as separate patches too small to be charts of their own, would not be measured.
+///                      as separate patches too small to be charts of their own, would not be measured; or when one
+///                      such square lies on the line of a measured row or column, within a quarter of a patch across
+///                      it and no more than 30 mm beyond its end (separate patches of two charts of other sizes
+///                      gathered into one grid that fits one of them, or a patch cut off from its column by a white
+///                      one): the grid should have reached it.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
-///                      patches were taken for patches, or that a row (column) found as a chart of its own, a line
-///                      beside another, has patches 1.5 times as wide (high) as the other's: two neighbours of one grey
-///                      read as one patch, measured on their edge; or that a chart of one or two patches, a single
-///                      one along the axis, has patches 1.8 times as wide (high) as they are high (wide), or more,
-///                      and no gap between them across it: two or three gapless neighbours of one grey print as one
-///                      such patch, and no other patch of so small a chart tells the print's size, so a lone patch of
-///                      that shape is refused too. With or without one, they say that most patches
-///                      change in tone from their left to their right side, or from top to bottom: steps of a tone ramp
-///                      too faint for their edges to be seen were taken for one patch; charts of fewer than four
-///                      patches, as rows of such a ramp found as charts of their own, are judged together. Where the
-///                      grid is read from the print's lines, they also say that a patch's window, less its rim, holds
-///                      two solid greys, one in each half across its width (0x00040000) or height (0x00080000), more
-///                      than 40 levels apart: the cell lies across the edge of two patches (gapless neighbours of one
-///                      grey read as one patch, which gave the grid a pitch of two), and would be measured there. Two
-///                      greys in a window otherwise, as a character, give the warning 0x00000400 alone.
+///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts of
+///                      their own, on a pitch that leaves less than 0.7 mm between its cells, is bare paper: the paper
+///                      between two small charts a patch or two apart was taken for cells (a line of white patches
+///                      across a chart of gaps under 0.7 mm, which parts it so, looks the same); or that a row (column)
+///                      found as a chart of its own, a line beside another, has patches 1.5 times as wide (high) as the
+///                      other's: two neighbours of one grey read as one patch, measured on their edge; or that a chart
+///                      of one or two patches, a single one along the axis, has patches 1.8 times as wide (high) as
+///                      they are high (wide), or more, and no gap between them across it: two or three gapless
+///                      neighbours of one grey print as one such patch, and no other patch of so small a chart tells
+///                      the print's size, so a lone patch of that shape is refused too. With or without one, they say
+///                      that most patches change in tone from their left to their right side, or from top to bottom:
+///                      steps of a tone ramp too faint for their edges to be seen were taken for one patch; charts of
+///                      fewer than four patches, as rows of such a ramp found as charts of their own, are judged
+///                      together. Where the grid is read from the print's lines, they also say that a patch's window,
+///                      less its rim, holds two solid greys, one in each half across its width (0x00040000) or height
+///                      (0x00080000), more than 40 levels apart: the cell lies across the edge of two patches (gapless
+///                      neighbours of one grey read as one patch, which gave the grid a pitch of two), and would be
+///                      measured there. Two greys in a window otherwise, as a character, give the warning 0x00000400
+///                      alone.
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,

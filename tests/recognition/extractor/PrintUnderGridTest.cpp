@@ -5,15 +5,16 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
-// patches narrower than the grid's, a single column that runs on over bare paper or ends in a cell of bare paper off
-// its pitch, touching neighbours that a wider pitch puts off centre, separate patches whose grid took in a gap, bare
-// cells at a line's end beside another chart's patches, an outer line of another chart's patches (but not numbers
-// printed in the first row's patches), the rows of a two-row grid beside the print, a strip in line whose patches lie a
-// part of a patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its
-// print (also the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also
-// where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
-// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, and a light patch
-// beside a small chart in no list.
+// patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
+// pitch or leans from its print towards patches that show no edges, an outer line that a bar beside the chart drew out,
+// touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
+// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
+// outer line of another chart's patches (but not numbers printed in the first row's patches), the rows of a two-row
+// grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but
+// not a number printed in every patch), a list laid off its print (also the grid of a chart of two or three patches),
+// lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two
+// charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a
+// sheet's separate patches in no list, and a light patch beside a small chart in no list.
 
 #include "extractor/PrintUnderGrid.h"
 
@@ -616,12 +617,15 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
         EXPECT_EQ(ZR::LeavesOutALightPatch(strip(second, third), {Part({0, 1}, {0, listed})}), found) << sheet;
 }
 
-TEST(PrintUnderGrid, FindsMostOfASheetsSeparatePatchesInNoList)
+TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)
 {
     const std::vector<cv::Point> corners = {{10, 10},
                                             {kLeft * 2 + 12 * 90 - 70, 10},
                                             {10, kTop * 2 + 9 * 90 - 70},
                                             {kLeft * 2 + 12 * 90 - 70, kTop * 2 + 9 * 90 - 70}};
+    // A chart of 4 x 3 whose patch (1, 1) is of the paper's white.
+    cv::Mat whiteInColumn = SeparatePatches(4, 3);
+    whiteInColumn(cv::Rect(kLeft + 90, kTop + 90, 60, 60)).setTo(230);
     const struct {
         const char* sheet;
         cv::Mat scan;
@@ -634,14 +638,29 @@ TEST(PrintUnderGrid, FindsMostOfASheetsSeparatePatchesInNoList)
          {SeparateGrid({0, 1}, {2, 4}), SeparateGrid({3, 5}, {5, 6}), SeparateGrid({4, 5}, {0, 2})},
          true},
         {"read as one chart", SeparatePatches(6, 8), {SeparateGrid({0, 6}, {0, 8})}, false},
-        {"two thirds of it read", SeparatePatches(6, 8), {SeparateGrid({0, 4}, {0, 8})}, false},
         {"a short strip among squares at the page's corners",
          SeparatePatches(1, 3, corners),
          {SeparateGrid({0, 1}, {0, 3})},
          false},
+        // Few, but where the grid runs: its last rows left out, patches of another chart gathered into it off its
+        // lattice, or cut off from their column by a white one.
+        {"two thirds of it read, its last rows left out", SeparatePatches(6, 8), {SeparateGrid({0, 4}, {0, 8})}, true},
+        {"a strip whose first two patches were left out", SeparatePatches(1, 6), {SeparateGrid({0, 1}, {2, 6})}, true},
+        {"a patch above a white one left out of its column",
+         whiteInColumn,
+         {SeparateGrid({0, 4}, {0, 1}), SeparateGrid({2, 4}, {1, 2}), SeparateGrid({0, 4}, {2, 3})},
+         true},
+        {"a square on a strip's line, farther than charts are gathered",
+         SeparatePatches(1, 3, {{kLeft + 11 * 90, kTop}}),
+         {SeparateGrid({0, 1}, {0, 3})},
+         false},
+        {"a square beside a strip's end, half a patch off its line",
+         SeparatePatches(1, 3, {{kLeft + 4 * 90, kTop + 30}}),
+         {SeparateGrid({0, 1}, {0, 3})},
+         false},
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
-        EXPECT_EQ(ZR::LeavesMostPatchesUnmeasured(image, lists), leftOut) << sheet;
+        EXPECT_EQ(ZR::LeavesPrintedPatchesUnmeasured(image, lists), leftOut) << sheet;
 }
 
 std::vector<int> Joined(std::vector<int> one, const std::vector<int>& other)
@@ -902,7 +921,9 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
 {
     // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches
-    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch.
+    // of the `other` cells are `wider` px wider and moved by `by`, as another chart's read on this one's pitch. A
+    // `numbered` patch has two light strokes of a number in its middle, whose edges are no patch's; `gapless` patches
+    // fill their cells, all of one grey, so that no edge shows between neighbours.
     constexpr int kGap = 40;
     constexpr int kManyRows = 4;
     constexpr int kManyColumns = 5;
@@ -915,12 +936,29 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
         int wider;
         cv::Point by;
         ConfidenceFlags automatic;
+        bool numbered = false;
+        bool gapless = false;
     } cases[] = {
         {"patches of the paper's white at a corner", corner, {}, 0, {}, 0},
         {"patches of the paper's white, the others a pixel or two off", corner, besideCorner, 1, {2, -1}, 0},
         {"a short last row", {17, 18, 19}, {}, 0, {}, 0},
+        {"a short last row, a number in every patch", {17, 18, 19}, {}, 0, {}, 0, true},
+        {"a short last row of touching patches of one grey, a number in every patch",
+         {17, 18, 19},
+         {},
+         0,
+         {},
+         0,
+         true,
+         true},
         {"another chart's wider patches beside the corner", corner, besideCorner, 16, {}, kPatchCountMismatchError},
         {"another chart's patches off the lattice", corner, besideCorner, 0, {0, 14}, kPatchCountMismatchError},
+        {"another chart's patches off the lattice, an edge in their cells' middle half",
+         {18, 19},
+         {15, 16, 17},
+         -2,
+         {0, 21},
+         kPatchCountMismatchError},
         {"a short last column below another chart",
          {14, 19},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
@@ -928,7 +966,8 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          {},
          kPatchCountMismatchError},
     };
-    for (const auto& [grid, bare, other, wider, by, automatic] : cases) {
+    for (const auto& [grid, bare, other, wider, by, automatic, numbered, gapless] : cases) {
+        const int gap = gapless ? 0 : kGap;
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 const int cell = row * kManyColumns + column;
@@ -936,12 +975,16 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
                     return;
                 const bool moved = std::ranges::count(other, cell) > 0;
                 const int grown = moved ? wider : 0;
-                const cv::Point at = cv::Point(kGap / 2 - grown / 2, kGap / 2 - grown / 2) + (moved ? by : cv::Point());
-                box(cv::Rect(at.x, at.y, kSide - kGap + grown, kSide - kGap + grown))
-                    .setTo(40 + 30 * ((row + column) % 4));
+                const cv::Point at = cv::Point(gap / 2 - grown / 2, gap / 2 - grown / 2) + (moved ? by : cv::Point());
+                box(cv::Rect(at.x, at.y, kSide - gap + grown, kSide - gap + grown))
+                    .setTo(gapless ? 100 : 40 + 30 * ((row + column) % 4));
+                if (numbered) {
+                    box(cv::Rect(kSide / 2 - 14, kSide / 2 - 10, 4, 20)).setTo(230);
+                    box(cv::Rect(kSide / 2 + 10, kSide / 2 - 10, 4, 20)).setTo(230);
+                }
             },
             kManyRows, kManyColumns);
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(gap, kManyRows, kManyColumns);
         list.meanInterval_ = {kSide, kSide};
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
@@ -1461,6 +1504,85 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
+{
+    // Patches whose grid runs on by a first column (row) over a bar printed beside the chart: its cells hold the bar,
+    // `from` to `to` pixels into them along the line, or patches of the paper's white, or of ink. Each sheet is laid
+    // out as a row, as a column, and as a grid of three rows whose first column is so drawn out. Only a single line's
+    // one cell is judged by its bare middle or by its halves; a grid's outer line of bare cells is bare paper.
+    constexpr int kLength = 7;
+    constexpr int kGridRows = 3;
+    const struct {
+        const char* sheet;
+        int from;
+        int to;
+        bool bareCell;
+        ConfidenceFlags strip;
+        ConfidenceFlags grid;
+    } cases[] = {
+        {"a bar across the cell's middle", 20, 60, true, kPatchCountMismatchError, kPatchCountMismatchError},
+        {"a bar in the cell's outer quarter, bare paper in its middle", 5, 22, true, kPatchCountMismatchError,
+         kPatchCountMismatchError},
+        {"a bar narrower than any patch in the cell's middle", 40, 84, true, kPatchCountMismatchError,
+         kPatchCountMismatchError},
+        {"a patch of the paper's white", 0, 0, true, 0, kPatchCountMismatchError},
+        {"a patch of the paper's white, a spacer at its outer side", 0, 6, true, 0, kPatchCountMismatchError},
+        {"a printed patch", 0, 0, false, 0, 0},
+        {"a narrower printed patch, wider than any bar", 25, 95, true, 0, 0},
+    };
+    enum class Shape { Row, Column, Grid };
+    for (const auto& [sheet, from, to, bareCell, strip, grid] : cases) {
+        for (const Shape shape : {Shape::Row, Shape::Column, Shape::Grid}) {
+            const bool alongX = shape != Shape::Column;
+            const int rows = shape == Shape::Row ? 1 : shape == Shape::Grid ? kGridRows : kLength;
+            const int columns = shape == Shape::Column ? 1 : kLength;
+            cv::Mat scan = Scan([&](cv::Mat box, int row, int column) { box.setTo(60 + 10 * ((row + column) % 3)); },
+                                rows, columns);
+            const cv::Rect first(kLeft, kTop, alongX ? kSide : kSide * columns, alongX ? kSide * rows : kSide);
+            if (bareCell)
+                scan(first).setTo(230);
+            if (to > from)
+                scan(alongX ? cv::Rect(kLeft + from, kTop, to - from, first.height)
+                            : cv::Rect(kLeft, kTop + from, first.width, to - from))
+                    .setTo(30);
+            const ZR::PatchList list = Grid(rows, columns);
+            const char* name = shape == Shape::Row ? ", row" : shape == Shape::Column ? ", column" : ", grid";
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError,
+                      shape == Shape::Grid ? grid : strip)
+                << sheet << name;
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U) << sheet << name;
+        }
+    }
+}
+
+TEST(PrintUnderGrid, RefusesASingleColumnThatLeansFromItsPrintTowardsPatchesThatShowNoEdges)
+{
+    // A strip of ten patches whose last ones are the paper's white: they show no edges, so that only the printed ones
+    // tell where the strip's sides run. The grid's column leans `lean` pixels a row from the print, through its
+    // middle printed patch, as where one of the strip's sides was found askew.
+    constexpr int kLength = 10;
+    const struct {
+        const char* sheet;
+        int printed; ///< The rows printed from the first; the others are the paper's white.
+        double lean;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a column that follows its print", 6, 0, 0},
+        {"a column that leans 1.1 px by its last white patch", 6, 0.17, 0},
+        {"a column that leans 3.3 px by its last white patch", 6, 0.5, kPatchWidthDeviationError},
+        {"three printed patches tell too little to carry the line on over seven white ones", 3, 0.5, 0},
+    };
+    for (const auto& [sheet, printed, lean, expected] : cases) {
+        const cv::Mat scan =
+            Scan([&](cv::Mat box, int row, int) { box.setTo(row < printed ? 40 + 25 * (row % 2) : 230); }, kLength, 1);
+        ZR::PatchList grid = Grid(kLength, 1);
+        const double pivot = (printed - 1) / 2.0;
+        for (ZR::Patch& patch : grid.patches_)
+            patch.center.x += lean * (patch.row - pivot);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchWidthDeviationError, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentre)
 {
     // A first column of three patches, and a short second column of one patch beside the first, touching it; their
@@ -1483,6 +1605,38 @@ TEST(PrintUnderGrid, RefusesTouchingNeighboursThatAGridOfAWiderPitchPutsOffCentr
         scan(cv::Rect(kLeft + kSide + (gap ? out : 0), kTop, kSide, kSide)).setTo(108);
         ZR::PatchList list = Grid(kLength, 2);
         MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 1; }, {static_cast<double>(out), 0.0});
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAStripWhoseRowsTheEndOfABlockOfOneColourSpreadsOffCentre)
+{
+    // A strip of eight touching patches whose first `block` are one black, with no edge between them, below a patch of
+    // the paper's white. The grid took the block's upper end `beyond` pixels above the print and spread its rows evenly
+    // down to the block's lower end, which it found in place.
+    constexpr int kLength = 8;
+    const struct {
+        const char* grid;
+        int block;
+        double beyond;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 3, 0, 0},
+        {"2 px beyond, as rows measured in their place may be", 3, 2, 0},
+        {"5 px beyond", 3, 5, kPatchHeightDeviationError},
+        {"a block of four, 5 px beyond", 4, 5, kPatchHeightDeviationError},
+    };
+    for (const auto& [grid, block, beyond, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int) {
+                box.setTo(row == 0 ? 230 : row <= block ? 30 : 90 + 60 * (row % 2));
+            },
+            kLength, 1);
+        ZR::PatchList list = Grid(kLength, 1);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.row >= 1 && static_cast<int>(patch.row) <= block)
+                patch.center.y -= beyond * (block + 1 - patch.row) / block;
+        }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
@@ -1565,8 +1719,8 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
 {
     // Charts of two or three patches, whose grid is a few pixels larger than the print, as where a border round the
-    // area gave it its outer edges: too few patches for the most common printed size, so those that show both edges
-    // give it where they agree.
+    // area gave it its outer edges: the printed size is that of the patches' own edges, on a chart of two the width on
+    // which both agree.
     constexpr int kGap = 6;
     const struct {
         const char* list;

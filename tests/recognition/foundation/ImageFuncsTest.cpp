@@ -147,12 +147,33 @@ TEST(ImageFuncs, NonZeroBoxHoldsEveryPixelOfEveryPatternOfANarrowImage)
                     pixels |= cv::Rect(x, 1, 1, 1);
                 }
             }
-            const cv::Rect box = ZR::NonZeroBox(image);
-            ASSERT_EQ(box & pixels, pixels) << type << " " << pattern;
-            ASSERT_EQ(box.y, pixels.y) << pattern;
-            ASSERT_EQ(box.height, pixels.height) << pattern;
-            ASSERT_EQ(box.x, pixels.x) << pattern;
-            ASSERT_LE(box.br().x, std::max(pixels.br().x, pixels.empty() ? 0 : 3)) << pattern;
+            ASSERT_EQ(ZR::NonZeroBox(image), pixels) << type << " " << pattern;
+        }
+    }
+}
+
+TEST(ImageFuncs, NonZeroBoxIsThePixelsBoxInWideViews)
+{
+    // Pixels where a search from either end of a row meets them only after whole chunks of bare bytes, or in its
+    // last bytes; rows in several bands; a view whose rows are longer than its pixels.
+    const std::vector<std::vector<cv::Point>> cases{
+        {},
+        {{0, 0}},
+        {{99, 299}},
+        {{31, 5}, {32, 6}},
+        {{63, 140}, {64, 130}, {1, 270}},
+        {{50, 128}, {50, 127}},
+        {{97, 3}, {2, 250}, {40, 129}},
+    };
+    for (const int type : {CV_8UC1, CV_16SC1}) {
+        for (const auto& points : cases) {
+            cv::Mat parent = cv::Mat::zeros(301, 103, type);
+            parent.col(0).setTo(1); // beside the view only
+            cv::Mat image = parent(cv::Rect(1, 1, 100, 300));
+            for (const cv::Point& point : points)
+                image.at<unsigned char>(point.y, point.x * static_cast<int>(image.elemSize())) = 1;
+            const cv::Rect expected = points.empty() ? cv::Rect() : cv::boundingRect(points);
+            EXPECT_EQ(ZR::NonZeroBox(image), expected) << type << " " << cv::Mat(points).t();
         }
     }
 }

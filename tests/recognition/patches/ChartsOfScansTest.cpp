@@ -195,6 +195,41 @@ TEST(ChartProcessor, FillsAShortLastRowUpAlongTheRowsAbove)
     }
 }
 
+// Small charts cut out apart and gathered on one pitch that sets their cells side by side: a line of that grid with
+// nothing but paper in it lies between two charts, and would be measured as patches.
+TEST(ChartProcessor, RefusesThePaperBetweenChartsGatheredSideBySide)
+{
+    const Chart single = Chart(1, 1).Patches(100);
+    const Chart column = Chart(2, 1).Patches(100).Gaps(4);
+    const Chart row = Chart(1, 2).Patches(100).Gaps(4);
+    const struct {
+        const char* name;
+        Sheet sheet;
+        unsigned error;
+    } cases[] = {
+        {"two patches a patch apart",
+         kSmall.With(single.At(150, 200)).With(single.At(350, 200).Coloured(Palette::Distinct, 3)),
+         ZR::ConfidenceFlag::kPatchWidthMismatchError},
+        {"two columns two patches apart",
+         kSmall.With(column.At(150, 200)).With(column.At(450, 200).Coloured(Palette::Distinct, 5)).Tilted(0.6),
+         ZR::ConfidenceFlag::kPatchWidthMismatchError},
+        {"two rows a patch apart",
+         kShadowed.With(row.At(150, 200)).With(row.At(150, 400).Coloured(Palette::Distinct, 9)),
+         ZR::ConfidenceFlag::kPatchHeightMismatchError},
+        // A white patch between gaps of a millimetre of its own: the grid's cells stand apart, and the print is read.
+        {"a white patch between gaps of its own",
+         kSmall.With(Chart(1, 3).At(150, 200).Patches(100).Gaps(12).Painted(0, 1, kPaperWhite)), 0},
+    };
+    for (const auto& [name, sheet, error] : cases) {
+        SCOPED_TRACE(name);
+        const sim::ScannedSheet truth = sheet.Scan();
+        PreparedScan scan(truth.image);
+        ASSERT_EQ(Recognise(scan, truth.areas[0]), SUCCESS);
+        const ZR::PatchList& list = scan.charts[0]->patchList_;
+        EXPECT_EQ(list.confidenceFlags_ & ZR::ConfidenceFlag::kErrorMask, error) << std::hex << list.confidenceFlags_;
+    }
+}
+
 TEST(ChartProcessor, GivesNoPatchesWhereNoEdgePartsTheColumns)
 {
     const sim::ScannedSheet truth = kSmall.With(Chart(6, 8).Coloured(Palette::Ramps)).Scan();

@@ -298,6 +298,8 @@ TEST(Hough, CastsTheSameVotesAsThePlainLoop)
                 hough.TransformToHoughHistPlain(image, angle, plainVotes, orientation);
                 ASSERT_EQ(votes.size(), plainVotes.size());
                 EXPECT_EQ(cv::norm(votes, plainVotes, cv::NORM_INF), 0) << angle;
+                // Every pixel of a line votes once in each direction, also where most of its row is bare.
+                EXPECT_EQ(cv::sum(votes)[0], cv::countNonZero(image) * votes.cols) << angle;
             }
         }
     }

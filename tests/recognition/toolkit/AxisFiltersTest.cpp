@@ -216,6 +216,49 @@ TEST(MorphologicalFilter, NearContentFiltersAsTheWholeImageDoes)
     EXPECT_EQ(cv::countNonZero(empty), 0);
 }
 
+TEST(MorphologicalFilter, GivesOpenCVsGreysForEveryCount)
+{
+    struct Case {
+        cv::Size size;
+        int erode1, dilate1, erode2;
+    };
+    const Case cases[]{
+        {{700, 300}, 24, 33, 9}, // a sheet's counts
+        {{61, 45}, 1, 1, 1},     // the shortest window
+        {{37, 29}, 15, 2, 31},   // windows longer than the lines
+        {{70, 66}, 16, 31, 32},  // windows one pixel short of, and at, a power of two
+        {{1, 90}, 3, 0, 5},      // a single column, and a step left out
+        {{90, 1}, 0, 7, 0},      // a single row
+    };
+    const int threadsBefore = cv::getNumThreads();
+    cv::setNumThreads(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.erode1 << " " << c.dilate1 << " " << c.erode2);
+        cv::Mat image(c.size + cv::Size(4, 3), CV_8UC1);
+        cv::RNG random(7);
+        random.fill(image, cv::RNG::UNIFORM, 0, 256);
+        image(cv::Rect(0, 0, image.cols / 2, image.rows / 3)) = 255; // runs of one grey too
+        const cv::Rect inside(cv::Point(1, 2), c.size);
+        for (const bool alongX : {true, false}) {
+            const cv::Mat kernel = alongX ? cv::Mat::ones(1, 3, CV_8UC1) : cv::Mat::ones(3, 1, CV_8UC1);
+            cv::Mat expected = image.clone();
+            cv::Mat expectedView = expected(inside);
+            constexpr int kBorder = cv::BORDER_CONSTANT | cv::BORDER_ISOLATED;
+            cv::erode(expectedView, expectedView, kernel, {-1, -1}, c.erode1, kBorder);
+            cv::dilate(expectedView, expectedView, kernel, {-1, -1}, c.dilate1, kBorder);
+            cv::erode(expectedView, expectedView, kernel, {-1, -1}, c.erode2, kBorder);
+
+            cv::Mat filtered = image.clone();
+            cv::Mat view = filtered(inside);
+            const MorphologicalFilter filter;
+            alongX ? filter.ExecDirectionX(view, c.erode1, c.dilate1, c.erode2)
+                   : filter.ExecDirectionY(view, c.erode1, c.dilate1, c.erode2);
+            EXPECT_EQ(cv::norm(filtered, expected, cv::NORM_INF), 0) << (alongX ? "along x" : "along y");
+        }
+    }
+    cv::setNumThreads(threadsBefore);
+}
+
 TEST(MorphologicalFilter, FiltersBandsOnSeveralThreadsAsOnOne)
 {
     struct Case {

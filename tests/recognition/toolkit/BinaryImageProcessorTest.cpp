@@ -32,6 +32,9 @@ TEST(BinaryImageProcessor, AgreesWithOpenCV)
         const bool valueIsForeground = round & 2;
         cv::Mat parent(50, 150, round & 4 ? CV_16SC1 : CV_8UC1);
         random.fill(parent, cv::RNG::UNIFORM, 0, 2 + round / 8);
+        // Long runs of the value and of others too, which are passed over a chunk of bytes at a time.
+        for (int run = 0; run < (round & 8 ? 12 : 0); ++run)
+            parent(cv::Rect(random.uniform(0, 100), random.uniform(0, 45), random.uniform(20, 50), 5)) = run % 2;
         // Columns are coded a band of 32 or 64 at a time: some sources are narrower than a band, some span several.
         const cv::Mat source = parent(cv::Rect(3, 2, random.uniform(1, 145), random.uniform(1, 45)));
         const cv::Mat mask = valueIsForeground ? source == 1 : source != 1;

@@ -23,6 +23,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -397,6 +398,13 @@ const TargetLayout kTargetLayouts[] = {
     // strip is found in two parts.
     {"41_NoSpacers_Scaled0p83_WhiteRun", "printtarg 41", "-d4 -e1 -f23", "-i41 -n -a0.83 -R4869 -p180x330", 0.89,
      kBright, kMayRefuse},
+    // A single strip, not shuffled, that ends in seven white patches between black spacers.
+    {"51_Unshuffled_Letter", "printtarg 51", "-d3 -R -f12", "-i51 -a1.12 -r -L -R57498 -pLetter", 0.58, kShadow,
+     kMayRefuse},
+    // A single strip, not shuffled, whose three black patches below a white one print as one block: the grid spaced
+    // its rows by the block's ends, one of them found 5 px above the print.
+    {"SS_Unshuffled_Letter", "printtarg SS", "-d3 -R -f12", "-iSS -a1.12 -r -L -R6032 -pLetter", 1.3, kBright,
+     kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -1456,6 +1464,39 @@ std::vector<SweepCase> OtherPrints()
                              place(tilt, scanner, seed));
         };
     };
+    // The first `count` patches of a grid, each with its number printed in its middle, a quarter of the patch high.
+    const auto numbered = [=](int rows, int columns, int count, double patchMm, double gapMm, double tilt, int scanner,
+                              unsigned seed) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double gap = Mm(gapMm);
+            const Sheet layout = SheetFor(rows, columns, patch, gap)
+                                     .With(Chart(rows, columns)
+                                               .At(kLeft, kTop)
+                                               .Patches(patch)
+                                               .Gaps(gap)
+                                               .Coloured(Palette::Target, seed)
+                                               .Only(count));
+            const auto paint = [=](cv::Mat3b& picture) {
+                for (int cell = 0; cell < count; ++cell) {
+                    const int row = cell / columns;
+                    const int column = cell % columns;
+                    const cv::Point2d middle(kLeft + column * (patch + gap) + patch / 2,
+                                             kTop + row * (patch + gap) + patch / 2);
+                    const cv::Vec3b under = picture(cvRound(middle.y), cvRound(middle.x));
+                    const bool light = under[0] + under[1] + under[2] > 3 * 128;
+                    const std::string number = std::to_string(cell + 1);
+                    const double scale = patch / 4 / 22;
+                    const cv::Size size = cv::getTextSize(number, cv::FONT_HERSHEY_SIMPLEX, scale, 2, nullptr);
+                    cv::putText(picture, number,
+                                cv::Point(cvRound(middle.x - size.width / 2.0), cvRound(middle.y + size.height / 2.0)),
+                                cv::FONT_HERSHEY_SIMPLEX, scale, light ? cv::Scalar::all(30) : cv::Scalar::all(245), 2,
+                                cv::LINE_AA);
+                }
+            };
+            return Repainted(layout, paint, place(tilt, scanner, seed));
+        };
+    };
     const auto hash = [](int row, int column, int seed) {
         return static_cast<int>((static_cast<unsigned>(row * 7919 + column * 104729 + seed) * 2654435761U) >> 16);
     };
@@ -1626,27 +1667,15 @@ std::vector<SweepCase> OtherPrints()
         // Each patch's number printed in its middle, a quarter of the patch high: the edges of its strokes lie at one
         // place in every patch, though none of them is an edge between patches.
         {"Numbered_patch8p5_gap4p25_6x4_tilt0p7_bright", "grid, numbers in the patches",
-         painted(6, 4, 8.5, 4.25, 0.7, kBright, 4114,
-                 [](cv::Mat3b& picture) {
-                     const double patch = Mm(8.5);
-                     const double pitch = patch + Mm(4.25);
-                     for (int row = 0; row < 6; ++row) {
-                         for (int column = 0; column < 4; ++column) {
-                             const cv::Point2d middle(kLeft + column * pitch + patch / 2,
-                                                      kTop + row * pitch + patch / 2);
-                             const cv::Vec3b under = picture(cvRound(middle.y), cvRound(middle.x));
-                             const bool light = under[0] + under[1] + under[2] > 3 * 128;
-                             const std::string number = std::to_string(row * 4 + column + 1);
-                             const double scale = patch / 4 / 22;
-                             const cv::Size size = cv::getTextSize(number, cv::FONT_HERSHEY_SIMPLEX, scale, 2, nullptr);
-                             cv::putText(
-                                 picture, number,
-                                 cv::Point(cvRound(middle.x - size.width / 2.0), cvRound(middle.y + size.height / 2.0)),
-                                 cv::FONT_HERSHEY_SIMPLEX, scale, light ? cv::Scalar::all(30) : cv::Scalar::all(245), 2,
-                                 cv::LINE_AA);
-                         }
-                     }
-                 })},
+         numbered(6, 4, 24, 8.5, 4.25, 0.7, kBright, 4114)},
+        // With a short last row, whose bare cells call for the patches beside them to show their own edges in their
+        // cells: the strokes' edges, nearer the middle, are no patch's.
+        {"Numbered_last1_patch8p5_gap4p25_6x4_tilt0p7_bright", "grid, numbers in the patches",
+         numbered(6, 4, 21, 8.5, 4.25, 0.7, kBright, 4114)},
+        // Touching patches with a short last row: where neighbours of nearly one grey hide the edge between them, the
+        // search for a cell's edges runs on into the next patch, over its number.
+        {"Numbered_last2_patch8p75_gap0_4x4_tiltm0p65_shadow", "grid, numbers in the patches",
+         numbered(4, 4, 14, 8.75, 0, -0.65, kShadow, 82090)},
         // A short last row of two, found as a chart of its own, whose lines took in the gap above it: its patches
         // were measured half a gap off.
         {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", "grid, short last row",
@@ -1838,6 +1867,68 @@ std::vector<SweepCase> PrintNearCharts()
             {"Marks_photoBeside_patch7_gap1_tilt1p1", "marks and two charts", photo},
             {"Marks_logoBeside_patch6_gap1p5_tilt0p4", "marks and two charts", logo, Expect::RightOrRefused},
             {"TwoCharts_sixPitchesApart_patch6_gap0_tilt0p8", "marks and two charts", onOneLattice}};
+}
+
+/// A thin bar beside a chart, narrower than its patches and a few millimetres beyond it. Across the end of a strip,
+/// the strip is taken to run on to the bar, as to the separator at a strip's end, and its grid by one cell, whose
+/// middle holds the bar's edge, or bare paper with the bar in the cell's outer part; a patch of the paper's white shows
+/// no edge inside itself. A bar just wide enough to be cut out as a separate patch is gathered with the chart, whose
+/// grid then runs on by a column of cells on the bar, narrower than any patch. Such cells are no patches, and the
+/// sheet is refused.
+std::vector<SweepCase> BarsBesideCharts()
+{
+    enum class Side { Left, Above, Below };
+    struct Print {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double barMm;
+        double awayMm;
+        Side side;
+        int grey;
+        double tilt;
+        int scanner;
+        unsigned seed;
+    };
+    const Print prints[] = {
+        {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", 1, 8, 8.5, 1.5, 3.25, 4.5, Side::Left,
+         110, 1.1, kBright, 7395},
+        {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", 6, 1, 12.5, 0, 2.25, 10, Side::Below,
+         110, 0.5, kShadow, 7007},
+        {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", 3, 6, 9.5, 1, 3.75, 3.5, Side::Left, 70,
+         1.5, kShadow, 20182},
+    };
+    std::vector<SweepCase> cases;
+    for (const Print& print : prints) {
+        cases.push_back(
+            {print.name, "marks and two charts",
+             [=] {
+                 const double patch = Mm(print.patchMm);
+                 const double gap = Mm(print.gapMm);
+                 const double room = Mm(22);
+                 const double left = kLeft + room;
+                 const double top = kTop + room;
+                 const double width = print.columns * (patch + gap) - gap;
+                 const double height = print.rows * (patch + gap) - gap;
+                 const double bar = Mm(print.barMm);
+                 const double away = Mm(print.awayMm);
+                 const cv::Rect2d box = print.side == Side::Left    ? cv::Rect2d(left - away - bar, top, bar, height)
+                                        : print.side == Side::Above ? cv::Rect2d(left, top - away - bar, width, bar)
+                                                                    : cv::Rect2d(left, top + height + away, width, bar);
+                 const Sheet sheet = Sheet(cvCeil(2 * left + width), cvCeil(top + height + room + kBottom))
+                                         .With(Chart(print.rows, print.columns)
+                                                   .At(left, top)
+                                                   .Patches(patch)
+                                                   .Gaps(gap)
+                                                   .Coloured(Palette::Distinct, print.seed))
+                                         .WithMark(box, sim::Rgb::Grey(static_cast<std::uint8_t>(print.grey)));
+                 return Automatic(sheet.Tilted(print.tilt).On(ScannerNumber(print.scanner)).Seeded(print.seed));
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
 }
 
 /// Charts longer than a metre, whose edges a step of the angle turns by more than a pixel at their ends.
@@ -2077,6 +2168,35 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + upperSide + Mm(5) + 5 * Mm(7.1 + 3.75) - Mm(3.75) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.4).On(ScannerNumber(kShadow)).Seeded(52042));
     };
+    // Separate patches of 5.2 mm whose second column holds one of the paper's white: the patch above it was cut off
+    // from the rest of its column, too small for a chart of its own, and left unmeasured.
+    const auto cutOffByWhite = [] {
+        const double patch = Mm(5.2);
+        const Chart chart = Chart(4, 6)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(Mm(5.65), Mm(1.6))
+                                .Coloured(Palette::Target, 50000)
+                                .Painted(1, 1, sim::kPaperWhite);
+        const Sheet sheet(cvCeil(2 * kLeft + 6 * Mm(5.2 + 5.65) - Mm(5.65)),
+                          cvCeil(kTop + 4 * Mm(5.2 + 1.6) - Mm(1.6) + kBottom));
+        return Automatic(sheet.With(chart).WithMarginText().On(ScannerNumber(kShadow)).Seeded(50000));
+    };
+    // Two strips of separate patches 23 mm apart, of 7.25 and 8.25 mm on nearly one pitch, gathered into one grid:
+    // it fitted the larger patches' columns and a height of neither, measured them 8.7 px off, and left the smaller
+    // strip, between its columns, out as paper.
+    const auto twoStrips = [] {
+        const double first = 3 * Mm(7.25 + 4.7) - Mm(4.7);
+        const double second = 5 * Mm(8.25 + 3.75) - Mm(3.75);
+        const Chart left = Chart(1, 3).At(kLeft, kTop).Patches(Mm(7.25)).Gaps(Mm(4.7)).Coloured(Palette::Target, 60029);
+        const Chart right = Chart(1, 5)
+                                .At(kLeft + first + Mm(23), kTop)
+                                .Patches(Mm(8.25))
+                                .Gaps(Mm(3.75))
+                                .Coloured(Palette::Distinct, 60030);
+        const Sheet sheet(cvCeil(2 * kLeft + first + Mm(23) + second), cvCeil(kTop + Mm(8.25) + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(-0.05).On(ScannerNumber(kShadow)).Seeded(60029));
+    };
     // A gapless chart and one of separate patches 1.2 mm to its right: the gapless chart's grid took in the other's
     // nearest column, its patches of their own size off the cells' middles, and the rest were read one patch each.
     const auto lineOfAnother = [] {
@@ -2127,19 +2247,47 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         return Automatic(
             sheet.With(gapless).With(shortRow).With(rest).Tilted(-0.5).On(ScannerNumber(kBright)).Seeded(93043));
     };
+    // Separate patches 3.55 mm above a gapless chart of smaller patches, closer than their gaps: the two were read as
+    // one grid on the upper one's pitch, whose last row lies over the gapless chart with the edges between its patches
+    // in the middle half of its cells, and bare paper beside it.
+    const auto aboveGapless = [] {
+        const Chart upper =
+            Chart(3, 4).At(kLeft, kTop).Patches(Mm(8), Mm(8.05)).Gaps(Mm(4.7)).Coloured(Palette::Distinct, 72072);
+        const double below = kTop + 3 * Mm(8.05 + 4.7) - Mm(4.7) + Mm(3.55);
+        const Chart lower = Chart(3, 3).At(kLeft, below).Patches(Mm(6.15)).Coloured(Palette::Distinct, 72073);
+        const Sheet sheet(cvCeil(kLeft + 4 * Mm(8 + 4.7) - Mm(4.7) + kLeft), cvCeil(below + 3 * Mm(6.15) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(-0.45).On(ScannerNumber(kShadow)).Seeded(72072));
+    };
+    // Two columns of two patches of 7.5 mm, 14.5 mm apart: cut out apart and gathered on a pitch a little under the
+    // patches' size, which set two columns of bare paper between them, measured as patches.
+    const auto apart = [] {
+        const double patch = Mm(7.5), gap = Mm(0.4), space = Mm(14.5);
+        const Chart left = Chart(2, 1).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 92032);
+        const Chart right = left.At(kLeft + patch + space, kTop).Coloured(Palette::Distinct, 92033);
+        const Sheet sheet(cvCeil(2 * kLeft + 2 * patch + space), cvCeil(kTop + 2 * patch + gap + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kBright)).Seeded(92032));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
              "separate patches, white among them", wideGaps, Expect::RightOrRefused},
             {"TurnedPrint_short2of3_4x3_patch8p2x8p5_gap4p5_4mm_beside_3x5_patch12p8_gap0_tiltm0p5_bright",
              "separate patches beside a chart", turnedBeside},
+            {"WhiteInSeparatePatches_cutOff_4x6_patch5p2_gap5p65x1p6_tilt0_shadow",
+             "separate patches, white among them", cutOffByWhite, Expect::RightOrRefused},
+            {"TwoStrips_beside23_1x3_patch7p25_gap4p7_1x5_patch8p25_gap3p75_tiltm0p05_shadow", "marks and two charts",
+             twoStrips, Expect::RightOrRefused},
             {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", "marks and two charts",
              twoCharts, Expect::RightOrRefused},
+            {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow",
+             "marks and two charts", aboveGapless, Expect::RightOrRefused},
             {"WhiteCorner_2x2_of_5x6_patch8_gap2_tilt0p4_shadow", "separate patches, white among them", whiteCorner},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused},
             {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
-             lineOfAnother, Expect::RightOrRefused}};
+             lineOfAnother, Expect::RightOrRefused},
+            {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", "marks and two charts", apart,
+             Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2241,6 +2389,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), smallRows.begin(), smallRows.end());
     const std::vector<SweepCase> smallDefined = SmallDefinedCharts();
     cases.insert(cases.end(), smallDefined.begin(), smallDefined.end());
+    const std::vector<SweepCase> barsBesideCharts = BarsBesideCharts();
+    cases.insert(cases.end(), barsBesideCharts.begin(), barsBesideCharts.end());
     return cases;
 }
 
@@ -2312,6 +2462,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_ColouredSpacers", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51", Verdict::Refused},
+    {"Target_51_Unshuffled_Letter", Verdict::Refused},
+    {"Target_SS_Unshuffled_Letter", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
@@ -2408,6 +2560,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
      Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
+    // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
+    // in line with a measured row or column left out.
+    {"WhiteInSeparatePatches_cutOff_4x6_patch5p2_gap5p65x1p6_tilt0_shadow", Verdict::Refused},
+    {"TwoStrips_beside23_1x3_patch7p25_gap4p7_1x5_patch8p25_gap3p75_tiltm0p05_shadow", Verdict::Refused},
+    {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
@@ -2416,6 +2573,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
+    // Separate patches closer above a gapless chart than their gaps, read as one grid on their pitch, whose last row
+    // ends in bare paper beside the gapless chart.
+    {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow", Verdict::Refused},
     // Small charts whose grid took the masked scan's outline of an area laid a few pixels off the print for its edges.
     {"DefinedAuto_small_2x1_gap0_patch8p6_tiltm0p3_bright", Verdict::Refused},
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
@@ -2428,6 +2588,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A light patch in no chart lies beside the chart's only one.
     {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", Verdict::Refused},
     {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", Verdict::Refused},
+    // A bar beside the chart, narrower than its patches, drew its grid out by a line of cells that hold the bar's edge,
+    // or the bar alone.
+    {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
+    {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", Verdict::Refused},
+    {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
 };
