@@ -2311,6 +2311,24 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     };
 
     const auto isSeparatePatch = [&](std::size_t index) { return lists[index].patches_.size() == 1; };
+    // Separate patches, rows or columns that are charts of their own, or their pieces.
+    const auto isFoundLineByLine = [&](std::size_t index) {
+        return lists[index].rows_ == 1 || lists[index].cols_ == 1;
+    };
+    // The line through `beside` and `besideNext` neighbours the one of `first`: lines of one grid lie within
+    // kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of
+    // their own, may stand further apart than their patches' size, their gaps as wide as they like; among them the
+    // lattice that they show bounds it, as neither of its steps, across the lines and along them, is more than
+    // kMostCellPitch times the other.
+    const auto areNeighbourLines = [&](const MeasuredCentre& first, const MeasuredCentre& beside,
+                                       const MeasuredCentre& besideNext, double size, double breadth) {
+        const double apart = cv::norm(beside.at - first.at);
+        const double step = cv::norm(besideNext.at - beside.at);
+        if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
+            return true;
+        return isFoundLineByLine(first.list) && isFoundLineByLine(beside.list) && isFoundLineByLine(besideNext.list) &&
+               apart <= kMostCellPitch * step && step <= kMostCellPitch * apart;
+    };
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
     // may be short, so they all lie in one line. A print turned about reads from the other end, so among separate
@@ -2338,11 +2356,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             for (const cv::Point2d across : {aside, -aside}) {
                 // The neighbouring line, a pitch away, shows the grid's step along this one.
                 const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
-                if (!beside || cv::norm(beside->at - first.at) > kMostCellPitch * breadth ||
-                    (fromStart && !isSeparatePatch(beside->list)))
+                if (!beside || (fromStart && !isSeparatePatch(beside->list)))
                     continue;
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
-                if (!besideNext || cv::norm(besideNext->at - beside->at) > kMostCellPitch * size)
+                if (!besideNext || !areNeighbourLines(first, *beside, *besideNext, size, breadth))
                     continue;
                 const cv::Point2d shift = beside->at - first.at;
                 const cv::Point2d step = besideNext->at - beside->at;

@@ -334,7 +334,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
 ///                      or missed; among separate patches, each a chart of its own, cells before the start of a line
 ///                      count too, as a print turned about begins with its short line, so that white patches at both
-///                      ends of one column are refused), or when the outer column, or row, that a mark beside the
+///                      ends of one column are refused; separate patches, and rows or columns found as charts of
+///                      their own, neighbour each other on their own lattice, however wide their gaps; the lines of a
+///                      chart beside them count with theirs, so that their short first or last line ending beside it
+///                      is refused, as a white patch there would scan the same), or when
+///                      the outer column, or row, that a mark beside the
 ///                      chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or holds that edge in every
 ///                      one of its cells, two or more (a band of print along the chart taken for one more row), or

@@ -440,6 +440,131 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;
 }
 
+TEST(PrintUnderGrid, FindsCellsOfThePapersGreyAmongSeparatePatchesOfAnyGap)
+{
+    // Separate patches of 4 rows and 3 columns on a pitch of 150 px, each a chart of its own, but the cells of `paper`
+    // (row * 3 + column), which are left bare; with `beside`, a gapless chart of 3 by 4 patches of 100 px stands 60 px
+    // to their right, its last row level with their third.
+    constexpr int kPitch = 150;
+    const auto sheet = [](int side, std::vector<int> paper, bool beside) {
+        cv::Mat image(2 * kTop + 4 * kPitch, 2 * kLeft + 3 * kPitch + 60 + 4 * 100, CV_8UC1, cv::Scalar(230));
+        std::vector<ZR::PatchList> lists;
+        for (int cell = 0; cell < 12; ++cell) {
+            if (std::ranges::count(paper, cell))
+                continue;
+            const cv::Rect box(kLeft + cell % 3 * kPitch, kTop + cell / 3 * kPitch, side, side);
+            image(box).setTo(40 + 12 * cell);
+            ZR::PatchList list;
+            ZR::Patch patch;
+            patch.center = {box.x + side / 2.0, box.y + side / 2.0};
+            patch.rect = ZR::ImageRect::FromCvRect(box);
+            list.Append(patch);
+            list.rows_ = list.cols_ = 1;
+            list.patchSize_ = cv::Size2f(static_cast<float>(side), static_cast<float>(side));
+            list.meanInterval_ = {static_cast<float>(side), static_cast<float>(side)};
+            list.rect_ = ZR::ImageRect::FromCvRect(box);
+            lists.push_back(list);
+        }
+        if (beside) {
+            ZR::PatchList chart;
+            const cv::Point corner(kLeft + 2 * kPitch + side + 60, kTop + 2 * kPitch + side / 2 - 250);
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 4; ++column) {
+                    const cv::Rect box(corner.x + column * 100, corner.y + row * 100, 100, 100);
+                    image(box).setTo(60 + 10 * column + 20 * row);
+                    ZR::Patch patch;
+                    patch.center = {box.x + 50.0, box.y + 50.0};
+                    patch.rect = ZR::ImageRect::FromCvRect(box);
+                    patch.row = static_cast<std::uint16_t>(row);
+                    patch.column = static_cast<std::uint16_t>(column);
+                    chart.Append(patch);
+                }
+            }
+            chart.rows_ = 3;
+            chart.cols_ = 4;
+            chart.patchSize_ = cv::Size2f(100, 100);
+            chart.meanInterval_ = {100, 100};
+            chart.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(corner.x, corner.y, 400, 300));
+            lists.push_back(chart);
+        }
+        return std::pair{image, lists};
+    };
+    // Gaps of 90 px beside patches of 60, wider than the patches; of 70 beside 80.
+    constexpr int kWideGaps = 60;
+    constexpr int kNarrowGaps = 80;
+    const struct {
+        const char* sheet;
+        int side;
+        std::vector<int> paper;
+        bool beside;
+        bool leftOut;
+    } cases[] = {
+        {"wide gaps, a white patch inside", kWideGaps, {4}, false, true},
+        {"wide gaps, a white patch in the middle of the first column", kWideGaps, {3}, false, true},
+        {"wide gaps, the first column short at both ends", kWideGaps, {0, 9}, false, true},
+        {"wide gaps, the first row short at its start", kWideGaps, {0}, false, false},
+        {"wide gaps, a short last row", kWideGaps, {10, 11}, false, false},
+        // Beside a chart, the short first row of a turned print looks like a white patch at a corner: refused.
+        {"wide gaps, the first row short at its start, beside a chart", kWideGaps, {0}, true, true},
+        {"narrow gaps, the first row short at its start, beside a chart", kNarrowGaps, {0}, true, true},
+        {"narrow gaps, a white patch inside, beside a chart", kNarrowGaps, {4}, true, true},
+    };
+    for (const auto& [name, side, paper, beside, leftOut] : cases) {
+        const auto [image, lists] = sheet(side, paper, beside);
+        EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
+    }
+}
+
+TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
+{
+    // Patches of 60 px in 3 rows and 4 columns, 10 px apart along the rows and 70 px between them, wider than the
+    // patches, so that each row, or each run of patches of a row, is found as a chart of its own; the cells of
+    // `paper` (row * 4 + column) are left bare.
+    constexpr int kSide = 60;
+    constexpr int kColumnPitch = 70;
+    constexpr int kRowPitch = 130;
+    const auto sheet = [](std::vector<int> paper) {
+        cv::Mat image(2 * kTop + 3 * kRowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
+        std::vector<ZR::PatchList> lists;
+        for (int cell = 0; cell < 12; ++cell) {
+            if (std::ranges::count(paper, cell))
+                continue;
+            const cv::Rect box(kLeft + cell % 4 * kColumnPitch, kTop + cell / 4 * kRowPitch, kSide, kSide);
+            image(box).setTo(40 + 12 * cell);
+            const bool continues = cell % 4 > 0 && !std::ranges::count(paper, cell - 1);
+            if (!continues)
+                lists.emplace_back();
+            ZR::PatchList& list = lists.back();
+            ZR::Patch patch;
+            patch.center = {box.x + kSide / 2.0, box.y + kSide / 2.0};
+            patch.rect = ZR::ImageRect::FromCvRect(box);
+            patch.column = static_cast<std::uint16_t>(list.patches_.size());
+            list.Append(patch);
+            list.rows_ = 1;
+            list.cols_ = static_cast<unsigned>(list.patches_.size());
+            list.patchSize_ = cv::Size2f(kSide, kSide);
+            list.meanInterval_ = {kColumnPitch, kColumnPitch};
+            const cv::Rect first = list.patches_.front().rect.GetCvRect();
+            list.rect_ = ZR::ImageRect::FromCvRect(first | box);
+        }
+        return std::pair{image, lists};
+    };
+    const struct {
+        const char* sheet;
+        std::vector<int> paper;
+        bool leftOut;
+    } cases[] = {
+        {"an inner row a patch short", {7}, true},
+        {"a white patch inside a row", {5}, true},
+        {"a short last row", {11}, false},
+        {"every cell found", {}, false},
+    };
+    for (const auto& [name, paper, leftOut] : cases) {
+        const auto [image, lists] = sheet(paper);
+        EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
+    }
+}
+
 TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
 {
     // A gapless grid of 5 rows and 6 columns on paper of grey 230; the cells of `beyond`, as row * 6 + column, in the

@@ -2245,6 +2245,42 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + 3 * Mm(11.7) + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(-1.2).On(ScannerNumber(kShadow)).Seeded(72099));
     };
+    // Separate patches 6 mm below a gapless chart, their gaps of 7 mm wider than the patches, a white one in the
+    // middle of their first column: its neighbours stood more than two patches apart, and it went unmeasured.
+    const auto wideGaps = [] {
+        const double gaplessHeight = 3 * Mm(11.7);
+        const Chart upper = Chart(3, 5).At(kLeft, kTop).Patches(Mm(11.7)).Coloured(Palette::Distinct, 81002);
+        const Chart lower = Chart(4, 3)
+                                .At(kLeft, kTop + gaplessHeight + Mm(6))
+                                .Patches(Mm(6.5), Mm(7.2))
+                                .Gaps(Mm(7))
+                                .Coloured(Palette::Distinct, 81502)
+                                .Painted(1, 0, sim::kPaperWhite);
+        const Sheet sheet(cvCeil(2 * kLeft + 5 * Mm(11.7)),
+                          cvCeil(kTop + gaplessHeight + Mm(6) + 4 * Mm(7.2 + 7) - Mm(7) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(0.9).On(ScannerNumber(kBright)).Seeded(81002));
+    };
+    // Separate patches turned about, their short first row at the right, 4 mm beside a gapless chart whose last row
+    // ends beside their columns: a print to be read, refused as a line of the gapless chart ending early.
+    const auto turnedBeside = [] {
+        const double pitch = Mm(8.2 + 4.5);
+        const double gaplessWidth = 5 * Mm(12.8);
+        const double left = kLeft + gaplessWidth + Mm(4);
+        const Chart gapless = Chart(3, 5).At(kLeft, kTop).Patches(Mm(12.8)).Coloured(Palette::Distinct, 93543);
+        const Chart shortRow = Chart(1, 2)
+                                   .At(left + pitch, kTop)
+                                   .Patches(Mm(8.2), Mm(8.5))
+                                   .Gaps(Mm(4.5))
+                                   .Coloured(Palette::Distinct, 93050);
+        const Chart rest = Chart(3, 3)
+                               .At(left, kTop + Mm(8.5 + 4.5))
+                               .Patches(Mm(8.2), Mm(8.5))
+                               .Gaps(Mm(4.5))
+                               .Coloured(Palette::Distinct, 93043);
+        const Sheet sheet(cvCeil(left + 3 * pitch - Mm(4.5) + kLeft), cvCeil(kTop + 4 * Mm(8.5 + 4.5) + kBottom));
+        return Automatic(
+            sheet.With(gapless).With(shortRow).With(rest).Tilted(-0.5).On(ScannerNumber(kBright)).Seeded(93043));
+    };
     // Separate patches 3.55 mm above a gapless chart of smaller patches, closer than their gaps: the two were read as
     // one grid on the upper one's pitch, whose last row lies over the gapless chart with the edges between its patches
     // in the middle half of its cells, and bare paper beside it.
@@ -2267,6 +2303,10 @@ std::vector<SweepCase> WhiteInSeparatePatches()
     };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
+            {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
+             "separate patches, white among them", wideGaps, Expect::RightOrRefused},
+            {"TurnedPrint_short2of3_4x3_patch8p2x8p5_gap4p5_4mm_beside_3x5_patch12p8_gap0_tiltm0p5_bright",
+             "separate patches beside a chart", turnedBeside},
             {"WhiteInSeparatePatches_cutOff_4x6_patch5p2_gap5p65x1p6_tilt0_shadow",
              "separate patches, white among them", cutOffByWhite, Expect::RightOrRefused},
             {"TwoStrips_beside23_1x3_patch7p25_gap4p7_1x5_patch8p25_gap3p75_tiltm0p05_shadow", "marks and two charts",
@@ -2583,6 +2623,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // One row, cut out as a strip of its own, gave no grid; it lies as another line of the strips that were read.
     {"SmallRows_3x21_patch4p85_gap1p7_tilt1p45_shadow", Verdict::Refused},
     {"SmallRows_2x13_patch4p75_gap1p7_tiltm0p75_shadow", Verdict::Refused},
+    // Separate patches with gaps wider than the patches, a white one in the middle of their first column.
+    {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
+     Verdict::Refused},
+    // Separate patches turned about beside a chart: their short first row scans as a white patch at a corner of a
+    // print beside another, whose cell no edge bounds, so it is refused.
+    {"TurnedPrint_short2of3_4x3_patch8p2x8p5_gap4p5_4mm_beside_3x5_patch12p8_gap0_tiltm0p5_bright", Verdict::Refused},
     // Separate patches whose first column is short at both ends, where white patches lie that no edge bounds.
     {"WhiteInSeparatePatches_corners_6x4_patch7p45x8p7_gap2p45_beside_6x4_patch10p85_gap0_tiltm1_bright",
      Verdict::Refused},
