@@ -215,7 +215,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
 ///          touching neighbours, put it more than 3.5 px (0.3 mm) off its place (a definition laid a few pixels off
 ///          the print, as on a long chart of two rows; or patches defined narrower than printed, by more than 1 mm,
-///          whose alignment settled along one side of each), and when three or more patches of one line show a
+///          whose alignment settled along one side of each, or, by less, a gap and more off, each patch's edge on its
+///          neighbour's across a wide gap, so that its far printed edge lies just beyond where a patch's edges are
+///          looked for, and is looked for on), and when three or more patches of one line show a
 ///          printed edge at one place inside their middle half (a definition laid so far off that each patch
 ///          straddles two printed ones, as where the areas' places disagree with the reference image).
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,

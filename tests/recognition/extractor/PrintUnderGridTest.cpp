@@ -1341,6 +1341,7 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         cv::Point2d shift;
         bool expected;
         double shortBy = 0; ///< How much smaller than the print the list's patches are.
+        int gap = kGap;
     } cases[] = {
         {"in place", {0, 0}, false},
         {"2 px off, as patches measured in their place may be", {2, -2}, false},
@@ -1354,10 +1355,15 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         {"of patches 16 px smaller, 1.5 px off", {1.5, -1.5}, false, 16},
         {"of patches 16 px smaller, laid 7 px off on one side of each", {7, 0}, true, 16},
         {"of patches 16 px smaller, laid 7 px off across the rows", {0, 7}, true, 16},
+        // Gaps of 18 px and patches defined 7 px smaller, settled with each patch's edge on its neighbour's across a
+        // gap: each shows its near printed edge well inside it, and its far one only just beyond the usual search.
+        {"of patches 7 px smaller, wide gaps, in place", {0, 0}, false, 7, 18},
+        {"of patches 7 px smaller, laid a gap and more off across the columns", {-23, 0}, true, 7, 18},
+        {"of patches 7 px smaller, laid a gap and more off across the rows", {0, 23}, true, 7, 18},
     };
-    const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
-    for (const auto& [name, shift, expected, shortBy] : cases) {
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns, shortBy);
+    for (const auto& [name, shift, expected, shortBy, gap] : cases) {
+        const cv::Mat scan = GappedScan(gap, kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(gap, kManyRows, kManyColumns, shortBy);
         for (ZR::Patch& patch : list.patches_)
             patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
         EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;

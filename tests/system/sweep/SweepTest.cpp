@@ -713,6 +713,34 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // Patches defined 7 % smaller than printed, at the printed pitch, with gaps of 1.5 mm: the alignment settled with
+    // each patch's edge on its neighbour's across a gap, 21 px off along both axes, and the far printed edge of each
+    // lay 2 px beyond the search for it.
+    cases.push_back({"Defined_smaller7pc_16x12_patch8p1_gap1p5_tiltm1p5_shadow", "definition mode, grid",
+                     [] {
+                         const double patch = Mm(8.089);
+                         const double gap = Mm(1.514);
+                         const Chart chart =
+                             Chart(16, 12).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 1095);
+                         const Sheet printed = SheetFor(16, 12, patch, gap).With(chart);
+                         auto definition = std::make_shared<sim::Definition>(printed);
+                         Prepared setup = Automatic(printed.Tilted(-1.461).On(Scanner::ShadowLine()).Seeded(1095));
+                         setup.mode = RECOG_DEFINITION;
+                         setup.chart = definition->Coordinate();
+                         // 7 % smaller about the same middles.
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
+                             const auto reduced = static_cast<std::uint32_t>(std::lround(side * 0.932));
+                             start += (side - reduced) / 2;
+                             side = reduced;
+                         };
+                         smaller(position.patchWidth, position.left);
+                         smaller(position.patchHeight, position.top);
+                         setup.colours = definition->Colours();
+                         setup.keepAlive = definition;
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
     return cases;
 }
 
@@ -2311,6 +2339,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The masked scan's border, laid a little askew by the alignment's bend, and a line across both sides of a gap of
     // 0.35 mm draw the outer rows off their print and askew: their corner patches lie 3.9 and 4.5 px off.
     {"DefinedAuto_narrower10pc_5x6_patch7p3_gap3p7x0p35_tilt0p1_shadow", Verdict::Refused},
+    // Patches defined smaller than printed, aligned a gap and more off their print.
+    {"Defined_smaller7pc_16x12_patch8p1_gap1p5_tiltm1p5_shadow", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
