@@ -170,6 +170,31 @@ TEST_F(FactoryRecognition, RemembersHowAnAlignmentEnded)
     }
 }
 
+TEST_F(FactoryRecognition, RefusesInTheDefinitionModeAPrintThatDiffersInSizeAndInTone)
+{
+    // A print of another size is mostly still laid right, and one in other tones may be printed so; but one that
+    // differs in both was laid on its lattice off its patches, and the definition mode would measure them there.
+    const struct {
+        const char* name;
+        Sheet printed;
+        int result;
+        int error;
+    } cases[] = {
+        {"too wide", Sheet::Small().With(design.Patches(125, 120)), 0, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
+        {"a wrong colour", Sheet::Small().With(design.Painted(2, 3, {255, 255, 240})), 0,
+         PREMEASURE_W_DEFDATA_DENSITY_MISMATCH},
+        {"too wide, with a wrong colour", Sheet::Small().With(design.Patches(125, 120).Painted(2, 3, {255, 255, 240})),
+         2121, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Recognise(RECOG_DEFINITION, &test.printed, &chart, &colours), test.result);
+        EXPECT_EQ(Error(), test.error);
+        // The automatic mode reads the grid itself, and judges it.
+        EXPECT_EQ(Recognise(RECOG_AUTO, &test.printed, &chart, &colours), 0);
+    }
+}
+
 TEST_F(FactoryRecognition, TellsWhatEachModeMakesOfNothing)
 {
     for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION, RECOG_COORDINATE, RECOG_MATRIX})

@@ -741,6 +741,36 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // A grid printed 14 % shorter than defined, beyond what a definition may differ by: the alignment scaled the
+    // definition to it but laid it one row up, its first row on bare paper and the last printed row left out.
+    cases.push_back(
+        {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", "definition mode, grid",
+         [] {
+             const double patch = Mm(7.153);
+             const cv::Point2d gap(Mm(2.291), Mm(2.197));
+             const Chart chart =
+                 Chart(15, 14).At(kLeft, kTop).Patches(patch).Gaps(gap.x, gap.y).Coloured(Palette::Distinct, 1068);
+             const Sheet printed = Sheet(cvCeil(2 * kLeft + 14 * (patch + gap.x) - gap.x),
+                                         cvCeil(kTop + 15 * (patch + gap.y) - gap.y + kBottom))
+                                       .With(chart);
+             auto definition = std::make_shared<sim::Definition>(printed);
+             Prepared setup = Automatic(printed.Tilted(0.438).On(Scanner::BrightBacking()).Seeded(1068));
+             setup.mode = RECOG_DEFINITION;
+             setup.chart = definition->Coordinate();
+             // Taller by 1 / 0.861 about the middle of the page.
+             constexpr double kShorter = 0.861;
+             tKQ5_AreaPosition& position = setup.chart->positions[0];
+             const double middle = setup.chart->sheetHeight / 2.0;
+             const double height = position.patchHeight / kShorter;
+             const double top = (position.top + position.patchHeight / 2.0 - middle) / kShorter + middle;
+             position.intervalY = static_cast<std::uint32_t>(std::lround(position.intervalY / kShorter));
+             position.patchHeight = static_cast<std::uint32_t>(std::lround(height));
+             position.top = static_cast<std::uint32_t>(std::lround(top - height / 2));
+             setup.colours = definition->Colours();
+             setup.keepAlive = definition;
+             return setup;
+         },
+         Expect::RightOrRefused});
     return cases;
 }
 
@@ -2341,6 +2371,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_narrower10pc_5x6_patch7p3_gap3p7x0p35_tilt0p1_shadow", Verdict::Refused},
     // Patches defined smaller than printed, aligned a gap and more off their print.
     {"Defined_smaller7pc_16x12_patch8p1_gap1p5_tiltm1p5_shadow", Verdict::Refused},
+    // A print shorter than defined by more than a definition may differ, whose alignment was laid a row off.
+    {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
