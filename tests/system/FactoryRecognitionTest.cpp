@@ -170,10 +170,11 @@ TEST_F(FactoryRecognition, RemembersHowAnAlignmentEnded)
     }
 }
 
-TEST_F(FactoryRecognition, RefusesInTheDefinitionModeAPrintThatDiffersInSizeAndInTone)
+TEST_F(FactoryRecognition, RefusesAPrintThatDiffersFromItsDefinitionInSizeAndInTone)
 {
     // A print of another size is mostly still laid right, and one in other tones may be printed so; but one that
-    // differs in both was laid on its lattice off its patches, and the definition mode would measure them there.
+    // differs in both was laid on its lattice off its patches, where the definition mode would measure them, and the
+    // automatic mode read its grid through a mask laid there.
     const struct {
         const char* name;
         Sheet printed;
@@ -187,11 +188,11 @@ TEST_F(FactoryRecognition, RefusesInTheDefinitionModeAPrintThatDiffersInSizeAndI
          2121, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(Recognise(RECOG_DEFINITION, &test.printed, &chart, &colours), test.result);
-        EXPECT_EQ(Error(), test.error);
-        // The automatic mode reads the grid itself, and judges it.
-        EXPECT_EQ(Recognise(RECOG_AUTO, &test.printed, &chart, &colours), 0);
+        for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
+            SCOPED_TRACE(std::string(test.name) + " in mode " + std::to_string(mode));
+            EXPECT_EQ(Recognise(mode, &test.printed, &chart, &colours), test.result);
+            EXPECT_EQ(Error(), test.error);
+        }
     }
 }
 

@@ -209,9 +209,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          Ask KQ5_GetPremeasurementError before measuring it, and eject a sheet whose reliability word holds one
 ///          of the alignment's warnings (0x00002000 size, 0x00004000 density, 0x00008000 distortion): a request that
 ///          repeats the last definition takes the alignment already made, and in RECOG_DEFINITION its error may then
-///          be 0 while the word keeps the warning. In RECOG_DEFINITION a print that differs in size and whose
-///          greys under the aligned patches differ as well fails (the error stays the size mismatch): the alignment
-///          was laid on its lattice a line or more off, with a line of patches on bare paper.
+///          be 0 while the word keeps the warning. A print that differs in size and whose greys under the aligned
+///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
+///          on its lattice a line or more off, with a line of patches on bare paper.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two

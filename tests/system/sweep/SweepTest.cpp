@@ -630,6 +630,34 @@ std::vector<SweepCase> DefinedStripes()
     return cases;
 }
 
+/// A printer target whose print came out `taller` times as tall as the page that its definition gives as its picture,
+/// about the page's middle.
+Prepared StretchedTarget(const std::string& colours, const std::string& layout, double taller, double tilt, int scanner,
+                         Given given)
+{
+    auto target = std::make_shared<const PrinterTarget>(colours, layout);
+    const double middle = (target->page.rows - 1) / 2.0;
+    const cv::Matx23d stretch(1, 0, 0, 0, taller, (1 - taller) * middle);
+    cv::Mat print;
+    cv::warpAffine(target->page, print, stretch, target->page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(255));
+    // A box covers its pixels to half a pixel beyond their middles.
+    const auto stretched = [&](const cv::Rect2d& box) {
+        return cv::Rect2d(box.x, middle + taller * (box.y - 0.5 - middle) + 0.5, box.width, box.height * taller);
+    };
+    auto columns = given == Given::DefinitionForDefinitionMode ? target->columns : target->printed;
+    for (auto& column : columns)
+        std::ranges::transform(column, column.begin(), stretched);
+    Prepared setup;
+    setup.sheet = Sheet(print).Tilted(tilt).On(ScannerNumber(scanner));
+    setup.printed = PrintedPatchesOf(columns, setup.sheet);
+    std::ranges::transform(PatchLikeMarksOf(*target), std::back_inserter(setup.patchLikeMarks), stretched);
+    setup.mode = given == Given::DefinitionForAutomatic ? RECOG_AUTO : RECOG_DEFINITION;
+    setup.chart = target->Definition();
+    setup.keepAlive = target;
+    return setup;
+}
+
 /// Definitions that a host wrote a little off its print, in the definition mode, where the aligned definition is the
 /// result: patches defined narrower than they are printed, which an alignment can lay along either side of each, and
 /// areas placed off the page that is given as the picture.
@@ -771,6 +799,15 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
              return setup;
          },
          Expect::RightOrRefused});
+    // A target printed 14 % taller than its page, beyond what a print may differ by: the alignment scaled the
+    // definition to it but laid it a row down, and the grid read through the mask took a row of bare paper for white
+    // patches.
+    cases.push_back({"DefinedAuto_i1_printedTaller14pc", "automatic, defined target",
+                     [] {
+                         return StretchedTarget("-d2 -R -f40", "-ii1 -p120x160", 1.143, 0.494, kBright,
+                                                Given::DefinitionForAutomatic);
+                     },
+                     Expect::RightOrRefused});
     return cases;
 }
 
@@ -2373,6 +2410,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_smaller7pc_16x12_patch8p1_gap1p5_tiltm1p5_shadow", Verdict::Refused},
     // A print shorter than defined by more than a definition may differ, whose alignment was laid a row off.
     {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
+    {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
