@@ -2373,17 +2373,6 @@ bool ShowsPatches(const cv::Mat& print)
     return even >= kFewestEven && even >= kEvenShare * counted;
 }
 
-bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
-{
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
-        return false;
-    // Laid half a patch or so off, a list's patches straddle their print: neither edge of a patch is found as far from
-    // its middle as its printed size, but each shows the edge between two printed neighbours at one place inside it.
-    return MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true, true) ||
-           MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true, true) ||
-           ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false);
-}
-
 namespace {
 
 /// The width at which the patches along the axis are printed, where two or more show both edges and all of those show
@@ -2431,6 +2420,19 @@ std::optional<Axis> MissesPatchMiddleAcross(const cv::Mat& scan, const PatchList
 }
 
 } // namespace
+
+bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+        return false;
+    // Laid half a patch or so off, a list's patches straddle their print: neither edge of a patch is found as far from
+    // its middle as its printed size, but each shows the edge between two printed neighbours at one place inside it.
+    // Laid a little off along both axes, each less than the limit, a patch is measured as far off as both together.
+    return MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true, true) ||
+           MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true, true) ||
+           ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false) ||
+           MissesPatchMiddleAcross(scan, list).has_value();
+}
 
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {

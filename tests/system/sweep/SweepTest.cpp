@@ -799,6 +799,32 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
              return setup;
          },
          Expect::RightOrRefused});
+    // Patches defined 6 % smaller than printed, at the printed pitch: the alignment lay 3.3 px off across the columns
+    // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off.
+    cases.push_back({"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", "definition mode, grid",
+                     [] {
+                         const double patch = Mm(7.289);
+                         const double gap = Mm(3.983);
+                         const Chart chart =
+                             Chart(8, 5).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 5083);
+                         const Sheet printed = SheetFor(8, 5, patch, gap).With(chart);
+                         auto definition = std::make_shared<sim::Definition>(printed);
+                         Prepared setup = Automatic(printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083));
+                         setup.mode = RECOG_DEFINITION;
+                         setup.chart = definition->Coordinate();
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
+                             const double reduced = std::lround(side * 0.94);
+                             start = static_cast<std::uint32_t>(std::lround(start + (side - reduced) / 2));
+                             side = static_cast<std::uint32_t>(reduced);
+                         };
+                         smaller(position.patchWidth, position.left);
+                         smaller(position.patchHeight, position.top);
+                         setup.colours = definition->Colours();
+                         setup.keepAlive = definition;
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
     // A target printed 14 % taller than its page, beyond what a print may differ by: the alignment scaled the
     // definition to it but laid it a row down, and the grid read through the mask took a row of bare paper for white
     // patches.
@@ -2411,6 +2437,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A print shorter than defined by more than a definition may differ, whose alignment was laid a row off.
     {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
+    {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
