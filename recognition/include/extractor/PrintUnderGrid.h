@@ -83,7 +83,7 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
 /// would be measured at: the list was laid on the print a few pixels off. Where a patch shows one printed edge within
 /// the search and not the other, the other is looked for on, up to a whole patch from its middle: patches defined a
 /// little smaller than printed can be laid a wide gap and more off. True too where all four printed edges of a patch,
-/// at the width that the patches agree on, put its middle more than 3.5 px off in all, though less along each axis.
+/// at the width that most patches show, put its middle more than 3.5 px off in all, though less along each axis.
 /// The outer patches are judged too, so the scan
 /// must be the one that shows their print's ends, not one masked round the areas. The scan is 8-bit grey, in the list's
 /// coordinates.

@@ -2387,10 +2387,25 @@ std::optional<double> AgreedPrintedSize(const std::vector<ShownEdges>& shown)
     return OneWidth(widths);
 }
 
-/// The axis along which a patch's printed edges, all four found at the size that the list's patches agree on, put its
-/// middle more than 3.5 px (0.3 mm) from the grid's, counted across both axes at once: that of the larger part of the
-/// distance. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel; a
-/// patch 3 px off along both axes is measured 4.2 px from its middle, though neither axis alone shows that.
+/// The size at which most patches are printed, where three or more show both edges within the search of the grid's
+/// `size`; else the one on which those that show both edges agree (AgreedPrintedSize). Over a whole chart some
+/// patches' edges scatter beyond one agreement, and most still tell the print's size.
+std::optional<double> MostPrintedSize(const std::vector<ShownEdges>& shown, double size)
+{
+    std::vector<double> widths;
+    for (const ShownEdges& edges : shown) {
+        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - size) <= kPrintedSizeSearch)
+            widths.push_back(*edges.high - *edges.low);
+    }
+    if (widths.size() >= kFewestEdgePatches)
+        return MedianOf(widths);
+    return AgreedPrintedSize(shown);
+}
+
+/// The axis along which a patch's printed edges, all four found at the size that most of the list's patches show, put
+/// its middle more than 3.5 px (0.3 mm) from the grid's, counted across both axes at once: that of the larger part of
+/// the distance. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel;
+/// a patch 3 px off along both axes is measured 4.2 px from its middle, though neither axis alone shows that.
 std::optional<Axis> MissesPatchMiddleAcross(const cv::Mat& scan, const PatchList& list)
 {
     const double width = list.patchSize_.width;
@@ -2399,8 +2414,8 @@ std::optional<Axis> MissesPatchMiddleAcross(const cv::Mat& scan, const PatchList
         return std::nullopt;
     const std::vector<ShownEdges> alongX = EdgesOfEachPatch(scan, list, Axis::X, false);
     const std::vector<ShownEdges> alongY = EdgesOfEachPatch(scan, list, Axis::Y, false);
-    const auto printedX = AgreedPrintedSize(alongX);
-    const auto printedY = AgreedPrintedSize(alongY);
+    const auto printedX = MostPrintedSize(alongX, width);
+    const auto printedY = MostPrintedSize(alongY, height);
     if (!printedX || !printedY)
         return std::nullopt;
     const auto offset = [](const ShownEdges& edges, double printed) -> std::optional<double> {

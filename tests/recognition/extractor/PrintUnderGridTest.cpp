@@ -1369,6 +1369,12 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
             patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
         EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;
     }
+    // Over a whole chart some patches' edges scatter; one printed 4 px narrower leaves the others to tell the size.
+    cv::Mat uneven = GappedScan(kGap, kManyRows, kManyColumns);
+    uneven(cv::Rect(kLeft + kSide - kGap / 2 - 4, kTop + kGap / 2, 4, kSide - kGap)).setTo(230);
+    ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+    MovePatches(list, [](const ZR::Patch&) { return true; }, {2.7, -2.7});
+    EXPECT_TRUE(ZR::MissesPrintedEdges(uneven, list));
     EXPECT_FALSE(ZR::MissesPrintedEdges(cv::Mat(), Grid(kManyRows, kManyColumns)));
 }
 

@@ -834,6 +834,14 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                                 Given::DefinitionForAutomatic);
                      },
                      Expect::RightOrRefused});
+    // The same beyond the guide in the definition mode: a patch 3.7 px off, 2.9 px across the columns and 3.4 px across
+    // the rows, where the printed widths of some patches scatter beyond one agreement.
+    cases.push_back({"Defined_41_printedTaller15pc", "definition mode, target",
+                     [] {
+                         return StretchedTarget("-d2 -R -f48", "-i41 -p120x160", 1.15, 1.211, kBright,
+                                                Given::DefinitionForDefinitionMode);
+                     },
+                     Expect::RightOrRefused});
     return cases;
 }
 
@@ -2438,6 +2446,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
     {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
+    {"Defined_41_printedTaller15pc", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
