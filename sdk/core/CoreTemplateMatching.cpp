@@ -197,6 +197,16 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     const int verdict = alignment.GetAlignedVecRefPatchListToCis(lists, checkDensity);
     if (!acceptVerdict("GetAlignedVecRefPatchListToCis", verdict))
         return err::kMatchingAlignedLists;
+    // A print of another size than defined is mostly still laid right, the alignment scaling the definition to it. But
+    // where the greys under the aligned patches disagree too, it was laid on the print's lattice a line or more off,
+    // with a line of its patches on bare paper: in the definition mode those patches are the result, and the automatic
+    // mode reads its grid from a masked scan that hides a printed line and shows a bare one, which with a definition
+    // may be a line of paper-white patches.
+    if (verdict == TM_SIZE_MISMATCH && checkDensity && alignment.CheckDensityOfPatchPos(lists) == TM_DENSITY_MISMATCH) {
+        SDKLOG_printf("%s the aligned patches differ from the definition in size and in tone\n", kFlow);
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
+    }
     // The density check compares means, which print of two tones, such as stripes, can match with any mid-tone.
     const bool solid =
         std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list); });

@@ -170,6 +170,32 @@ TEST_F(FactoryRecognition, RemembersHowAnAlignmentEnded)
     }
 }
 
+TEST_F(FactoryRecognition, RefusesAPrintThatDiffersFromItsDefinitionInSizeAndInTone)
+{
+    // A print of another size is mostly still laid right, and one in other tones may be printed so; but one that
+    // differs in both was laid on its lattice off its patches, where the definition mode would measure them, and the
+    // automatic mode read its grid through a mask laid there.
+    const struct {
+        const char* name;
+        Sheet printed;
+        int result;
+        int error;
+    } cases[] = {
+        {"too wide", Sheet::Small().With(design.Patches(125, 120)), 0, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
+        {"a wrong colour", Sheet::Small().With(design.Painted(2, 3, {255, 255, 240})), 0,
+         PREMEASURE_W_DEFDATA_DENSITY_MISMATCH},
+        {"too wide, with a wrong colour", Sheet::Small().With(design.Patches(125, 120).Painted(2, 3, {255, 255, 240})),
+         2121, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
+    };
+    for (const auto& test : cases) {
+        for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
+            SCOPED_TRACE(std::string(test.name) + " in mode " + std::to_string(mode));
+            EXPECT_EQ(Recognise(mode, &test.printed, &chart, &colours), test.result);
+            EXPECT_EQ(Error(), test.error);
+        }
+    }
+}
+
 TEST_F(FactoryRecognition, TellsWhatEachModeMakesOfNothing)
 {
     for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION, RECOG_COORDINATE, RECOG_MATRIX})

@@ -83,6 +83,10 @@ public:
     /// The reference's patch lists in the scan.
     int GetAlignedVecRefPatchListToCis(std::vector<ZR::PatchList>& lists, bool densityCheck) const;
 
+    /// TM_DENSITY_MISMATCH where the greys under the aligned lists disagree with the reference's, else SUCCESS: the
+    /// density check alone, which the verdicts above leave out after a size mismatch.
+    int CheckDensityOfPatchPos(const std::vector<ZR::PatchList>& aligned) const;
+
     /// Its patch-area rectangles in the scan.
     int GetAlignedVecRectPatchToCis(std::vector<ZR::ImageRect>& rects, bool densityCheck) const;
 
@@ -122,7 +126,6 @@ private:
     int Align(bool bPaperDirectionCheck);
     void SaveOverlay() const;
     int Judge(const std::vector<ZR::PatchList>& aligned, bool densityCheck) const;
-    int CheckDensityOfPatchPos(const std::vector<ZR::PatchList>& aligned) const;
 
     ZR::LogHolder log_;
 };

@@ -924,6 +924,29 @@ std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& l
     return shown;
 }
 
+/// Looks on for the edge that a patch did not show within its search, up to a whole patch from its middle, where it
+/// showed the other. An aligned definition can settle a gap and more off its print, where its patches are defined a
+/// little smaller than printed: one of its edges then lies on a neighbour's edge across the gap, each patch's near
+/// printed edge lies well inside it, and its far one just beyond the search, so that no patch showed both.
+void SeekMissingEdgesFarther(const cv::Mat& scan, const PatchList& list, Axis along, std::vector<ShownEdges>& shown)
+{
+    const bool alongX = along == Axis::X;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    for (const Patch& patch : list.patches_) {
+        if (patch.row >= list.rows_ || patch.column >= list.cols_)
+            continue;
+        ShownEdges& edges = shown[patch.row * list.cols_ + patch.column];
+        if (!edges.measured || edges.low.has_value() == edges.high.has_value())
+            continue;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const int sign = edges.low ? +1 : -1;
+        (edges.low ? edges.high : edges.low) =
+            EdgeFrom(scan, along, edges.centre + sign * size / 4, 3 * size / 4, sign, band);
+    }
+}
+
 /// The width that two or more patches show, where each shows it within the agreement of one print's patches: their
 /// median.
 std::optional<double> OneWidth(const std::vector<double>& widths)
@@ -1111,9 +1134,10 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
 /// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
 /// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found
-/// are left in `found`, when given, for the test along both axes.
+/// are left in `found`, when given, for the test along both axes. With `farther`, an edge that a patch does not show
+/// within the search is looked for on, where it shows the other (SeekMissingEdgesFarther).
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined, bool wholeLines,
-                      std::vector<ShownEdges>* found = nullptr, bool sizeIsDefined = false)
+                      std::vector<ShownEdges>* found = nullptr, bool sizeIsDefined = false, bool farther = false)
 {
     const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = along == Axis::X ? list.patchSize_.height : list.patchSize_.width;
@@ -1122,6 +1146,8 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     std::vector<ShownEdges> edges;
     std::vector<ShownEdges>& shown = found ? *found : edges;
     shown = EdgesOfEachPatch(scan, list, along, defined);
+    if (farther)
+        SeekMissingEdgesFarther(scan, list, along, shown);
     const double printed = PrintedSize(shown, size);
     double largest = LargestOffCentre(shown, list, along, printed);
     if (const auto wider = sizeIsDefined ? WiderThanDefined(shown, size) : std::nullopt)
@@ -2703,9 +2729,12 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
         return false;
     // Laid half a patch or so off, a list's patches straddle their print: neither edge of a patch is found as far from
     // its middle as its printed size, but each shows the edge between two printed neighbours at one place inside it.
-    return MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
-           MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true) ||
-           ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false);
+    // Laid a little off along both axes, each less than the limit, a patch is measured as far off as both together.
+    std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
+    return MissesPatchEdges(scan, list, Axis::X, false, false, &edges[0], true, true) ||
+           MissesPatchEdges(scan, list, Axis::Y, false, false, &edges[1], true, true) ||
+           ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false) ||
+           MissesPatchMiddles(scan, list, false, edges).has_value();
 }
 
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)

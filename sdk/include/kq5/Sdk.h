@@ -209,13 +209,18 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          Ask KQ5_GetPremeasurementError before measuring it, and eject a sheet whose reliability word holds one
 ///          of the alignment's warnings (0x00002000 size, 0x00004000 density, 0x00008000 distortion): a request that
 ///          repeats the last definition takes the alignment already made, and in RECOG_DEFINITION its error may then
-///          be 0 while the word keeps the warning.
+///          be 0 while the word keeps the warning. A print that differs in size and whose greys under the aligned
+///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
+///          on its lattice a line or more off, with a line of patches on bare paper.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
-///          touching neighbours, put it more than 3.5 px (0.3 mm) off its place (a definition laid a few pixels off
+///          touching neighbours, put it more than 3.5 px (0.3 mm) off its place, or all four of its printed edges do
+///          in all, though less along each axis (a definition laid a few pixels off
 ///          the print, as on a long chart of two rows; or patches defined narrower than printed, by more than 1 mm,
-///          whose alignment settled along one side of each), and when three or more patches of one line show a
+///          whose alignment settled along one side of each, or, by less, a gap and more off, each patch's edge on its
+///          neighbour's across a wide gap, so that its far printed edge lies just beyond where a patch's edges are
+///          looked for, and is looked for on), and when three or more patches of one line show a
 ///          printed edge at one place inside their middle half (a definition laid so far off that each patch
 ///          straddles two printed ones, as where the areas' places disagree with the reference image).
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,

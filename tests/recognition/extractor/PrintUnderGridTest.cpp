@@ -1786,11 +1786,13 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         cv::Point2d shift;
         bool expected;
         double shortBy = 0; ///< How much smaller than the print the list's patches are.
+        int gap = kGap;
     } cases[] = {
         {"in place", {0, 0}, false},
         {"2 px off, as patches measured in their place may be", {2, -2}, false},
         {"5 px off across the columns", {5, 0}, true},
         {"5 px off across the rows", {0, -5}, true},
+        {"2.7 px off along both axes, 3.8 px in all", {2.7, -2.7}, true},
         // So far off that each patch straddles two printed ones, and neither of its edges is found.
         {"laid half a patch off across the columns", {55, 0}, true},
         {"laid half a patch off across the rows", {0, 55}, true},
@@ -1799,14 +1801,25 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         {"of patches 16 px smaller, 1.5 px off", {1.5, -1.5}, false, 16},
         {"of patches 16 px smaller, laid 7 px off on one side of each", {7, 0}, true, 16},
         {"of patches 16 px smaller, laid 7 px off across the rows", {0, 7}, true, 16},
+        // Gaps of 18 px and patches defined 7 px smaller, settled with each patch's edge on its neighbour's across a
+        // gap: each shows its near printed edge well inside it, and its far one only just beyond the usual search.
+        {"of patches 7 px smaller, wide gaps, in place", {0, 0}, false, 7, 18},
+        {"of patches 7 px smaller, laid a gap and more off across the columns", {-23, 0}, true, 7, 18},
+        {"of patches 7 px smaller, laid a gap and more off across the rows", {0, 23}, true, 7, 18},
     };
-    const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
-    for (const auto& [name, shift, expected, shortBy] : cases) {
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns, shortBy);
+    for (const auto& [name, shift, expected, shortBy, gap] : cases) {
+        const cv::Mat scan = GappedScan(gap, kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(gap, kManyRows, kManyColumns, shortBy);
         for (ZR::Patch& patch : list.patches_)
             patch.center = {patch.center.x + shift.x, patch.center.y + shift.y};
         EXPECT_EQ(ZR::MissesPrintedEdges(scan, list), expected) << name;
     }
+    // Over a whole chart some patches' edges scatter; one printed 4 px narrower leaves the others to tell the size.
+    cv::Mat uneven = GappedScan(kGap, kManyRows, kManyColumns);
+    uneven(cv::Rect(kLeft + kSide - kGap / 2 - 4, kTop + kGap / 2, 4, kSide - kGap)).setTo(230);
+    ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+    MovePatches(list, [](const ZR::Patch&) { return true; }, {2.7, -2.7});
+    EXPECT_TRUE(ZR::MissesPrintedEdges(uneven, list));
     EXPECT_FALSE(ZR::MissesPrintedEdges(cv::Mat(), Grid(kManyRows, kManyColumns)));
 }
 

@@ -638,6 +638,34 @@ std::vector<SweepCase> DefinedStripes()
     return cases;
 }
 
+/// A printer target whose print came out `taller` times as tall as the page that its definition gives as its picture,
+/// about the page's middle.
+Prepared StretchedTarget(const std::string& colours, const std::string& layout, double taller, double tilt, int scanner,
+                         Given given)
+{
+    auto target = std::make_shared<const PrinterTarget>(colours, layout);
+    const double middle = (target->page.rows - 1) / 2.0;
+    const cv::Matx23d stretch(1, 0, 0, 0, taller, (1 - taller) * middle);
+    cv::Mat print;
+    cv::warpAffine(target->page, print, stretch, target->page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(255));
+    // A box covers its pixels to half a pixel beyond their middles.
+    const auto stretched = [&](const cv::Rect2d& box) {
+        return cv::Rect2d(box.x, middle + taller * (box.y - 0.5 - middle) + 0.5, box.width, box.height * taller);
+    };
+    auto columns = given == Given::DefinitionForDefinitionMode ? target->columns : target->printed;
+    for (auto& column : columns)
+        std::ranges::transform(column, column.begin(), stretched);
+    Prepared setup;
+    setup.sheet = Sheet(print).Tilted(tilt).On(ScannerNumber(scanner));
+    setup.printed = PrintedPatchesOf(columns, setup.sheet);
+    std::ranges::transform(PatchLikeMarksOf(*target), std::back_inserter(setup.patchLikeMarks), stretched);
+    setup.mode = given == Given::DefinitionForAutomatic ? RECOG_AUTO : RECOG_DEFINITION;
+    setup.chart = target->Definition();
+    setup.keepAlive = target;
+    return setup;
+}
+
 /// Definitions that a host wrote a little off its print, in the definition mode, where the aligned definition is the
 /// result: patches defined narrower than they are printed, which an alignment can lay along either side of each, and
 /// areas placed off the page that is given as the picture.
@@ -719,6 +747,107 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          setup.colours = definition->Colours();
                          setup.keepAlive = definition;
                          return setup;
+                     },
+                     Expect::RightOrRefused});
+    // Patches defined 7 % smaller than printed, at the printed pitch, with gaps of 1.5 mm: the alignment settled with
+    // each patch's edge on its neighbour's across a gap, 21 px off along both axes, and the far printed edge of each
+    // lay 2 px beyond the search for it.
+    cases.push_back({"Defined_smaller7pc_16x12_patch8p1_gap1p5_tiltm1p5_shadow", "definition mode, grid",
+                     [] {
+                         const double patch = Mm(8.089);
+                         const double gap = Mm(1.514);
+                         const Chart chart =
+                             Chart(16, 12).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 1095);
+                         const Sheet printed = SheetFor(16, 12, patch, gap).With(chart);
+                         auto definition = std::make_shared<sim::Definition>(printed);
+                         Prepared setup = Automatic(printed.Tilted(-1.461).On(Scanner::ShadowLine()).Seeded(1095));
+                         setup.mode = RECOG_DEFINITION;
+                         setup.chart = definition->Coordinate();
+                         // 7 % smaller about the same middles.
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
+                             const auto reduced = static_cast<std::uint32_t>(std::lround(side * 0.932));
+                             start += (side - reduced) / 2;
+                             side = reduced;
+                         };
+                         smaller(position.patchWidth, position.left);
+                         smaller(position.patchHeight, position.top);
+                         setup.colours = definition->Colours();
+                         setup.keepAlive = definition;
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
+    // A grid printed 14 % shorter than defined, beyond what a definition may differ by: the alignment scaled the
+    // definition to it but laid it one row up, its first row on bare paper and the last printed row left out.
+    cases.push_back(
+        {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", "definition mode, grid",
+         [] {
+             const double patch = Mm(7.153);
+             const cv::Point2d gap(Mm(2.291), Mm(2.197));
+             const Chart chart =
+                 Chart(15, 14).At(kLeft, kTop).Patches(patch).Gaps(gap.x, gap.y).Coloured(Palette::Distinct, 1068);
+             const Sheet printed = Sheet(cvCeil(2 * kLeft + 14 * (patch + gap.x) - gap.x),
+                                         cvCeil(kTop + 15 * (patch + gap.y) - gap.y + kBottom))
+                                       .With(chart);
+             auto definition = std::make_shared<sim::Definition>(printed);
+             Prepared setup = Automatic(printed.Tilted(0.438).On(Scanner::BrightBacking()).Seeded(1068));
+             setup.mode = RECOG_DEFINITION;
+             setup.chart = definition->Coordinate();
+             // Taller by 1 / 0.861 about the middle of the page.
+             constexpr double kShorter = 0.861;
+             tKQ5_AreaPosition& position = setup.chart->positions[0];
+             const double middle = setup.chart->sheetHeight / 2.0;
+             const double height = position.patchHeight / kShorter;
+             const double top = (position.top + position.patchHeight / 2.0 - middle) / kShorter + middle;
+             position.intervalY = static_cast<std::uint32_t>(std::lround(position.intervalY / kShorter));
+             position.patchHeight = static_cast<std::uint32_t>(std::lround(height));
+             position.top = static_cast<std::uint32_t>(std::lround(top - height / 2));
+             setup.colours = definition->Colours();
+             setup.keepAlive = definition;
+             return setup;
+         },
+         Expect::RightOrRefused});
+    // Patches defined 6 % smaller than printed, at the printed pitch: the alignment lay 3.3 px off across the columns
+    // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off.
+    cases.push_back({"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", "definition mode, grid",
+                     [] {
+                         const double patch = Mm(7.289);
+                         const double gap = Mm(3.983);
+                         const Chart chart =
+                             Chart(8, 5).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 5083);
+                         const Sheet printed = SheetFor(8, 5, patch, gap).With(chart);
+                         auto definition = std::make_shared<sim::Definition>(printed);
+                         Prepared setup = Automatic(printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083));
+                         setup.mode = RECOG_DEFINITION;
+                         setup.chart = definition->Coordinate();
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
+                             const double reduced = std::lround(side * 0.94);
+                             start = static_cast<std::uint32_t>(std::lround(start + (side - reduced) / 2));
+                             side = static_cast<std::uint32_t>(reduced);
+                         };
+                         smaller(position.patchWidth, position.left);
+                         smaller(position.patchHeight, position.top);
+                         setup.colours = definition->Colours();
+                         setup.keepAlive = definition;
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
+    // A target printed 14 % taller than its page, beyond what a print may differ by: the alignment scaled the
+    // definition to it but laid it a row down, and the grid read through the mask took a row of bare paper for white
+    // patches.
+    cases.push_back({"DefinedAuto_i1_printedTaller14pc", "automatic, defined target",
+                     [] {
+                         return StretchedTarget("-d2 -R -f40", "-ii1 -p120x160", 1.143, 0.494, kBright,
+                                                Given::DefinitionForAutomatic);
+                     },
+                     Expect::RightOrRefused});
+    // The same beyond the guide in the definition mode: a patch 3.7 px off, 2.9 px across the columns and 3.4 px across
+    // the rows, where the printed widths of some patches scatter beyond one agreement.
+    cases.push_back({"Defined_41_printedTaller15pc", "definition mode, target",
+                     [] {
+                         return StretchedTarget("-d2 -R -f48", "-i41 -p120x160", 1.15, 1.211, kBright,
+                                                Given::DefinitionForDefinitionMode);
                      },
                      Expect::RightOrRefused});
     return cases;
@@ -2608,6 +2737,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The masked scan's border, laid a little askew by the alignment's bend, and a line across both sides of a gap of
     // 0.35 mm draw the outer rows off their print and askew: their corner patches lie 3.9 and 4.5 px off.
     {"DefinedAuto_narrower10pc_5x6_patch7p3_gap3p7x0p35_tilt0p1_shadow", Verdict::Refused},
+    // Patches defined smaller than printed, aligned a gap and more off their print.
+    {"Defined_smaller7pc_16x12_patch8p1_gap1p5_tiltm1p5_shadow", Verdict::Refused},
+    // A print shorter than defined by more than a definition may differ, whose alignment was laid a row off.
+    {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
+    {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
+    {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
+    {"Defined_41_printedTaller15pc", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
