@@ -438,7 +438,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      cut out apart, took in a solid patch of print, at least 4.6 mm across, whose middle lies more
 ///                      than 0.3 mm from every measured patch's: a lone patch of another size or place beside the
 ///                      separate patches, gathered with them, which the grid laid on their pitch leaves out or lays
-///                      beside (a lone patch on their lattice is measured in its cell).
+///                      beside (a lone patch on their lattice is measured in its cell), or a grid that took its rows
+///                      from other print, such as row captions, and lays every patch beside its cell.
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -405,6 +405,10 @@ const TargetLayout kTargetLayouts[] = {
     // its rows by the block's ends, one of them found 5 px above the print.
     {"SS_Unshuffled_Letter", "printtarg SS", "-d3 -R -f12", "-iSS -a1.12 -r -L -R6032 -pLetter", 1.3, kBright,
      kMayRefuse},
+    // A single strip of separate patches with white ones between them, each printed patch's lower edge beyond the
+    // edges' search.
+    {"22_Hexagons_Scaled1p25_OneStrip", "printtarg 22", "-d3 -R -f12", "-i22 -h -a1.25 -L -R5551 -p120x300", 0.9,
+     kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -2667,6 +2671,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
+    // The flat feet of the row captions' ones lay lines 91.5 px below their patches' upper edges, and the grid takes
+    // its rows' height from them: its rows are 88 px high where the print's are 118, each 14.6 px above its patch.
+    // Neighbours touch, white ones between them, so round each cell's lower side the edge search finds no printed edge.
+    {"Target_22_Hexagons_Scaled1p25_OneStrip", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
