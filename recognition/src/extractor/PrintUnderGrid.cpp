@@ -1388,6 +1388,53 @@ bool IsPaperBeyond(const cv::Mat& scan, const Patch& patch, Axis along, const Pr
     return true;
 }
 
+/// A cell of the grid, as its row and column.
+using GridCell = std::pair<unsigned, unsigned>;
+
+/// The widths and heights at which the grid's patches are printed, for a grid of two or more rows and columns whose
+/// patches' `edges` along x and y were looked for; nothing otherwise.
+std::optional<std::array<double, 2>> PrintedSizesOfGrid(const PatchList& list,
+                                                        const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const std::size_t cells = static_cast<std::size_t>(list.rows_) * list.cols_;
+    if (list.rows_ < 2 || list.cols_ < 2 || edges[0].size() != cells || edges[1].size() != cells)
+        return std::nullopt;
+    return std::array<double, 2>{PrintedSize(edges[0], list.patchSize_.width),
+                                 PrintedSize(edges[1], list.patchSize_.height)};
+}
+
+/// Of the patches under the `cells` given, less those deleted or of the paper's grey, how many show their printed
+/// edges (EdgesUnderCell) along either axis, and how many of those `strays` takes for another print's along one axis
+/// at least; `strays` is given the patch, the axis, the edges and the patch's breadth across.
+template <typename Strays>
+std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                                      const std::vector<GridCell>& cells, const Strays& strays)
+{
+    int shown = 0;
+    int off = 0;
+    for (const auto& [row, column] : cells) {
+        const Patch* patch = list.GetPatch(row, column, true);
+        const auto grey = grid.At(Axis::X, row, column);
+        if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grey || std::abs(*grey - paper) <= kBareDiff)
+            continue;
+        bool shows = false;
+        bool stray = false;
+        for (const Axis axis : kAxes) {
+            const double size = Extent(list.patchSize_, axis);
+            const double pitch = Coord(list.meanInterval_, axis);
+            const double breadth = Extent(list.patchSize_, Other(axis));
+            const auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
+            if (!under)
+                continue;
+            shows = true;
+            stray = stray || strays(*patch, axis, *under, breadth);
+        }
+        shown += shows;
+        off += stray;
+    }
+    return {shown, off};
+}
+
 /// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
 /// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
 /// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
@@ -1400,18 +1447,12 @@ bool IsPaperBeyond(const cv::Mat& scan, const Patch& patch, Axis along, const Pr
 bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                        const std::array<std::vector<ShownEdges>, 2>& edges)
 {
+    const auto printed = PrintedSizesOfGrid(list, edges);
+    if (!printed)
+        return false;
     const unsigned rows = list.rows_;
     const unsigned columns = list.cols_;
-    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
-    if (rows < 2 || columns < 2 || edges[0].size() != cells || edges[1].size() != cells)
-        return false;
-    const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
-                                           PrintedSize(edges[1], list.patchSize_.height)};
-    const auto pitchAlong = [&](Axis axis) {
-        const double pitch = Coord(list.meanInterval_, axis);
-        return pitch > 0 ? pitch : Extent(list.patchSize_, axis);
-    };
-    using Cell = std::pair<unsigned, unsigned>; // row, column
+    using Cell = GridCell;
     const auto isBare = [&](Cell at) {
         const auto grey = grid.At(Axis::X, at.first, at.second);
         return grey && std::abs(*grey - paper) <= kBareDiff;
@@ -1419,30 +1460,12 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
     // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
     // grid's lattice.
     const auto offLattice = [&](const std::vector<Cell>& beside) {
-        int shown = 0;
-        int off = 0;
-        for (const auto& [row, column] : beside) {
-            const Patch* patch = list.GetPatch(row, column, true);
-            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grid.At(Axis::X, row, column) ||
-                isBare({row, column}))
-                continue;
-            bool shows = false;
-            bool strays = false;
-            for (const Axis axis : kAxes) {
-                const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
-                const auto under = EdgesUnderCell(scan, *patch, axis, Extent(list.patchSize_, axis), pitchAlong(axis),
-                                                  Extent(list.patchSize_, across), paper);
-                if (!under)
-                    continue;
-                shows = true;
-                const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
-                strays = strays || std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre ||
-                         std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
-            }
-            shown += shows;
-            off += strays;
-        }
-        return std::pair{shown, off};
+        return PatchesOffTheGrid(
+            scan, list, grid, paper, beside, [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre ||
+                       std::abs(under.high - under.low - (*printed)[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
+            });
     };
     for (const Axis along : kAxes) {
         const bool alongX = along == Axis::X;
@@ -1499,48 +1522,26 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
 bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                const std::array<std::vector<ShownEdges>, 2>& edges)
 {
+    const auto printed = PrintedSizesOfGrid(list, edges);
+    if (!printed)
+        return false;
     const unsigned rows = list.rows_;
     const unsigned columns = list.cols_;
-    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
-    if (rows < 2 || columns < 2 || edges[0].size() != cells || edges[1].size() != cells)
-        return false;
-    const std::array<double, 2> printed = {PrintedSize(edges[0], list.patchSize_.width),
-                                           PrintedSize(edges[1], list.patchSize_.height)};
     // Of the line's patches, those that show their edges along either axis, and those that stand apart off the middle
     // at another size.
     const auto strayIn = [&](Axis along, unsigned line) {
         const bool alongX = along == Axis::X;
-        const unsigned length = alongX ? columns : rows;
-        int shown = 0;
-        int off = 0;
-        for (unsigned k = 0; k < length; ++k) {
-            const unsigned row = alongX ? line : k;
-            const unsigned column = alongX ? k : line;
-            const Patch* patch = list.GetPatch(row, column, true);
-            const auto grey = grid.At(Axis::X, row, column);
-            if (!patch || patch->HasFlag(PatchFlag::kDeleted) || !grey || std::abs(*grey - paper) <= kBareDiff)
-                continue;
-            bool shows = false;
-            bool strays = false;
-            for (const Axis axis : kAxes) {
-                const Axis across = axis == Axis::X ? Axis::Y : Axis::X;
-                const double pitch = Coord(list.meanInterval_, axis);
-                const double breadth = Extent(list.patchSize_, across);
-                const double size = Extent(list.patchSize_, axis);
-                const auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
-                if (!under)
-                    continue;
-                shows = true;
-                const double centre = axis == Axis::X ? patch->center.x : patch->center.y;
-                strays = strays ||
-                         (std::abs((under->low + under->high) / 2 - centre) > kPatchOffCentre &&
-                          std::abs(under->high - under->low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
-                          IsPaperBeyond(scan, *patch, axis, *under, breadth, paper));
-            }
-            shown += shows;
-            off += strays;
-        }
-        return std::pair{shown, off};
+        std::vector<GridCell> cells;
+        for (unsigned k = 0; k < (alongX ? columns : rows); ++k)
+            cells.push_back(alongX ? GridCell{line, k} : GridCell{k, line});
+        return PatchesOffTheGrid(scan, list, grid, paper, cells,
+                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double breadth) {
+                                     const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
+                                            std::abs(under.high - under.low - (*printed)[axis == Axis::X ? 0 : 1]) >
+                                                2 * kEdgeAgreement &&
+                                            IsPaperBeyond(scan, patch, axis, under, breadth, paper);
+                                 });
     };
     for (const Axis along : kAxes) {
         const unsigned lines = along == Axis::X ? rows : columns;
