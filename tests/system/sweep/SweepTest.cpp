@@ -120,6 +120,18 @@ Prepared Automatic(const Sheet& sheet)
     return prepared;
 }
 
+/// A printed sheet as scanned, with the chart definition made from its print, for the recognition `mode`.
+Prepared Defined(const Sheet& printed, const Sheet& scanned, KQ5_eRecogMode mode)
+{
+    auto definition = std::make_shared<sim::Definition>(printed);
+    Prepared setup = Automatic(scanned);
+    setup.mode = mode;
+    setup.chart = definition->Coordinate();
+    setup.colours = definition->Colours();
+    setup.keepAlive = definition;
+    return setup;
+}
+
 /// A grid at the top left of the sheet.
 Chart GridAtTopLeft(int rows, int columns, double patch, double gap, Palette palette, unsigned colours)
 {
@@ -485,13 +497,7 @@ std::vector<SweepCase> DefinedGrids()
                      const Chart chart =
                          Chart(6, 7).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, index);
                      const Sheet printed = SheetFor(6, 7, patch, gap).With(chart);
-                     auto definition = std::make_shared<sim::Definition>(printed);
-                     Prepared setup = Automatic(printed.Tilted(tilt).On(ScannerNumber(index)));
-                     setup.mode = mode;
-                     setup.chart = definition->Coordinate();
-                     setup.colours = definition->Colours();
-                     setup.keepAlive = definition;
-                     return setup;
+                     return Defined(printed, printed.Tilted(tilt).On(ScannerNumber(index)), mode);
                  }});
             ++index;
         }
@@ -530,12 +536,8 @@ std::vector<SweepCase> SmallDefinedCharts()
                              const Chart chart =
                                  Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
                              const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
-                             auto definition = std::make_shared<sim::Definition>(printed);
-                             Prepared setup = Automatic(printed.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
-                             setup.chart = definition->Coordinate();
-                             setup.colours = definition->Colours();
-                             setup.keepAlive = definition;
-                             return setup;
+                             return Defined(printed, printed.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed),
+                                            RECOG_AUTO);
                          },
                          Expect::RightOrRefused});
     }
@@ -573,27 +575,21 @@ std::vector<SweepCase> FewDefinedRows()
                                  (ends == Ends::Light  ? "_lightEnds"
                                   : ends == Ends::Dark ? "_darkEnds"
                                                        : "");
-        cases.push_back({name, "defined grid, few rows",
-                         [=] {
-                             const double patch = Mm(patchMm);
-                             const double gap = Mm(gapMm);
-                             Chart chart =
-                                 Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
-                             if (ends != Ends::Plain) {
-                                 const sim::Rgb end = sim::Rgb::Grey(ends == Ends::Light ? 236 : 22);
-                                 for (int row = 0; row < rows; ++row)
-                                     chart = chart.Painted(row, (row + seed) % 2 ? columns - 1 : 0, end);
-                             }
-                             const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
-                             auto definition = std::make_shared<sim::Definition>(printed);
-                             Prepared setup = Automatic(printed.Tilted(tilt).On(Scanner::BrightBacking()).Seeded(seed));
-                             setup.mode = mode;
-                             setup.chart = definition->Coordinate();
-                             setup.colours = definition->Colours();
-                             setup.keepAlive = definition;
-                             return setup;
-                         },
-                         Expect::RightOrRefused});
+        cases.push_back(
+            {name, "defined grid, few rows",
+             [=] {
+                 const double patch = Mm(patchMm);
+                 const double gap = Mm(gapMm);
+                 Chart chart = Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
+                 if (ends != Ends::Plain) {
+                     const sim::Rgb end = sim::Rgb::Grey(ends == Ends::Light ? 236 : 22);
+                     for (int row = 0; row < rows; ++row)
+                         chart = chart.Painted(row, (row + seed) % 2 ? columns - 1 : 0, end);
+                 }
+                 const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
+                 return Defined(printed, printed.Tilted(tilt).On(Scanner::BrightBacking()).Seeded(seed), mode);
+             },
+             Expect::RightOrRefused});
     }
     return cases;
 }
@@ -683,17 +679,13 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          const Chart chart =
                              Chart(5, 4).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 2649);
                          const Sheet printed = SheetFor(5, 4, patch, gap).With(chart);
-                         auto definition = std::make_shared<sim::Definition>(printed);
-                         Prepared setup = Automatic(printed.Tilted(-0.2).On(Scanner::ShadowLine()).Seeded(2649));
-                         setup.mode = RECOG_DEFINITION;
-                         setup.chart = definition->Coordinate();
+                         Prepared setup = Defined(printed, printed.Tilted(-0.2).On(Scanner::ShadowLine()).Seeded(2649),
+                                                  RECOG_DEFINITION);
                          // A tenth narrower about the same middles.
                          tKQ5_AreaPosition& position = setup.chart->positions[0];
                          const std::uint32_t narrower = position.patchWidth / 10;
                          position.patchWidth -= narrower;
                          position.left += narrower / 2;
-                         setup.colours = definition->Colours();
-                         setup.keepAlive = definition;
                          return setup;
                      },
                      Expect::RightOrRefused});
@@ -739,17 +731,14 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          const Sheet printed = Sheet(cvCeil(2 * kAt[0] + 6 * (patch + Mm(3.7))),
                                                      cvCeil(kAt[1] + 5 * (patch + Mm(0.35)) + kBottom))
                                                    .With(chart);
-                         auto definition = std::make_shared<sim::Definition>(printed);
-                         Prepared setup = Automatic(printed.Tilted(0.1).On(Scanner::ShadowLine()).Seeded(21821));
-                         setup.chart = definition->Coordinate();
+                         Prepared setup =
+                             Defined(printed, printed.Tilted(0.1).On(Scanner::ShadowLine()).Seeded(21821), RECOG_AUTO);
                          // A tenth narrower about the same middles.
                          tKQ5_AreaPosition& position = setup.chart->positions[0];
                          const std::uint32_t narrower =
                              position.patchWidth - static_cast<std::uint32_t>(std::lround(position.patchWidth * 0.9));
                          position.patchWidth -= narrower;
                          position.left = static_cast<std::uint32_t>(std::lround(position.left + narrower / 2.0));
-                         setup.colours = definition->Colours();
-                         setup.keepAlive = definition;
                          return setup;
                      },
                      Expect::RightOrRefused});
@@ -763,10 +752,8 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          const Chart chart =
                              Chart(16, 12).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 1095);
                          const Sheet printed = SheetFor(16, 12, patch, gap).With(chart);
-                         auto definition = std::make_shared<sim::Definition>(printed);
-                         Prepared setup = Automatic(printed.Tilted(-1.461).On(Scanner::ShadowLine()).Seeded(1095));
-                         setup.mode = RECOG_DEFINITION;
-                         setup.chart = definition->Coordinate();
+                         Prepared setup = Defined(
+                             printed, printed.Tilted(-1.461).On(Scanner::ShadowLine()).Seeded(1095), RECOG_DEFINITION);
                          // 7 % smaller about the same middles.
                          tKQ5_AreaPosition& position = setup.chart->positions[0];
                          const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
@@ -776,8 +763,6 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          };
                          smaller(position.patchWidth, position.left);
                          smaller(position.patchHeight, position.top);
-                         setup.colours = definition->Colours();
-                         setup.keepAlive = definition;
                          return setup;
                      },
                      Expect::RightOrRefused});
@@ -793,10 +778,8 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
              const Sheet printed = Sheet(cvCeil(2 * kLeft + 14 * (patch + gap.x) - gap.x),
                                          cvCeil(kTop + 15 * (patch + gap.y) - gap.y + kBottom))
                                        .With(chart);
-             auto definition = std::make_shared<sim::Definition>(printed);
-             Prepared setup = Automatic(printed.Tilted(0.438).On(Scanner::BrightBacking()).Seeded(1068));
-             setup.mode = RECOG_DEFINITION;
-             setup.chart = definition->Coordinate();
+             Prepared setup =
+                 Defined(printed, printed.Tilted(0.438).On(Scanner::BrightBacking()).Seeded(1068), RECOG_DEFINITION);
              // Taller by 1 / 0.861 about the middle of the page.
              constexpr double kShorter = 0.861;
              tKQ5_AreaPosition& position = setup.chart->positions[0];
@@ -806,8 +789,6 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
              position.intervalY = static_cast<std::uint32_t>(std::lround(position.intervalY / kShorter));
              position.patchHeight = static_cast<std::uint32_t>(std::lround(height));
              position.top = static_cast<std::uint32_t>(std::lround(top - height / 2));
-             setup.colours = definition->Colours();
-             setup.keepAlive = definition;
              return setup;
          },
          Expect::RightOrRefused});
@@ -820,10 +801,8 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          const Chart chart =
                              Chart(8, 5).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 5083);
                          const Sheet printed = SheetFor(8, 5, patch, gap).With(chart);
-                         auto definition = std::make_shared<sim::Definition>(printed);
-                         Prepared setup = Automatic(printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083));
-                         setup.mode = RECOG_DEFINITION;
-                         setup.chart = definition->Coordinate();
+                         Prepared setup = Defined(
+                             printed, printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083), RECOG_DEFINITION);
                          tKQ5_AreaPosition& position = setup.chart->positions[0];
                          const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
                              const double reduced = std::lround(side * 0.94);
@@ -832,8 +811,6 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          };
                          smaller(position.patchWidth, position.left);
                          smaller(position.patchHeight, position.top);
-                         setup.colours = definition->Colours();
-                         setup.keepAlive = definition;
                          return setup;
                      },
                      Expect::RightOrRefused});
