@@ -746,9 +746,9 @@ std::optional<double> PrintRunThrough(const cv::Mat& scan, const Patch& patch, A
 }
 
 /// True when the first or the last line across the axis holds no patch, but print narrower along the axis than the
-/// least patch: each of its cells holds such print through its middle, paper on both sides, or has the paper's grey,
-/// and one at least holds the print. A bar beside the chart, a few millimetres beyond it, drew the grid out by a line
-/// whose cells lie on the bar; no patch of any print is so narrow.
+/// least patch: each of its cells holds such print through its middle, ended on both sides by paper or by a grey
+/// nearer the paper's, or has the paper's grey, and one at least holds the print. A bar beside the chart, a few
+/// millimetres beyond it, drew the grid out by a line whose cells lie on the bar; no patch of any print is so narrow.
 bool EndsInANarrowMark(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
