@@ -1336,7 +1336,9 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one. In the middle half of
 /// the grid's patch `size`, here or in the next cell, only an edge that crosses the cell counts: a number printed in a
 /// patch's middle shows its strokes' edges there, and they do not run on across the cell as a patch's edge does, while
-/// another print's patch may show its edge anywhere, in the middle too. Nothing unless both are found.
+/// another print's patch may show its edge anywhere, in the middle too. Such a patch, smaller than the cell or
+/// beside it across, need not cross it, but has the paper's grey just beyond its edge, where a stroke has the ink of
+/// the patch it is printed in. Nothing unless both are found.
 std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
                                            double pitch, double breadth, int paper)
 {
@@ -1348,13 +1350,17 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
         const double away = std::abs(edge - centre);
         return away < size / 4 || away > pitch - size / 4;
     };
+    const auto isPatchEdge = [&](double edge, int sign) {
+        const double beyond = BandMean(scan, along, edge + sign * kPastEdgeBlur, edge + sign * 2 * kPastEdgeBlur, band);
+        return std::abs(beyond - paper) <= kBareDiff || CrossesThePatch(scan, along, edge, middle, breadth);
+    };
     std::array<double, 2> found{};
     for (const int sign : {-1, +1}) {
         // Each edge passed over moves the search on past its blur, until the pitch is spent.
         double from = centre;
         std::optional<double> edge;
         while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band)) &&
-               inAMiddleHalf(*edge) && !CrossesThePatch(scan, along, *edge, middle, breadth)) {
+               inAMiddleHalf(*edge) && !isPatchEdge(*edge, sign)) {
             from = *edge + sign * kPastEdgeBlur;
             if (std::abs(from - centre) >= pitch) {
                 edge.reset();

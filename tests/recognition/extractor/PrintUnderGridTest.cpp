@@ -1053,6 +1053,13 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          -2,
          {0, 21},
          kPatchCountMismatchError},
+        {"another chart's smaller patches off the lattice both ways, whose edges in their cells' middle half do not "
+         "cross the cells",
+         {18, 19},
+         {15, 16, 17},
+         -10,
+         {20, 18},
+         kPatchCountMismatchError},
         {"a short last column below another chart",
          {14, 19},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
