@@ -171,6 +171,8 @@ constexpr int kGatheredBorder = 12;
 constexpr int kFewestPatchesBeyond = 2;
 /// A single patch beside bare cells that lies off the grid's lattice may be a misprint; two tell another print.
 constexpr int kFewestPatchesOffLattice = 2;
+/// The fewest outer lines of another print's touching patches that a grid may take in before it is refused.
+constexpr unsigned kFewestOtherLines = 2;
 /// A window of print this much darker than the paper, but lighter than kInkDiff, is a light patch that the cut-out of
 /// charts took for paper on a noisy scan; a mark beside a chart is dark. A chart's neighbour lies within this share of
 /// a patch's side beyond it, where the chart is a lone patch that gives no pitch, and is looked for every so many
@@ -1336,7 +1338,9 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// the print shows its own patch's edges, or none where a neighbour of nearly its grey hides one. In the middle half of
 /// the grid's patch `size`, here or in the next cell, only an edge that crosses the cell counts: a number printed in a
 /// patch's middle shows its strokes' edges there, and they do not run on across the cell as a patch's edge does, while
-/// another print's patch may show its edge anywhere, in the middle too. Nothing unless both are found.
+/// another print's patch may show its edge anywhere, in the middle too. Such a patch, smaller than the cell or
+/// beside it across, need not cross it, but has the paper's grey just beyond its edge, where a stroke has the ink of
+/// the patch it is printed in. Nothing unless both are found.
 std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
                                            double pitch, double breadth, int paper)
 {
@@ -1348,13 +1352,17 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
         const double away = std::abs(edge - centre);
         return away < size / 4 || away > pitch - size / 4;
     };
+    const auto isPatchEdge = [&](double edge, int sign) {
+        const double beyond = BandMean(scan, along, edge + sign * kPastEdgeBlur, edge + sign * 2 * kPastEdgeBlur, band);
+        return std::abs(beyond - paper) <= kBareDiff || CrossesThePatch(scan, along, edge, middle, breadth);
+    };
     std::array<double, 2> found{};
     for (const int sign : {-1, +1}) {
         // Each edge passed over moves the search on past its blur, until the pitch is spent.
         double from = centre;
         std::optional<double> edge;
         while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band)) &&
-               inAMiddleHalf(*edge) && !CrossesThePatch(scan, along, *edge, middle, breadth)) {
+               inAMiddleHalf(*edge) && !isPatchEdge(*edge, sign)) {
             from = *edge + sign * kPastEdgeBlur;
             if (std::abs(from - centre) >= pitch) {
                 edge.reset();
@@ -1519,6 +1527,10 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
 /// outer line of wider patches laid on the others' pitch lies off them too. Read right, such a line has its patches in
 /// its cells' middles. The strokes of a number printed in a patch have the patch's ink beyond them, not the paper:
 /// those of one digit, in the first row, lie off the middle where the two digits of the next row's numbers do not.
+/// Where the grid took in two or more lines of a gapless print, whose patches touch and have no paper beyond them,
+/// those lines are judged together: two or more, and three in four, of each line's patches that show their edges lie
+/// off the cells' middles at another size, all of one width and height, while the next line in shows two or more
+/// patches and fewer than two of them do so.
 bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                const std::array<std::vector<ShownEdges>, 2>& edges)
 {
@@ -1527,9 +1539,9 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
         return false;
     const unsigned rows = list.rows_;
     const unsigned columns = list.cols_;
-    // Of the line's patches, those that show their edges along either axis, and those that stand apart off the middle
-    // at another size.
-    const auto strayIn = [&](Axis along, unsigned line) {
+    // Of the line's patches, those that show their edges along either axis, and those off the middle at another size,
+    // standing apart where `apart`; the widths (along x) and heights of those are added to `sizes`.
+    const auto strayIn = [&](Axis along, unsigned line, bool apart, std::array<std::vector<double>, 2>* sizes) {
         const bool alongX = along == Axis::X;
         std::vector<GridCell> cells;
         for (unsigned k = 0; k < (alongX ? columns : rows); ++k)
@@ -1537,21 +1549,56 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
         return PatchesOffTheGrid(scan, list, grid, paper, cells,
                                  [&](const Patch& patch, Axis axis, const PrintedEdges& under, double breadth) {
                                      const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
-                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
-                                            std::abs(under.high - under.low - (*printed)[axis == Axis::X ? 0 : 1]) >
-                                                2 * kEdgeAgreement &&
-                                            IsPaperBeyond(scan, patch, axis, under, breadth, paper);
+                                     const std::size_t index = axis == Axis::X ? 0 : 1;
+                                     const bool stray =
+                                         std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
+                                         std::abs(under.high - under.low - (*printed)[index]) > 2 * kEdgeAgreement &&
+                                         (!apart || IsPaperBeyond(scan, patch, axis, under, breadth, paper));
+                                     if (stray && sizes)
+                                         (*sizes)[index].push_back(under.high - under.low);
+                                     return stray;
                                  });
+    };
+    const auto isOff = [](std::pair<int, int> counted) {
+        const auto [shown, off] = counted;
+        return off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown;
     };
     for (const Axis along : kAxes) {
         const unsigned lines = along == Axis::X ? rows : columns;
         for (const unsigned line : {0U, lines - 1}) {
-            const auto [shown, off] = strayIn(along, line);
-            const auto [innerShown, innerOff] = strayIn(along, line == 0 ? 1 : line - 1);
+            // The line `k` lines in from this outer one.
+            const auto inFrom = [&](unsigned k) { return line == 0 ? k : line - k; };
+            const auto [shown, off] = strayIn(along, line, true, nullptr);
+            const auto [innerShown, innerOff] = strayIn(along, inFrom(1), true, nullptr);
             ZR_LOG("%s(axis:%u): of line %u, %d of %d patches are of another size off the cells' middles; of the "
                    "next line in, %d of %d\n",
                    __func__, static_cast<unsigned>(along), line, off, shown, innerOff, innerShown);
-            if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown && innerOff < kFewestPatchesOffLattice)
+            if (isOff({shown, off}) && innerOff < kFewestPatchesOffLattice)
+                return true;
+            // Two or more outer lines of another print's patches that touch, of one size: no paper lies beyond them.
+            std::array<std::vector<double>, 2> sizes;
+            unsigned band = 0;
+            std::pair<int, int> next;
+            while (band + 1 < lines) {
+                std::array<std::vector<double>, 2> found;
+                next = strayIn(along, inFrom(band), false, &found);
+                if (!isOff(next))
+                    break;
+                for (std::size_t index = 0; index < sizes.size(); ++index)
+                    sizes[index].insert(sizes[index].end(), found[index].begin(), found[index].end());
+                ++band;
+            }
+            if (band < kFewestOtherLines || band + 1 >= lines)
+                continue;
+            const auto [nextShown, nextOff] = next;
+            const bool oneSize = std::ranges::all_of(sizes, [](const std::vector<double>& found) {
+                return found.size() < kFewestAgreeingPatches || OneWidth(found).has_value();
+            });
+            ZR_LOG("%s(axis:%u): from line %u, %u lines of patches of another size off the cells' middles, %s; of the "
+                   "next line in, %d of %d\n",
+                   __func__, static_cast<unsigned>(along), line, band, oneSize ? "of one size" : "of unlike sizes",
+                   nextOff, nextShown);
+            if (oneSize && nextShown >= kFewestPatchesOffLattice && nextOff < kFewestPatchesOffLattice)
                 return true;
         }
     }

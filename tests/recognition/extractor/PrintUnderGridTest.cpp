@@ -1053,6 +1053,13 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          -2,
          {0, 21},
          kPatchCountMismatchError},
+        {"another chart's smaller patches off the lattice both ways, whose edges in their cells' middle half do not "
+         "cross the cells",
+         {18, 19},
+         {15, 16, 17},
+         -10,
+         {20, 18},
+         kPatchCountMismatchError},
         {"a short last column below another chart",
          {14, 19},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
@@ -1147,6 +1154,44 @@ TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
                     box(cv::Rect(kSide / 2 - 4, kSide / 2 - 15, 20, 30)).setTo(tone + 60);
             },
             kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesOuterLinesLaidOverAGaplessChartOfAnotherSize)
+{
+    // Separate patches 80 px on a 120 px pitch in the rows from the third on; in the first two rows' place, ending 20
+    // px above them, a gapless chart of three rows of `side` px patches, moved by `by` across from the grid's middle,
+    // as another print whose two lower rows the grid took in on the separate patches' pitch.
+    constexpr int kGap = 40;
+    constexpr int kManyRows = 6;
+    constexpr int kManyColumns = 3;
+    const struct {
+        const char* grid;
+        int side;
+        int by;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a gapless chart of larger patches off the cells' middles", 100, 10, kPatchCountMismatchError},
+        {"the first rows printed gapless, in the cells' middles", kSide, 0, 0},
+    };
+    for (const auto& [grid, side, by, automatic] : cases) {
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                if (row >= 2)
+                    box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+            },
+            kManyRows, kManyColumns);
+        const cv::Point bottomLeft(kLeft + kManyColumns * (kSide - side) / 2 + by, kTop + 2 * kSide);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < kManyColumns; ++column) {
+                const cv::Point at = bottomLeft + cv::Point(column * side, (row - 3) * side);
+                scan(cv::Rect(at.x, at.y, side, side) & cv::Rect({}, scan.size()))
+                    .setTo(50 + 30 * ((row + column) % 4));
+            }
+        }
         ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
         list.meanInterval_ = {kSide, kSide};
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;

@@ -2355,6 +2355,36 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + 3 * Mm(11.7) + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(-1.2).On(ScannerNumber(kShadow)).Seeded(72099));
     };
+    // Separate patches 2 mm below a gapless chart of larger patches, closer than their gaps: the two were read as one
+    // grid on the gapless chart's pitch, whose last row ran over bare paper beside the separate patches' first row and
+    // measured it up to 3 mm off, the edges of those smaller patches in the middle half of their cells.
+    const auto belowGapless = [] {
+        const double gaplessHeight = 3 * Mm(9.5);
+        const Chart upper = Chart(3, 5).At(kLeft, kTop).Patches(Mm(9.5)).Coloured(Palette::Target, 81002);
+        const Chart lower = Chart(3, 3)
+                                .At(kLeft, kTop + gaplessHeight + Mm(2))
+                                .Patches(Mm(7))
+                                .Gaps(Mm(4.6))
+                                .Coloured(Palette::Target, 81502);
+        const Sheet sheet(cvCeil(2 * kLeft + 5 * Mm(9.5)),
+                          cvCeil(kTop + gaplessHeight + Mm(2) + 3 * Mm(7 + 4.6) - Mm(4.6) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).On(ScannerNumber(kBright)).Seeded(81002));
+    };
+    // Separate patches 2.8 mm below a gapless chart of larger patches, closer than their gaps: the two were read as one
+    // grid on the separate patches' pitch, whose first two rows lay over the gapless chart's lower two, off their
+    // middles by up to 3.5 mm, and its first row was left out.
+    const auto belowTwoRows = [] {
+        const double gaplessHeight = 3 * Mm(8.75);
+        const Chart upper = Chart(3, 3).At(kLeft, kTop).Patches(Mm(8.75)).Coloured(Palette::Distinct, 72041);
+        const Chart lower = Chart(6, 3)
+                                .At(kLeft, kTop + gaplessHeight + Mm(2.8))
+                                .Patches(Mm(6.4))
+                                .Gaps(Mm(4.7))
+                                .Coloured(Palette::Distinct, 72042);
+        const Sheet sheet(cvCeil(2 * kLeft + 3 * Mm(6.4 + 4.7) - Mm(4.7)),
+                          cvCeil(kTop + gaplessHeight + Mm(2.8) + 6 * Mm(6.4 + 4.7) - Mm(4.7) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(0.45).On(ScannerNumber(kShadow)).Seeded(72041));
+    };
     // Separate patches 6 mm below a gapless chart, their gaps of 7 mm wider than the patches, a white one in the
     // middle of their first column: its neighbours stood more than two patches apart, and it went unmeasured.
     const auto wideGaps = [] {
@@ -2430,6 +2460,10 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              "marks and two charts", below, Expect::RightOrRefused},
             {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
              lineOfAnother, Expect::RightOrRefused},
+            {"TwoCharts_3x3_patch7_gap4p6_2mm_below_3x5_patch9p5_gap0_tilt0_bright", "marks and two charts",
+             belowGapless, Expect::RightOrRefused},
+            {"TwoCharts_6x3_patch6p4_gap4p7_2p8mm_below_3x3_patch8p75_gap0_tilt0p45_shadow", "marks and two charts",
+             belowTwoRows, Expect::RightOrRefused},
             {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", "marks and two charts", apart,
              Expect::RightOrRefused}};
 }
@@ -2771,6 +2805,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
+    // Separate patches closer below a gapless chart than their gaps, read as one grid on its pitch, whose last row ends
+    // in bare paper beside their first row.
+    {"TwoCharts_3x3_patch7_gap4p6_2mm_below_3x5_patch9p5_gap0_tilt0_bright", Verdict::Refused},
+    // Separate patches closer below a gapless chart of larger patches than their gaps, read as one grid on their
+    // pitch, whose first two rows lie over the gapless chart's patches off their middles.
+    {"TwoCharts_6x3_patch6p4_gap4p7_2p8mm_below_3x3_patch8p75_gap0_tilt0p45_shadow", Verdict::Refused},
     // Separate patches closer above a gapless chart than their gaps, read as one grid on their pitch, whose last row
     // ends in bare paper beside the gapless chart.
     {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow", Verdict::Refused},
