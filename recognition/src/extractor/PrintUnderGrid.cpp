@@ -128,6 +128,8 @@ constexpr double kLargestChartLatticeStray = 2;
 constexpr unsigned kFewestChartLatticeLines = 3;
 /// A line of this many patches has an interval between its inner ones, which gives the pitch to judge its ends by.
 constexpr unsigned kFewestEndPitchPatches = 4;
+/// Small charts printed a patch or two apart, read as one grid, hold one or two cells of bare paper between them.
+constexpr unsigned kMostBareBetween = 2;
 
 /// Centres of one grid's cells agree to this share of the smaller side of a patch.
 constexpr double kCellReach = 0.2;
@@ -1897,6 +1899,88 @@ bool StraysFromOnePitch(const PatchList& list, Axis along)
     return largest > kLargestPitchStray;
 }
 
+/// True when, in a line along the axis, one or two windows of the paper's grey lie between two patches of print whose
+/// middles stand more than 0.3 mm nearer to each other, or farther, than the intervals between them would be on the
+/// print's lattice, as two neighbouring patches of print show them: those next to the first and the last line apart,
+/// as targets print their outer lines at another width, where any show them. Patches of the paper's white between
+/// the two would lie on that lattice; two small charts printed a patch or so apart, read as one grid with a cell of
+/// bare paper between them, lie on none, and that cell would be measured. A patch's middle is the one that its printed
+/// `shown` edges give, where it shows both at the printed size, since a grid laid over two prints spreads the
+/// difference over its cells; else the grid's.
+bool SpansBarePaperOffPitch(const PatchList& list, const GreyGrid& grid, Axis along, int paper,
+                            const std::vector<ShownEdges>& shown)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const double printed = PrintedSize(shown, alongX ? list.patchSize_.width : list.patchSize_.height);
+    const auto middleOf = [&](const Patch& patch) {
+        const std::size_t cell = static_cast<std::size_t>(patch.row) * list.cols_ + patch.column;
+        if (cell < shown.size()) {
+            const ShownEdges& edges = shown[cell];
+            if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
+                return (*edges.low + *edges.high) / 2;
+        }
+        return alongX ? patch.center.x : patch.center.y;
+    };
+    // The interval before `index` is next to the first line, next to the last, or inner.
+    const auto kind = [count](unsigned index) { return index == 1 ? 0 : index + 1 == count ? 2 : 1; };
+    std::vector<std::vector<std::optional<double>>> middles; // of each line, its patches of print by index
+    std::vector<std::vector<bool>> bare;                     // of each line, its windows of the paper's grey
+    std::array<std::vector<double>, 3> intervals;            // between neighbouring patches of print, of each kind
+    for (unsigned line = 0; line < lines; ++line) {
+        const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
+        std::vector<std::optional<double>> middle(count);
+        std::vector<bool> paperAt(count, false);
+        for (unsigned index = 0; index < count; ++index) {
+            const auto grey = grid.At(along, line, index);
+            if (grey && patches[index] && std::abs(*grey - paper) > kBareDiff)
+                middle[index] = middleOf(*patches[index]);
+            else
+                paperAt[index] = grey && patches[index];
+        }
+        for (unsigned index = 1; index < count; ++index) {
+            if (middle[index - 1] && middle[index])
+                intervals[kind(index)].push_back(std::abs(*middle[index] - *middle[index - 1]));
+        }
+        middles.push_back(std::move(middle));
+        bare.push_back(std::move(paperAt));
+    }
+    std::vector<double> all;
+    for (const auto& some : intervals)
+        all.insert(all.end(), some.begin(), some.end());
+    if (all.empty())
+        return false;
+    // Where no neighbours show an interval of one kind, the inner ones stand for it, or else any.
+    std::array<double, 3> pitch{};
+    for (const int which : {0, 1, 2}) {
+        const std::vector<double>& shownBy = !intervals[which].empty() ? intervals[which] : intervals[1];
+        pitch[which] = MedianOf(!shownBy.empty() ? shownBy : all);
+    }
+    for (unsigned line = 0; line < lines; ++line) {
+        for (unsigned from = 0; from < count; ++from) {
+            if (!middles[line][from])
+                continue;
+            unsigned to = from + 1;
+            double span = pitch[kind(to)];
+            while (to < count && to <= from + kMostBareBetween && bare[line][to]) {
+                ++to;
+                if (to < count)
+                    span += pitch[kind(to)];
+            }
+            if (to == from + 1 || to >= count || !middles[line][to])
+                continue;
+            const double stray = std::abs(*middles[line][to] - *middles[line][from]) - span;
+            if (std::abs(stray) > kPatchOffCentre) {
+                ZR_LOG("%s(axis:%u): %u windows of the paper's grey %d in line %u, %.1f px off the lattice\n", __func__,
+                       static_cast<unsigned>(along), to - from - 1, paper, line, stray);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// True when, in a line along the axis, an inner patch lies off the lattice of one step that the line's other inner
 /// patches follow: the grid followed edges that are not all the patches' own, though each interval alone is near the
 /// usual one.
@@ -2845,6 +2929,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper &&
         (EndsOffPitchOnBarePaper(list, grid, Axis::X, *paper) || EndsOffPitchOnBarePaper(list, grid, Axis::Y, *paper)))
+        flags |= kPatchCountMismatchError;
+    if (paper && (SpansBarePaperOffPitch(list, grid, Axis::X, *paper, edges[0]) ||
+                  SpansBarePaperOffPitch(list, grid, Axis::Y, *paper, edges[1])))
         flags |= kPatchCountMismatchError;
     if (paper && (EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[0], Axis::X) ||
                   EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))

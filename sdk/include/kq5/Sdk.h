@@ -327,7 +327,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      halves along the line differ, or whose window has the paper's grey while a printed edge lies
 ///                      outwards of its middle inside the patch that the cell would hold (a thin bar beyond the
 ///                      strip's end, narrower than its patches, to which the line ran on: the cell holds the bar's
-///                      edge, where a patch of the paper's white would show none), or when the first or the last row
+///                      edge, where a patch of the paper's white would show none), or when, in any row (column), one
+///                      or two cells of bare paper lie between two patches whose printed middles stand more than
+///                      0.3 mm nearer to each other, or farther, than the pitch that neighbouring patches of the grid
+///                      show (two small charts a patch or so apart, read as one grid with bare paper between them,
+///                      where white patches would lie on the print's lattice), or when the first or the last row
 ///                      (column) of any grid holds no patch but, in one cell at least, print narrower than the least
 ///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a
 ///                      line of its own), or when one or two rows, or columns,

@@ -6,16 +6,16 @@
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
 // patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
-// pitch or leans from its print towards patches that show no edges, an outer line that a bar beside the chart drew out,
-// touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
-// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
-// outer line of another chart's patches (but not numbers printed in the first row's patches), the rows of a two-row
-// grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on over them (but
-// not a number printed in every patch), a list laid off its print (also the grid of a chart of two or three patches),
-// lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two
-// charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a
-// sheet's separate patches in no list, a light patch beside a small chart in no list, and a lone patch gathered with
-// separate patches in no cell.
+// pitch or leans from its print towards patches that show no edges, bare paper between small charts off their lattice,
+// an outer line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off centre, a strip's
+// rows that the ends of a block of one colour space off centre, separate patches whose grid took in a gap, bare cells
+// at a line's end beside another chart's patches, an outer line of another chart's patches (but not numbers printed in
+// the first row's patches), the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a
+// patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its print (also
+// the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also where their
+// ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows patches, or only a
+// QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart
+// in no list, and a lone patch gathered with separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1640,6 +1640,92 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
         grid.patches_.front().center.y -= out;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected) << sheet;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";
+    }
+}
+
+/// A grid of `rows` by `cells` patches 20 px apart, each `kSide` less the gap wide but for the first column,
+/// `firstWidth` wide with its inner edge in place, as targets print it; the cells in `bare` are left the paper's grey,
+/// and the columns from `split` on, with their cells, lie `out` px further along the row, as a second chart printed
+/// beside the first. Its rows turned into columns, where `along` is y.
+std::pair<cv::Mat, ZR::PatchList> ChartsInLine(int rows, int cells, const std::vector<cv::Point>& bare, int split,
+                                               int out, int firstWidth, int along)
+{
+    constexpr int kGap = 20;
+    constexpr int kPatch = kSide - kGap;
+    cv::Mat scan(2 * kTop + rows * kSide, 2 * kLeft + cells * kSide + std::max(out, 0), CV_8UC1, cv::Scalar(230));
+    ZR::PatchList list;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < cells; ++column) {
+            const int width = column == 0 ? firstWidth : kPatch;
+            const cv::Rect box(kLeft + column * kSide + (column == 0 ? kPatch - width : 0) +
+                                   (column >= split ? out : 0),
+                               kTop + row * kSide, width, kPatch);
+            if (std::ranges::find(bare, cv::Point(column, row)) == bare.end())
+                scan(box).setTo(50 + 30 * ((row + column) % 5));
+            ZR::Patch patch;
+            patch.rect = ZR::ImageRect::FromCvRect(box);
+            patch.center = {box.x + (box.width - 1) / 2.0, box.y + (box.height - 1) / 2.0};
+            patch.row = static_cast<std::uint16_t>(row);
+            patch.column = static_cast<std::uint16_t>(column);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows);
+    list.cols_ = static_cast<unsigned>(cells);
+    list.patchSize_ = cv::Size2f(kPatch, kPatch);
+    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(kLeft, kTop, cells * kSide + out, rows * kSide));
+    if (along == 0)
+        return {scan, list};
+    cv::Mat turned;
+    cv::transpose(scan, turned);
+    for (ZR::Patch& patch : list.patches_) {
+        patch.center = {patch.center.y, patch.center.x};
+        std::swap(patch.row, patch.column);
+        const cv::Rect box = patch.rect.GetCvRect();
+        patch.rect = ZR::ImageRect::FromCvRect({box.y, box.x, box.height, box.width});
+    }
+    std::swap(list.rows_, list.cols_);
+    const cv::Rect box = list.rect_.GetCvRect();
+    list.rect_ = ZR::ImageRect::FromCvRect({box.y, box.x, box.height, box.width});
+    return {turned, list};
+}
+
+TEST(PrintUnderGrid, RefusesBarePaperBetweenSmallChartsThatLiesOffTheirLattice)
+{
+    constexpr int kPatch = kSide - 20;
+    const struct {
+        const char* sheet;
+        int rows;
+        int cells;
+        std::vector<cv::Point> bare;
+        int split;
+        int out;
+        int firstWidth;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a row with a patch of the paper's white between gaps of its own", 1, 5, {{2, 0}}, 3, 0, kPatch, 0},
+        {"a row with a white patch 2 px off", 1, 5, {{2, 0}}, 3, 2, kPatch, 0},
+        {"two charts of two patches, a patch and 12 px more apart",
+         1,
+         5,
+         {{2, 0}},
+         3,
+         12,
+         kPatch,
+         kPatchCountMismatchError},
+        {"two charts of two patches, 6 px nearer", 1, 5, {{2, 0}}, 3, -6, kPatch, kPatchCountMismatchError},
+        {"a row with two white patches", 1, 6, {{2, 0}, {3, 0}}, 4, 0, kPatch, 0},
+        {"two charts two patches and 10 px apart", 1, 6, {{2, 0}, {3, 0}}, 4, 10, kPatch, kPatchCountMismatchError},
+        {"a printed patch 12 px further, nothing bare between", 1, 5, {}, 3, 12, kPatch, 0},
+        {"a white patch beside a first column printed narrower", 2, 5, {{1, 1}}, 5, 0, kPatch - 20, 0},
+    };
+    for (const auto& [sheet, rows, cells, bare, split, out, firstWidth, expected] : cases) {
+        for (const int along : {0, 1}) {
+            const auto [scan, grid] = ChartsInLine(rows, cells, bare, split, out, firstWidth, along);
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected)
+                << sheet << ", along " << (along == 0 ? "x" : "y");
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";
+        }
     }
 }
 

@@ -2441,6 +2441,15 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(2 * kLeft + 2 * patch + space), cvCeil(kTop + 2 * patch + gap + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kBright)).Seeded(92032));
     };
+    // Two rows of two patches of 11.3 mm with gaps of 1 mm, 14.4 mm apart: read as one row of five, whose middle cell
+    // of bare paper, which lies 1.1 mm off the lattice of their patches, was measured as a patch.
+    const auto aPatchApart = [] {
+        const double patch = Mm(11.3), gap = Mm(1), space = Mm(14.4);
+        const Chart left = Chart(1, 2).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 97064);
+        const Chart right = left.At(kLeft + 2 * patch + gap + space, kTop).Coloured(Palette::Distinct, 97065);
+        const Sheet sheet(cvCeil(2 * kLeft + 4 * patch + 2 * gap + space), cvCeil(kTop + patch + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(0.1).On(ScannerNumber(kBright)).Seeded(97064));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
@@ -2465,6 +2474,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"TwoCharts_6x3_patch6p4_gap4p7_2p8mm_below_3x3_patch8p75_gap0_tilt0p45_shadow", "marks and two charts",
              belowTwoRows, Expect::RightOrRefused},
             {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", "marks and two charts", apart,
+             Expect::RightOrRefused},
+            {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", "marks and two charts", aPatchApart,
              Expect::RightOrRefused}};
 }
 
@@ -2797,6 +2808,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WhiteInSeparatePatches_cutOff_4x6_patch5p2_gap5p65x1p6_tilt0_shadow", Verdict::Refused},
     {"TwoStrips_beside23_1x3_patch7p25_gap4p7_1x5_patch8p25_gap3p75_tiltm0p05_shadow", Verdict::Refused},
     {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
+    // Two small charts a patch apart, read as one row with bare paper between them, off the lattice of their patches.
+    {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", Verdict::Refused},
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
