@@ -1445,6 +1445,15 @@ std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list
     return {shown, off};
 }
 
+/// True when a patch's printed edges along the axis put its middle more than 0.3 mm from its cell's, or show a width
+/// or height more than twice the agreement of one print's patches from the grid's `printed` width and height.
+bool LiesOffTheLattice(const Patch& patch, Axis axis, const PrintedEdges& under, const std::array<double, 2>& printed)
+{
+    const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+    return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre ||
+           std::abs(under.high - under.low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
+}
+
 /// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
 /// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
 /// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
@@ -1470,12 +1479,10 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
     // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
     // grid's lattice.
     const auto offLattice = [&](const std::vector<Cell>& beside) {
-        return PatchesOffTheGrid(
-            scan, list, grid, paper, beside, [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
-                const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
-                return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre ||
-                       std::abs(under.high - under.low - (*printed)[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
-            });
+        return PatchesOffTheGrid(scan, list, grid, paper, beside,
+                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                                     return LiesOffTheLattice(patch, axis, under, *printed);
+                                 });
     };
     for (const Axis along : kAxes) {
         const bool alongX = along == Axis::X;
@@ -2318,6 +2325,79 @@ cv::Rect2d MeasuredArea(const PatchList& list)
     return area;
 }
 
+/// True when the first or the last line across an axis holds print in one cell alone, with bare paper beside it (the
+/// line's other cells, or the cell next to it inwards, have the paper's grey), and that print lies off the grid's
+/// lattice (`LiesOffTheLattice`), or shows its edges at the print's size in a line that lies more than 0.3 mm off the
+/// pitch between the grid's other lines. A solid mark of about a patch's size, a few millimetres beyond a chart in line
+/// with one of its rows or columns, drew the grid out to it over the bare paper between or beside it, which would be
+/// measured as patches. The only patch of a short last line, or of a line of paper-white patches, lies in its cell's
+/// middle at the print's size and pitch.
+bool EndsInALoneMarkOffTheGrid(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                               const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const std::size_t cells = static_cast<std::size_t>(list.rows_) * list.cols_;
+    if (edges[0].size() != cells || edges[1].size() != cells)
+        return false;
+    const std::array<double, 2> printed{PrintedSize(edges[0], list.patchSize_.width),
+                                        PrintedSize(edges[1], list.patchSize_.height)};
+    const auto greyAt = [&](GridCell at) { return grid.At(Axis::X, at.first, at.second); };
+    const auto isBare = [&](GridCell at) {
+        const auto grey = greyAt(at);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    for (const Axis along : kAxes) {
+        const bool alongX = along == Axis::X;
+        const unsigned count = alongX ? list.cols_ : list.rows_;
+        const unsigned lines = alongX ? list.rows_ : list.cols_;
+        if (count < 2)
+            continue;
+        const auto cell = [&](unsigned line, unsigned k) { return alongX ? GridCell{line, k} : GridCell{k, line}; };
+        for (const auto& [index, inwards] : {std::pair{0U, 1U}, std::pair{count - 1, count - 2}}) {
+            std::vector<GridCell> printedCells;
+            int bare = 0;
+            for (unsigned line = 0; line < lines; ++line) {
+                const GridCell at = cell(line, index);
+                if (isBare(at))
+                    ++bare;
+                else if (greyAt(at))
+                    printedCells.push_back(at);
+            }
+            if (printedCells.size() != 1)
+                continue;
+            const unsigned loneLine = alongX ? printedCells.front().first : printedCells.front().second;
+            if (bare == 0 && !isBare(cell(loneLine, inwards)))
+                continue;
+            const auto [shown, off] =
+                PatchesOffTheGrid(scan, list, grid, paper, printedCells,
+                                  [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                                      return LiesOffTheLattice(patch, axis, under, printed);
+                                  });
+            // The interval from the next line in, against the usual one between the grid's other lines.
+            const std::vector<const Patch*> patches = PatchesOfLine(list, along, loneLine);
+            const auto interval = [&](unsigned k) -> std::optional<double> {
+                if (!patches[k] || !patches[k + 1])
+                    return std::nullopt;
+                return std::hypot(patches[k + 1]->center.x - patches[k]->center.x,
+                                  patches[k + 1]->center.y - patches[k]->center.y);
+            };
+            std::vector<double> others;
+            for (unsigned k = 0; k + 1 < count; ++k) {
+                if (k != std::min(index, inwards))
+                    if (const auto length = interval(k))
+                        others.push_back(*length);
+            }
+            const auto outer = interval(std::min(index, inwards));
+            const double offPitch = outer && !others.empty() ? std::abs(*outer - MedianOf(others)) : 0;
+            ZR_LOG("%s(axis:%u): line %u holds print in one cell beside %d bare ones, %d of %d showing its edges off "
+                   "the lattice, %.1f px off the pitch\n",
+                   __func__, static_cast<unsigned>(along), index, bare, off, shown, offPitch);
+            if (off > 0 || (shown > 0 && offPitch > kPatchOffCentre))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
@@ -2947,6 +3027,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))
+        flags |= kPatchCountMismatchError;
+    if (paper && EndsInALoneMarkOffTheGrid(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

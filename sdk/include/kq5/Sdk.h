@@ -319,6 +319,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      off their cells' middles, all of one width and height, while the next row (column) in shows
 ///                      two or more patches and fewer than two of them do so (the grid took in two or more rows of a
 ///                      gapless chart beside separate patches of another size, closer than their gaps), or
+///                      when the first or the last row (column) holds print in one cell alone, with bare paper in its
+///                      other cells or in the cell next to it inwards, and that print's edges put its middle more than
+///                      0.3 mm off its cell's or show a width or height more than 3 px from the grid's printed one, or
+///                      show the printed size in a row (column) more than 0.3 mm off the pitch of the others (a
+///                      square mark a few millimetres beyond the chart, in line with one of its columns or rows, to
+///                      which the grid was drawn out over bare paper), or
 ///                      when a chart of a single column, or row, ends in two or more windows of the paper's grey
 ///                      before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than

@@ -10,12 +10,13 @@
 // an outer line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off centre, a strip's
 // rows that the ends of a block of one colour space off centre, separate patches whose grid took in a gap, bare cells
 // at a line's end beside another chart's patches, an outer line of another chart's patches (but not numbers printed in
-// the first row's patches), the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a
-// patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its print (also
-// the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also where their
-// ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows patches, or only a
-// QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart
-// in no list, and a lone patch gathered with separate patches in no cell.
+// the first row's patches), a lone mark in line with a row, to which the grid was drawn out over bare paper, the rows
+// of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on
+// over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of two or
+// three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a
+// patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a
+// photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, and a lone patch
+// gathered with separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1090,6 +1091,67 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
             << grid << ", with a definition";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
+{
+    // Patches 80 px on a 120 px pitch, 4 by 5, or a strip of 5. The cells, as row * columns + column, left as bare
+    // paper; in the `lone` cell the print is `size` px, moved by `by` from its middle, and the grid's line through it
+    // follows it `lineBy` px along the column, as a grid drawn out to a mark follows the mark's edges.
+    constexpr int kGap = 40;
+    constexpr int kPrinted = kSide - kGap;
+    const std::vector<int> lastColumnButOne = {4, 9, 14};
+    const struct {
+        const char* grid;
+        int rows;
+        std::vector<int> bare;
+        int lone;
+        int size;
+        cv::Point by;
+        int lineBy;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a smaller mark in line with the last row", 4, lastColumnButOne, 19, 56, {}, 0, kPatchCountMismatchError},
+        {"a mark of the patches' size beside its cell's middle",
+         4,
+         lastColumnButOne,
+         19,
+         kPrinted,
+         {14, 0},
+         0,
+         kPatchCountMismatchError},
+        {"a mark of the patches' size in a last row beyond the pitch",
+         4,
+         {16, 17, 18, 19},
+         15,
+         kPrinted,
+         {0, 14},
+         14,
+         kPatchCountMismatchError},
+        {"a smaller mark beyond a bare cell at the strip's end", 1, {3}, 4, 56, {10, 0}, 0, kPatchCountMismatchError},
+        {"paper-white patches down the last column but one", 4, lastColumnButOne, 19, kPrinted, {}, 0, 0},
+        {"a short last row of one patch", 4, {16, 17, 18, 19}, 15, kPrinted, {}, 0, 0},
+        {"a paper-white patch before the strip's last", 1, {3}, 4, kPrinted, {}, 0, 0},
+    };
+    for (const auto& [grid, rows, bare, lone, size, by, lineBy, automatic] : cases) {
+        constexpr int kManyColumns = 5;
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int cell = row * kManyColumns + column;
+                if (std::ranges::count(bare, cell))
+                    return;
+                const int side = cell == lone ? size : kPrinted;
+                const cv::Point at =
+                    cv::Point((kSide - side) / 2, (kSide - side) / 2) + (cell == lone ? by : cv::Point());
+                box(cv::Rect(at.x, at.y, side, side)).setTo(40 + 30 * ((row + column) % 4));
+            },
+            rows, kManyColumns);
+        ZR::PatchList list = GappedGrid(kGap, rows, kManyColumns);
+        list.meanInterval_ = {kSide, kSide};
+        MovePatches(list, [&](const ZR::Patch& patch) { return patch.row == lone / kManyColumns; },
+                    {0.0, static_cast<double>(lineBy)});
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
     }
 }
 

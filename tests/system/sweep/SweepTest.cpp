@@ -2254,6 +2254,43 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
              lone(7, 4, 12, 4, 6.25, 7.5, Below, 0.81, 0.3, kShadow, 41000), Expect::RightOrRefused}};
 }
 
+/// A solid square mark a few millimetres beyond a chart of separate patches, in line with one of its rows or columns:
+/// the grid was drawn out to it over the bare paper between or beside it, and measured that as patches.
+std::vector<SweepCase> SquareMarksInLine()
+{
+    const auto mark = [](int rows, int columns, double patchMm, double gapMm, double markMm, bool alongRow, int line,
+                         double apartMm, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            const double pitch = Mm(patchMm + gapMm);
+            const double width = columns * pitch - Mm(gapMm);
+            const double height = rows * pitch - Mm(gapMm);
+            const double side = Mm(markMm);
+            const double inLine = line * pitch + (Mm(patchMm) - side) / 2;
+            const cv::Rect2d box = alongRow ? cv::Rect2d(kLeft + width + Mm(apartMm), kTop + inLine, side, side)
+                                            : cv::Rect2d(kLeft + inLine, kTop + height + Mm(apartMm), side, side);
+            const Chart chart = Chart(rows, columns)
+                                    .At(kLeft, kTop)
+                                    .Patches(Mm(patchMm))
+                                    .Gaps(Mm(gapMm))
+                                    .Coloured(Palette::Distinct, seed);
+            const Sheet sheet(cvCeil(std::max(kLeft + width, box.br().x) + kLeft),
+                              cvCeil(std::max(kTop + height, box.br().y) + kBottom));
+            Prepared prepared =
+                Automatic(sheet.With(chart).WithMark(box).Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+            prepared.patchLikeMarks = {box};
+            return prepared;
+        };
+    };
+    // Two bare cells between the first row's end and a smaller mark; and a mark of the patches' size below a column,
+    // farther than the gaps, which the grid's last row followed.
+    return {{"SquareMark5p85_17mmBeyondRow0_of_2x6_patch5p4_gap2p3_tiltm0p2_bright",
+             "a square mark in line with a chart", mark(2, 6, 5.4, 2.3, 5.85, true, 0, 17, -0.2, kBright, 91047),
+             Expect::RightOrRefused},
+            {"SquareMark9p3_8p5mmBelowColumn3_of_4x7_patch9p4_gap2p6_tiltm0p85_shadow",
+             "a square mark in line with a chart", mark(4, 7, 9.4, 2.6, 9.3, false, 3, 8.5, -0.85, kShadow, 90031),
+             Expect::RightOrRefused}};
+}
+
 /// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
 /// gathered into a grid of four rows, two pitches apart where the white patches lie.
 std::vector<SweepCase> WhiteInSeparatePatches()
@@ -2604,7 +2641,8 @@ std::vector<SweepCase> AllCases()
                       LikeNeighbours(),
                       SmallPatchesBesideCharts(),
                       WhiteInSeparatePatches(),
-                      LonePatchesBesideSeparatePatches()})
+                      LonePatchesBesideSeparatePatches(),
+                      SquareMarksInLine()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -2807,6 +2845,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // in line with a measured row or column left out.
     {"WhiteInSeparatePatches_cutOff_4x6_patch5p2_gap5p65x1p6_tilt0_shadow", Verdict::Refused},
     {"TwoStrips_beside23_1x3_patch7p25_gap4p7_1x5_patch8p25_gap3p75_tiltm0p05_shadow", Verdict::Refused},
+    // A square mark beyond a chart in line with a row or a column, to which the grid was drawn out over bare paper.
+    {"SquareMark5p85_17mmBeyondRow0_of_2x6_patch5p4_gap2p3_tiltm0p2_bright", Verdict::Refused},
+    {"SquareMark9p3_8p5mmBelowColumn3_of_4x7_patch9p4_gap2p6_tiltm0p85_shadow", Verdict::Refused},
     {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
     // Two small charts a patch apart, read as one row with bare paper between them, off the lattice of their patches.
     {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", Verdict::Refused},
