@@ -425,6 +425,10 @@ const TargetLayout kTargetLayouts[] = {
     // separate patches are gathered across, bridged only by the spacers between the white patches.
     {"51_Hexagons_Scaled1p2_Unshuffled_A4", "printtarg 51", "-d5 -e6 -f14", "-i51 -h -a1.2 -r -L -R8066 -pA4", -0.25,
      kBright, kMayRefuse},
+    // A single strip, not shuffled, of nine printed patches and 27 white ones between black spacers, one of whose
+    // sides was found 0.15 degree off the other: its last white patches lie 3.8 px beside the grid's column.
+    {"51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", "printtarg 51", "-d3 -R -f12",
+     "-i51 -b -a0.7 -r -L -R22968 -pLegal", 0.1, kBright, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -2658,6 +2662,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_22_Hexagons_Scaled1p25_OneStrip", Verdict::Refused},
     // Gathered as one strip, its grid runs on over the paper to a mark above it and the spacers below its end.
     {"Target_51_Hexagons_Scaled1p2_Unshuffled_A4", Verdict::Refused},
+    // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
+    {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
