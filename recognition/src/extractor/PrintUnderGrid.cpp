@@ -70,6 +70,12 @@ constexpr double kLineOffPrint = 2.4;
 constexpr std::size_t kFewestLinePatches = 2;
 /// Patches that show both edges, over which that line is carried on along a strip to the patches that show none.
 constexpr std::size_t kFewestStripEdgePatches = 3;
+/// Carried on along a strip farther beyond those patches than they span, the line's own error grows with the distance
+/// (on strips measured within 2 px it lay up to 2.4 px from the grid's line out there), so there the grid's line must
+/// lie 0.3 mm from it, as far as one patch's edges must put its middle, for the strip to be measured beside its print;
+/// and it is carried so far only from twice as many patches, whose slope is the surer.
+constexpr double kStripLineFarOffPrint = kPatchOffCentre;
+constexpr std::size_t kFewestFarStripEdgePatches = 2 * kFewestStripEdgePatches;
 constexpr double kAgreeingShare = 0.75;
 /// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
 /// put the grid's size out by a narrow gap's width.
@@ -1088,17 +1094,24 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
     return {mean, xx > 0 ? std::optional(xy / xx) : std::nullopt};
 }
 
+/// How far the grid's lines lie from their print, near the patches that show it and, along a strip, farther out.
+struct LineOffPrint {
+    double near = 0;
+    double farOut = 0;
+};
+
 /// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
 /// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
 /// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
 /// fit follows the whole line and leaves out the scatter of each patch's edges. In a chart of that single line, the
-/// distance counts at its other patches too, as far beyond those as they span.
-double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
+/// distance counts at its other patches too: as far beyond those as they span as `near`, and farther out as `farOut`.
+LineOffPrint LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along,
+                                 double printed)
 {
     const bool alongX = along == Axis::X;
     const unsigned lines = alongX ? list.cols_ : list.rows_;
     const unsigned length = alongX ? list.rows_ : list.cols_;
-    double largest = 0;
+    LineOffPrint largest;
     for (unsigned line = 0; line < lines; ++line) {
         // Each patch's place along the line, and how far its printed middle lies from the grid's.
         std::vector<cv::Point2d> offsets;
@@ -1112,7 +1125,7 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
         const FittedLine fit = FitLine(offsets);
         const double slope = fit.slope.value_or(0);
         for (const cv::Point2d& offset : offsets)
-            largest = std::max(largest, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
+            largest.near = std::max(largest.near, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
         if (lines == 1 && offsets.size() >= kFewestStripEdgePatches) {
             // A strip's two sides are parallel, and so its printed middles lie on one straight line all along it, over
             // the patches of the paper's white too, which show no edges; where one side was found askew, the grid's
@@ -1120,8 +1133,13 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
             const double span = offsets.back().x - offsets.front().x;
             for (unsigned k = 0; k < length; ++k) {
                 const ShownEdges& edges = shown[alongX ? k * list.cols_ + line : line * list.cols_ + k];
-                if (edges.measured && k + span >= offsets.front().x && k <= offsets.back().x + span)
-                    largest = std::max(largest, std::abs(fit.mean.y + slope * (k - fit.mean.x)));
+                if (!edges.measured)
+                    continue;
+                const bool near = k + span >= offsets.front().x && k <= offsets.back().x + span;
+                if (!near && offsets.size() < kFewestFarStripEdgePatches)
+                    continue;
+                double& off = near ? largest.near : largest.farOut;
+                off = std::max(off, std::abs(fit.mean.y + slope * (k - fit.mean.x)));
             }
         }
     }
@@ -1137,7 +1155,8 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
 /// print, left the grid only the block's ends to space its rows by, and one end was found beyond the print. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
 /// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
-/// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found
+/// than 0.2 mm from the grid's line at one of them, or carried on along a strip, where it lies farther from those
+/// patches than they span, more than 0.3 mm: the whole line would be measured beside its print. The edges found
 /// are left in `found`, when given, for the test along both axes. With `farther`, an edge that a patch does not show
 /// within the search is looked for on, where it shows the other (SeekMissingEdgesFarther).
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined, bool wholeLines,
@@ -1162,10 +1181,10 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
         return true;
     if (!wholeLines)
         return false;
-    const double line = LargestLineOffPrint(shown, list, along, printed);
-    ZR_LOG("%s(axis:%u): a line of patches' printed middles lies %.2f px off the grid's\n", __func__,
-           static_cast<unsigned>(along), line);
-    return line > kLineOffPrint;
+    const LineOffPrint line = LargestLineOffPrint(shown, list, along, printed);
+    ZR_LOG("%s(axis:%u): a line of patches' printed middles lies %.2f px off the grid's, %.2f px farther out\n",
+           __func__, static_cast<unsigned>(along), line.near, line.farOut);
+    return line.near > kLineOffPrint || line.farOut > kStripLineFarOffPrint;
 }
 
 /// True when a printed edge found at `edge` in the middle half of a patch's breadth, around `middle` across the axis,

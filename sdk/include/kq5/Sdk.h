@@ -285,8 +285,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      pieces of both its sides and its middle, which laid the whole line beside its print, or askew,
 ///                      though no one patch is 3.5 px off; in a chart of a single column, or row, where three or more
 ///                      patches show both edges, also at any patch of it no farther beyond them than they span,
-///                      patches of the paper's white that show no edges among them: a strip whose one side was found
-///                      askew, so that the white patches at its far end would be measured off their middles),
+///                      patches of the paper's white that show no edges among them, and where six or more do, more
+///                      than 3.5 px (0.3 mm) at any patch farther out: a strip whose one side was found askew, so that
+///                      the white patches at its far end would be measured off their middles),
 ///                      or when three or more patches of one column, or row, and at least three in four of those
 ///                      that show a printed edge inside their middle half, running on across the patch, show it at
 ///                      one place within 1.5 px of each other (with a definition, the first and the last patch left

@@ -1844,25 +1844,30 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
 
 TEST(PrintUnderGrid, RefusesASingleColumnThatLeansFromItsPrintTowardsPatchesThatShowNoEdges)
 {
-    // A strip of ten patches whose last ones are the paper's white: they show no edges, so that only the printed ones
-    // tell where the strip's sides run. The grid's column leans `lean` pixels a row from the print, through its
-    // middle printed patch, as where one of the strip's sides was found askew.
-    constexpr int kLength = 10;
+    // A strip whose last patches are the paper's white: they show no edges, so that only the printed ones tell where
+    // the strip's sides run. The grid's column leans `lean` pixels a row from the print, through its middle printed
+    // patch, as where one of the strip's sides was found askew.
     const struct {
         const char* sheet;
+        int length;
         int printed; ///< The rows printed from the first; the others are the paper's white.
         double lean;
         ConfidenceFlags expected;
     } cases[] = {
-        {"a column that follows its print", 6, 0, 0},
-        {"a column that leans 1.1 px by its last white patch", 6, 0.17, 0},
-        {"a column that leans 3.3 px by its last white patch", 6, 0.5, kPatchWidthDeviationError},
-        {"three printed patches tell too little to carry the line on over seven white ones", 3, 0.5, 0},
+        {"a column that follows its print", 10, 6, 0, 0},
+        {"a column that leans 1.1 px by its last white patch", 10, 6, 0.17, 0},
+        {"a column that leans 3.3 px by its last white patch", 10, 6, 0.5, kPatchWidthDeviationError},
+        {"three printed patches tell too little to carry the line on over seven white ones", 10, 3, 0.5, 0},
+        // Farther out than its printed patches span, a right strip's line carried on strays more from its grid.
+        {"a column that leans 1.1 px within the printed patches' span, 2.6 px by the last of 22 white ones", 30, 8, 0.1,
+         0},
+        {"a column that leans 1.7 px within the printed patches' span, 4.1 px by the last of 22 white ones", 30, 8,
+         0.16, kPatchWidthDeviationError},
     };
-    for (const auto& [sheet, printed, lean, expected] : cases) {
+    for (const auto& [sheet, length, printed, lean, expected] : cases) {
         const cv::Mat scan =
-            Scan([&](cv::Mat box, int row, int) { box.setTo(row < printed ? 40 + 25 * (row % 2) : 230); }, kLength, 1);
-        ZR::PatchList grid = Grid(kLength, 1);
+            Scan([&](cv::Mat box, int row, int) { box.setTo(row < printed ? 40 + 25 * (row % 2) : 230); }, length, 1);
+        ZR::PatchList grid = Grid(length, 1);
         const double pivot = (printed - 1) / 2.0;
         for (ZR::Patch& patch : grid.patches_)
             patch.center.x += lean * (patch.row - pivot);

@@ -421,6 +421,14 @@ const TargetLayout kTargetLayouts[] = {
     // edges' search.
     {"22_Hexagons_Scaled1p25_OneStrip", "printtarg 22", "-d3 -R -f12", "-i22 -h -a1.25 -L -R5551 -p120x300", 0.9,
      kShadow, kMayRefuse},
+    // A single strip, not shuffled, whose white patches come two and three between printed ones: more paper than
+    // separate patches are gathered across, bridged only by the spacers between the white patches.
+    {"51_Hexagons_Scaled1p2_Unshuffled_A4", "printtarg 51", "-d5 -e6 -f14", "-i51 -h -a1.2 -r -L -R8066 -pA4", -0.25,
+     kBright, kMayRefuse},
+    // A single strip, not shuffled, of nine printed patches and 27 white ones between black spacers, one of whose
+    // sides was found 0.15 degree off the other: its last white patches lie 3.8 px beside the grid's column.
+    {"51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", "printtarg 51", "-d3 -R -f12",
+     "-i51 -b -a0.7 -r -L -R22968 -pLegal", 0.1, kBright, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -2735,6 +2743,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // its rows' height from them: its rows are 88 px high where the print's are 118, each 14.6 px above its patch.
     // Neighbours touch, white ones between them, so round each cell's lower side the edge search finds no printed edge.
     {"Target_22_Hexagons_Scaled1p25_OneStrip", Verdict::Refused},
+    // Gathered as one strip, its grid runs on over the paper to a mark above it and the spacers below its end.
+    {"Target_51_Hexagons_Scaled1p2_Unshuffled_A4", Verdict::Refused},
+    // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
+    {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
