@@ -1267,6 +1267,53 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
+/// True when an outer patch's own printed edges along the axis put it more than 0.3 mm (kPatchOffCentre) off its cell,
+/// where the edges that the other checks look for do not show: both its edges, as far apart as the patches are
+/// printed, put its middle so far off; or its outer edge lies so far inside the cell's end, at the printed size. An
+/// edge here is the first step out from inside the patch, of half the strength that those checks need, as a light
+/// patch blurs into the paper beside it over a few pixels. Beyond a chart's outer patches lies paper, so the outer
+/// edge shows where the print ends, where the inner one shows a neighbour's edge across a narrow gap instead, or none
+/// between gapless neighbours. A print that reaches beyond the cell's end tells nothing alone: a neighbour's or a
+/// spacer's end lies there where the step between it and the patch is too faint. Patches within 10 levels of the
+/// paper's grey show no edges of their own: the first step out of them is other print. `shown` holds the edges of
+/// each patch along the axis, outer patches too, which tell the printed size.
+bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis along,
+                              const std::vector<ShownEdges>& shown)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch ||
+        shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
+        return false;
+    const double printed = PrintedSize(shown, size);
+    double largest = 0;
+    for (const Patch& patch : list.patches_) {
+        const unsigned index = alongX ? patch.column : patch.row;
+        if (index != 0 && index + 1 != count)
+            continue;
+        const auto window = MiddleOf(scan, list, patch);
+        if (!window || !window->solid || window->grey >= *paper - kFaintInk)
+            continue;
+        const double centre = alongX ? patch.center.x : patch.center.y;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const auto low = EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band, kEdgeStep / 2);
+        const auto high = EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band, kEdgeStep / 2);
+        if (low && high && std::abs(*high - *low - printed) <= kEdgeAgreement)
+            largest = std::max(largest, std::abs((*low + *high) / 2 - centre));
+        if (index == 0 && low)
+            largest = std::max(largest, printed / 2 - (centre - *low));
+        if (index + 1 == count && high)
+            largest = std::max(largest, printed / 2 - (*high - centre));
+    }
+    ZR_LOG("%s(axis:%u): an outer patch's own edges put it %.1f px off its cell (printed size %.1f)\n", __func__,
+           static_cast<unsigned>(along), largest, printed);
+    return largest > kPatchOffCentre;
+}
+
 /// True when the first or the last line along the axis (a row, along x) is short, filled up at an end with cells of
 /// the paper's grey, and its patches show both edges, two or more of them and all alike, within the search of the
 /// grid's size but at a width more than twice the agreement of one print's patches from the grid's printed one. Only
@@ -2747,10 +2794,10 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     if (const auto axis = MissesPatchMiddles(scan, list, false, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
-        ShowsEdgesInMiddles(scan, list, Axis::X, false))
+        ShowsEdgesInMiddles(scan, list, Axis::X, false) || OuterPatchLiesOffItsCell(scan, list, Axis::X, edges[0]))
         flags |= kPatchWidthDeviationError;
     if (MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true) ||
-        ShowsEdgesInMiddles(scan, list, Axis::Y, false))
+        ShowsEdgesInMiddles(scan, list, Axis::Y, false) || OuterPatchLiesOffItsCell(scan, list, Axis::Y, edges[1]))
         flags |= kPatchHeightDeviationError;
     return flags;
 }
