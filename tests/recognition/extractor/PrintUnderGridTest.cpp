@@ -1865,21 +1865,25 @@ TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
     const struct {
         const char* list;
         bool lightColumn;
-        double off;     ///< How far the light line lies from its print, inwards.
-        int spacer = 0; ///< The grey of a spacer printed against the light line's outer side.
+        cv::Point2d off; ///< How far the light line lies from its print.
+        int spacer = 0;  ///< The grey of a spacer printed against the light line's outer side.
         ConfidenceFlags expected = 0;
     } cases[] = {
-        {"a light first row in place", false, 0},
-        {"a light first row 2 px off, as patches measured in their place may be", false, 2},
-        {"a light first row 4.5 px inside its print", false, 4.5, 0, kPatchHeightDeviationError},
-        {"a light first row 4.5 px beyond its print", false, -4.5, 0, kPatchHeightDeviationError},
-        {"a light first column 4.5 px inside its print", true, 4.5, 0, kPatchWidthDeviationError},
+        {"a light first row in place", false, {0, 0}},
+        {"a light first row 2 px off both ways, as patches measured in their place may be", false, {2, -2}},
+        {"a light first row 4.5 px inside its print", false, {0, 4.5}, 0, kPatchHeightDeviationError},
+        {"a light first row 4.5 px beyond its print", false, {0, -4.5}, 0, kPatchHeightDeviationError},
+        {"a light first column 4.5 px inside its print", true, {4.5, 0}, 0, kPatchWidthDeviationError},
+        {"a light first row 2.8 px off along both axes, 4 px in all", false, {2.8, 2.8}, 0, kPatchWidthDeviationError},
         // The first step out of the patch is its own edge, and a spacer beyond it does not move it; a spacer of nearly
         // the patch's grey moves it outwards, which alone tells nothing.
-        {"a light first row in place, a dark spacer against it", false, 0, kDarkSpacer},
-        {"a light first row 4.5 px inside its print, a dark spacer against it", false, 4.5, kDarkSpacer,
+        {"a light first row in place, a dark spacer against it", false, {0, 0}, kDarkSpacer},
+        {"a light first row 4.5 px inside its print, a dark spacer against it",
+         false,
+         {0, 4.5},
+         kDarkSpacer,
          kPatchHeightDeviationError},
-        {"a light first row in place, a spacer of nearly its grey against it", false, 0, kNearSpacer},
+        {"a light first row in place, a spacer of nearly its grey against it", false, {0, 0}, kNearSpacer},
     };
     for (const auto& [name, lightColumn, off, spacer, expected] : cases) {
         cv::Mat scan = Scan(
@@ -1893,8 +1897,7 @@ TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
             scan(cv::Rect(kLeft, kTop + kGap / 2 - 10, kLines * kSide, 10)).setTo(spacer);
         ZR::PatchList list = GappedGrid(kGap, kLines, kLines);
         MovePatches(
-            list, [&](const ZR::Patch& patch) { return (lightColumn ? patch.column : patch.row) == 0; },
-            lightColumn ? cv::Point2d(off, 0) : cv::Point2d(0, off));
+            list, [&](const ZR::Patch& patch) { return (lightColumn ? patch.column : patch.row) == 0; }, off);
         EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
     }
 }

@@ -507,7 +507,8 @@ std::vector<SweepCase> DefinedGrids()
 
 /// Charts of two to four patches with their colours as the definition, in the automatic mode. The masked scan outlines
 /// the aligned area, and the grid read from it takes the outline for its outer edges: on so small a chart the alignment
-/// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges.
+/// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges, and one
+/// read by a dim scanner, with noise and uneven column gains.
 std::vector<SweepCase> SmallDefinedCharts()
 {
     struct Small {
@@ -519,18 +520,20 @@ std::vector<SweepCase> SmallDefinedCharts()
         int scanner;
         Palette palette;
         unsigned seed;
+        bool noisy = false;
     };
     const Small charts[] = {{2, 1, 8.6, 0, -0.3, kBright, Palette::Distinct, 61276},
                             {3, 1, 12.8, 0, -1.3, kBright, Palette::Target, 94129},
                             {2, 2, 5.4, 0.75, -0.2, kShadow, Palette::Target, 46880},
                             {1, 4, 13.6, 1, -1.2, kShadow, Palette::Distinct, 86901},
                             {1, 4, 10.4, 0.25, 0.6, kShadow, Palette::Distinct, 83027},
-                            {3, 1, 11.65, 0, -0.5, kShadow, Palette::Distinct, 83003}};
+                            {3, 1, 11.65, 0, -0.5, kShadow, Palette::Distinct, 83003},
+                            {2, 4, 9.35, 0, 0.5, kShadow, Palette::Target, 81063, true}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed] : charts) {
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed, noisy] : charts) {
         const std::string name = "DefinedAuto_small_" + std::to_string(rows) + "x" + std::to_string(columns) + "_gap" +
                                  Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) + "_" +
-                                 ScannerName(scanner);
+                                 ScannerName(scanner) + (noisy ? "_noisy" : "");
         cases.push_back({name, "automatic, small defined chart",
                          [=] {
                              const double patch = Mm(patchMm);
@@ -538,8 +541,12 @@ std::vector<SweepCase> SmallDefinedCharts()
                              const Chart chart =
                                  Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
                              const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
-                             return Defined(printed, printed.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed),
-                                            RECOG_AUTO);
+                             Scanner scanning = ScannerNumber(scanner);
+                             if (noisy) {
+                                 scanning.noise = 3.5;
+                                 scanning.unevenness = 0.03;
+                             }
+                             return Defined(printed, printed.Tilted(tilt).On(scanning).Seeded(seed), RECOG_AUTO);
                          },
                          Expect::RightOrRefused});
     }
@@ -2792,6 +2799,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // neighbour's across a gap of 3 px (where the edges between gapless neighbours were too faint to show).
     {"DefinedAuto_small_1x4_gap0p25_patch10p4_tilt0p6_shadow", Verdict::Refused},
     {"DefinedAuto_small_3x1_gap0_patch11p65_tiltm0p5_shadow", Verdict::Refused},
+    // Gapless neighbours on a noisy scan whose grid lay 2.9 px off along each axis at a corner, 4.2 px in all, where
+    // only the fainter edges showed both.
+    {"DefinedAuto_small_2x4_gap0_patch9p35_tilt0p5_shadow_noisy", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
