@@ -96,7 +96,9 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
 /// coordinates.
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// The errors of `MissesPrintedEdges` by axis: kPatchWidthDeviationError where the list misses its print along x,
-/// kPatchHeightDeviationError along y.
+/// kPatchHeightDeviationError along y. The outer patches are judged too by fainter edges, as a light patch shows on
+/// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
+/// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart

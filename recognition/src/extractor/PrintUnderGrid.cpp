@@ -1290,6 +1290,104 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
+/// Whether a patch can show printed edges of its own: its middle is solid, and more than 10 levels darker than the
+/// paper. The first step out of a patch of the paper's grey is other print.
+bool ShowsItsOwnEdges(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper)
+{
+    const auto window = MiddleOf(scan, list, patch);
+    return window && window->solid && window->grey < paper - kFaintInk;
+}
+
+/// The first step out from inside a patch on either side along the axis, of half the strength that other edges need,
+/// as a light patch blurs into the paper beside it over a few pixels, less steeply than the edge between two patches.
+/// A spacer or a mark printed against the patch lies beyond that step.
+ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    return {centre, EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band, kEdgeStep / 2),
+            EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band, kEdgeStep / 2), true};
+}
+
+/// How far a patch's fainter edges put its middle from the grid's, where both show, `printed` apart.
+std::optional<double> FainterOffset(const ShownEdges& edges, double printed)
+{
+    if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
+        return std::nullopt;
+    return (*edges.low + *edges.high) / 2 - edges.centre;
+}
+
+/// True when an outer patch's fainter edges along the axis put it more than 0.3 mm (kPatchOffCentre) off its cell,
+/// where the edges that the other checks look for do not show, as on a light patch: both its edges, as far apart as
+/// the patches are printed, put its middle so far off; or its outer edge lies so far inside the cell's end, at the
+/// printed size. Beyond a chart's outer patches lies paper, so the outer edge shows where the print ends, where the
+/// inner one shows a neighbour's edge across a narrow gap instead, or none between gapless neighbours. A print that
+/// reaches beyond the cell's end tells nothing alone: a neighbour's or a spacer's end lies there where the step between
+/// it and the patch is too faint. `shown` holds the edges of each patch along the axis, outer patches too, which tell
+/// the printed size.
+bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis along,
+                              const std::vector<ShownEdges>& shown)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch ||
+        shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
+        return false;
+    const double printed = PrintedSize(shown, size);
+    double largest = 0;
+    for (const Patch& patch : list.patches_) {
+        const unsigned index = alongX ? patch.column : patch.row;
+        if ((index != 0 && index + 1 != count) || !ShowsItsOwnEdges(scan, list, patch, *paper))
+            continue;
+        const ShownEdges edges = FainterEdgesOf(scan, list, patch, along);
+        if (const auto offset = FainterOffset(edges, printed))
+            largest = std::max(largest, std::abs(*offset));
+        if (index == 0 && edges.low)
+            largest = std::max(largest, printed / 2 - (edges.centre - *edges.low));
+        if (index + 1 == count && edges.high)
+            largest = std::max(largest, printed / 2 - (*edges.high - edges.centre));
+    }
+    ZR_LOG("%s(axis:%u): an outer patch's fainter edges put it %.1f px off its cell (printed size %.1f)\n", __func__,
+           static_cast<unsigned>(along), largest, printed);
+    return largest > kPatchOffCentre;
+}
+
+/// The axis along which a patch lies farther off, where its fainter edges along both axes, each pair as far apart as
+/// the patches are printed, put its middle more than 0.3 mm (kPatchOffCentre) from the grid's in all, though less along
+/// each axis: as MissesPatchMiddles, on light patches, or between gapless neighbours whose shared edge is too faint for
+/// the edges that the other checks look for. `shown` holds the edges of each patch along x and along y, which tell the
+/// printed size.
+std::optional<Axis> MissesMiddlesByFainterEdges(const cv::Mat& scan, const PatchList& list,
+                                                const std::array<std::vector<ShownEdges>, 2>& shown)
+{
+    const auto paper = PaperGrey(scan, list);
+    if (!paper || list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+        return std::nullopt;
+    const double printedX = PrintedSize(shown[0], list.patchSize_.width);
+    const double printedY = PrintedSize(shown[1], list.patchSize_.height);
+    double largest = 0;
+    std::optional<Axis> farther;
+    for (const Patch& patch : list.patches_) {
+        if (!ShowsItsOwnEdges(scan, list, patch, *paper))
+            continue;
+        const auto dx = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::X), printedX);
+        const auto dy = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::Y), printedY);
+        if (!dx || !dy || std::hypot(*dx, *dy) <= largest)
+            continue;
+        largest = std::hypot(*dx, *dy);
+        farther = std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
+    }
+    ZR_LOG("%s: a patch's fainter edges put its middle %.1f px off\n", __func__, largest);
+    return largest > kPatchOffCentre ? farther : std::nullopt;
+}
+
 /// True when the first or the last line along the axis (a row, along x) is short, filled up at an end with cells of
 /// the paper's grey, and its patches show both edges, two or more of them and all alike, within the search of the
 /// grid's size but at a width more than twice the agreement of one print's patches from the grid's printed one. Only
@@ -2976,11 +3074,13 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
     if (const auto axis = MissesPatchMiddles(scan, list, false, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    if (const auto axis = MissesMiddlesByFainterEdges(scan, list, edges))
+        flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
-        ShowsEdgesInMiddles(scan, list, Axis::X, false))
+        ShowsEdgesInMiddles(scan, list, Axis::X, false) || OuterPatchLiesOffItsCell(scan, list, Axis::X, edges[0]))
         flags |= kPatchWidthDeviationError;
     if (MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true) ||
-        ShowsEdgesInMiddles(scan, list, Axis::Y, false))
+        ShowsEdgesInMiddles(scan, list, Axis::Y, false) || OuterPatchLiesOffItsCell(scan, list, Axis::Y, edges[1]))
         flags |= kPatchHeightDeviationError;
     return flags;
 }

@@ -2052,6 +2052,54 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
     EXPECT_EQ(ZR::CheckPrintedEdges(cv::Mat(), Grid(2, 1)), 0u);
 }
 
+TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
+{
+    // A grid whose first row (or column) is of light patches, 18 levels darker than the paper: too faint a step for
+    // the edges that the other checks look for.
+    constexpr int kGap = 6;
+    constexpr int kLines = 3;
+    constexpr int kDarkSpacer = 60;
+    constexpr int kNearSpacer = 206; ///< Too near the light patches' grey for a step between them to show.
+    const struct {
+        const char* list;
+        bool lightColumn;
+        cv::Point2d off; ///< How far the light line lies from its print.
+        int spacer = 0;  ///< The grey of a spacer printed against the light line's outer side.
+        ConfidenceFlags expected = 0;
+    } cases[] = {
+        {"a light first row in place", false, {0, 0}},
+        {"a light first row 2 px off both ways, as patches measured in their place may be", false, {2, -2}},
+        {"a light first row 4.5 px inside its print", false, {0, 4.5}, 0, kPatchHeightDeviationError},
+        {"a light first row 4.5 px beyond its print", false, {0, -4.5}, 0, kPatchHeightDeviationError},
+        {"a light first column 4.5 px inside its print", true, {4.5, 0}, 0, kPatchWidthDeviationError},
+        {"a light first row 2.8 px off along both axes, 4 px in all", false, {2.8, 2.8}, 0, kPatchWidthDeviationError},
+        // The first step out of the patch is its own edge, and a spacer beyond it does not move it; a spacer of nearly
+        // the patch's grey moves it outwards, which alone tells nothing.
+        {"a light first row in place, a dark spacer against it", false, {0, 0}, kDarkSpacer},
+        {"a light first row 4.5 px inside its print, a dark spacer against it",
+         false,
+         {0, 4.5},
+         kDarkSpacer,
+         kPatchHeightDeviationError},
+        {"a light first row in place, a spacer of nearly its grey against it", false, {0, 0}, kNearSpacer},
+    };
+    for (const auto& [name, lightColumn, off, spacer, expected] : cases) {
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool light = (lightColumn ? column : row) == 0;
+                box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap))
+                    .setTo(light ? 212 : 40 + 30 * ((row + column) % 4));
+            },
+            kLines, kLines);
+        if (spacer != 0)
+            scan(cv::Rect(kLeft, kTop + kGap / 2 - 10, kLines * kSide, 10)).setTo(spacer);
+        ZR::PatchList list = GappedGrid(kGap, kLines, kLines);
+        MovePatches(
+            list, [&](const ZR::Patch& patch) { return (lightColumn ? patch.column : patch.row) == 0; }, off);
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
+    }
+}
+
 /// Print cut out as a chart, `side` px square with 30 px of the paper round it, painted by `grey(x, y)` and then given
 /// the noise of the scanner.
 cv::Mat CutOut(int side, const std::function<double(int, int)>& grey)

@@ -515,7 +515,8 @@ std::vector<SweepCase> DefinedGrids()
 
 /// Charts of two to four patches with their colours as the definition, in the automatic mode. The masked scan outlines
 /// the aligned area, and the grid read from it takes the outline for its outer edges: on so small a chart the alignment
-/// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges.
+/// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges, and one
+/// read by a dim scanner, with noise and uneven column gains.
 std::vector<SweepCase> SmallDefinedCharts()
 {
     struct Small {
@@ -527,16 +528,20 @@ std::vector<SweepCase> SmallDefinedCharts()
         int scanner;
         Palette palette;
         unsigned seed;
+        bool noisy = false;
     };
     const Small charts[] = {{2, 1, 8.6, 0, -0.3, kBright, Palette::Distinct, 61276},
                             {3, 1, 12.8, 0, -1.3, kBright, Palette::Target, 94129},
                             {2, 2, 5.4, 0.75, -0.2, kShadow, Palette::Target, 46880},
-                            {1, 4, 13.6, 1, -1.2, kShadow, Palette::Distinct, 86901}};
+                            {1, 4, 13.6, 1, -1.2, kShadow, Palette::Distinct, 86901},
+                            {1, 4, 10.4, 0.25, 0.6, kShadow, Palette::Distinct, 83027},
+                            {3, 1, 11.65, 0, -0.5, kShadow, Palette::Distinct, 83003},
+                            {2, 4, 9.35, 0, 0.5, kShadow, Palette::Target, 81063, true}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed] : charts) {
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed, noisy] : charts) {
         const std::string name = "DefinedAuto_small_" + std::to_string(rows) + "x" + std::to_string(columns) + "_gap" +
                                  Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) + "_" +
-                                 ScannerName(scanner);
+                                 ScannerName(scanner) + (noisy ? "_noisy" : "");
         cases.push_back({name, "automatic, small defined chart",
                          [=] {
                              const double patch = Mm(patchMm);
@@ -544,8 +549,12 @@ std::vector<SweepCase> SmallDefinedCharts()
                              const Chart chart =
                                  Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
                              const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
-                             return Defined(printed, printed.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed),
-                                            RECOG_AUTO);
+                             Scanner scanning = ScannerNumber(scanner);
+                             if (noisy) {
+                                 scanning.noise = 3.5;
+                                 scanning.unevenness = 0.03;
+                             }
+                             return Defined(printed, printed.Tilted(tilt).On(scanning).Seeded(seed), RECOG_AUTO);
                          },
                          Expect::RightOrRefused});
     }
@@ -801,27 +810,33 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
          },
          Expect::RightOrRefused});
     // Patches defined 6 % smaller than printed, at the printed pitch: the alignment lay 3.3 px off across the columns
-    // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off.
-    cases.push_back({"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", "definition mode, grid",
-                     [] {
-                         const double patch = Mm(7.289);
-                         const double gap = Mm(3.983);
-                         const Chart chart =
-                             Chart(8, 5).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 5083);
-                         const Sheet printed = SheetFor(8, 5, patch, gap).With(chart);
-                         Prepared setup = Defined(
-                             printed, printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083), RECOG_DEFINITION);
-                         tKQ5_AreaPosition& position = setup.chart->positions[0];
-                         const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
-                             const double reduced = std::lround(side * 0.94);
-                             start = static_cast<std::uint32_t>(std::lround(start + (side - reduced) / 2));
-                             side = static_cast<std::uint32_t>(reduced);
-                         };
-                         smaller(position.patchWidth, position.left);
-                         smaller(position.patchHeight, position.top);
-                         return setup;
-                     },
-                     Expect::RightOrRefused});
+    // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off. In
+    // the automatic mode the grid's first row, of light patches, took the masked scan's border 6 px inside its print
+    // for its upper edges, and lay 2.8 to 3.7 px below its print.
+    for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
+        const bool automatic = mode == RECOG_AUTO;
+        cases.push_back(
+            {std::string(automatic ? "DefinedAuto" : "Defined") + "_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow",
+             automatic ? "automatic, defined grid" : "definition mode, grid",
+             [mode] {
+                 const double patch = Mm(7.289);
+                 const double gap = Mm(3.983);
+                 const Chart chart =
+                     Chart(8, 5).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 5083);
+                 const Sheet printed = SheetFor(8, 5, patch, gap).With(chart);
+                 Prepared setup = Defined(printed, printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083), mode);
+                 tKQ5_AreaPosition& position = setup.chart->positions[0];
+                 const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
+                     const double reduced = std::lround(side * 0.94);
+                     start = static_cast<std::uint32_t>(std::lround(start + (side - reduced) / 2));
+                     side = static_cast<std::uint32_t>(reduced);
+                 };
+                 smaller(position.patchWidth, position.left);
+                 smaller(position.patchHeight, position.top);
+                 return setup;
+             },
+             Expect::RightOrRefused});
+    }
     // A target printed 14 % taller than its page, beyond what a print may differ by: the alignment scaled the
     // definition to it but laid it a row down, and the grid read through the mask took a row of bare paper for white
     // patches.
@@ -2823,6 +2838,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
     {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
+    {"DefinedAuto_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
     {"Defined_41_printedTaller15pc", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
@@ -2885,6 +2901,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
     {"DefinedAuto_small_2x2_gap0p75_patch5p4_tiltm0p2_shadow", Verdict::Refused},
     {"DefinedAuto_small_1x4_gap1_patch13p6_tiltm1p2_shadow", Verdict::Refused},
+    // An outer patch whose grid lay 3.9 (3.2) px beyond its print's outer end, where its inner edge showed its
+    // neighbour's across a gap of 3 px (where the edges between gapless neighbours were too faint to show).
+    {"DefinedAuto_small_1x4_gap0p25_patch10p4_tilt0p6_shadow", Verdict::Refused},
+    {"DefinedAuto_small_3x1_gap0_patch11p65_tiltm0p5_shadow", Verdict::Refused},
+    // Gapless neighbours on a noisy scan whose grid lay 2.9 px off along each axis at a corner, 4.2 px in all, where
+    // only the fainter edges showed both.
+    {"DefinedAuto_small_2x4_gap0_patch9p35_tilt0p5_shadow_noisy", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
