@@ -367,9 +367,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      for paper, which would not be measured; a mark beside a chart is darker); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
-///                      short last row of patches nearly as light as the paper, which would not be measured; a row
-///                      beside the paper's edge, where the scanner's backing lies beyond it and no paper to compare
-///                      with, is left out with the warning alone), and when, beside rows (columns) so left out,
+///                      short last row of patches nearly as light as the paper, which would not be measured; also
+///                      where the band beyond it holds the paper beside print of its grey: an outer row printed wider
+///                      than a pitch, on which it lay; a row beside the paper's edge, where the scanner's backing lies
+///                      beyond it and no paper to compare with, is left out with the warning alone), and when, beside
+///                      rows (columns) so left out,
 ///                      the first or the last column (row) that is kept holds two or more patches, or the only one,
 ///                      all within 4 grey levels of its cells left out (the paper itself cut out as the chart, as where
 ///                      the paper's edges were found wrongly on a noisy scan: its margins, bounded by the paper's edge
