@@ -81,6 +81,13 @@ constexpr double kAgreeingShare = 0.75;
 /// put the grid's size out by a narrow gap's width.
 constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
+/// An outer line may be printed up to twice as wide as the others: laid on their pitch, its print ends up to this many
+/// patches beyond its cells.
+constexpr double kWidestOuterLine = 1;
+/// Where a patch of such a line shows no inner edge, the grid's line beside it stands for that edge, but only where its
+/// print ends more than this share of a patch beyond its cell: a line up to half as wide again as the others, measured
+/// in its middle, ends no farther out.
+constexpr double kBeyondWithoutInnerEdge = 0.25;
 /// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
 constexpr std::size_t kFewestNarrowerPatches = 2;
 /// Two patches that show both edges one width apart tell the size a chart is printed at, where too few show theirs
@@ -827,6 +834,169 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     return offset < -kOffCentre && agreeing >= kAgreeingShare * static_cast<double>(reaches.size());
 }
 
+/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
+double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvRound(std::min(from, to)));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
+    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
+    double sum = 0;
+    int count = 0;
+    for (int at = first; at <= last; ++at) {
+        for (int line = band.start; line < band.end; ++line) {
+            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : kWhite;
+}
+
+/// True when the patches of an outer line across the axis, on the side given by `sign`, run on in their own grey
+/// beyond their cells to where the print ends, in one place, so far that their middles lie more than 0.3 mm off the
+/// grid's: the outer line is printed wider than the others, up to twice as wide, and the grid laid it on their pitch,
+/// so that each cell holds only the inner part of its patch. A patch's inner edge, where it shows, gives its inner
+/// side, else the grid's line between it and its neighbour does, where the print ends far enough beyond the cell that
+/// no wider line measured in its middle would reach so far. The print up to that end must be of the patch's
+/// grey: a spacer of another grey along the outer line, or a mark beyond the paper, is not the patch. A light patch's
+/// end against the paper is a weaker step than a patch's edge, and is looked for as such. Patches of the paper's grey
+/// show no end.
+bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis along, int sign, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const unsigned index = sign < 0 ? 0 : count - 1;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    std::vector<double> offsets; // of the printed middles from the grid's, outwards
+    for (const Patch& patch : list.patches_) {
+        if ((alongX ? patch.column : patch.row) != index)
+            continue;
+        const auto window = MiddleOf(scan, list, patch);
+        if (!window || !window->solid || std::abs(window->grey - paper) <= kBareDiff)
+            continue;
+        const double centre = alongX ? patch.center.x : patch.center.y;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const double least = std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0);
+        const auto end =
+            EdgeFrom(scan, along, centre + sign * size / 4, size / 4 + kWidestOuterLine * size, sign, band, least);
+        if (!end)
+            continue;
+        const double reach = sign * (*end - centre);
+        const double beyond = reach - size / 2;
+        if (beyond > kPastEdgeBlur &&
+            std::abs(BandMean(scan, along, centre + sign * size / 2, *end - sign * kPastEdgeBlur, band) -
+                     window->grey) > kSolidBand)
+            continue;
+        if (const auto inner = EdgeFrom(scan, along, centre - sign * size / 4, size / 2, -sign, band, least))
+            offsets.push_back((reach - sign * (centre - *inner)) / 2);
+        else if (beyond > kBeyondWithoutInnerEdge * size)
+            offsets.push_back((reach - size / 2) / 2);
+    }
+    if (offsets.size() < kFewestEdgePatches)
+        return false;
+    const double offset = MedianOf(offsets);
+    const double agreement = kEdgeAgreement + kLargestLean / 2;
+    const auto agreeing =
+        std::ranges::count_if(offsets, [&](double other) { return std::abs(other - offset) <= agreement; });
+    ZR_LOG("%s(axis:%u): line %u, %td of %zu patches that run on outwards agree on a middle %.1f px off\n", __func__,
+           static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
+    return offset > kPatchOffCentre && agreeing >= kAgreeingShare * static_cast<double>(offsets.size());
+}
+
+/// True when, at either end along the axis, the outer line and the next one in show one patch in nearly every line
+/// across: both windows of one grey, and the print between their middles of that grey too, with no gap or edge of
+/// another grey, while the next pair in is not so alike. An outer line printed about twice as wide as the others, laid
+/// on their pitch, gives the grid two lines on it, each measured off its middle. Patches of the paper's grey tell
+/// nothing; neighbours of a tone ramp are alike all along the line, and so are passed over by the pair beside them.
+/// Where no gap parts the patches, two neighbours of one grey look the same, and some targets have several: there
+/// three such lines tell it only where the print under both cells spans other than two patches, as a line less or more
+/// than twice as wide does, and otherwise four are needed.
+bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = alongX ? Axis::Y : Axis::X;
+    const unsigned count = grid.Count(along);
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if (count < 3 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    const bool gapped = Coord(list.meanInterval_, along) - size > kMostHiddenGap;
+    const auto patchAt = [&](unsigned line, unsigned index) {
+        return alongX ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+    };
+    const auto bandAcross = [&](double middle) {
+        return cv::Range(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    };
+    const auto isOnePatch = [&](unsigned line, unsigned first, unsigned second, bool throughPrint) {
+        const auto& one = grid.WindowAt(along, line, first);
+        const auto& other = grid.WindowAt(along, line, second);
+        if (!one || !other || !one->solid || !other->solid || std::abs(one->grey - paper) <= kBareDiff)
+            return std::optional<bool>();
+        if (std::abs(one->grey - other->grey) > kSamePatchDiff)
+            return std::optional(false);
+        if (!throughPrint)
+            return std::optional(true);
+        const Patch* from = patchAt(line, first);
+        const Patch* to = patchAt(line, second);
+        if (!from || !to)
+            return std::optional<bool>();
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        const double between = BandMean(scan, along, alongX ? from->center.x : from->center.y,
+                                        alongX ? to->center.x : to->center.y, bandAcross(middle));
+        return std::optional(std::abs(between - (one->grey + other->grey) / 2.0) <= kSamePatchDiff);
+    };
+    // The print of the pair, from the first edge out from the outer cell's middle to the first one in from the next
+    // cell's, spans other than two patches and the gap between, by more than twice kOffCentre, or ends in no edge.
+    const auto spansOtherThanTwo = [&](unsigned line, unsigned outer, unsigned next, int sign) {
+        const Patch* first = patchAt(line, outer);
+        const Patch* second = patchAt(line, next);
+        const auto& window = grid.WindowAt(along, line, outer);
+        if (!first || !second || !window)
+            return false;
+        const double least = std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0);
+        const double span = size / 2 + kWidestOuterLine * size;
+        const auto outerEnd = EdgeFrom(scan, along, alongX ? first->center.x : first->center.y, span, sign,
+                                       bandAcross(alongX ? first->center.y : first->center.x), least);
+        const auto innerEnd = EdgeFrom(scan, along, alongX ? second->center.x : second->center.y, span, -sign,
+                                       bandAcross(alongX ? second->center.y : second->center.x), least);
+        return !outerEnd || !innerEnd ||
+               std::abs(std::abs(*outerEnd - *innerEnd) - (Coord(list.meanInterval_, along) + size)) > 2 * kOffCentre;
+    };
+    for (const unsigned outer : {0U, count - 1}) {
+        const int sign = outer == 0 ? -1 : 1;
+        const unsigned next = outer == 0 ? 1 : count - 2;
+        const unsigned further = outer == 0 ? 2 : count - 3;
+        int pairs = 0;
+        int same = 0;
+        int offSize = 0;
+        int innerPairs = 0;
+        int innerSame = 0;
+        for (unsigned line = 0; line < grid.Count(across); ++line) {
+            if (const auto one = isOnePatch(line, outer, next, true)) {
+                ++pairs;
+                same += *one;
+                offSize += *one && spansOtherThanTwo(line, outer, next, sign);
+            }
+            if (const auto one = isOnePatch(line, next, further, false)) {
+                ++innerPairs;
+                innerSame += *one;
+            }
+        }
+        ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines (%d spanning other than two), the "
+               "next pair in %d of %d\n",
+               __func__, static_cast<unsigned>(along), outer, same, pairs, offSize, innerSame, innerPairs);
+        const bool enough = pairs >= kFewestPairs || (pairs >= static_cast<int>(kFewestEdgePatches) &&
+                                                      (gapped || offSize >= kAgreeingShare * same));
+        if (enough && same >= kHalfPitchSameShare * pairs && innerSame < kHalfPitchSameShare * innerPairs)
+            return true;
+    }
+    return false;
+}
+
 /// True when nearly every patch of an outer line that shows both its printed edges, as far apart as a patch of the
 /// grid's size, puts its middle more than kOffCentre from the grid's on one side: the grid's line lies beside the
 /// print, though the edges disagree too much to agree on one width. With a definition a border of the masked scan a few
@@ -1431,24 +1601,6 @@ bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, 
         }
     }
     return false;
-}
-
-/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
-double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
-{
-    const bool alongX = along == Axis::X;
-    const int first = std::max(0, cvRound(std::min(from, to)));
-    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
-    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
-    double sum = 0;
-    int count = 0;
-    for (int at = first; at <= last; ++at) {
-        for (int line = band.start; line < band.end; ++line) {
-            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
-            ++count;
-        }
-    }
-    return count > 0 ? sum / count : kWhite;
 }
 
 /// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
@@ -3143,6 +3295,16 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper &&
         (EndsInANarrowMark(scan, list, grid, Axis::X, *paper) || EndsInANarrowMark(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
+    if (paper && (RunsOnBeyondOuterCells(scan, list, Axis::X, -1, *paper) ||
+                  RunsOnBeyondOuterCells(scan, list, Axis::X, +1, *paper)))
+        flags |= kPatchWidthDeviationError;
+    if (paper && (RunsOnBeyondOuterCells(scan, list, Axis::Y, -1, *paper) ||
+                  RunsOnBeyondOuterCells(scan, list, Axis::Y, +1, *paper)))
+        flags |= kPatchHeightDeviationError;
+    if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
+        flags |= kPatchWidthDeviationError;
+    if (paper && SplitsOuterLine(scan, list, grid, Axis::Y, *paper))
+        flags |= kPatchHeightDeviationError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))

@@ -236,7 +236,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
 ///                      the paper's white), or when the printed edges put the first or the last column, or row, off
 ///                      the grid's (outer columns of another width; without a definition, also outer columns, or
-///                      rows, printed narrower than the pitch whose only visible edge is the print's end), or when
+///                      rows, printed narrower than the pitch whose only visible edge is the print's end, and outer
+///                      columns printed wider, up to twice as wide, laid on the others' pitch, whose patches run on
+///                      in their grey beyond their cells to the print's end, more than 0.3 mm off the cells' middles,
+///                      or on which the grid laid two columns that show one patch in nearly every row), or when
 ///                      nearly every patch of the first or the last column, or row, that shows both printed edges
 ///                      about a patch apart puts its middle more than 3 px off the grid's on one side, however their
 ///                      widths differ (with a definition, a border of the masked scan run over the print's outer
@@ -386,9 +389,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      for paper, which would not be measured; a mark beside a chart is darker); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
-///                      short last row of patches nearly as light as the paper, which would not be measured; a row
-///                      beside the paper's edge, where the scanner's backing lies beyond it and no paper to compare
-///                      with, is left out with the warning alone), and when, beside rows (columns) so left out,
+///                      short last row of patches nearly as light as the paper, which would not be measured; also
+///                      where the band beyond it holds the paper beside print of its grey: an outer row printed wider
+///                      than a pitch, on which it lay; a row beside the paper's edge, where the scanner's backing lies
+///                      beyond it and no paper to compare with, is left out with the warning alone), and when, beside
+///                      rows (columns) so left out,
 ///                      the first or the last column (row) that is kept holds two or more patches, or the only one,
 ///                      all within 4 grey levels of its cells left out (the paper itself cut out as the chart, as where
 ///                      the paper's edges were found wrongly on a noisy scan: its margins, bounded by the paper's edge

@@ -5,18 +5,18 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
-// patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
-// pitch or leans from its print towards patches that show no edges, bare paper between small charts off their lattice,
-// an outer line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off centre, a strip's
-// rows that the ends of a block of one colour space off centre, separate patches whose grid took in a gap, bare cells
-// at a line's end beside another chart's patches, an outer line of another chart's patches (but not numbers printed in
-// the first row's patches), a lone mark in line with a row, to which the grid was drawn out over bare paper, the rows
-// of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on
-// over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of two or
-// three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a
-// patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a
-// photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, and a lone patch
-// gathered with separate patches in no cell.
+// patches narrower than the grid's, an outer line printed wider and laid on the others' pitch, a single column that
+// runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
+// no edges, bare paper between small charts off their lattice, an outer line that a bar beside the chart drew out,
+// touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
+// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
+// outer line of another chart's patches (but not numbers printed in the first row's patches), a lone mark in line with
+// a row, to which the grid was drawn out over bare paper, the rows of a two-row grid beside the print, a strip in line
+// whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a
+// list laid off its print (also the grid of a chart of two or three patches), lines found one by one that reach over
+// bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart
+// that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a
+// light patch beside a small chart in no list, and a lone patch gathered with separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1639,6 +1639,59 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
         // With a definition, a border of the masked scan may lie inside an outer patch.
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), true) & kDeviations, 0U)
             << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
+{
+    // A grid of 4 by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider outwards,
+    // from its cells' inner side; with `split`, the grid has a sixth column, which lies on the outer half of that
+    // column.
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kPaperGrey = 230;
+    const struct {
+        const char* sheet;
+        bool row;
+        int wider;
+        int gap;
+        bool light;
+        bool split;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"as wide as the others", false, 0, 0, false, false, 0},
+        {"the last column 1.4 times as wide", false, 48, 0, false, false, kPatchWidthDeviationError},
+        {"the last row 1.4 times as wide, with gaps", true, 48, 20, false, false, kPatchHeightDeviationError},
+        {"the last column 1.4 times as wide, of light patches", false, 48, 20, true, false, kPatchWidthDeviationError},
+        {"a spacer of the patches' grey along the last column", false, 5, 0, false, false, 0},
+        {"the last column twice as wide, laid as two", false, kSide, 0, false, true, kPatchWidthDeviationError},
+    };
+    for (const auto& [sheet, row, wider, gap, light, split, expected] : cases) {
+        const int outer = row ? kManyRows - 1 : kManyColumns - 1;
+        // Neighbours 30 levels apart, so that every edge between them shows.
+        const auto tone = [&](int r, int c) {
+            const bool isOuter = (row ? r : c) >= outer;
+            return light && isOuter ? kPaperGrey - 14 - 2 * ((r + c) % 2) : 40 + 30 * ((r + c) % 4);
+        };
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int r, int c) {
+                const int along = row ? r : c;
+                const int across = row ? c : r;
+                cv::Rect part(gap / 2, gap / 2, kSide - gap, kSide - gap);
+                if (along > outer) // the outer line's print beyond its cells
+                    part = row ? cv::Rect(part.x, 0, part.width, wider - gap / 2)
+                               : cv::Rect(0, part.y, wider - gap / 2, part.height);
+                else if (along == outer && wider > 0)
+                    part = row ? cv::Rect(part.x, part.y, part.width, kSide - gap / 2)
+                               : cv::Rect(part.x, part.y, kSide - gap / 2, part.height);
+                if (part.width > 0 && part.height > 0)
+                    box(part).setTo(row ? tone(std::min(along, outer), across) : tone(across, std::min(along, outer)));
+            },
+            row ? kManyRows + 1 : kManyRows, row ? kManyColumns : kManyColumns + 1);
+        ZR::PatchList list = split ? Grid(kManyRows, kManyColumns + 1) : Grid(kManyRows, kManyColumns);
+        list.patchSize_ = cv::Size2d(kSide - gap, kSide - gap);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }
 

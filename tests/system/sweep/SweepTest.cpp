@@ -1549,6 +1549,26 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(grid(rows, columns, patchMm, gapMm, palette, seed).Tilted(tilt).On(scanning).Seeded(seed));
         };
     };
+    // A grid whose first or last column is printed `share` times as wide as the others, outwards from its inner edge.
+    // `paint` may give patches of the outer column, or of the next one in, greys of their own.
+    const auto widerOuter = [](bool first, double share, int rows, int columns, double patchMm, double gapMm,
+                               double tilt, int scanner, unsigned seed,
+                               const std::function<void(Chart&, Chart&)>& paint = {}) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double gap = Mm(gapMm);
+            const double wide = share * patch;
+            const double inner = (columns - 1) * (patch + gap) - gap;
+            Chart outer = Chart(rows, 1).Patches(wide, patch).Gaps(gap).Coloured(Palette::Target, seed + 7);
+            Chart others = Chart(rows, columns - 1).Patches(patch).Gaps(gap).Coloured(Palette::Target, seed);
+            if (paint)
+                paint(outer, others);
+            Sheet sheet(cvCeil(2 * kLeft + inner + gap + wide), cvCeil(kTop + rows * (patch + gap) - gap + kBottom));
+            sheet = sheet.With(outer.At(first ? kLeft : kLeft + inner + gap, kTop))
+                        .With(others.At(first ? kLeft + wide + gap : kLeft, kTop));
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
     // A grid whose last row lacks its last patch, with gaps of their own between columns and between rows.
     const auto oneShort = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
                              int scanner, unsigned seed) {
@@ -1844,6 +1864,32 @@ std::vector<SweepCase> OtherPrints()
              return Automatic(place(0, kShadow, 83010)(sheet.With(chart).With(last)));
          },
          Expect::RightOrRefused},
+        // A gapless first column 1.4 times as wide, laid on the others' pitch: each cell held the inner part of its
+        // patch, whose print runs on beyond it, and was measured 21 px off its middle.
+        {"WideColumn_first1p4_patch9_gap0_5x5_tilt1_shadow", "grid, wider outer column",
+         widerOuter(true, 1.4, 5, 5, 9, 0, 1, kShadow, 91064), Expect::RightOrRefused},
+        // A gapless first column 1.55 times as wide, one patch of it of its neighbour's grey: the line laid on it
+        // looked
+        // like the band beyond it, which holds the rest of the patches and the paper, and was left out as paper.
+        {"WideColumn_first1p55_patch9p5_gap0_likeNeighbour_4x5_tilt0p3_shadow", "grid, wider outer column",
+         widerOuter(true, 1.55, 4, 5, 9.5, 0, 0.3, kShadow, 91153,
+                    [](Chart& outer, Chart& others) {
+                        outer = outer.Painted(1, 0, sim::Rgb::Grey(178));
+                        others = others.Painted(1, 0, sim::Rgb::Grey(178));
+                    }),
+         Expect::RightOrRefused},
+        // A first column of light patches 1.7 times as wide, with gaps of 1.5 mm: left out as paper in the same way.
+        {"WideColumn_first1p7_patch8_gap1p5_light_4x6_tilt0p6_bright", "grid, wider outer column",
+         widerOuter(true, 1.7, 4, 6, 8, 1.5, 0.6, kBright, 91210,
+                    [](Chart& outer, Chart&) {
+                        constexpr std::uint8_t kLight[] = {220, 209, 200, 212};
+                        for (int row = 0; row < 4; ++row)
+                            outer = outer.Painted(row, 0, sim::Rgb::Grey(kLight[row]));
+                    }),
+         Expect::RightOrRefused},
+        // A last column twice as wide, with gaps of 1 mm: the grid laid two columns on it, both off its middle.
+        {"WideColumn_last2_patch10_gap1_5x5_tiltm0p9_bright", "grid, wider outer column",
+         widerOuter(false, 2, 5, 5, 10, 1, -0.9, kBright, 91235), Expect::RightOrRefused},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -2884,6 +2930,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
     // A last column of wider patches on the others' pitch, whose printed edges put its middles off the cells'.
     {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", Verdict::Refused},
+    // A wider outer column whose cells held only part of its patches, or which was left out as paper.
+    {"WideColumn_first1p4_patch9_gap0_5x5_tilt1_shadow", Verdict::Refused},
+    {"WideColumn_first1p55_patch9p5_gap0_likeNeighbour_4x5_tilt0p3_shadow", Verdict::Refused},
+    {"WideColumn_first1p7_patch8_gap1p5_light_4x6_tilt0p6_bright", Verdict::Refused},
+    {"WideColumn_last2_patch10_gap1_5x5_tiltm0p9_bright", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
