@@ -2771,6 +2771,33 @@ bool ShowsPatches(const cv::Mat& print)
     return even >= kFewestEven && even >= kEvenShare * counted;
 }
 
+bool IsOneSolidPatch(const cv::Mat& print)
+{
+    if (print.empty() || print.type() != CV_8UC1)
+        return false;
+    cv::Mat ink;
+    cv::threshold(print, ink, PaperRound(print) - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat middles;
+    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    int largest = 0;
+    for (int label = 1; label < components; ++label) {
+        if (largest == 0 || stats.at<int>(label, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = label;
+    }
+    if (largest == 0)
+        return false;
+    const int width = stats.at<int>(largest, cv::CC_STAT_WIDTH);
+    const int height = stats.at<int>(largest, cv::CC_STAT_HEIGHT);
+    const int area = stats.at<int>(largest, cv::CC_STAT_AREA);
+    // Cut out by its blurred outline, a patch a little under the least size still counts: the grid may miss it, and
+    // its print would go unmeasured. A mark's or a caption's other pieces take a share of the print that a patch's
+    // have not.
+    return width >= kSolidPatchShare * gl_nPatchWidthMin && height >= kSolidPatchShare * gl_nPatchHeightMin &&
+           area >= kSolidPatchShare * width * height && area >= kSolidPatchShare * cv::countNonZero(ink);
+}
+
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)

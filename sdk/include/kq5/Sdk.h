@@ -390,7 +390,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (as long as it, both ends within half a patch of its ends, as broad to within a quarter of a
 ///                      patch, and less than a patch from it) is refused with 0x00200000 however few of its windows
 ///                      are even: rows of patches of nearly the least size, parted by their gaps into strips, one of
-///                      which gave no grid.
+///                      which gave no grid. So are four or more charts left unmeasured that are each one solid patch,
+///                      at least four fifths of the least patch size each way and within twice its shorter side of
+///                      another such, with no measured patch inside: separate patches a little under the least size,
+///                      each cut out alone and too low for a grid, beside a chart that was read.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only

@@ -2187,7 +2187,12 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
              stairs({{6, 4, 7.45, 2.45, 8.7, {{0, 0}, {5, 0}}}, {6, 4, 10.85, 0}}, 21, -1, kBright, 45051),
              Expect::RightOrRefused},
             {"SmallPatches_cornerSquares5p2_beside_5x6_patch8_gap1p5_tilt0p8_bright", "marks and two charts",
-             cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
+             cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused},
+            // Separate patches lower than the least patch, each cut out as a chart of its own that gave no grid, above
+            // and to the left of a gapless chart: all eight went unmeasured, and the chart was measured as a success.
+            {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright",
+             "separate patches beside a chart",
+             stairs({{2, 4, 5.05, 3.2, 4.25}, {4, 4, 10.3, 0}}, 8, -0.5, kBright, 52048), Expect::RightOrRefused}};
 }
 
 /// Charts cut out with a few pixels of paper round their print, where the band of an edge's step runs on past the
@@ -2837,6 +2842,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
     {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
     {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", Verdict::Refused},
+    // Patches lower than the least patch, cut out each alone, give no grid; the chart beside them is no measurement of
+    // the sheet.
+    {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright", Verdict::Refused},
 };
 
 bool IsStrict()
