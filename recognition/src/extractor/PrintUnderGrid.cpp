@@ -169,7 +169,7 @@ constexpr int kGatheredBorder = 12;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
-/// A single patch beside bare cells that lies off the grid's lattice may be a misprint; two tell another print.
+/// A single patch beside bare cells printed at another size may be a misprint; two tell another print.
 constexpr int kFewestPatchesOffLattice = 2;
 /// The fewest outer lines of another print's touching patches that a grid may take in before it is refused.
 constexpr unsigned kFewestOtherLines = 2;
@@ -1447,11 +1447,12 @@ std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list
 /// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
 /// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
 /// more than 0.3 mm from the cell's, or show a width or height more than twice the agreement of one print's patches
-/// from the grid's printed one; where the next line ends in two or more such cells too, those of both lines are
-/// judged together as well. The cells beside a short last line of a print, or beside its patches of the paper's white,
-/// hold patches of its own size in their middles. Where a chart and another of other patches beside it, closer
-/// than their gaps, were read as one grid on the pitch of one of them, the grid reached over bare paper beside the
-/// smaller one, and the other's patches would be measured off their middles.
+/// from the grid's printed one, or where the only one that shows them puts its middle so far off; where the next
+/// line ends in two or more such cells too, those of both lines are judged together as well. The cells beside a short
+/// last line of a print, or beside its patches of the paper's white, hold patches of its own size in their middles.
+/// Where a chart and another of other patches beside it, closer than their gaps, were read as one grid on the pitch of
+/// one of them, the grid reached over bare paper beside the smaller one, and the other's patches would be measured off
+/// their middles.
 bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                        const std::array<std::vector<ShownEdges>, 2>& edges)
 {
@@ -1464,6 +1465,15 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
     const auto isBare = [&](Cell at) {
         const auto grey = grid.At(Axis::X, at.first, at.second);
         return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    // Of the cells given, those whose patch's printed edges put its middle off the cell's.
+    const auto offMiddle = [&](const std::vector<Cell>& beside) {
+        return PatchesOffTheGrid(scan, list, grid, paper, beside,
+                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                                     const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre;
+                                 })
+            .second;
     };
     // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
     // grid's lattice.
@@ -1510,6 +1520,10 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                            "patches lie off the lattice\n",
                            __func__, static_cast<unsigned>(along), line, bare, paper, off, shown);
                     if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown)
+                        return true;
+                    // Where one patch alone shows its edges, a misprint may give it another size, but its middle off
+                    // the cell's says that the cell would be measured beside its print.
+                    if (shown == 1 && off == 1 && offMiddle(beside) == 1)
                         return true;
                 }
             }

@@ -306,7 +306,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      row), or when an outer row (column) of the grid ends in two or more cells of bare paper and,
 ///                      of the patches beside them, in the columns (rows) across those cells or in the rest of that row
 ///                      (column), two or more and three in four of those that show their edges lie more than 0.3 mm off
-///                      their cells' middles or show a width or height more than 3 px from the grid's printed one (a
+///                      their cells' middles or show a width or height more than 3 px from the grid's printed one, or
+///                      the only one that shows its edges lies more than 0.3 mm off its cell's middle (a
 ///                      chart and another of other patches beside it, closer than their gaps, read as one grid on the
 ///                      pitch of one of them), or when of the patches of an outer row (column) that show their edges
 ///                      two or more and three in four stand apart, with the paper's grey just beyond both edges along

@@ -2437,6 +2437,18 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(kLeft + 4 * Mm(8 + 4.7) - Mm(4.7) + kLeft), cvCeil(below + 3 * Mm(6.15) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.45).On(ScannerNumber(kShadow)).Seeded(72072));
     };
+    // Separate patches 2.45 mm beside a gapless chart of two columns, closer than their gaps: the two were read as one
+    // grid on the separate patches' pitch, whose first column ends in five cells of bare paper, and of the gapless
+    // chart's patches above them only one showed its edges, 46 px off its cell's middle.
+    const auto besideGapless = [] {
+        const Chart left = Chart(3, 2).At(kLeft, kTop).Patches(Mm(9.9)).Coloured(Palette::Target, 76053);
+        const double beside = kLeft + 2 * Mm(9.9) + Mm(2.45);
+        const Chart right =
+            Chart(7, 7).At(beside, kTop).Patches(Mm(11.05)).Gaps(Mm(2.9)).Coloured(Palette::Target, 76054);
+        const double width = 7 * Mm(11.05 + 2.9) - Mm(2.9);
+        const Sheet sheet(cvCeil(beside + width + kLeft), cvCeil(kTop + width + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(76053));
+    };
     // Two columns of two patches of 7.5 mm, 14.5 mm apart: cut out apart and gathered on a pitch a little under the
     // patches' size, which set two columns of bare paper between them, measured as patches.
     const auto apart = [] {
@@ -2470,7 +2482,9 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"TwoCharts_6x3_patch6p4_gap4p7_2p8mm_below_3x3_patch8p75_gap0_tilt0p45_shadow", "marks and two charts",
              belowTwoRows, Expect::RightOrRefused},
             {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", "marks and two charts", apart,
-             Expect::RightOrRefused}};
+             Expect::RightOrRefused},
+            {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", "marks and two charts",
+             besideGapless, Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2805,6 +2819,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
+    {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", Verdict::Refused},
     // A last column of wider patches on the others' pitch, whose printed edges put its middles off the cells'.
     {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
