@@ -146,4 +146,9 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);
 /// within nearly every window. Print that is not 8-bit grey, or smaller than a window, is taken to show patches.
 bool ShowsPatches(const cv::Mat& print);
 
+/// True when print cut out with paper round it is one solid patch: its largest piece darker than the paper round it
+/// is at least four fifths of the least patch size along both axes, fills four fifths of its box or more, and holds as
+/// much of the print.
+bool IsOneSolidPatch(const cv::Mat& print);
+
 } // namespace ZR

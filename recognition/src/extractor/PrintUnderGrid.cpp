@@ -184,7 +184,7 @@ constexpr int kGatheredBorder = 12;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
-/// A single patch beside bare cells that lies off the grid's lattice may be a misprint; two tell another print.
+/// A single patch beside bare cells printed at another size may be a misprint; two tell another print.
 constexpr int kFewestPatchesOffLattice = 2;
 /// The fewest outer lines of another print's touching patches that a grid may take in before it is refused.
 constexpr unsigned kFewestOtherLines = 2;
@@ -1727,11 +1727,12 @@ bool LiesOffTheLattice(const Patch& patch, Axis axis, const PrintedEdges& under,
 /// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
 /// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
 /// more than 0.3 mm from the cell's, or show a width or height more than twice the agreement of one print's patches
-/// from the grid's printed one; where the next line ends in two or more such cells too, those of both lines are
-/// judged together as well. The cells beside a short last line of a print, or beside its patches of the paper's white,
-/// hold patches of its own size in their middles. Where a chart and another of other patches beside it, closer
-/// than their gaps, were read as one grid on the pitch of one of them, the grid reached over bare paper beside the
-/// smaller one, and the other's patches would be measured off their middles.
+/// from the grid's printed one, or where the only one that shows them puts its middle so far off; where the next
+/// line ends in two or more such cells too, those of both lines are judged together as well. The cells beside a short
+/// last line of a print, or beside its patches of the paper's white, hold patches of its own size in their middles.
+/// Where a chart and another of other patches beside it, closer than their gaps, were read as one grid on the pitch of
+/// one of them, the grid reached over bare paper beside the smaller one, and the other's patches would be measured off
+/// their middles.
 bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                        const std::array<std::vector<ShownEdges>, 2>& edges)
 {
@@ -1744,6 +1745,15 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
     const auto isBare = [&](Cell at) {
         const auto grey = grid.At(Axis::X, at.first, at.second);
         return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    // Of the cells given, those whose patch's printed edges put its middle off the cell's.
+    const auto offMiddle = [&](const std::vector<Cell>& beside) {
+        return PatchesOffTheGrid(scan, list, grid, paper, beside,
+                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                                     const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre;
+                                 })
+            .second;
     };
     // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
     // grid's lattice.
@@ -1788,6 +1798,10 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                            "patches lie off the lattice\n",
                            __func__, static_cast<unsigned>(along), line, bare, paper, off, shown);
                     if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown)
+                        return true;
+                    // Where one patch alone shows its edges, a misprint may give it another size, but its middle off
+                    // the cell's says that the cell would be measured beside its print.
+                    if (shown == 1 && off == 1 && offMiddle(beside) == 1)
                         return true;
                 }
             }
@@ -3202,6 +3216,33 @@ bool ShowsPatches(const cv::Mat& print)
     }
     ZR_LOG("%s: %d of %d windows beside the paper's grey %d are even\n", __func__, even, counted, paper);
     return even >= kFewestEven && even >= kEvenShare * counted;
+}
+
+bool IsOneSolidPatch(const cv::Mat& print)
+{
+    if (print.empty() || print.type() != CV_8UC1)
+        return false;
+    cv::Mat ink;
+    cv::threshold(print, ink, PaperRound(print) - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat middles;
+    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    int largest = 0;
+    for (int label = 1; label < components; ++label) {
+        if (largest == 0 || stats.at<int>(label, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = label;
+    }
+    if (largest == 0)
+        return false;
+    const int width = stats.at<int>(largest, cv::CC_STAT_WIDTH);
+    const int height = stats.at<int>(largest, cv::CC_STAT_HEIGHT);
+    const int area = stats.at<int>(largest, cv::CC_STAT_AREA);
+    // Cut out by its blurred outline, a patch a little under the least size still counts: the grid may miss it, and
+    // its print would go unmeasured. A mark's or a caption's other pieces take a share of the print that a patch's
+    // have not.
+    return width >= kSolidPatchShare * gl_nPatchWidthMin && height >= kSolidPatchShare * gl_nPatchHeightMin &&
+           area >= kSolidPatchShare * width * height && area >= kSolidPatchShare * cv::countNonZero(ink);
 }
 
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)

@@ -316,7 +316,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      row), or when an outer row (column) of the grid ends in two or more cells of bare paper and,
 ///                      of the patches beside them, in the columns (rows) across those cells or in the rest of that row
 ///                      (column), two or more and three in four of those that show their edges lie more than 0.3 mm off
-///                      their cells' middles or show a width or height more than 3 px from the grid's printed one (a
+///                      their cells' middles or show a width or height more than 3 px from the grid's printed one, or
+///                      the only one that shows its edges lies more than 0.3 mm off its cell's middle (a
 ///                      chart and another of other patches beside it, closer than their gaps, read as one grid on the
 ///                      pitch of one of them), or when of the patches of an outer row (column) that show their edges
 ///                      two or more and three in four stand apart, with the paper's grey just beyond both edges along
@@ -412,7 +413,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (as long as it, both ends within half a patch of its ends, as broad to within a quarter of a
 ///                      patch, and less than a patch from it) is refused with 0x00200000 however few of its windows
 ///                      are even: rows of patches of nearly the least size, parted by their gaps into strips, one of
-///                      which gave no grid.
+///                      which gave no grid. So are four or more charts left unmeasured that are each one solid patch,
+///                      at least four fifths of the least patch size each way and within twice its shorter side of
+///                      another such, with no measured patch inside: separate patches a little under the least size,
+///                      each cut out alone and too low for a grid, beside a chart that was read.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only

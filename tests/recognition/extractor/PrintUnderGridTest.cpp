@@ -1046,6 +1046,14 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          0,
          true,
          true},
+        {"a short last row of one patch", {16, 17, 18, 19}, {}, 0, {}, 0},
+        {"a short last row of one patch, misprinted narrower", {16, 17, 18, 19}, {15}, -8, {}, 0},
+        {"another chart's patch alone beside bare cells, off its cell's middle",
+         {16, 17, 18, 19},
+         {15},
+         0,
+         {0, 14},
+         kPatchCountMismatchError},
         {"another chart's wider patches beside the corner", corner, besideCorner, 16, {}, kPatchCountMismatchError},
         {"another chart's patches off the lattice", corner, besideCorner, 0, {0, 14}, kPatchCountMismatchError},
         {"another chart's patches off the lattice, an edge in their cells' middle half",
@@ -2223,6 +2231,34 @@ TEST(PrintUnderGrid, TellsPatchesCutOutAsAChartFromASymbolAGradientOrAPhoto)
     // What cannot be judged is taken for patches, so that it is not measured unseen.
     EXPECT_TRUE(ZR::ShowsPatches(cv::Mat()));
     EXPECT_TRUE(ZR::ShowsPatches(cv::Mat(300, 300, CV_8UC3, cv::Scalar::all(128))));
+}
+
+TEST(PrintUnderGrid, TellsASeparatePatchCutOutAloneFromAMarkOrACaption)
+{
+    // Print in a square of 70 px, paper elsewhere; the least patch is gl_nPatchWidthMin by gl_nPatchHeightMin px.
+    const auto box = [](int width, int height) {
+        return [=](int x, int y) { return x < width && y < height ? 90.0 : 230.0; };
+    };
+    const int least = std::min(gl_nPatchWidthMin, gl_nPatchHeightMin);
+    const struct {
+        const char* print;
+        std::function<double(int, int)> grey;
+        bool expected;
+    } cases[] = {
+        {"a patch of the least size", box(least, least), true},
+        {"a patch 5 mm wide and 4.25 mm high, its blur under the least height", box(60, least - 4), true},
+        {"a square mark of 3 mm", box(35, 35), false},
+        {"a light patch, 15 levels under the paper", [](int x, int y) { return x < 60 && y < 60 ? 215.0 : 230.0; },
+         true},
+        {"the outline of a patch, 6 px wide",
+         [=](int x, int y) { return x < 60 && y < 60 && (x < 6 || y < 6 || x >= 54 || y >= 54) ? 40.0 : 230.0; },
+         false},
+        {"a caption of four strokes", [](int x, int y) { return y < 60 && x % 16 < 8 ? 40.0 : 230.0; }, false},
+    };
+    for (const auto& [print, grey, expected] : cases)
+        EXPECT_EQ(ZR::IsOneSolidPatch(CutOut(70, grey)), expected) << print;
+    EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat()));
+    EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat(100, 100, CV_8UC3, cv::Scalar::all(128))));
 }
 
 } // namespace

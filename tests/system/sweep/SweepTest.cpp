@@ -2256,7 +2256,12 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
              stairs({{6, 4, 7.45, 2.45, 8.7, {{0, 0}, {5, 0}}}, {6, 4, 10.85, 0}}, 21, -1, kBright, 45051),
              Expect::RightOrRefused},
             {"SmallPatches_cornerSquares5p2_beside_5x6_patch8_gap1p5_tilt0p8_bright", "marks and two charts",
-             cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
+             cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused},
+            // Separate patches lower than the least patch, each cut out as a chart of its own that gave no grid, above
+            // and to the left of a gapless chart: all eight went unmeasured, and the chart was measured as a success.
+            {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright",
+             "separate patches beside a chart",
+             stairs({{2, 4, 5.05, 3.2, 4.25}, {4, 4, 10.3, 0}}, 8, -0.5, kBright, 52048), Expect::RightOrRefused}};
 }
 
 /// Charts cut out with a few pixels of paper round their print, where the band of an edge's step runs on past the
@@ -2538,6 +2543,18 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(kLeft + 4 * Mm(8 + 4.7) - Mm(4.7) + kLeft), cvCeil(below + 3 * Mm(6.15) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.45).On(ScannerNumber(kShadow)).Seeded(72072));
     };
+    // Separate patches 2.45 mm beside a gapless chart of two columns, closer than their gaps: the two were read as one
+    // grid on the separate patches' pitch, whose first column ends in five cells of bare paper, and of the gapless
+    // chart's patches above them only one showed its edges, 46 px off its cell's middle.
+    const auto besideGapless = [] {
+        const Chart left = Chart(3, 2).At(kLeft, kTop).Patches(Mm(9.9)).Coloured(Palette::Target, 76053);
+        const double beside = kLeft + 2 * Mm(9.9) + Mm(2.45);
+        const Chart right =
+            Chart(7, 7).At(beside, kTop).Patches(Mm(11.05)).Gaps(Mm(2.9)).Coloured(Palette::Target, 76054);
+        const double width = 7 * Mm(11.05 + 2.9) - Mm(2.9);
+        const Sheet sheet(cvCeil(beside + width + kLeft), cvCeil(kTop + width + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(76053));
+    };
     // Two columns of two patches of 7.5 mm, 14.5 mm apart: cut out apart and gathered on a pitch a little under the
     // patches' size, which set two columns of bare paper between them, measured as patches.
     const auto apart = [] {
@@ -2582,7 +2599,9 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", "marks and two charts", apart,
              Expect::RightOrRefused},
             {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", "marks and two charts", aPatchApart,
-             Expect::RightOrRefused}};
+             Expect::RightOrRefused},
+            {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", "marks and two charts",
+             besideGapless, Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2928,6 +2947,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
+    {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", Verdict::Refused},
     // A last column of wider patches on the others' pitch, whose printed edges put its middles off the cells'.
     {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", Verdict::Refused},
     // A wider outer column whose cells held only part of its patches, or which was left out as paper.
@@ -2977,6 +2997,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
     {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
     {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", Verdict::Refused},
+    // Patches lower than the least patch, cut out each alone, give no grid; the chart beside them is no measurement of
+    // the sheet.
+    {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright", Verdict::Refused},
 };
 
 bool IsStrict()
