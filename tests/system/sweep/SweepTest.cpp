@@ -2222,12 +2222,13 @@ std::vector<SweepCase> CutOutsCloseToTheirPrint()
 
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
 /// a patch of its own and gathered with the chart, whose grid, laid on the chart's pitch, left it out, or ran on by a
-/// line of cells over it and bare paper.
+/// line of cells over it and bare paper. One farther off than the gathering reaches, and smaller than the chart's
+/// patches, is the one to start the gathering from, and gathers nothing.
 std::vector<SweepCase> LonePatchesBesideSeparatePatches()
 {
-    enum Side { Left, Below };
+    enum Side { Left, Right, Below };
     const auto lone = [](int rows, int columns, double patchMm, double gapMm, double loneMm, double awayMm, Side side,
-                         double along, double tilt, int scanner, unsigned seed) {
+                         double along, double tilt, int scanner, unsigned seed, Palette palette = Palette::Distinct) {
         return [=] {
             const double patch = Mm(patchMm);
             const double gap = Mm(gapMm);
@@ -2236,12 +2237,14 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
             const double top = kTop + room;
             const double width = columns * (patch + gap) - gap;
             const double height = rows * (patch + gap) - gap;
-            const cv::Point2d at = side == Left
-                                       ? cv::Point2d(left - Mm(awayMm + loneMm), top + along * (height - Mm(loneMm)))
+            const double across = top + along * (height - Mm(loneMm));
+            const cv::Point2d at = side == Left ? cv::Point2d(left - Mm(awayMm + loneMm), across)
+                                   : side == Right
+                                       ? cv::Point2d(left + width + Mm(awayMm), across)
                                        : cv::Point2d(left + along * (width - Mm(loneMm)), top + height + Mm(awayMm));
             const Sheet sheet =
                 Sheet(cvCeil(2 * left + width), cvCeil(top + height + room + kBottom))
-                    .With(Chart(rows, columns).At(left, top).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, seed))
+                    .With(Chart(rows, columns).At(left, top).Patches(patch).Gaps(gap).Coloured(palette, seed))
                     .With(Chart(1, 1).At(at.x, at.y).Patches(Mm(loneMm)).Coloured(Palette::Distinct, seed + 1));
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
@@ -2251,7 +2254,9 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
             {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", "a lone patch beside separate patches",
              lone(5, 3, 10, 3.5, 8.5, 3, Left, 0.46, 0.3, kBright, 41018), Expect::RightOrRefused},
             {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", "a lone patch beside separate patches",
-             lone(7, 4, 12, 4, 6.25, 7.5, Below, 0.81, 0.3, kShadow, 41000), Expect::RightOrRefused}};
+             lone(7, 4, 12, 4, 6.25, 7.5, Below, 0.81, 0.3, kShadow, 41000), Expect::RightOrRefused},
+            {"LonePatch9p75_right43_beside_3x7_patch11_gap6_tilt0p2_bright", "a lone patch beside separate patches",
+             lone(3, 7, 11, 6, 9.75, 43, Right, 0.42, 0.2, kBright, 41471, Palette::Target)}};
 }
 
 /// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
