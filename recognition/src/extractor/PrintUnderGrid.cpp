@@ -2290,6 +2290,26 @@ bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
     return false;
 }
 
+bool MayHideAWhitePatch(const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    for (const PatchList& list : lists) {
+        if (Select(along, list.cols_, list.rows_) != 2 || Select(across, list.cols_, list.rows_) != 1 ||
+            std::ranges::count_if(list.patches_, [](const Patch& patch) {
+                return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted);
+            }) != 2)
+            continue;
+        const double size = Extent(list.patchSize_, along);
+        const double gap = Coord(list.meanInterval_, along) - size;
+        if (size <= 0 || gap < size)
+            continue;
+        ZR_LOG("%s(axis:%u): two patches of %.1f px, %.1f px apart, and no other line to give the pitch\n", __func__,
+               static_cast<unsigned>(along), size, gap);
+        return true;
+    }
+    return false;
+}
+
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     // One chart fills its grid.

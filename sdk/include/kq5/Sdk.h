@@ -247,7 +247,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when two neighbouring columns, or rows, lie 1.9 times as far apart as the nearest two, or
 ///                      farther, however few they are (patches of the paper's white among separate patches, which no
-///                      edge bounds: the grid skipped their line, and they would not be measured),
+///                      edge bounds: the grid skipped their line, and they would not be measured), or, without a
+///                      definition, when a chart of one row of two patches (one column of two) has a gap between them
+///                      as wide as a patch or wider (a paper-white patch may lie between, with no other line to show
+///                      the pitch),
 ///                      or when an inner patch of a row, or column, lies more than 2.4 px (0.2 mm) off the lattice of
 ///                      one step fitted to that line's inner patches (the same, spread over several intervals),
 ///                      or, without a definition, when an inner patch of a grid of at least five rows and five columns

@@ -930,15 +930,18 @@ TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
     }
 }
 
+/// A list of `rows` by `columns` patches `width` by `height` px, `interval` px apart.
+ZR::PatchList SizedChart(int rows, int columns, double width, double height, cv::Point2d interval)
+{
+    ZR::PatchList list = Part({0, rows}, {0, columns});
+    list.patchSize_ = cv::Size2f(static_cast<float>(width), static_cast<float>(height));
+    list.meanInterval_ = {static_cast<float>(interval.x), static_cast<float>(interval.y)};
+    return list;
+}
+
 TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
 {
-    // A list of `rows` by `columns` patches `width` by `height` px, `interval` px apart.
-    const auto chart = [](int rows, int columns, double width, double height, cv::Point2d interval) {
-        ZR::PatchList list = Part({0, rows}, {0, columns});
-        list.patchSize_ = cv::Size2f(static_cast<float>(width), static_cast<float>(height));
-        list.meanInterval_ = {static_cast<float>(interval.x), static_cast<float>(interval.y)};
-        return list;
-    };
+    const auto chart = SizedChart;
     const struct {
         const char* sheet;
         ZR::PatchList list;
@@ -960,6 +963,27 @@ TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
     for (const auto& [sheet, list, found] : cases) {
         EXPECT_EQ(ZR::TakesLikeNeighboursForOne({list}, ZR::Axis::X), found[0]) << sheet;
         EXPECT_EQ(ZR::TakesLikeNeighboursForOne({list}, ZR::Axis::Y), found[1]) << sheet << ", along y";
+    }
+}
+
+TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)
+{
+    const struct {
+        const char* sheet;
+        ZR::PatchList list;
+        std::array<bool, 2> found; // along x, along y
+    } cases[] = {
+        {"two patches a patch and two gaps apart", SizedChart(1, 2, 80, 80, {240, 80}), {true, false}},
+        {"two patches, one above the other, a patch apart", SizedChart(2, 1, 80, 80, {80, 160}), {false, true}},
+        // A gap narrower than a patch leaves no room; a third patch shows the pitch, and a second line the pitch
+        // across.
+        {"two patches a gap apart", SizedChart(1, 2, 80, 80, {110, 80}), {false, false}},
+        {"three patches", SizedChart(1, 3, 80, 80, {240, 80}), {false, false}},
+        {"two rows of two", SizedChart(2, 2, 80, 80, {240, 110}), {false, false}},
+    };
+    for (const auto& [sheet, list, found] : cases) {
+        EXPECT_EQ(ZR::MayHideAWhitePatch({list}, ZR::Axis::X), found[0]) << sheet;
+        EXPECT_EQ(ZR::MayHideAWhitePatch({list}, ZR::Axis::Y), found[1]) << sheet << ", along y";
     }
 }
 

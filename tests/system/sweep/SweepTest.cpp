@@ -2416,8 +2416,23 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(2 * kLeft + 2 * patch + space), cvCeil(kTop + 2 * patch + gap + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kBright)).Seeded(92032));
     };
+    // A row of three separate patches, the middle one of the paper's white: the other two were gathered as a row of
+    // two, a patch and two gaps apart, and it went unmeasured.
+    const auto whiteMiddle = [] {
+        const double patch = Mm(10.5);
+        const double gap = Mm(2.5);
+        const Chart chart = Chart(1, 3)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(gap)
+                                .Coloured(Palette::Distinct, 95007)
+                                .Painted(0, 1, sim::kPaperWhite);
+        return Automatic(SheetFor(1, 3, patch, gap).With(chart).Tilted(-0.6).On(ScannerNumber(kBright)).Seeded(95007));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
+            {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright",
+             "separate patches, white among them", whiteMiddle, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
              "separate patches, white among them", wideGaps, Expect::RightOrRefused},
             {"TurnedPrint_short2of3_4x3_patch8p2x8p5_gap4p5_4mm_beside_3x5_patch12p8_gap0_tiltm0p5_bright",
@@ -2798,6 +2813,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
+    // A row of two separate patches with room for a paper-white one between them, which no edge bounds.
+    {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright", Verdict::Refused},
     // A lone patch gathered with separate patches of another size, off their lattice, in no measured cell.
     {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
     {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
