@@ -1558,6 +1558,49 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
     return false;
 }
 
+/// True when two or more lines at one side of the grid, each taken from that side inwards, hold patches of another
+/// print: of each line's patches that show their printed edges under the cells, two or more, and three in four, show
+/// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with their
+/// middle more than 0.3 mm from the cell's that way; and a line beyond them does not. Where a gapless chart beside
+/// separate patches was gathered with them into one grid on their pitch, the grid ran on over the gapless chart, whose
+/// patches of their own size lie ever farther off the cells: touching one another, they show no paper beyond their
+/// edges, as the lines of another print beside the grid do. The strokes of the numbers printed in a first row lie off
+/// its middles, but those of the next row lie in them.
+bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                               const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const auto printed = PrintedSizesOfGrid(list, edges);
+    if (!printed)
+        return false;
+    const auto isOff = [&](Axis along, unsigned line) {
+        const bool alongX = along == Axis::X;
+        std::vector<GridCell> cells;
+        for (unsigned k = 0; k < (alongX ? list.cols_ : list.rows_); ++k)
+            cells.push_back(alongX ? GridCell{line, k} : GridCell{k, line});
+        const auto [shown, off] = PatchesOffTheGrid(
+            scan, list, grid, paper, cells, [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
+                       std::abs(under.high - under.low - (*printed)[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
+            });
+        return off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown;
+    };
+    for (const Axis along : kAxes) {
+        const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
+        for (const bool fromFirst : {true, false}) {
+            unsigned offLines = 0;
+            while (offLines < lines && isOff(along, fromFirst ? offLines : lines - 1 - offLines))
+                ++offLines;
+            if (offLines >= 2 && offLines < lines) {
+                ZR_LOG("%s(axis:%u): %u lines from the %s hold patches of another size off the cells' middles\n",
+                       __func__, static_cast<unsigned>(along), offLines, fromFirst ? "first" : "last");
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool Agree(double one, double other)
 {
     return one > 0 && other > 0 && std::abs(one - other) <= kSameGridShare * 0.5 * (one + other);
@@ -2832,7 +2875,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
-    if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))
+    if (paper && (EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges) ||
+                  EndsInLinesOfAnotherPrint(scan, list, grid, *paper, edges)))
         flags |= kPatchCountMismatchError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;

@@ -1177,6 +1177,44 @@ TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
     }
 }
 
+TEST(PrintUnderGrid, RefusesLinesOfAGaplessChartRunOnOverByAGridOfSeparatePatches)
+{
+    // Patches 80 px on a 120 px pitch; the last `gapless` columns are a gapless chart whose touching patches, of
+    // another size, show their edges 30 px into each cell, so that each cell holds the end of one patch and most of the
+    // next.
+    constexpr int kGap = 40;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 6;
+    constexpr int kPrinted = kSide - kGap;
+    constexpr int kEdgeInCell = 30;
+    const struct {
+        const char* grid;
+        int gapless;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"separate patches alone", 0, 0},
+        {"one column of another print, a chart's own wider outer column as well", 1, 0},
+        {"two columns of a gapless chart beside them", 2, kPatchCountMismatchError},
+        {"three columns", 3, kPatchCountMismatchError},
+    };
+    for (const auto& [grid, gapless, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int tone = 40 + 30 * ((row + column) % 4);
+                if (column < kManyColumns - gapless) {
+                    box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted)).setTo(tone);
+                    return;
+                }
+                box.colRange(0, kEdgeInCell).setTo(tone + 70);
+                box.colRange(kEdgeInCell, kSide).setTo(tone);
+            },
+            kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
 {
     // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge or

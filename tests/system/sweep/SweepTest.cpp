@@ -2416,6 +2416,25 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(2 * kLeft + 2 * patch + space), cvCeil(kTop + 2 * patch + gap + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kBright)).Seeded(92032));
     };
+    // Separate patches, white at two corners, 5 mm left of a gapless chart of larger patches as high: the two were
+    // gathered into one grid on the separate patches' pitch, which ran on over the gapless chart and measured its
+    // patches up to 40 px off their middles.
+    const auto besideGapless = [] {
+        const double w = Mm(6.5), h = Mm(7.2), gap = Mm(3.5), side = Mm(9.5);
+        const double separateWidth = 4 * (w + gap) - gap;
+        const Chart separate = Chart(3, 4)
+                                   .At(kLeft, kTop)
+                                   .Patches(w, h)
+                                   .Gaps(gap)
+                                   .Coloured(Palette::Distinct, 91144)
+                                   .Painted(0, 3, sim::kPaperWhite)
+                                   .Painted(2, 0, sim::kPaperWhite);
+        const Chart gapless =
+            Chart(3, 4).At(kLeft + separateWidth + Mm(5), kTop).Patches(side).Coloured(Palette::Distinct, 91644);
+        const Sheet sheet(cvCeil(2 * kLeft + separateWidth + Mm(5) + 4 * side),
+                          cvCeil(kTop + std::max(3 * (h + gap) - gap, 3 * side) + kBottom));
+        return Automatic(sheet.With(gapless).With(separate).Tilted(0.9).On(ScannerNumber(kBright)).Seeded(91144));
+    };
     // A row of three separate patches, the middle one of the paper's white: the other two were gathered as a row of
     // two, a patch and two gaps apart, and it went unmeasured.
     const auto whiteMiddle = [] {
@@ -2433,6 +2452,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              strip, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright",
              "separate patches, white among them", whiteMiddle, Expect::RightOrRefused},
+            {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright",
+             "marks and two charts", besideGapless, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
              "separate patches, white among them", wideGaps, Expect::RightOrRefused},
             {"TurnedPrint_short2of3_4x3_patch8p2x8p5_gap4p5_4mm_beside_3x5_patch12p8_gap0_tiltm0p5_bright",
@@ -2813,6 +2834,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
+    // A gapless chart gathered with separate patches on their pitch, its patches ever farther off the cells.
+    {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright", Verdict::Refused},
     // A row of two separate patches with room for a paper-white one between them, which no edge bounds.
     {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright", Verdict::Refused},
     // A lone patch gathered with separate patches of another size, off their lattice, in no measured cell.
