@@ -133,6 +133,10 @@ constexpr unsigned kFewestEndPitchPatches = 4;
 constexpr double kCellReach = 0.2;
 /// Neighbours of one grid lie less than this many patch sides apart; gaps as wide as patches are refused as such.
 constexpr double kMostCellPitch = 2;
+/// The two steps of a lattice of lines found one by one, across the lines and along them, differ by this factor at
+/// most: rows of patches 1 mm apart, each a chart of its own, with gaps of 8.5 mm between the rows, step 2.1 times as
+/// far across as along.
+constexpr double kMostLatticeRatio = 2.5;
 /// The patches of one print are of one size: lines of one grid, found as charts of their own, whose patches differ by
 /// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
 constexpr double kLargestSizeRatio = 1.5;
@@ -2409,7 +2413,7 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of
     // their own, may stand further apart than their patches' size, their gaps as wide as they like; among them the
     // lattice that they show bounds it, as neither of its steps, across the lines and along them, is more than
-    // kMostCellPitch times the other.
+    // kMostLatticeRatio times the other.
     const auto areNeighbourLines = [&](const MeasuredCentre& first, const MeasuredCentre& beside,
                                        const MeasuredCentre& besideNext, double size, double breadth) {
         const double apart = cv::norm(beside.at - first.at);
@@ -2417,7 +2421,7 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
             return true;
         return isFoundLineByLine(first.list) && isFoundLineByLine(beside.list) && isFoundLineByLine(besideNext.list) &&
-               apart <= kMostCellPitch * step && step <= kMostCellPitch * apart;
+               apart <= kMostLatticeRatio * step && step <= kMostLatticeRatio * apart;
     };
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print

@@ -519,17 +519,18 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
 {
     // Patches of 60 px in 3 rows and 4 columns, 10 px apart along the rows and 70 px between them, wider than the
     // patches, so that each row, or each run of patches of a row, is found as a chart of its own; the cells of
-    // `paper` (row * 4 + column) are left bare.
+    // `paper` (row * 4 + column) are left bare. Rows `rowPitch` px apart, more than twice the pitch along them, still
+    // show one lattice.
     constexpr int kSide = 60;
     constexpr int kColumnPitch = 70;
     constexpr int kRowPitch = 130;
-    const auto sheet = [](std::vector<int> paper) {
-        cv::Mat image(2 * kTop + 3 * kRowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
+    const auto sheet = [](std::vector<int> paper, int rowPitch) {
+        cv::Mat image(2 * kTop + 3 * rowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
         std::vector<ZR::PatchList> lists;
         for (int cell = 0; cell < 12; ++cell) {
             if (std::ranges::count(paper, cell))
                 continue;
-            const cv::Rect box(kLeft + cell % 4 * kColumnPitch, kTop + cell / 4 * kRowPitch, kSide, kSide);
+            const cv::Rect box(kLeft + cell % 4 * kColumnPitch, kTop + cell / 4 * rowPitch, kSide, kSide);
             image(box).setTo(40 + 12 * cell);
             const bool continues = cell % 4 > 0 && !std::ranges::count(paper, cell - 1);
             if (!continues)
@@ -553,14 +554,17 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
         const char* sheet;
         std::vector<int> paper;
         bool leftOut;
+        int rowPitch = kRowPitch;
     } cases[] = {
         {"an inner row a patch short", {7}, true},
         {"a white patch inside a row", {5}, true},
         {"a short last row", {11}, false},
         {"every cell found", {}, false},
+        {"an inner row a patch short, rows 2.1 pitches apart", {7}, true, 150},
+        {"rows 2.7 pitches apart, too far for one lattice", {7}, false, 190},
     };
-    for (const auto& [name, paper, leftOut] : cases) {
-        const auto [image, lists] = sheet(paper);
+    for (const auto& [name, paper, leftOut, rowPitch] : cases) {
+        const auto [image, lists] = sheet(paper, rowPitch);
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
     }
 }

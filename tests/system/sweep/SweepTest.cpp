@@ -2435,6 +2435,20 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + std::max(3 * (h + gap) - gap, 3 * side) + kBottom));
         return Automatic(sheet.With(gapless).With(separate).Tilted(0.9).On(ScannerNumber(kBright)).Seeded(91144));
     };
+    // Columns of 6 mm patches 1 mm apart, each a chart of its own, 8.5 mm between the columns, the last patch of an
+    // inner one of the paper's white: that column ended one short while those beside it went on.
+    const auto columnShort = [] {
+        const double patch = Mm(6);
+        const Chart chart = Chart(5, 6)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(Mm(8.5), Mm(1))
+                                .Coloured(Palette::Distinct, 95007)
+                                .Painted(4, 2, sim::kPaperWhite);
+        const Sheet sheet(cvCeil(2 * kLeft + 6 * Mm(6 + 8.5) - Mm(8.5)),
+                          cvCeil(kTop + 5 * Mm(6 + 1) - Mm(1) + kBottom));
+        return Automatic(sheet.With(chart).Tilted(0.4).On(ScannerNumber(kBright)).Seeded(95007));
+    };
     // A row of three separate patches, the middle one of the paper's white: the other two were gathered as a row of
     // two, a patch and two gaps apart, and it went unmeasured.
     const auto whiteMiddle = [] {
@@ -2452,6 +2466,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              strip, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright",
              "separate patches, white among them", whiteMiddle, Expect::RightOrRefused},
+            {"WhiteInSeparatePatches_endOfInnerColumn_5x6_patch6_gaps8p5x1_tilt0p4_bright",
+             "separate patches, white among them", columnShort, Expect::RightOrRefused},
             {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright",
              "marks and two charts", besideGapless, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
@@ -2836,6 +2852,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
     // A gapless chart gathered with separate patches on their pitch, its patches ever farther off the cells.
     {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright", Verdict::Refused},
+    // Columns found one by one, 2.1 times as far apart as their patches' pitch along them, one ending early.
+    {"WhiteInSeparatePatches_endOfInnerColumn_5x6_patch6_gaps8p5x1_tilt0p4_bright", Verdict::Refused},
     // A row of two separate patches with room for a paper-white one between them, which no edge bounds.
     {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright", Verdict::Refused},
     // A lone patch gathered with separate patches of another size, off their lattice, in no measured cell.
