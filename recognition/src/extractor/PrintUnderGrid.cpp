@@ -135,8 +135,9 @@ constexpr double kCellReach = 0.2;
 constexpr double kMostCellPitch = 2;
 /// The two steps of a lattice of lines found one by one, across the lines and along them, differ by this factor at
 /// most: rows of patches 1 mm apart, each a chart of its own, with gaps of 8.5 mm between the rows, step 2.1 times as
-/// far across as along.
+/// far across as along. Beyond twice, the lines' patches agree in size to this share.
 constexpr double kMostLatticeRatio = 2.5;
+constexpr double kLatticeSizeShare = 0.2;
 /// The patches of one print are of one size: lines of one grid, found as charts of their own, whose patches differ by
 /// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
 constexpr double kLargestSizeRatio = 1.5;
@@ -2420,8 +2421,20 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         const double step = cv::norm(besideNext.at - beside.at);
         if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
             return true;
-        return isFoundLineByLine(first.list) && isFoundLineByLine(beside.list) && isFoundLineByLine(besideNext.list) &&
-               apart <= kMostLatticeRatio * step && step <= kMostLatticeRatio * apart;
+        if (!isFoundLineByLine(first.list) || !isFoundLineByLine(beside.list) || !isFoundLineByLine(besideNext.list))
+            return false;
+        if (apart <= kMostCellPitch * step && step <= kMostCellPitch * apart)
+            return true;
+        // Further apart, only lines of patches of one size, as of one print: the patches of a strip, each a line across
+        // it, and separate ones of twice their size beside it show such a lattice too.
+        const auto sameSize = [&](std::size_t one, std::size_t other) {
+            const cv::Size2f a = lists[one].patchSize_;
+            const cv::Size2f b = lists[other].patchSize_;
+            return std::abs(a.width - b.width) <= kLatticeSizeShare * std::max(a.width, b.width) &&
+                   std::abs(a.height - b.height) <= kLatticeSizeShare * std::max(a.height, b.height);
+        };
+        return apart <= kMostLatticeRatio * step && step <= kMostLatticeRatio * apart &&
+               sameSize(first.list, beside.list) && sameSize(first.list, besideNext.list);
     };
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
