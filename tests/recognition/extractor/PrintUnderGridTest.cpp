@@ -520,30 +520,32 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
     // Patches of 60 px in 3 rows and 4 columns, 10 px apart along the rows and 70 px between them, wider than the
     // patches, so that each row, or each run of patches of a row, is found as a chart of its own; the cells of
     // `paper` (row * 4 + column) are left bare. Rows `rowPitch` px apart, more than twice the pitch along them, still
-    // show one lattice.
+    // show one lattice, where their patches are of one size: the middle row's are `middleSide` px.
     constexpr int kSide = 60;
     constexpr int kColumnPitch = 70;
     constexpr int kRowPitch = 130;
-    const auto sheet = [](std::vector<int> paper, int rowPitch) {
+    const auto sheet = [](std::vector<int> paper, int rowPitch, int middleSide) {
         cv::Mat image(2 * kTop + 3 * rowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
         std::vector<ZR::PatchList> lists;
         for (int cell = 0; cell < 12; ++cell) {
             if (std::ranges::count(paper, cell))
                 continue;
-            const cv::Rect box(kLeft + cell % 4 * kColumnPitch, kTop + cell / 4 * rowPitch, kSide, kSide);
+            const int side = cell / 4 == 1 ? middleSide : kSide;
+            const int inset = (kSide - side) / 2;
+            const cv::Rect box(kLeft + cell % 4 * kColumnPitch + inset, kTop + cell / 4 * rowPitch + inset, side, side);
             image(box).setTo(40 + 12 * cell);
             const bool continues = cell % 4 > 0 && !std::ranges::count(paper, cell - 1);
             if (!continues)
                 lists.emplace_back();
             ZR::PatchList& list = lists.back();
             ZR::Patch patch;
-            patch.center = {box.x + kSide / 2.0, box.y + kSide / 2.0};
+            patch.center = {box.x + side / 2.0, box.y + side / 2.0};
             patch.rect = ZR::ImageRect::FromCvRect(box);
             patch.column = static_cast<std::uint16_t>(list.patches_.size());
             list.Append(patch);
             list.rows_ = 1;
             list.cols_ = static_cast<unsigned>(list.patches_.size());
-            list.patchSize_ = cv::Size2f(kSide, kSide);
+            list.patchSize_ = cv::Size2f(static_cast<float>(side), static_cast<float>(side));
             list.meanInterval_ = {kColumnPitch, kColumnPitch};
             const cv::Rect first = list.patches_.front().rect.GetCvRect();
             list.rect_ = ZR::ImageRect::FromCvRect(first | box);
@@ -555,6 +557,7 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
         std::vector<int> paper;
         bool leftOut;
         int rowPitch = kRowPitch;
+        int middleSide = kSide;
     } cases[] = {
         {"an inner row a patch short", {7}, true},
         {"a white patch inside a row", {5}, true},
@@ -562,9 +565,10 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
         {"every cell found", {}, false},
         {"an inner row a patch short, rows 2.1 pitches apart", {7}, true, 150},
         {"rows 2.7 pitches apart, too far for one lattice", {7}, false, 190},
+        {"rows 2.1 pitches apart, the middle one of smaller patches, a patch short", {7}, false, 150, 40},
     };
-    for (const auto& [name, paper, leftOut, rowPitch] : cases) {
-        const auto [image, lists] = sheet(paper, rowPitch);
+    for (const auto& [name, paper, leftOut, rowPitch, middleSide] : cases) {
+        const auto [image, lists] = sheet(paper, rowPitch, middleSide);
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
     }
 }
