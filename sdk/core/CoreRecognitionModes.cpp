@@ -7,6 +7,7 @@
 #include "base/SdkLog.h"
 #include "chart/CAreaChecker.h"
 #include "chart/CAreaConverter.h"
+#include "charts/IsolationChartExtractor.h"
 #include "core/FlowGuard.h"
 #include "core/RecognitionSteps.h"
 #include "debug/DebugImage.h"
@@ -103,13 +104,52 @@ bool LiesAsAnotherLine(const ZR::RectL& lost, const ZR::RectL& kept, const ZR::P
            std::abs((lostFar - lostNear) - (keptFar - keptNear)) <= width / 4 && apart >= 0 && apart < width;
 }
 
+/// True when four or more charts that went unmeasured are each one solid patch of a patch's size, a gap from another of
+/// them, with no measured patch inside: separate patches of a print of their own, too small or too low for a grid,
+/// beside a chart that was read. A mark at a page's corner, or a lone square beside a chart, stands alone; captions and
+/// symbols are not one solid piece.
+bool DropsSeparatePatches(const std::vector<const ChartImageBase*>& dropped,
+                          const std::vector<const ChartImageBase*>& read)
+{
+    constexpr std::ptrdiff_t kFewestPatches = 4;
+    std::vector<cv::Point2d> measured;
+    for (const ChartImageBase* chart : read) {
+        for (const ZR::Patch& patch : chart->patchList_.patches_) {
+            if (patch.IsValid() && !patch.HasFlag(ZR::PatchFlag::kDeleted))
+                measured.emplace_back(patch.center.x, patch.center.y);
+        }
+    }
+    std::vector<cv::Rect> patches;
+    for (const ChartImageBase* chart : dropped) {
+        const cv::Rect box = chart->clipRange_.BoundingBox().GetCvRect();
+        const bool holdsMeasured =
+            std::ranges::any_of(measured, [&](const cv::Point2d& centre) { return box.contains(centre); });
+        if (!holdsMeasured && IsIsolationChart(chart->clipRange_) && ZR::IsOneSolidPatch(chart->image_))
+            patches.push_back(box);
+    }
+    // Within twice its shorter side of another along both axes, as separate patches of one chart stand.
+    const auto besideAnother = [&](const cv::Rect& a) {
+        const int reach = 2 * std::min(a.width, a.height);
+        return std::ranges::any_of(patches, [&](const cv::Rect& b) {
+            const int apartX = std::max(a.x, b.x) - std::min(a.br().x, b.br().x);
+            const int apartY = std::max(a.y, b.y) - std::min(a.br().y, b.br().y);
+            return &a != &b && apartX <= reach && apartY <= reach;
+        });
+    };
+    const auto unmeasured = std::ranges::count_if(patches, besideAnother);
+    SDKLOG_printf("%s: %d of %zu unmeasured charts are solid patches a gap from another\n", __func__,
+                  static_cast<int>(unmeasured), dropped.size());
+    return unmeasured >= kFewestPatches;
+}
+
 /// True when print cut out as a chart goes unmeasured though it is of a chart's size and shows patches: a chart that
 /// could not be read, or that was read and set aside for its low confidence, is nearly as large along both axes as a
 /// chart that was kept, or could hold two by two of that chart's patches, and windows of even grey make much of it.
 /// Captions, start bars and marks cut out beside a chart are much smaller than that along one axis; a QR symbol, a
 /// photo or a gradient beside a chart is uneven within nearly every window. Print that lies as another line of a strip
 /// that was kept is a line of its chart, however few of its windows are even: patches of nearly the least size leave
-/// few windows wholly inside them.
+/// few windows wholly inside them. So are four or more separate patches cut out each on its own
+/// (DropsSeparatePatches).
 bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
 {
     constexpr double kReadShare = 0.8;
@@ -151,7 +191,7 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
             }
         }
     }
-    return false;
+    return DropsSeparatePatches(dropped, read);
 }
 
 /// True when nothing is left to measure: no chart was read, or every patch of those read was set aside.

@@ -16,16 +16,18 @@ namespace ZR {
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
 ///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch), or when the printed
 ///   edges of the first or the last column, or row, put its patches off the grid's middles (outer columns printed
-///   narrower or wider than the pitch), or when nearly every patch of such a line that shows both edges about a patch
-///   apart puts its middle more than 3 px off the grid's on one side, however their widths differ (a border of the
-///   masked scan run over the outer edges of a defined grid), or when both printed edges of one patch, or the outer
-///   edges of two touching neighbours whose shared edge is too faint to see, put a patch more than 3.5 px off the
-///   grid's middle, or when a straight line through the printed middles of two or more patches of a column, or row,
-///   lies more than 2.4 px from the grid's line at one of them (a narrow gap's edge taken from pieces of both its sides
-///   and its middle, which laid the whole line beside its print); with a definition (`defined` true), also when one
-///   column, or row, of patch centres leans from the others by more than 2.2 px over its length, since the lines of one
-///   print are parallel and a border of the masked scan, a little askew beside a patch's edge, can take that edge's
-///   place;
+///   narrower or wider than the pitch; without a definition, also such a column up to twice as wide laid on the
+///   others' pitch, whose patches run on in their grey beyond their cells to the print's end, or on which the grid
+///   laid two columns that show one patch in nearly every row), or when nearly every patch of such a line that shows
+///   both edges about a patch apart puts its middle more than 3 px off the grid's on one side, however their widths
+///   differ (a border of the masked scan run over the outer edges of a defined grid), or when both printed edges of one
+///   patch, or the outer edges of two touching neighbours whose shared edge is too faint to see, put a patch more
+///   than 3.5 px off the grid's middle, or when a straight line through the printed middles of two or more patches of a
+///   column, or row, lies more than 2.4 px from the grid's line at one of them (a narrow gap's edge taken from pieces
+///   of both its sides and its middle, which laid the whole line beside its print); with a definition (`defined` true),
+///   also when one column, or row, of patch centres leans from the others by more than 2.2 px over its length, since
+///   the lines of one print are parallel and a border of the masked scan, a little askew beside a patch's edge, can
+///   take that edge's place;
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
@@ -96,7 +98,9 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
 /// coordinates.
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// The errors of `MissesPrintedEdges` by axis: kPatchWidthDeviationError where the list misses its print along x,
-/// kPatchHeightDeviationError along y.
+/// kPatchHeightDeviationError along y. The outer patches are judged too by fainter edges, as a light patch shows on
+/// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
+/// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart
@@ -141,5 +145,10 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);
 /// patch is even, and so is one across two steps of a faint ramp; a QR symbol, text, a photo or a gradient is uneven
 /// within nearly every window. Print that is not 8-bit grey, or smaller than a window, is taken to show patches.
 bool ShowsPatches(const cv::Mat& print);
+
+/// True when print cut out with paper round it is one solid patch: its largest piece darker than the paper round it
+/// is at least four fifths of the least patch size along both axes, fills four fifths of its box or more, and holds as
+/// much of the print.
+bool IsOneSolidPatch(const cv::Mat& print);
 
 } // namespace ZR

@@ -110,6 +110,7 @@ int ExtractChart::EachChartProcess()
     // A sheet that is not of these layouts keeps its standard charts, so neither result matters.
     auto isolation = MakeExtractor<IsolationChartExtractor>();
     isolation.SetHookLabelList(hookLabelList_);
+    isolation.SetGapLabelList(gapLabelList_);
     isolation.ExtractChart(pExtractedChartList_);
 
     auto strip = MakeExtractor<StripChartExtractor>();

@@ -8,6 +8,7 @@
 #include "foundation/Result.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -16,10 +17,17 @@ bool IsIsolation(const ChartImageBase* chart)
     return chart && chart->type_ == ZR::ChartType::kIsolation;
 }
 
+/// How far a bar may stand out beside the patches that it lies in line with, in pixels (1 mm).
+constexpr int kBarInLine = 12;
+
 /// The box of an isolation chart while it gathers its neighbours.
 class GrowingBox {
 public:
-    GrowingBox(const ZR::ImageRect& start, cv::Point reach) : box_(ZR::BoxOf(start)), reach_(reach) {}
+    /// `bars` are thin marks that may bridge the paper between the box and a neighbour; they join nothing themselves.
+    GrowingBox(const ZR::ImageRect& start, cv::Point reach, std::span<const tagGapArea> bars = {})
+        : box_(ZR::BoxOf(start)), reach_(reach), bars_(bars)
+    {
+    }
 
     /// Grows over the rectangle if it is within reach, and tells whether it did.
     bool Join(const ZR::ImageRect& rect)
@@ -45,12 +53,45 @@ private:
         const auto own = ZR::OrientedBox::Of(box_, axis);
         const auto other = ZR::OrientedBox::Of(rect, axis);
         const int distance = std::max(own.along.first - other.along.last, other.along.first - own.along.last);
-        return 0 < distance && distance < ZR::Coord(reach_, axis) &&
-               other.across.LiesStrictlyIn(own.across.Widened(ZR::Coord(reach_, ZR::Other(axis))));
+        return 0 < distance && other.across.LiesStrictlyIn(own.across.Widened(ZR::Coord(reach_, ZR::Other(axis)))) &&
+               (distance < ZR::Coord(reach_, axis) || IsBridged(own, other, axis));
+    }
+
+    /// True when bars in line with the other box bridge the paper between it and this one in steps shorter than the
+    /// reach. Strip targets print such spacers between their patches; where white patches come between two printed
+    /// ones on a large print, the paper between those is wider than the reach, and the strip would fall apart into
+    /// one-patch charts that leave its white patches out.
+    bool IsBridged(const ZR::OrientedBox& own, const ZR::OrientedBox& other, ZR::Axis axis) const
+    {
+        const int barDirection = axis == ZR::Axis::X ? tagGapArea::kVertical : tagGapArea::kHorizontal;
+        const bool ahead = other.along.first > own.along.last;
+        // The paper between the two, as distances from this box's side that faces the other.
+        const int start = ahead ? own.along.last : own.along.first;
+        const auto fromStart = [&](int position) { return ahead ? position - start : start - position; };
+        const int end = fromStart(ahead ? other.along.first : other.along.last);
+        std::vector<ZR::Span> steps;
+        for (const tagGapArea& bar : bars_) {
+            const auto box = ZR::OrientedBox::Of(ZR::BoxOf(bar.rect), axis);
+            ZR::Span step{fromStart(box.along.first), fromStart(box.along.last)};
+            if (step.first > step.last)
+                std::swap(step.first, step.last);
+            if (bar.direction == barDirection && box.across.LiesStrictlyIn(other.across.Widened(kBarInLine)) &&
+                0 < step.first && step.last < end)
+                steps.push_back(step);
+        }
+        std::ranges::sort(steps, {}, &ZR::Span::first);
+        int reached = 0;
+        for (const ZR::Span& step : steps) {
+            if (step.first - reached >= ZR::Coord(reach_, axis))
+                return false;
+            reached = std::max(reached, step.last);
+        }
+        return !steps.empty() && end - reached < ZR::Coord(reach_, axis);
     }
 
     ZR::RectL box_;
     cv::Point reach_;
+    std::span<const tagGapArea> bars_;
 };
 
 } // namespace
@@ -72,7 +113,8 @@ int IsolationChartExtractor::ProcessForIsolationChart()
     // The list begins with the chart of the largest area.
     if (!charts.empty() && !IsIsolation(charts[0]))
         return THERE_IS_NOT_VARO_BUT_MAXAREA_IS_NOT_ISOLATION;
-    UnificationOfIsolationChart(pPaperImage_, &charts, hookLabelList_, gl_nIsolateExtendXmax, gl_nIsolateExtendYmax);
+    UnificationOfIsolationChart(pPaperImage_, &charts, hookLabelList_, gl_nIsolateExtendXmax, gl_nIsolateExtendYmax,
+                                gapLabelList_);
     return SUCCESS;
 }
 
@@ -93,7 +135,7 @@ void DerivateIsolationChartFromStdChart(ChartImageList* list)
 }
 
 bool UnificationOfIsolationChart(ChartImageBase* paperImage, ChartImageList* list, std::vector<tagHookArea>& hooks,
-                                 int extendX, int extendY)
+                                 int extendX, int extendY, const std::vector<tagGapArea>& bars)
 {
     ChartImageBase* seed = nullptr;
     for (const auto& chart : *list) {
@@ -103,7 +145,7 @@ bool UnificationOfIsolationChart(ChartImageBase* paperImage, ChartImageList* lis
     if (!seed)
         return false;
 
-    UnificationOfEachIsolationChart(seed, list, extendX, extendY);
+    UnificationOfEachIsolationChart(seed, list, extendX, extendY, bars);
     UnificationOfIsolationChartAndHookArea(seed, list, hooks, extendX, extendY);
     ReExtractIsolationChart(paperImage, seed);
     PreparationOfDeletion(seed, list);
@@ -111,9 +153,10 @@ bool UnificationOfIsolationChart(ChartImageBase* paperImage, ChartImageList* lis
     return true;
 }
 
-void UnificationOfEachIsolationChart(ChartImageBase* chart, ChartImageList* list, int extendX, int extendY)
+void UnificationOfEachIsolationChart(ChartImageBase* chart, ChartImageList* list, int extendX, int extendY,
+                                     const std::vector<tagGapArea>& bars)
 {
-    GrowingBox box(chart->clipRange_, {extendX, extendY});
+    GrowingBox box(chart->clipRange_, {extendX, extendY}, bars);
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& other : *list) {

@@ -70,11 +70,24 @@ constexpr double kLineOffPrint = 2.4;
 constexpr std::size_t kFewestLinePatches = 2;
 /// Patches that show both edges, over which that line is carried on along a strip to the patches that show none.
 constexpr std::size_t kFewestStripEdgePatches = 3;
+/// Carried on along a strip farther beyond those patches than they span, the line's own error grows with the distance
+/// (on strips measured within 2 px it lay up to 2.4 px from the grid's line out there), so there the grid's line must
+/// lie 0.3 mm from it, as far as one patch's edges must put its middle, for the strip to be measured beside its print;
+/// and it is carried so far only from twice as many patches, whose slope is the surer.
+constexpr double kStripLineFarOffPrint = kPatchOffCentre;
+constexpr std::size_t kFewestFarStripEdgePatches = 2 * kFewestStripEdgePatches;
 constexpr double kAgreeingShare = 0.75;
 /// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
 /// put the grid's size out by a narrow gap's width.
 constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
+/// An outer line may be printed up to twice as wide as the others: laid on their pitch, its print ends up to this many
+/// patches beyond its cells.
+constexpr double kWidestOuterLine = 1;
+/// Where a patch of such a line shows no inner edge, the grid's line beside it stands for that edge, but only where its
+/// print ends more than this share of a patch beyond its cell: a line up to half as wide again as the others, measured
+/// in its middle, ends no farther out.
+constexpr double kBeyondWithoutInnerEdge = 0.25;
 /// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
 constexpr std::size_t kFewestNarrowerPatches = 2;
 /// Two patches that show both edges one width apart tell the size a chart is printed at, where too few show theirs
@@ -171,7 +184,7 @@ constexpr int kGatheredBorder = 12;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
-/// A single patch beside bare cells that lies off the grid's lattice may be a misprint; two tell another print.
+/// A single patch beside bare cells printed at another size may be a misprint; two tell another print.
 constexpr int kFewestPatchesOffLattice = 2;
 /// The fewest outer lines of another print's touching patches that a grid may take in before it is refused.
 constexpr unsigned kFewestOtherLines = 2;
@@ -821,6 +834,169 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     return offset < -kOffCentre && agreeing >= kAgreeingShare * static_cast<double>(reaches.size());
 }
 
+/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
+double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvRound(std::min(from, to)));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
+    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
+    double sum = 0;
+    int count = 0;
+    for (int at = first; at <= last; ++at) {
+        for (int line = band.start; line < band.end; ++line) {
+            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : kWhite;
+}
+
+/// True when the patches of an outer line across the axis, on the side given by `sign`, run on in their own grey
+/// beyond their cells to where the print ends, in one place, so far that their middles lie more than 0.3 mm off the
+/// grid's: the outer line is printed wider than the others, up to twice as wide, and the grid laid it on their pitch,
+/// so that each cell holds only the inner part of its patch. A patch's inner edge, where it shows, gives its inner
+/// side, else the grid's line between it and its neighbour does, where the print ends far enough beyond the cell that
+/// no wider line measured in its middle would reach so far. The print up to that end must be of the patch's
+/// grey: a spacer of another grey along the outer line, or a mark beyond the paper, is not the patch. A light patch's
+/// end against the paper is a weaker step than a patch's edge, and is looked for as such. Patches of the paper's grey
+/// show no end.
+bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis along, int sign, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const unsigned index = sign < 0 ? 0 : count - 1;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    std::vector<double> offsets; // of the printed middles from the grid's, outwards
+    for (const Patch& patch : list.patches_) {
+        if ((alongX ? patch.column : patch.row) != index)
+            continue;
+        const auto window = MiddleOf(scan, list, patch);
+        if (!window || !window->solid || std::abs(window->grey - paper) <= kBareDiff)
+            continue;
+        const double centre = alongX ? patch.center.x : patch.center.y;
+        const double middle = alongX ? patch.center.y : patch.center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const double least = std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0);
+        const auto end =
+            EdgeFrom(scan, along, centre + sign * size / 4, size / 4 + kWidestOuterLine * size, sign, band, least);
+        if (!end)
+            continue;
+        const double reach = sign * (*end - centre);
+        const double beyond = reach - size / 2;
+        if (beyond > kPastEdgeBlur &&
+            std::abs(BandMean(scan, along, centre + sign * size / 2, *end - sign * kPastEdgeBlur, band) -
+                     window->grey) > kSolidBand)
+            continue;
+        if (const auto inner = EdgeFrom(scan, along, centre - sign * size / 4, size / 2, -sign, band, least))
+            offsets.push_back((reach - sign * (centre - *inner)) / 2);
+        else if (beyond > kBeyondWithoutInnerEdge * size)
+            offsets.push_back((reach - size / 2) / 2);
+    }
+    if (offsets.size() < kFewestEdgePatches)
+        return false;
+    const double offset = MedianOf(offsets);
+    const double agreement = kEdgeAgreement + kLargestLean / 2;
+    const auto agreeing =
+        std::ranges::count_if(offsets, [&](double other) { return std::abs(other - offset) <= agreement; });
+    ZR_LOG("%s(axis:%u): line %u, %td of %zu patches that run on outwards agree on a middle %.1f px off\n", __func__,
+           static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
+    return offset > kPatchOffCentre && agreeing >= kAgreeingShare * static_cast<double>(offsets.size());
+}
+
+/// True when, at either end along the axis, the outer line and the next one in show one patch in nearly every line
+/// across: both windows of one grey, and the print between their middles of that grey too, with no gap or edge of
+/// another grey, while the next pair in is not so alike. An outer line printed about twice as wide as the others, laid
+/// on their pitch, gives the grid two lines on it, each measured off its middle. Patches of the paper's grey tell
+/// nothing; neighbours of a tone ramp are alike all along the line, and so are passed over by the pair beside them.
+/// Where no gap parts the patches, two neighbours of one grey look the same, and some targets have several: there
+/// three such lines tell it only where the print under both cells spans other than two patches, as a line less or more
+/// than twice as wide does, and otherwise four are needed.
+bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = alongX ? Axis::Y : Axis::X;
+    const unsigned count = grid.Count(along);
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    if (count < 3 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    const bool gapped = Coord(list.meanInterval_, along) - size > kMostHiddenGap;
+    const auto patchAt = [&](unsigned line, unsigned index) {
+        return alongX ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+    };
+    const auto bandAcross = [&](double middle) {
+        return cv::Range(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    };
+    const auto isOnePatch = [&](unsigned line, unsigned first, unsigned second, bool throughPrint) {
+        const auto& one = grid.WindowAt(along, line, first);
+        const auto& other = grid.WindowAt(along, line, second);
+        if (!one || !other || !one->solid || !other->solid || std::abs(one->grey - paper) <= kBareDiff)
+            return std::optional<bool>();
+        if (std::abs(one->grey - other->grey) > kSamePatchDiff)
+            return std::optional(false);
+        if (!throughPrint)
+            return std::optional(true);
+        const Patch* from = patchAt(line, first);
+        const Patch* to = patchAt(line, second);
+        if (!from || !to)
+            return std::optional<bool>();
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        const double between = BandMean(scan, along, alongX ? from->center.x : from->center.y,
+                                        alongX ? to->center.x : to->center.y, bandAcross(middle));
+        return std::optional(std::abs(between - (one->grey + other->grey) / 2.0) <= kSamePatchDiff);
+    };
+    // The print of the pair, from the first edge out from the outer cell's middle to the first one in from the next
+    // cell's, spans other than two patches and the gap between, by more than twice kOffCentre, or ends in no edge.
+    const auto spansOtherThanTwo = [&](unsigned line, unsigned outer, unsigned next, int sign) {
+        const Patch* first = patchAt(line, outer);
+        const Patch* second = patchAt(line, next);
+        const auto& window = grid.WindowAt(along, line, outer);
+        if (!first || !second || !window)
+            return false;
+        const double least = std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0);
+        const double span = size / 2 + kWidestOuterLine * size;
+        const auto outerEnd = EdgeFrom(scan, along, alongX ? first->center.x : first->center.y, span, sign,
+                                       bandAcross(alongX ? first->center.y : first->center.x), least);
+        const auto innerEnd = EdgeFrom(scan, along, alongX ? second->center.x : second->center.y, span, -sign,
+                                       bandAcross(alongX ? second->center.y : second->center.x), least);
+        return !outerEnd || !innerEnd ||
+               std::abs(std::abs(*outerEnd - *innerEnd) - (Coord(list.meanInterval_, along) + size)) > 2 * kOffCentre;
+    };
+    for (const unsigned outer : {0U, count - 1}) {
+        const int sign = outer == 0 ? -1 : 1;
+        const unsigned next = outer == 0 ? 1 : count - 2;
+        const unsigned further = outer == 0 ? 2 : count - 3;
+        int pairs = 0;
+        int same = 0;
+        int offSize = 0;
+        int innerPairs = 0;
+        int innerSame = 0;
+        for (unsigned line = 0; line < grid.Count(across); ++line) {
+            if (const auto one = isOnePatch(line, outer, next, true)) {
+                ++pairs;
+                same += *one;
+                offSize += *one && spansOtherThanTwo(line, outer, next, sign);
+            }
+            if (const auto one = isOnePatch(line, next, further, false)) {
+                ++innerPairs;
+                innerSame += *one;
+            }
+        }
+        ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines (%d spanning other than two), the "
+               "next pair in %d of %d\n",
+               __func__, static_cast<unsigned>(along), outer, same, pairs, offSize, innerSame, innerPairs);
+        const bool enough = pairs >= kFewestPairs || (pairs >= static_cast<int>(kFewestEdgePatches) &&
+                                                      (gapped || offSize >= kAgreeingShare * same));
+        if (enough && same >= kHalfPitchSameShare * pairs && innerSame < kHalfPitchSameShare * innerPairs)
+            return true;
+    }
+    return false;
+}
+
 /// True when nearly every patch of an outer line that shows both its printed edges, as far apart as a patch of the
 /// grid's size, puts its middle more than kOffCentre from the grid's on one side: the grid's line lies beside the
 /// print, though the edges disagree too much to agree on one width. With a definition a border of the masked scan a few
@@ -1095,17 +1271,24 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
     return {mean, xx > 0 ? std::optional(xy / xx) : std::nullopt};
 }
 
+/// How far the grid's lines lie from their print, near the patches that show it and, along a strip, farther out.
+struct LineOffPrint {
+    double near = 0;
+    double farOut = 0;
+};
+
 /// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
 /// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
 /// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
 /// fit follows the whole line and leaves out the scatter of each patch's edges. In a chart of that single line, the
-/// distance counts at its other patches too, as far beyond those as they span.
-double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
+/// distance counts at its other patches too: as far beyond those as they span as `near`, and farther out as `farOut`.
+LineOffPrint LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along,
+                                 double printed)
 {
     const bool alongX = along == Axis::X;
     const unsigned lines = alongX ? list.cols_ : list.rows_;
     const unsigned length = alongX ? list.rows_ : list.cols_;
-    double largest = 0;
+    LineOffPrint largest;
     for (unsigned line = 0; line < lines; ++line) {
         // Each patch's place along the line, and how far its printed middle lies from the grid's.
         std::vector<cv::Point2d> offsets;
@@ -1119,7 +1302,7 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
         const FittedLine fit = FitLine(offsets);
         const double slope = fit.slope.value_or(0);
         for (const cv::Point2d& offset : offsets)
-            largest = std::max(largest, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
+            largest.near = std::max(largest.near, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
         if (lines == 1 && offsets.size() >= kFewestStripEdgePatches) {
             // A strip's two sides are parallel, and so its printed middles lie on one straight line all along it, over
             // the patches of the paper's white too, which show no edges; where one side was found askew, the grid's
@@ -1127,8 +1310,13 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
             const double span = offsets.back().x - offsets.front().x;
             for (unsigned k = 0; k < length; ++k) {
                 const ShownEdges& edges = shown[alongX ? k * list.cols_ + line : line * list.cols_ + k];
-                if (edges.measured && k + span >= offsets.front().x && k <= offsets.back().x + span)
-                    largest = std::max(largest, std::abs(fit.mean.y + slope * (k - fit.mean.x)));
+                if (!edges.measured)
+                    continue;
+                const bool near = k + span >= offsets.front().x && k <= offsets.back().x + span;
+                if (!near && offsets.size() < kFewestFarStripEdgePatches)
+                    continue;
+                double& off = near ? largest.near : largest.farOut;
+                off = std::max(off, std::abs(fit.mean.y + slope * (k - fit.mean.x)));
             }
         }
     }
@@ -1144,7 +1332,8 @@ double LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList
 /// print, left the grid only the block's ends to space its rows by, and one end was found beyond the print. With a
 /// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
 /// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
-/// than 0.2 mm from the grid's line at one of them: the whole line would be measured beside its print. The edges found
+/// than 0.2 mm from the grid's line at one of them, or carried on along a strip, where it lies farther from those
+/// patches than they span, more than 0.3 mm: the whole line would be measured beside its print. The edges found
 /// are left in `found`, when given, for the test along both axes. With `farther`, an edge that a patch does not show
 /// within the search is looked for on, where it shows the other (SeekMissingEdgesFarther).
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined, bool wholeLines,
@@ -1169,10 +1358,10 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
         return true;
     if (!wholeLines)
         return false;
-    const double line = LargestLineOffPrint(shown, list, along, printed);
-    ZR_LOG("%s(axis:%u): a line of patches' printed middles lies %.2f px off the grid's\n", __func__,
-           static_cast<unsigned>(along), line);
-    return line > kLineOffPrint;
+    const LineOffPrint line = LargestLineOffPrint(shown, list, along, printed);
+    ZR_LOG("%s(axis:%u): a line of patches' printed middles lies %.2f px off the grid's, %.2f px farther out\n",
+           __func__, static_cast<unsigned>(along), line.near, line.farOut);
+    return line.near > kLineOffPrint || line.farOut > kStripLineFarOffPrint;
 }
 
 /// True when a printed edge found at `edge` in the middle half of a patch's breadth, around `middle` across the axis,
@@ -1278,6 +1467,104 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
+/// Whether a patch can show printed edges of its own: its middle is solid, and more than 10 levels darker than the
+/// paper. The first step out of a patch of the paper's grey is other print.
+bool ShowsItsOwnEdges(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper)
+{
+    const auto window = MiddleOf(scan, list, patch);
+    return window && window->solid && window->grey < paper - kFaintInk;
+}
+
+/// The first step out from inside a patch on either side along the axis, of half the strength that other edges need,
+/// as a light patch blurs into the paper beside it over a few pixels, less steeply than the edge between two patches.
+/// A spacer or a mark printed against the patch lies beyond that step.
+ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    return {centre, EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band, kEdgeStep / 2),
+            EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band, kEdgeStep / 2), true};
+}
+
+/// How far a patch's fainter edges put its middle from the grid's, where both show, `printed` apart.
+std::optional<double> FainterOffset(const ShownEdges& edges, double printed)
+{
+    if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > kEdgeAgreement)
+        return std::nullopt;
+    return (*edges.low + *edges.high) / 2 - edges.centre;
+}
+
+/// True when an outer patch's fainter edges along the axis put it more than 0.3 mm (kPatchOffCentre) off its cell,
+/// where the edges that the other checks look for do not show, as on a light patch: both its edges, as far apart as
+/// the patches are printed, put its middle so far off; or its outer edge lies so far inside the cell's end, at the
+/// printed size. Beyond a chart's outer patches lies paper, so the outer edge shows where the print ends, where the
+/// inner one shows a neighbour's edge across a narrow gap instead, or none between gapless neighbours. A print that
+/// reaches beyond the cell's end tells nothing alone: a neighbour's or a spacer's end lies there where the step between
+/// it and the patch is too faint. `shown` holds the edges of each patch along the axis, outer patches too, which tell
+/// the printed size.
+bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis along,
+                              const std::vector<ShownEdges>& shown)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch ||
+        shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
+        return false;
+    const double printed = PrintedSize(shown, size);
+    double largest = 0;
+    for (const Patch& patch : list.patches_) {
+        const unsigned index = alongX ? patch.column : patch.row;
+        if ((index != 0 && index + 1 != count) || !ShowsItsOwnEdges(scan, list, patch, *paper))
+            continue;
+        const ShownEdges edges = FainterEdgesOf(scan, list, patch, along);
+        if (const auto offset = FainterOffset(edges, printed))
+            largest = std::max(largest, std::abs(*offset));
+        if (index == 0 && edges.low)
+            largest = std::max(largest, printed / 2 - (edges.centre - *edges.low));
+        if (index + 1 == count && edges.high)
+            largest = std::max(largest, printed / 2 - (*edges.high - edges.centre));
+    }
+    ZR_LOG("%s(axis:%u): an outer patch's fainter edges put it %.1f px off its cell (printed size %.1f)\n", __func__,
+           static_cast<unsigned>(along), largest, printed);
+    return largest > kPatchOffCentre;
+}
+
+/// The axis along which a patch lies farther off, where its fainter edges along both axes, each pair as far apart as
+/// the patches are printed, put its middle more than 0.3 mm (kPatchOffCentre) from the grid's in all, though less along
+/// each axis: as MissesPatchMiddles, on light patches, or between gapless neighbours whose shared edge is too faint for
+/// the edges that the other checks look for. `shown` holds the edges of each patch along x and along y, which tell the
+/// printed size.
+std::optional<Axis> MissesMiddlesByFainterEdges(const cv::Mat& scan, const PatchList& list,
+                                                const std::array<std::vector<ShownEdges>, 2>& shown)
+{
+    const auto paper = PaperGrey(scan, list);
+    if (!paper || list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+        return std::nullopt;
+    const double printedX = PrintedSize(shown[0], list.patchSize_.width);
+    const double printedY = PrintedSize(shown[1], list.patchSize_.height);
+    double largest = 0;
+    std::optional<Axis> farther;
+    for (const Patch& patch : list.patches_) {
+        if (!ShowsItsOwnEdges(scan, list, patch, *paper))
+            continue;
+        const auto dx = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::X), printedX);
+        const auto dy = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::Y), printedY);
+        if (!dx || !dy || std::hypot(*dx, *dy) <= largest)
+            continue;
+        largest = std::hypot(*dx, *dy);
+        farther = std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
+    }
+    ZR_LOG("%s: a patch's fainter edges put its middle %.1f px off\n", __func__, largest);
+    return largest > kPatchOffCentre ? farther : std::nullopt;
+}
+
 /// True when the first or the last line along the axis (a row, along x) is short, filled up at an end with cells of
 /// the paper's grey, and its patches show both edges, two or more of them and all alike, within the search of the
 /// grid's size but at a width more than twice the agreement of one print's patches from the grid's printed one. Only
@@ -1321,24 +1608,6 @@ bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, 
         }
     }
     return false;
-}
-
-/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
-double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
-{
-    const bool alongX = along == Axis::X;
-    const int first = std::max(0, cvRound(std::min(from, to)));
-    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
-    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
-    double sum = 0;
-    int count = 0;
-    for (int at = first; at <= last; ++at) {
-        for (int line = band.start; line < band.end; ++line) {
-            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
-            ++count;
-        }
-    }
-    return count > 0 ? sum / count : kWhite;
 }
 
 /// The printed edges of whatever patch lies under a cell, along the axis: the first edge either side of the cell's
@@ -1465,11 +1734,12 @@ bool LiesOffTheLattice(const Patch& patch, Axis axis, const PrintedEdges& under,
 /// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
 /// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
 /// more than 0.3 mm from the cell's, or show a width or height more than twice the agreement of one print's patches
-/// from the grid's printed one; where the next line ends in two or more such cells too, those of both lines are
-/// judged together as well. The cells beside a short last line of a print, or beside its patches of the paper's white,
-/// hold patches of its own size in their middles. Where a chart and another of other patches beside it, closer
-/// than their gaps, were read as one grid on the pitch of one of them, the grid reached over bare paper beside the
-/// smaller one, and the other's patches would be measured off their middles.
+/// from the grid's printed one, or where the only one that shows them puts its middle so far off; where the next
+/// line ends in two or more such cells too, those of both lines are judged together as well. The cells beside a short
+/// last line of a print, or beside its patches of the paper's white, hold patches of its own size in their middles.
+/// Where a chart and another of other patches beside it, closer than their gaps, were read as one grid on the pitch of
+/// one of them, the grid reached over bare paper beside the smaller one, and the other's patches would be measured off
+/// their middles.
 bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                        const std::array<std::vector<ShownEdges>, 2>& edges)
 {
@@ -1482,6 +1752,15 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
     const auto isBare = [&](Cell at) {
         const auto grey = grid.At(Axis::X, at.first, at.second);
         return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    // Of the cells given, those whose patch's printed edges put its middle off the cell's.
+    const auto offMiddle = [&](const std::vector<Cell>& beside) {
+        return PatchesOffTheGrid(scan, list, grid, paper, beside,
+                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                                     const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre;
+                                 })
+            .second;
     };
     // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
     // grid's lattice.
@@ -1526,6 +1805,10 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                            "patches lie off the lattice\n",
                            __func__, static_cast<unsigned>(along), line, bare, paper, off, shown);
                     if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown)
+                        return true;
+                    // Where one patch alone shows its edges, a misprint may give it another size, but its middle off
+                    // the cell's says that the cell would be measured beside its print.
+                    if (shown == 1 && off == 1 && offMiddle(beside) == 1)
                         return true;
                 }
             }
@@ -2942,6 +3225,33 @@ bool ShowsPatches(const cv::Mat& print)
     return even >= kFewestEven && even >= kEvenShare * counted;
 }
 
+bool IsOneSolidPatch(const cv::Mat& print)
+{
+    if (print.empty() || print.type() != CV_8UC1)
+        return false;
+    cv::Mat ink;
+    cv::threshold(print, ink, PaperRound(print) - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat middles;
+    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    int largest = 0;
+    for (int label = 1; label < components; ++label) {
+        if (largest == 0 || stats.at<int>(label, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = label;
+    }
+    if (largest == 0)
+        return false;
+    const int width = stats.at<int>(largest, cv::CC_STAT_WIDTH);
+    const int height = stats.at<int>(largest, cv::CC_STAT_HEIGHT);
+    const int area = stats.at<int>(largest, cv::CC_STAT_AREA);
+    // Cut out by its blurred outline, a patch a little under the least size still counts: the grid may miss it, and
+    // its print would go unmeasured. A mark's or a caption's other pieces take a share of the print that a patch's
+    // have not.
+    return width >= kSolidPatchShare * gl_nPatchWidthMin && height >= kSolidPatchShare * gl_nPatchHeightMin &&
+           area >= kSolidPatchShare * width * height && area >= kSolidPatchShare * cv::countNonZero(ink);
+}
+
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
@@ -2964,11 +3274,13 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
     if (const auto axis = MissesPatchMiddles(scan, list, false, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    if (const auto axis = MissesMiddlesByFainterEdges(scan, list, edges))
+        flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
-        ShowsEdgesInMiddles(scan, list, Axis::X, false))
+        ShowsEdgesInMiddles(scan, list, Axis::X, false) || OuterPatchLiesOffItsCell(scan, list, Axis::X, edges[0]))
         flags |= kPatchWidthDeviationError;
     if (MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true) ||
-        ShowsEdgesInMiddles(scan, list, Axis::Y, false))
+        ShowsEdgesInMiddles(scan, list, Axis::Y, false) || OuterPatchLiesOffItsCell(scan, list, Axis::Y, edges[1]))
         flags |= kPatchHeightDeviationError;
     return flags;
 }
@@ -3031,6 +3343,16 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper &&
         (EndsInANarrowMark(scan, list, grid, Axis::X, *paper) || EndsInANarrowMark(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
+    if (paper && (RunsOnBeyondOuterCells(scan, list, Axis::X, -1, *paper) ||
+                  RunsOnBeyondOuterCells(scan, list, Axis::X, +1, *paper)))
+        flags |= kPatchWidthDeviationError;
+    if (paper && (RunsOnBeyondOuterCells(scan, list, Axis::Y, -1, *paper) ||
+                  RunsOnBeyondOuterCells(scan, list, Axis::Y, +1, *paper)))
+        flags |= kPatchHeightDeviationError;
+    if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
+        flags |= kPatchWidthDeviationError;
+    if (paper && SplitsOuterLine(scan, list, grid, Axis::Y, *paper))
+        flags |= kPatchHeightDeviationError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,8 @@ constexpr int kLeastBareLines = 2;
 /// A patch this near the grey of the paper round the chart is bare paper, or a patch of the paper's white; one further
 /// from it is print, however light.
 constexpr int kBareDiff = 4;
+/// Paper beside a patch's end in a band this share of it, or more, is the paper round the chart.
+constexpr double kPaperShare = 0.125;
 
 /// A character is much darker than a ground that is not itself black, and neither of them is a mere speck.
 constexpr unsigned kMinGroundGrey = 20;
@@ -172,6 +176,25 @@ std::optional<unsigned> DominantGrey(const cv::Mat& image, const RectL& box)
     unsigned position = 0; // Deep black makes no peak.
     Histogram_FindPeaks(histogram.data(), Count(histogram), &position, nullptr, kSmoothingWindow, nullptr);
     return position;
+}
+
+/// The lightest grey that covers at least kPaperShare of the box less the rim; nothing when that lies off the image.
+/// Where a patch runs on into the box and ends there, the paper beyond its end shows beside its grey.
+std::optional<unsigned> LightestLargeGrey(const cv::Mat& image, const RectL& box)
+{
+    GreyHistogram histogram{};
+    if (!CalcRectAreaHistogram(histogram, image, box, kPatchInsideMargin))
+        return std::nullopt;
+    std::vector<unsigned> peaks;
+    std::vector<unsigned> smoothed;
+    Histogram_FindPeaks(histogram.data(), Count(histogram), nullptr, &peaks, kSmoothingWindow, &smoothed);
+    const double total = std::accumulate(histogram.begin(), histogram.end(), 0.0);
+    std::optional<unsigned> lightest;
+    for (const unsigned peak : peaks) {
+        if (peak < smoothed.size() && smoothed[peak] >= kPaperShare * total)
+            lightest = std::max(lightest.value_or(0), peak);
+    }
+    return lightest;
 }
 
 struct Peak {
@@ -408,7 +431,22 @@ bool ChartProcessorBase::CompareColorAndDelete(ZR::PatchList& list, Axis axis, i
         patch->flags |= ZR::PatchFlag::kDeleted;
     list.confidenceFlags_ |= ZR::ConfidenceFlag::kOuterWhiteDeletedWarning;
     // A line of patches so light that the grid's edges missed them, yet printed: they would not be measured. Only bare
-    // paper tells that; the backing beyond the paper's edge may be of another grey.
+    // paper tells that; the backing beyond the paper's edge may be of another grey. Where the band beyond holds the
+    // paper beside print of the line's grey, the line lay on an outer patch printed wider than a pitch, which runs on
+    // into the band and ends there: its grey is not the paper's, however alike the two bands are.
+    if (IsScanned(*band, axis, *pCisImage_)) {
+        for (const ZR::Patch* patch : patches) {
+            const RectL box = patch->rect.BoundingBox();
+            const auto grey = DominantGrey(pCisImage_->image_, box);
+            // Only the paper's part of the band: the backing beyond its edge is brighter.
+            RectL beyond = MovedInto(box, *band, axis);
+            if (paperBox_ && !beyond.Intersect(*paperBox_))
+                continue;
+            const auto paper = LightestLargeGrey(pCisImage_->image_, beyond);
+            if (grey && paper && *paper > *grey)
+                largestDiff = std::max(largestDiff, static_cast<int>(*paper - *grey));
+        }
+    }
     if (largestDiff > kBareDiff && IsOnPaper(*band, axis, paperBox_)) {
         list.confidenceFlags_ |= ZR::ConfidenceFlag::kPatchCountMismatchError;
         ZR_LOG("Its patches differ from the paper by up to %d: print left unmeasured\n", largestDiff);

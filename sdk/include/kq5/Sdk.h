@@ -236,7 +236,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
 ///                      the paper's white), or when the printed edges put the first or the last column, or row, off
 ///                      the grid's (outer columns of another width; without a definition, also outer columns, or
-///                      rows, printed narrower than the pitch whose only visible edge is the print's end), or when
+///                      rows, printed narrower than the pitch whose only visible edge is the print's end, and outer
+///                      columns printed wider, up to twice as wide, laid on the others' pitch, whose patches run on
+///                      in their grey beyond their cells to the print's end, more than 0.3 mm off the cells' middles,
+///                      or on which the grid laid two columns that show one patch in nearly every row), or when
 ///                      nearly every patch of the first or the last column, or row, that shows both printed edges
 ///                      about a patch apart puts its middle more than 3 px off the grid's on one side, however their
 ///                      widths differ (with a definition, a border of the masked scan run over the print's outer
@@ -278,15 +281,22 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      with a definition, in RECOG_AUTO, the grid read from the masked scan is judged so again on the
 ///                      scan as taken, its outer patches too, the printed size found as above: a small chart that
 ///                      the alignment laid a few pixels off its print, whose grid took the masked scan's outline of
-///                      the defined area for its outer edges),
+///                      the defined area for its outer edges; there a first or last patch is judged too by the first
+///                      steps out from inside it of half the strength that other edges need, where its two edges, a
+///                      printed size apart, put its middle more than 3.5 px off, or its outer edge lies more than
+///                      3.5 px inside the end of its cell: an outer row of light patches, or a small chart's outer
+///                      patch whose inner edge showed a neighbour's across a narrow gap, laid off its print by the
+///                      masked scan's outline; and where such edges of a patch along both axes put its middle more
+///                      than 3.5 px off in all),
 ///                      or when a straight line through the printed middles of two or more patches of one column, or
 ///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
 ///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from
 ///                      pieces of both its sides and its middle, which laid the whole line beside its print, or askew,
 ///                      though no one patch is 3.5 px off; in a chart of a single column, or row, where three or more
 ///                      patches show both edges, also at any patch of it no farther beyond them than they span,
-///                      patches of the paper's white that show no edges among them: a strip whose one side was found
-///                      askew, so that the white patches at its far end would be measured off their middles),
+///                      patches of the paper's white that show no edges among them, and where six or more do, more
+///                      than 3.5 px (0.3 mm) at any patch farther out: a strip whose one side was found askew, so that
+///                      the white patches at its far end would be measured off their middles),
 ///                      or when three or more patches of one column, or row, and at least three in four of those
 ///                      that show a printed edge inside their middle half, running on across the patch, show it at
 ///                      one place within 1.5 px of each other (with a definition, the first and the last patch left
@@ -306,7 +316,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      row), or when an outer row (column) of the grid ends in two or more cells of bare paper and,
 ///                      of the patches beside them, in the columns (rows) across those cells or in the rest of that row
 ///                      (column), two or more and three in four of those that show their edges lie more than 0.3 mm off
-///                      their cells' middles or show a width or height more than 3 px from the grid's printed one (a
+///                      their cells' middles or show a width or height more than 3 px from the grid's printed one, or
+///                      the only one that shows its edges lies more than 0.3 mm off its cell's middle (a
 ///                      chart and another of other patches beside it, closer than their gaps, read as one grid on the
 ///                      pitch of one of them), or when of the patches of an outer row (column) that show their edges
 ///                      two or more and three in four stand apart, with the paper's grey just beyond both edges along
@@ -379,9 +390,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      for paper, which would not be measured; a mark beside a chart is darker); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
-///                      short last row of patches nearly as light as the paper, which would not be measured; a row
-///                      beside the paper's edge, where the scanner's backing lies beyond it and no paper to compare
-///                      with, is left out with the warning alone), and when, beside rows (columns) so left out,
+///                      short last row of patches nearly as light as the paper, which would not be measured; also
+///                      where the band beyond it holds the paper beside print of its grey: an outer row printed wider
+///                      than a pitch, on which it lay; a row beside the paper's edge, where the scanner's backing lies
+///                      beyond it and no paper to compare with, is left out with the warning alone), and when, beside
+///                      rows (columns) so left out,
 ///                      the first or the last column (row) that is kept holds two or more patches, or the only one,
 ///                      all within 4 grey levels of its cells left out (the paper itself cut out as the chart, as where
 ///                      the paper's edges were found wrongly on a noisy scan: its margins, bounded by the paper's edge
@@ -400,7 +413,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (as long as it, both ends within half a patch of its ends, as broad to within a quarter of a
 ///                      patch, and less than a patch from it) is refused with 0x00200000 however few of its windows
 ///                      are even: rows of patches of nearly the least size, parted by their gaps into strips, one of
-///                      which gave no grid.
+///                      which gave no grid. So are four or more charts left unmeasured that are each one solid patch,
+///                      at least four fifths of the least patch size each way and within twice its shorter side of
+///                      another such, with no measured patch inside: separate patches a little under the least size,
+///                      each cut out alone and too low for a grid, beside a chart that was read.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only

@@ -99,6 +99,25 @@ TEST(IsolationChartExtractor, GathersPatchesAndHooksWithinReach)
     });
 }
 
+// A strip target's spacers between white patches: too thin to be patches, they bridge the paper beyond the reach.
+TEST(IsolationChartExtractor, ReachesOverSpacersInLine)
+{
+    const cv::Rect first(300, 300, 110, 110);
+    const cv::Rect far(1100, 300, 100, 100);
+    ExpectCharts({
+        {"bridged", {first, {600, 300, 20, 110}, {850, 300, 20, 100}, far}, {{kIsolation, {300, 300, 898, 110}}}},
+        {"bars off the line",
+         {first, {600, 320, 20, 110}, {850, 320, 20, 100}, far},
+         {{kIsolation, first}, {kIsolation, {1100, 300, 98, 98}}}},
+        {"bars across the line",
+         {first, {600, 340, 110, 20}, {850, 340, 110, 20}, far},
+         {{kIsolation, first}, {kIsolation, {1100, 300, 98, 98}}}},
+        {"a step out of reach",
+         {first, {500, 300, 20, 100}, far},
+         {{kIsolation, first}, {kIsolation, {1100, 300, 98, 98}}}},
+    });
+}
+
 const cv::Rect kStripInk(500, 500, 600, 100);
 
 TEST(StripChartExtractor, JoinsPieces)

@@ -5,18 +5,18 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
-// patches narrower than the grid's, a single column that runs on over bare paper, ends in a cell of bare paper off its
-// pitch or leans from its print towards patches that show no edges, bare paper between small charts off their lattice,
-// an outer line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off centre, a strip's
-// rows that the ends of a block of one colour space off centre, separate patches whose grid took in a gap, bare cells
-// at a line's end beside another chart's patches, an outer line of another chart's patches (but not numbers printed in
-// the first row's patches), a lone mark in line with a row, to which the grid was drawn out over bare paper, the rows
-// of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on
-// over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of two or
-// three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a
-// patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a
-// photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, and a lone patch
-// gathered with separate patches in no cell.
+// patches narrower than the grid's, an outer line printed wider and laid on the others' pitch, a single column that
+// runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
+// no edges, bare paper between small charts off their lattice, an outer line that a bar beside the chart drew out,
+// touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
+// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
+// outer line of another chart's patches (but not numbers printed in the first row's patches), a lone mark in line with
+// a row, to which the grid was drawn out over bare paper, the rows of a two-row grid beside the print, a strip in line
+// whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a
+// list laid off its print (also the grid of a chart of two or three patches), lines found one by one that reach over
+// bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart
+// that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a
+// light patch beside a small chart in no list, and a lone patch gathered with separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1046,6 +1046,14 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          0,
          true,
          true},
+        {"a short last row of one patch", {16, 17, 18, 19}, {}, 0, {}, 0},
+        {"a short last row of one patch, misprinted narrower", {16, 17, 18, 19}, {15}, -8, {}, 0},
+        {"another chart's patch alone beside bare cells, off its cell's middle",
+         {16, 17, 18, 19},
+         {15},
+         0,
+         {0, 14},
+         kPatchCountMismatchError},
         {"another chart's wider patches beside the corner", corner, besideCorner, 16, {}, kPatchCountMismatchError},
         {"another chart's patches off the lattice", corner, besideCorner, 0, {0, 14}, kPatchCountMismatchError},
         {"another chart's patches off the lattice, an edge in their cells' middle half",
@@ -1645,6 +1653,59 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
     }
 }
 
+TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
+{
+    // A grid of 4 by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider outwards,
+    // from its cells' inner side; with `split`, the grid has a sixth column, which lies on the outer half of that
+    // column.
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kPaperGrey = 230;
+    const struct {
+        const char* sheet;
+        bool row;
+        int wider;
+        int gap;
+        bool light;
+        bool split;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"as wide as the others", false, 0, 0, false, false, 0},
+        {"the last column 1.4 times as wide", false, 48, 0, false, false, kPatchWidthDeviationError},
+        {"the last row 1.4 times as wide, with gaps", true, 48, 20, false, false, kPatchHeightDeviationError},
+        {"the last column 1.4 times as wide, of light patches", false, 48, 20, true, false, kPatchWidthDeviationError},
+        {"a spacer of the patches' grey along the last column", false, 5, 0, false, false, 0},
+        {"the last column twice as wide, laid as two", false, kSide, 0, false, true, kPatchWidthDeviationError},
+    };
+    for (const auto& [sheet, row, wider, gap, light, split, expected] : cases) {
+        const int outer = row ? kManyRows - 1 : kManyColumns - 1;
+        // Neighbours 30 levels apart, so that every edge between them shows.
+        const auto tone = [&](int r, int c) {
+            const bool isOuter = (row ? r : c) >= outer;
+            return light && isOuter ? kPaperGrey - 14 - 2 * ((r + c) % 2) : 40 + 30 * ((r + c) % 4);
+        };
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int r, int c) {
+                const int along = row ? r : c;
+                const int across = row ? c : r;
+                cv::Rect part(gap / 2, gap / 2, kSide - gap, kSide - gap);
+                if (along > outer) // the outer line's print beyond its cells
+                    part = row ? cv::Rect(part.x, 0, part.width, wider - gap / 2)
+                               : cv::Rect(0, part.y, wider - gap / 2, part.height);
+                else if (along == outer && wider > 0)
+                    part = row ? cv::Rect(part.x, part.y, part.width, kSide - gap / 2)
+                               : cv::Rect(part.x, part.y, kSide - gap / 2, part.height);
+                if (part.width > 0 && part.height > 0)
+                    box(part).setTo(row ? tone(std::min(along, outer), across) : tone(across, std::min(along, outer)));
+            },
+            row ? kManyRows + 1 : kManyRows, row ? kManyColumns : kManyColumns + 1);
+        ZR::PatchList list = split ? Grid(kManyRows, kManyColumns + 1) : Grid(kManyRows, kManyColumns);
+        list.patchSize_ = cv::Size2d(kSide - gap, kSide - gap);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesASingleColumnThatRunsOnOverBarePaper)
 {
     constexpr int kLength = 7;
@@ -1847,25 +1908,30 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
 
 TEST(PrintUnderGrid, RefusesASingleColumnThatLeansFromItsPrintTowardsPatchesThatShowNoEdges)
 {
-    // A strip of ten patches whose last ones are the paper's white: they show no edges, so that only the printed ones
-    // tell where the strip's sides run. The grid's column leans `lean` pixels a row from the print, through its
-    // middle printed patch, as where one of the strip's sides was found askew.
-    constexpr int kLength = 10;
+    // A strip whose last patches are the paper's white: they show no edges, so that only the printed ones tell where
+    // the strip's sides run. The grid's column leans `lean` pixels a row from the print, through its middle printed
+    // patch, as where one of the strip's sides was found askew.
     const struct {
         const char* sheet;
+        int length;
         int printed; ///< The rows printed from the first; the others are the paper's white.
         double lean;
         ConfidenceFlags expected;
     } cases[] = {
-        {"a column that follows its print", 6, 0, 0},
-        {"a column that leans 1.1 px by its last white patch", 6, 0.17, 0},
-        {"a column that leans 3.3 px by its last white patch", 6, 0.5, kPatchWidthDeviationError},
-        {"three printed patches tell too little to carry the line on over seven white ones", 3, 0.5, 0},
+        {"a column that follows its print", 10, 6, 0, 0},
+        {"a column that leans 1.1 px by its last white patch", 10, 6, 0.17, 0},
+        {"a column that leans 3.3 px by its last white patch", 10, 6, 0.5, kPatchWidthDeviationError},
+        {"three printed patches tell too little to carry the line on over seven white ones", 10, 3, 0.5, 0},
+        // Farther out than its printed patches span, a right strip's line carried on strays more from its grid.
+        {"a column that leans 1.1 px within the printed patches' span, 2.6 px by the last of 22 white ones", 30, 8, 0.1,
+         0},
+        {"a column that leans 1.7 px within the printed patches' span, 4.1 px by the last of 22 white ones", 30, 8,
+         0.16, kPatchWidthDeviationError},
     };
-    for (const auto& [sheet, printed, lean, expected] : cases) {
+    for (const auto& [sheet, length, printed, lean, expected] : cases) {
         const cv::Mat scan =
-            Scan([&](cv::Mat box, int row, int) { box.setTo(row < printed ? 40 + 25 * (row % 2) : 230); }, kLength, 1);
-        ZR::PatchList grid = Grid(kLength, 1);
+            Scan([&](cv::Mat box, int row, int) { box.setTo(row < printed ? 40 + 25 * (row % 2) : 230); }, length, 1);
+        ZR::PatchList grid = Grid(length, 1);
         const double pivot = (printed - 1) / 2.0;
         for (ZR::Patch& patch : grid.patches_)
             patch.center.x += lean * (patch.row - pivot);
@@ -2050,6 +2116,54 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
     EXPECT_EQ(ZR::CheckPrintedEdges(cv::Mat(), Grid(2, 1)), 0u);
 }
 
+TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
+{
+    // A grid whose first row (or column) is of light patches, 18 levels darker than the paper: too faint a step for
+    // the edges that the other checks look for.
+    constexpr int kGap = 6;
+    constexpr int kLines = 3;
+    constexpr int kDarkSpacer = 60;
+    constexpr int kNearSpacer = 206; ///< Too near the light patches' grey for a step between them to show.
+    const struct {
+        const char* list;
+        bool lightColumn;
+        cv::Point2d off; ///< How far the light line lies from its print.
+        int spacer = 0;  ///< The grey of a spacer printed against the light line's outer side.
+        ConfidenceFlags expected = 0;
+    } cases[] = {
+        {"a light first row in place", false, {0, 0}},
+        {"a light first row 2 px off both ways, as patches measured in their place may be", false, {2, -2}},
+        {"a light first row 4.5 px inside its print", false, {0, 4.5}, 0, kPatchHeightDeviationError},
+        {"a light first row 4.5 px beyond its print", false, {0, -4.5}, 0, kPatchHeightDeviationError},
+        {"a light first column 4.5 px inside its print", true, {4.5, 0}, 0, kPatchWidthDeviationError},
+        {"a light first row 2.8 px off along both axes, 4 px in all", false, {2.8, 2.8}, 0, kPatchWidthDeviationError},
+        // The first step out of the patch is its own edge, and a spacer beyond it does not move it; a spacer of nearly
+        // the patch's grey moves it outwards, which alone tells nothing.
+        {"a light first row in place, a dark spacer against it", false, {0, 0}, kDarkSpacer},
+        {"a light first row 4.5 px inside its print, a dark spacer against it",
+         false,
+         {0, 4.5},
+         kDarkSpacer,
+         kPatchHeightDeviationError},
+        {"a light first row in place, a spacer of nearly its grey against it", false, {0, 0}, kNearSpacer},
+    };
+    for (const auto& [name, lightColumn, off, spacer, expected] : cases) {
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool light = (lightColumn ? column : row) == 0;
+                box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap))
+                    .setTo(light ? 212 : 40 + 30 * ((row + column) % 4));
+            },
+            kLines, kLines);
+        if (spacer != 0)
+            scan(cv::Rect(kLeft, kTop + kGap / 2 - 10, kLines * kSide, 10)).setTo(spacer);
+        ZR::PatchList list = GappedGrid(kGap, kLines, kLines);
+        MovePatches(
+            list, [&](const ZR::Patch& patch) { return (lightColumn ? patch.column : patch.row) == 0; }, off);
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
+    }
+}
+
 /// Print cut out as a chart, `side` px square with 30 px of the paper round it, painted by `grey(x, y)` and then given
 /// the noise of the scanner.
 cv::Mat CutOut(int side, const std::function<double(int, int)>& grey)
@@ -2120,6 +2234,34 @@ TEST(PrintUnderGrid, TellsPatchesCutOutAsAChartFromASymbolAGradientOrAPhoto)
     // What cannot be judged is taken for patches, so that it is not measured unseen.
     EXPECT_TRUE(ZR::ShowsPatches(cv::Mat()));
     EXPECT_TRUE(ZR::ShowsPatches(cv::Mat(300, 300, CV_8UC3, cv::Scalar::all(128))));
+}
+
+TEST(PrintUnderGrid, TellsASeparatePatchCutOutAloneFromAMarkOrACaption)
+{
+    // Print in a square of 70 px, paper elsewhere; the least patch is gl_nPatchWidthMin by gl_nPatchHeightMin px.
+    const auto box = [](int width, int height) {
+        return [=](int x, int y) { return x < width && y < height ? 90.0 : 230.0; };
+    };
+    const int least = std::min(gl_nPatchWidthMin, gl_nPatchHeightMin);
+    const struct {
+        const char* print;
+        std::function<double(int, int)> grey;
+        bool expected;
+    } cases[] = {
+        {"a patch of the least size", box(least, least), true},
+        {"a patch 5 mm wide and 4.25 mm high, its blur under the least height", box(60, least - 4), true},
+        {"a square mark of 3 mm", box(35, 35), false},
+        {"a light patch, 15 levels under the paper", [](int x, int y) { return x < 60 && y < 60 ? 215.0 : 230.0; },
+         true},
+        {"the outline of a patch, 6 px wide",
+         [=](int x, int y) { return x < 60 && y < 60 && (x < 6 || y < 6 || x >= 54 || y >= 54) ? 40.0 : 230.0; },
+         false},
+        {"a caption of four strokes", [](int x, int y) { return y < 60 && x % 16 < 8 ? 40.0 : 230.0; }, false},
+    };
+    for (const auto& [print, grey, expected] : cases)
+        EXPECT_EQ(ZR::IsOneSolidPatch(CutOut(70, grey)), expected) << print;
+    EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat()));
+    EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat(100, 100, CV_8UC3, cv::Scalar::all(128))));
 }
 
 } // namespace

@@ -119,6 +119,26 @@ TEST_F(PatchesOfAChart, JudgeALineLeftOutAsPaperOnlyAgainstPaper)
     }
 }
 
+TEST_F(PatchesOfAChart, LoseALineOnOuterPatchesWiderThanAPitchOnlyWithAnError)
+{
+    // The extrapolated left column lies on the inner rows' outer patches, printed from the found column's edge
+    // outwards to `from`, where they end, or a tint runs on beyond the band where the line before would lie.
+    const struct {
+        const char* name;
+        int from;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {"patches that end in the band beyond", 390, kOuterWhiteDeletedWarning | kPatchCountMismatchError},
+        {"a tint that runs on past the band beyond", 300, kOuterWhiteDeletedWarning},
+    };
+    PrintInside();
+    for (const auto& [name, from, flags] : cases) {
+        SCOPED_TRACE(name);
+        whole.image_(cv::Rect(from, 550, 550 - from, 300)) = 150;
+        ExpectNineKeptWith(flags);
+    }
+}
+
 TEST_F(PatchesOfAChart, KeepAnOuterLineOfBarePaperThatEdgesBoundOnlyWithAnError)
 {
     // As where the paper itself was cut out as the chart: the margin beside the print lies between the paper's edge and

@@ -421,6 +421,14 @@ const TargetLayout kTargetLayouts[] = {
     // edges' search.
     {"22_Hexagons_Scaled1p25_OneStrip", "printtarg 22", "-d3 -R -f12", "-i22 -h -a1.25 -L -R5551 -p120x300", 0.9,
      kShadow, kMayRefuse},
+    // A single strip, not shuffled, whose white patches come two and three between printed ones: more paper than
+    // separate patches are gathered across, bridged only by the spacers between the white patches.
+    {"51_Hexagons_Scaled1p2_Unshuffled_A4", "printtarg 51", "-d5 -e6 -f14", "-i51 -h -a1.2 -r -L -R8066 -pA4", -0.25,
+     kBright, kMayRefuse},
+    // A single strip, not shuffled, of nine printed patches and 27 white ones between black spacers, one of whose
+    // sides was found 0.15 degree off the other: its last white patches lie 3.8 px beside the grid's column.
+    {"51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", "printtarg 51", "-d3 -R -f12",
+     "-i51 -b -a0.7 -r -L -R22968 -pLegal", 0.1, kBright, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -507,7 +515,8 @@ std::vector<SweepCase> DefinedGrids()
 
 /// Charts of two to four patches with their colours as the definition, in the automatic mode. The masked scan outlines
 /// the aligned area, and the grid read from it takes the outline for its outer edges: on so small a chart the alignment
-/// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges.
+/// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges, and one
+/// read by a dim scanner, with noise and uneven column gains.
 std::vector<SweepCase> SmallDefinedCharts()
 {
     struct Small {
@@ -519,16 +528,20 @@ std::vector<SweepCase> SmallDefinedCharts()
         int scanner;
         Palette palette;
         unsigned seed;
+        bool noisy = false;
     };
     const Small charts[] = {{2, 1, 8.6, 0, -0.3, kBright, Palette::Distinct, 61276},
                             {3, 1, 12.8, 0, -1.3, kBright, Palette::Target, 94129},
                             {2, 2, 5.4, 0.75, -0.2, kShadow, Palette::Target, 46880},
-                            {1, 4, 13.6, 1, -1.2, kShadow, Palette::Distinct, 86901}};
+                            {1, 4, 13.6, 1, -1.2, kShadow, Palette::Distinct, 86901},
+                            {1, 4, 10.4, 0.25, 0.6, kShadow, Palette::Distinct, 83027},
+                            {3, 1, 11.65, 0, -0.5, kShadow, Palette::Distinct, 83003},
+                            {2, 4, 9.35, 0, 0.5, kShadow, Palette::Target, 81063, true}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed] : charts) {
+    for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed, noisy] : charts) {
         const std::string name = "DefinedAuto_small_" + std::to_string(rows) + "x" + std::to_string(columns) + "_gap" +
                                  Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) + "_" +
-                                 ScannerName(scanner);
+                                 ScannerName(scanner) + (noisy ? "_noisy" : "");
         cases.push_back({name, "automatic, small defined chart",
                          [=] {
                              const double patch = Mm(patchMm);
@@ -536,8 +549,12 @@ std::vector<SweepCase> SmallDefinedCharts()
                              const Chart chart =
                                  Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, seed);
                              const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
-                             return Defined(printed, printed.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed),
-                                            RECOG_AUTO);
+                             Scanner scanning = ScannerNumber(scanner);
+                             if (noisy) {
+                                 scanning.noise = 3.5;
+                                 scanning.unevenness = 0.03;
+                             }
+                             return Defined(printed, printed.Tilted(tilt).On(scanning).Seeded(seed), RECOG_AUTO);
                          },
                          Expect::RightOrRefused});
     }
@@ -793,27 +810,33 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
          },
          Expect::RightOrRefused});
     // Patches defined 6 % smaller than printed, at the printed pitch: the alignment lay 3.3 px off across the columns
-    // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off.
-    cases.push_back({"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", "definition mode, grid",
-                     [] {
-                         const double patch = Mm(7.289);
-                         const double gap = Mm(3.983);
-                         const Chart chart =
-                             Chart(8, 5).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 5083);
-                         const Sheet printed = SheetFor(8, 5, patch, gap).With(chart);
-                         Prepared setup = Defined(
-                             printed, printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083), RECOG_DEFINITION);
-                         tKQ5_AreaPosition& position = setup.chart->positions[0];
-                         const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
-                             const double reduced = std::lround(side * 0.94);
-                             start = static_cast<std::uint32_t>(std::lround(start + (side - reduced) / 2));
-                             side = static_cast<std::uint32_t>(reduced);
-                         };
-                         smaller(position.patchWidth, position.left);
-                         smaller(position.patchHeight, position.top);
-                         return setup;
-                     },
-                     Expect::RightOrRefused});
+    // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off. In
+    // the automatic mode the grid's first row, of light patches, took the masked scan's border 6 px inside its print
+    // for its upper edges, and lay 2.8 to 3.7 px below its print.
+    for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
+        const bool automatic = mode == RECOG_AUTO;
+        cases.push_back(
+            {std::string(automatic ? "DefinedAuto" : "Defined") + "_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow",
+             automatic ? "automatic, defined grid" : "definition mode, grid",
+             [mode] {
+                 const double patch = Mm(7.289);
+                 const double gap = Mm(3.983);
+                 const Chart chart =
+                     Chart(8, 5).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 5083);
+                 const Sheet printed = SheetFor(8, 5, patch, gap).With(chart);
+                 Prepared setup = Defined(printed, printed.Tilted(-0.099).On(Scanner::ShadowLine()).Seeded(5083), mode);
+                 tKQ5_AreaPosition& position = setup.chart->positions[0];
+                 const auto smaller = [](std::uint32_t& side, std::uint32_t& start) {
+                     const double reduced = std::lround(side * 0.94);
+                     start = static_cast<std::uint32_t>(std::lround(start + (side - reduced) / 2));
+                     side = static_cast<std::uint32_t>(reduced);
+                 };
+                 smaller(position.patchWidth, position.left);
+                 smaller(position.patchHeight, position.top);
+                 return setup;
+             },
+             Expect::RightOrRefused});
+    }
     // A target printed 14 % taller than its page, beyond what a print may differ by: the alignment scaled the
     // definition to it but laid it a row down, and the grid read through the mask took a row of bare paper for white
     // patches.
@@ -1526,6 +1549,26 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(grid(rows, columns, patchMm, gapMm, palette, seed).Tilted(tilt).On(scanning).Seeded(seed));
         };
     };
+    // A grid whose first or last column is printed `share` times as wide as the others, outwards from its inner edge.
+    // `paint` may give patches of the outer column, or of the next one in, greys of their own.
+    const auto widerOuter = [](bool first, double share, int rows, int columns, double patchMm, double gapMm,
+                               double tilt, int scanner, unsigned seed,
+                               const std::function<void(Chart&, Chart&)>& paint = {}) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            const double gap = Mm(gapMm);
+            const double wide = share * patch;
+            const double inner = (columns - 1) * (patch + gap) - gap;
+            Chart outer = Chart(rows, 1).Patches(wide, patch).Gaps(gap).Coloured(Palette::Target, seed + 7);
+            Chart others = Chart(rows, columns - 1).Patches(patch).Gaps(gap).Coloured(Palette::Target, seed);
+            if (paint)
+                paint(outer, others);
+            Sheet sheet(cvCeil(2 * kLeft + inner + gap + wide), cvCeil(kTop + rows * (patch + gap) - gap + kBottom));
+            sheet = sheet.With(outer.At(first ? kLeft : kLeft + inner + gap, kTop))
+                        .With(others.At(first ? kLeft + wide + gap : kLeft, kTop));
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
     // A grid whose last row lacks its last patch, with gaps of their own between columns and between rows.
     const auto oneShort = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
                              int scanner, unsigned seed) {
@@ -1821,6 +1864,32 @@ std::vector<SweepCase> OtherPrints()
              return Automatic(place(0, kShadow, 83010)(sheet.With(chart).With(last)));
          },
          Expect::RightOrRefused},
+        // A gapless first column 1.4 times as wide, laid on the others' pitch: each cell held the inner part of its
+        // patch, whose print runs on beyond it, and was measured 21 px off its middle.
+        {"WideColumn_first1p4_patch9_gap0_5x5_tilt1_shadow", "grid, wider outer column",
+         widerOuter(true, 1.4, 5, 5, 9, 0, 1, kShadow, 91064), Expect::RightOrRefused},
+        // A gapless first column 1.55 times as wide, one patch of it of its neighbour's grey: the line laid on it
+        // looked
+        // like the band beyond it, which holds the rest of the patches and the paper, and was left out as paper.
+        {"WideColumn_first1p55_patch9p5_gap0_likeNeighbour_4x5_tilt0p3_shadow", "grid, wider outer column",
+         widerOuter(true, 1.55, 4, 5, 9.5, 0, 0.3, kShadow, 91153,
+                    [](Chart& outer, Chart& others) {
+                        outer = outer.Painted(1, 0, sim::Rgb::Grey(178));
+                        others = others.Painted(1, 0, sim::Rgb::Grey(178));
+                    }),
+         Expect::RightOrRefused},
+        // A first column of light patches 1.7 times as wide, with gaps of 1.5 mm: left out as paper in the same way.
+        {"WideColumn_first1p7_patch8_gap1p5_light_4x6_tilt0p6_bright", "grid, wider outer column",
+         widerOuter(true, 1.7, 4, 6, 8, 1.5, 0.6, kBright, 91210,
+                    [](Chart& outer, Chart&) {
+                        constexpr std::uint8_t kLight[] = {220, 209, 200, 212};
+                        for (int row = 0; row < 4; ++row)
+                            outer = outer.Painted(row, 0, sim::Rgb::Grey(kLight[row]));
+                    }),
+         Expect::RightOrRefused},
+        // A last column twice as wide, with gaps of 1 mm: the grid laid two columns on it, both off its middle.
+        {"WideColumn_last2_patch10_gap1_5x5_tiltm0p9_bright", "grid, wider outer column",
+         widerOuter(false, 2, 5, 5, 10, 1, -0.9, kBright, 91235), Expect::RightOrRefused},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -2187,7 +2256,12 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
              stairs({{6, 4, 7.45, 2.45, 8.7, {{0, 0}, {5, 0}}}, {6, 4, 10.85, 0}}, 21, -1, kBright, 45051),
              Expect::RightOrRefused},
             {"SmallPatches_cornerSquares5p2_beside_5x6_patch8_gap1p5_tilt0p8_bright", "marks and two charts",
-             cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused}};
+             cornerSquares(5.2, 0.8, kBright, 5), Expect::RightOrRefused},
+            // Separate patches lower than the least patch, each cut out as a chart of its own that gave no grid, above
+            // and to the left of a gapless chart: all eight went unmeasured, and the chart was measured as a success.
+            {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright",
+             "separate patches beside a chart",
+             stairs({{2, 4, 5.05, 3.2, 4.25}, {4, 4, 10.3, 0}}, 8, -0.5, kBright, 52048), Expect::RightOrRefused}};
 }
 
 /// Charts cut out with a few pixels of paper round their print, where the band of an edge's step runs on past the
@@ -2469,6 +2543,18 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(kLeft + 4 * Mm(8 + 4.7) - Mm(4.7) + kLeft), cvCeil(below + 3 * Mm(6.15) + kBottom));
         return Automatic(sheet.With(upper).With(lower).Tilted(-0.45).On(ScannerNumber(kShadow)).Seeded(72072));
     };
+    // Separate patches 2.45 mm beside a gapless chart of two columns, closer than their gaps: the two were read as one
+    // grid on the separate patches' pitch, whose first column ends in five cells of bare paper, and of the gapless
+    // chart's patches above them only one showed its edges, 46 px off its cell's middle.
+    const auto besideGapless = [] {
+        const Chart left = Chart(3, 2).At(kLeft, kTop).Patches(Mm(9.9)).Coloured(Palette::Target, 76053);
+        const double beside = kLeft + 2 * Mm(9.9) + Mm(2.45);
+        const Chart right =
+            Chart(7, 7).At(beside, kTop).Patches(Mm(11.05)).Gaps(Mm(2.9)).Coloured(Palette::Target, 76054);
+        const double width = 7 * Mm(11.05 + 2.9) - Mm(2.9);
+        const Sheet sheet(cvCeil(beside + width + kLeft), cvCeil(kTop + width + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(76053));
+    };
     // Two columns of two patches of 7.5 mm, 14.5 mm apart: cut out apart and gathered on a pitch a little under the
     // patches' size, which set two columns of bare paper between them, measured as patches.
     const auto apart = [] {
@@ -2528,7 +2614,9 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", "marks and two charts", aPatchApart,
              Expect::RightOrRefused},
             {"TwoCharts_3x3_patch11p85_gap0p8_1p4mm_beside_4x2_patch11p75_gap2p7_tilt0p6_shadow",
-             "marks and two charts", nearlyOneSize, Expect::RightOrRefused}};
+             "marks and two charts", nearlyOneSize, Expect::RightOrRefused},
+            {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", "marks and two charts",
+             besideGapless, Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2750,6 +2838,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // its rows' height from them: its rows are 88 px high where the print's are 118, each 14.6 px above its patch.
     // Neighbours touch, white ones between them, so round each cell's lower side the edge search finds no printed edge.
     {"Target_22_Hexagons_Scaled1p25_OneStrip", Verdict::Refused},
+    // Gathered as one strip, its grid runs on over the paper to a mark above it and the spacers below its end.
+    {"Target_51_Hexagons_Scaled1p2_Unshuffled_A4", Verdict::Refused},
+    // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
+    {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
@@ -2826,6 +2918,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
     {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
+    {"DefinedAuto_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
     {"Defined_41_printedTaller15pc", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
@@ -2871,8 +2964,14 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
+    {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", Verdict::Refused},
     // A last column of wider patches on the others' pitch, whose printed edges put its middles off the cells'.
     {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", Verdict::Refused},
+    // A wider outer column whose cells held only part of its patches, or which was left out as paper.
+    {"WideColumn_first1p4_patch9_gap0_5x5_tilt1_shadow", Verdict::Refused},
+    {"WideColumn_first1p55_patch9p5_gap0_likeNeighbour_4x5_tilt0p3_shadow", Verdict::Refused},
+    {"WideColumn_first1p7_patch8_gap1p5_light_4x6_tilt0p6_bright", Verdict::Refused},
+    {"WideColumn_last2_patch10_gap1_5x5_tiltm0p9_bright", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
@@ -2890,6 +2989,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
     {"DefinedAuto_small_2x2_gap0p75_patch5p4_tiltm0p2_shadow", Verdict::Refused},
     {"DefinedAuto_small_1x4_gap1_patch13p6_tiltm1p2_shadow", Verdict::Refused},
+    // An outer patch whose grid lay 3.9 (3.2) px beyond its print's outer end, where its inner edge showed its
+    // neighbour's across a gap of 3 px (where the edges between gapless neighbours were too faint to show).
+    {"DefinedAuto_small_1x4_gap0p25_patch10p4_tilt0p6_shadow", Verdict::Refused},
+    {"DefinedAuto_small_3x1_gap0_patch11p65_tiltm0p5_shadow", Verdict::Refused},
+    // Gapless neighbours on a noisy scan whose grid lay 2.9 px off along each axis at a corner, 4.2 px in all, where
+    // only the fainter edges showed both.
+    {"DefinedAuto_small_2x4_gap0_patch9p35_tilt0p5_shadow_noisy", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
@@ -2908,6 +3014,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
     {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
     {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", Verdict::Refused},
+    // Patches lower than the least patch, cut out each alone, give no grid; the chart beside them is no measurement of
+    // the sheet.
+    {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright", Verdict::Refused},
 };
 
 bool IsStrict()
