@@ -1144,38 +1144,6 @@ std::optional<double> OneWidth(const std::vector<double>& widths)
     return width;
 }
 
-/// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
-/// agree (a short row of outlined patches, one of which shows only its outline); else the grid's own `size`, which is
-/// only as good as the lines it was measured on. But where every patch that shows both edges shows them one width
-/// apart, narrower than the grid's size by more than the search, the patches are printed at that width: the grid's
-/// lines took in a gap beside the print, as separate patches of one size with wide gaps between them show.
-double PrintedSize(const std::vector<ShownEdges>& shown, double size)
-{
-    std::vector<double> widths;
-    std::vector<double> narrower;
-    for (const ShownEdges& edges : shown) {
-        if (!edges.low || !edges.high)
-            continue;
-        const double width = *edges.high - *edges.low;
-        if (std::abs(width - size) <= kPrintedSizeSearch)
-            widths.push_back(width);
-        else if (width < size)
-            narrower.push_back(width);
-    }
-    if (widths.size() >= kFewestEdgePatches)
-        return MedianOf(widths);
-    // A chart of two or three patches, or one whose light patches show no edge, has fewer to go by; where those that
-    // show both edges show them one width apart, that is the printed width, and the grid's own size, put out by the
-    // lines that gave it, is not.
-    if (const auto width = OneWidth(widths))
-        return *width;
-    if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
-        if (const auto width = OneWidth(narrower))
-            return *width;
-    }
-    return size;
-}
-
 /// The width at which patches are printed where it is wider than a host defined them, by more than the search: of
 /// the patches that show both edges, at least three, and three in four, show them one width apart, that far beyond the
 /// defined width. An alignment of the narrower defined patches on such print can settle along either side of each, half
@@ -1200,6 +1168,45 @@ std::optional<double> WiderThanDefined(const std::vector<ShownEdges>& shown, dou
         static_cast<double>(agreeing) < kAgreeingShare * static_cast<double>(showing))
         return std::nullopt;
     return width;
+}
+
+/// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
+/// agree (a short row of outlined patches, one of which shows only its outline); else the grid's own `size`, which is
+/// only as good as the lines it was measured on. But where every patch that shows both edges shows them one width
+/// apart, narrower than the grid's size by more than the search, the patches are printed at that width: the grid's
+/// lines took in a gap beside the print, as separate patches of one size with wide gaps between them show. And where
+/// none shows the grid's size, but most show one wider width (WiderThanDefined), that is the printed size: the grid's
+/// lines were spaced by another print beside this one, as two charts of one patch size and other gaps show.
+double PrintedSize(const std::vector<ShownEdges>& shown, double size)
+{
+    std::vector<double> widths;
+    std::vector<double> narrower;
+    for (const ShownEdges& edges : shown) {
+        if (!edges.low || !edges.high)
+            continue;
+        const double width = *edges.high - *edges.low;
+        if (std::abs(width - size) <= kPrintedSizeSearch)
+            widths.push_back(width);
+        else if (width < size)
+            narrower.push_back(width);
+    }
+    if (widths.size() >= kFewestEdgePatches)
+        return MedianOf(widths);
+    // A chart of two or three patches, or one whose light patches show no edge, has fewer to go by; where those that
+    // show both edges show them one width apart, that is the printed width, and the grid's own size, put out by the
+    // lines that gave it, is not.
+    if (const auto width = OneWidth(widths))
+        return *width;
+    if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
+        if (const auto width = OneWidth(narrower))
+            return *width;
+    }
+    // Cells far smaller than their patches lie off the patches' middles by as much as the grid's lines are off theirs.
+    if (widths.empty()) {
+        if (const auto width = WiderThanDefined(shown, size))
+            return *width;
+    }
+    return size;
 }
 
 /// How far from the printed size a patch's two edges may lie apart and still be taken for its own. A list of one

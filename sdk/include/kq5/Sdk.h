@@ -273,7 +273,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      print, left the grid only the block's ends to space its rows by, and one end was found 5 px
 ///                      beyond the print; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
-///                      separate patches whose grid took in the gap beside it; where only two patches show both edges
+///                      separate patches whose grid took in the gap beside it; where none shows the grid's size but
+///                      three or more, and three in four of those that show both, show one width over 12 px beyond
+///                      it, that width: two charts of nearly one patch size beside each other, read as one grid whose
+///                      rows took the lines of both; where only two patches show both edges
 ///                      within 12 px (1 mm) of the grid's size, as in a chart of two or three patches or one whose
 ///                      light patches show no edge, the width on which they agree within 1.5 px: a row of three
 ///                      outlined patches whose pitch took in an outline and a gap, or a small chart whose pitch, put

@@ -1473,6 +1473,9 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
         {"5 px off across the rows", {0, -5}, kPatchHeightDeviationError},
         {"5 px off, the grid's patches 8 px short", {0, -5}, kPatchHeightDeviationError, 8},
         {"in place, the grid's patches 8 px short", {0, 0}, 0, 8},
+        // Spaced by another print's pitch, the grid's patches are far smaller than these, none of which shows them.
+        {"5 px off, the grid's patches 30 px short", {0, -5}, kPatchHeightDeviationError, 30},
+        {"in place, the grid's patches 30 px short", {0, 0}, 0, 30},
     };
     const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
     for (const auto& [grid, shift, expected, shortBy] : cases) {

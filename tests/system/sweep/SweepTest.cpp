@@ -2624,6 +2624,19 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                                 .Painted(0, 1, sim::kPaperWhite);
         return Automatic(SheetFor(1, 3, patch, gap).With(chart).Tilted(-0.6).On(ScannerNumber(kBright)).Seeded(95007));
     };
+    // Two charts of patches of nearly one size, 11.85 mm with gaps of 0.8 mm and 11.75 mm with gaps of 2.7 mm, 1.4 mm
+    // beside each other: read as one grid whose rows took the lines of both, patches of 98 px high laid across print
+    // of 138 px, off every printed middle.
+    const auto nearlyOneSize = [] {
+        const Chart left =
+            Chart(3, 3).At(kLeft, kTop).Patches(Mm(11.85)).Gaps(Mm(0.8)).Coloured(Palette::Distinct, 76038);
+        const double beside = kLeft + 3 * Mm(11.85 + 0.8) - Mm(0.8) + Mm(1.4);
+        const Chart right =
+            Chart(4, 2).At(beside, kTop).Patches(Mm(11.75)).Gaps(Mm(2.7)).Coloured(Palette::Distinct, 76039);
+        const Sheet sheet(cvCeil(beside + 2 * Mm(11.75 + 2.7) - Mm(2.7) + kLeft),
+                          cvCeil(kTop + 4 * Mm(11.75 + 2.7) - Mm(2.7) + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kShadow)).Seeded(76038));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright",
@@ -2657,6 +2670,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              Expect::RightOrRefused},
             {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", "marks and two charts", aPatchApart,
              Expect::RightOrRefused},
+            {"TwoCharts_3x3_patch11p85_gap0p8_1p4mm_beside_4x2_patch11p75_gap2p7_tilt0p6_shadow",
+             "marks and two charts", nearlyOneSize, Expect::RightOrRefused},
             {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", "marks and two charts",
              besideTwoColumns, Expect::RightOrRefused}};
 }
@@ -3001,6 +3016,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
     // Two small charts a patch apart, read as one row with bare paper between them, off the lattice of their patches.
     {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", Verdict::Refused},
+    // Two charts of nearly one patch size beside each other, read as one grid whose rows lie off every printed middle.
+    {"TwoCharts_3x3_patch11p85_gap0p8_1p4mm_beside_4x2_patch11p75_gap2p7_tilt0p6_shadow", Verdict::Refused},
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
