@@ -1047,7 +1047,9 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
          true,
          true},
         {"a short last row of one patch", {16, 17, 18, 19}, {}, 0, {}, 0},
-        {"a short last row of one patch, misprinted narrower", {16, 17, 18, 19}, {15}, -8, {}, 0},
+        {"a short last row of two patches, one misprinted narrower", {17, 18, 19}, {15}, -8, {}, 0},
+        // Alone in its line, a patch of another size is rather a mark that drew the grid out.
+        {"a short last row of one patch, printed narrower", {16, 17, 18, 19}, {15}, -8, {}, kPatchCountMismatchError},
         {"another chart's patch alone beside bare cells, off its cell's middle",
          {16, 17, 18, 19},
          {15},
