@@ -107,6 +107,8 @@ private:
     void ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers);
     const LineGroup& FollowChain(const LineGroup& start, std::vector<LineEquation>& centers);
     void ExtrapolateAbove(const LineGroup& group, double highest, std::vector<LineEquation>& centers);
+    /// Puts the one patch continued beyond a gapless chain's end midway to its narrower outer edge, if one shows.
+    void CentreOnNarrowerEdge(const LineEquation& end, int outwards, LineEquation& outer) const;
     LineEquation CenterLine(double slope, double intercept, std::uint8_t origin) const;
 
     const char* Direction() const { return vertical_ ? "Vertical" : "Horizontal"; }

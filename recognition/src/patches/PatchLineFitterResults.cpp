@@ -30,6 +30,31 @@ bool IsNarrow(const LineGroup& group)
     return group.nLines >= 2 && group.last->intercept - group.first->intercept <= kNarrowGroup;
 }
 
+/// How far short of a whole patch, in pixels, the far edge of an outer patch printed narrower than the others stops,
+/// and how far its slope may differ from the chain's end.
+constexpr double kNarrowerBy = 2;
+constexpr double kParallelSlope = 0.0035;
+
+/// Targets may print their outer lines narrower than the others: the pair of edges of such a line, too narrow for a
+/// patch, is left out of the chain, and the line continued at the pitch would lie beside its print by half the
+/// difference. Beyond a gapless chain's end, the one edge parallel to it that leaves at least kMinVisibleShare of a
+/// patch, but not a whole one, is that patch's far edge. A patch of the paper's white shows no edge inside its span.
+std::optional<LineEquation> NarrowerOuterEdge(std::span<const LineEquation> lines, const LineEquation& end, double size,
+                                              int outwards)
+{
+    std::optional<LineEquation> found;
+    for (const LineEquation& line : lines) {
+        const double width = outwards * (line.intercept - end.intercept);
+        if (width < kMinVisibleShare * size || width > size - kNarrowerBy ||
+            std::abs(line.slope - end.slope) > kParallelSlope)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = line;
+    }
+    return found;
+}
+
 PatchLineFitter::EdgeRange RangeOf(const LineGroup& group)
 {
     return {group.first->lineId_, group.last->lineId_};
@@ -322,6 +347,8 @@ void PatchLineFitter::ExtrapolateBelow(const LineGroup& group, double lowest, st
         centers.push_back(CenterLine(patchStart.slope, outermost + k * interval, LINE_F_EXTRAPOLATED));
         centerEdges_.emplace_back(RangeOf(group), RangeOf(group));
     }
+    if (count == 1)
+        CentreOnNarrowerEdge(patchStart, -1, centers.back());
 }
 
 /// Appends a centre line for every patch of the chain, and returns its last group.
@@ -378,6 +405,8 @@ void PatchLineFitter::ExtrapolateAbove(const LineGroup& group, double highest, s
         centers.push_back(CenterLine(patchEnd.slope, innermost + k * interval, LINE_F_EXTRAPOLATED));
         centerEdges_.emplace_back(RangeOf(group), RangeOf(group));
     }
+    if (count == 1)
+        CentreOnNarrowerEdge(patchEnd, +1, centers.back());
 }
 
 /// A group's outer lines bound the patches beside it. A narrow group stands instead for the gap around the one of its
@@ -515,6 +544,18 @@ void PatchLineFitter::ChooseSidesOfWideGaps(std::span<const std::pair<const Line
     const auto& [last, beforeLast] = chain.back();
     if (last->nLines == 1)
         groupSides_.at(last->id).above.intercept += gap;
+}
+
+void PatchLineFitter::CentreOnNarrowerEdge(const LineEquation& end, int outwards, LineEquation& outer) const
+{
+    if (expected_.meanGapSize > 0)
+        return;
+    if (const auto edge = NarrowerOuterEdge(lines_, end, expected_.meanPatchSize, outwards)) {
+        ZR_LOG("Outer patch printed narrower, to the edge at %G: centred at %G, not %G\n", edge->intercept,
+               0.5 * (end.intercept + edge->intercept), outer.intercept);
+        outer.slope = 0.5 * (end.slope + edge->slope);
+        outer.intercept = 0.5 * (end.intercept + edge->intercept);
+    }
 }
 
 LineEquation PatchLineFitter::CenterLine(double slope, double intercept, std::uint8_t origin) const

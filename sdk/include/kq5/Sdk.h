@@ -235,13 +235,16 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
 ///                      the paper's white), or when the printed edges put the first or the last column, or row, off
-///                      the grid's (outer columns of another width; without a definition, also outer columns, or
-///                      rows, printed narrower than the pitch whose only visible edge is the print's end, and outer
-///                      columns printed wider, up to twice as wide, laid on the others' pitch, whose patches run on
-///                      in their grey beyond their cells to the print's end, more than 0.3 mm off the cells' middles,
-///                      or on which the grid laid two columns that show one patch in nearly every row), or when
-///                      nearly every patch of the first or the last column, or row, that shows both printed edges
-///                      about a patch apart puts its middle more than 3 px off the grid's on one side, however their
+///                      the grid's (outer columns of another width, but for a gapless chart's outer column, or row,
+///                      printed narrower by up to a fifth whose far edge is found as a straight line parallel to
+///                      the others, which is measured midway between its edges; without a definition, also outer
+///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's
+///                      end, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
+///                      patches run on in their grey beyond their cells to the print's end, more than 0.3 mm off the
+///                      cells' middles, or on which the grid laid two columns that show one patch in nearly every
+///                      row), or when nearly every patch of the first or the last column, or row, that shows both
+///                      printed edges about a patch apart puts its middle more than 3 px off the grid's on one side,
+///                      however their
 ///                      widths differ (with a definition, a border of the masked scan run over the print's outer
 ///                      edges, which on a grid of two rows are the edges of both rows; with a definition also where
 ///                      their median is more than 3 px off and three in four of them more than 1.5 px on that side,

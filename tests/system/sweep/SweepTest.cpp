@@ -2883,12 +2883,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few", Verdict::Refused},
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few_Tiltm0p6", Verdict::Refused},
     {"Target_22_Scaled0p9_OneStrip", Verdict::Refused},
+    // Its outer columns, printed narrower, are laid midway between their edges, but too few of their patches show both
+    // edges, and the print's outer end alone, judged against a patch of the grid's size, puts them 3.2 px off.
     {"Target_51_Scaled1p1", Verdict::Refused},
     {"Target_CM_Staggered1p35_Few", Verdict::Refused},
-    {"Target_51_BlackWhiteSpacers", Verdict::Refused},
-    {"Target_51_ColouredSpacers", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
-    {"Target_51", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
     // The flat feet of the row captions' ones lay lines 91.5 px below their patches' upper edges, and the grid takes
