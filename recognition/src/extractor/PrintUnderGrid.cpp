@@ -1822,6 +1822,34 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
     return false;
 }
 
+/// Of the patches of a line of the grid along the axis, those that show their printed edges along either axis, and
+/// those whose edges there show a width or height more than twice the agreement of one print's patches from the grid's
+/// `printed` width and height, with their middle more than 0.3 mm from the cell's that way: patches of another print.
+/// Where `apart`, those only that stand apart, with the paper's grey just beyond both those edges.
+std::pair<int, int> PatchesOfAnotherSizeIn(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                                           const std::array<double, 2>& printed, Axis along, unsigned line, bool apart)
+{
+    const bool alongX = along == Axis::X;
+    std::vector<GridCell> cells;
+    for (unsigned k = 0; k < (alongX ? list.cols_ : list.rows_); ++k)
+        cells.push_back(alongX ? GridCell{line, k} : GridCell{k, line});
+    return PatchesOffTheGrid(
+        scan, list, grid, paper, cells, [&](const Patch& patch, Axis axis, const PrintedEdges& under, double breadth) {
+            const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+            return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
+                   std::abs(under.high - under.low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
+                   (!apart || IsPaperBeyond(scan, patch, axis, under, breadth, paper));
+        });
+}
+
+/// True when, of the patches counted by `PatchesOfAnotherSizeIn`, two or more, and three in four of those that show
+/// their edges, are of another print.
+bool HoldsAnotherPrint(std::pair<int, int> counted)
+{
+    const auto [shown, off] = counted;
+    return off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown;
+}
+
 /// True when an outer line of the grid holds patches of another print: of its patches that show their printed edges,
 /// two or more, and three in four, stand apart, with the paper's grey just beyond both edges along an axis, and show
 /// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with
@@ -1831,78 +1859,23 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
 /// outer line of wider patches laid on the others' pitch lies off them too. Read right, such a line has its patches in
 /// its cells' middles. The strokes of a number printed in a patch have the patch's ink beyond them, not the paper:
 /// those of one digit, in the first row, lie off the middle where the two digits of the next row's numbers do not.
-/// Where the grid took in two or more lines of a gapless print, whose patches touch and have no paper beyond them,
-/// those lines are judged together: two or more, and three in four, of each line's patches that show their edges lie
-/// off the cells' middles at another size, all of one width and height, while the next line in shows two or more
-/// patches and fewer than two of them do so.
 bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                const std::array<std::vector<ShownEdges>, 2>& edges)
 {
     const auto printed = PrintedSizesOfGrid(list, edges);
     if (!printed)
         return false;
-    const unsigned rows = list.rows_;
-    const unsigned columns = list.cols_;
-    // Of the line's patches, those that show their edges along either axis, and those off the middle at another size,
-    // standing apart where `apart`; the widths (along x) and heights of those are added to `sizes`.
-    const auto strayIn = [&](Axis along, unsigned line, bool apart, std::array<std::vector<double>, 2>* sizes) {
-        const bool alongX = along == Axis::X;
-        std::vector<GridCell> cells;
-        for (unsigned k = 0; k < (alongX ? columns : rows); ++k)
-            cells.push_back(alongX ? GridCell{line, k} : GridCell{k, line});
-        return PatchesOffTheGrid(scan, list, grid, paper, cells,
-                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double breadth) {
-                                     const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
-                                     const std::size_t index = axis == Axis::X ? 0 : 1;
-                                     const bool stray =
-                                         std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
-                                         std::abs(under.high - under.low - (*printed)[index]) > 2 * kEdgeAgreement &&
-                                         (!apart || IsPaperBeyond(scan, patch, axis, under, breadth, paper));
-                                     if (stray && sizes)
-                                         (*sizes)[index].push_back(under.high - under.low);
-                                     return stray;
-                                 });
-    };
-    const auto isOff = [](std::pair<int, int> counted) {
-        const auto [shown, off] = counted;
-        return off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown;
-    };
     for (const Axis along : kAxes) {
-        const unsigned lines = along == Axis::X ? rows : columns;
+        const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
         for (const unsigned line : {0U, lines - 1}) {
-            // The line `k` lines in from this outer one.
-            const auto inFrom = [&](unsigned k) { return line == 0 ? k : line - k; };
-            const auto [shown, off] = strayIn(along, line, true, nullptr);
-            const auto [innerShown, innerOff] = strayIn(along, inFrom(1), true, nullptr);
+            const unsigned inner = line == 0 ? 1 : line - 1;
+            const auto [shown, off] = PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, line, true);
+            const auto [innerShown, innerOff] =
+                PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, inner, true);
             ZR_LOG("%s(axis:%u): of line %u, %d of %d patches are of another size off the cells' middles; of the "
                    "next line in, %d of %d\n",
                    __func__, static_cast<unsigned>(along), line, off, shown, innerOff, innerShown);
-            if (isOff({shown, off}) && innerOff < kFewestPatchesOffLattice)
-                return true;
-            // Two or more outer lines of another print's patches that touch, of one size: no paper lies beyond them.
-            std::array<std::vector<double>, 2> sizes;
-            unsigned band = 0;
-            std::pair<int, int> next;
-            while (band + 1 < lines) {
-                std::array<std::vector<double>, 2> found;
-                next = strayIn(along, inFrom(band), false, &found);
-                if (!isOff(next))
-                    break;
-                for (std::size_t index = 0; index < sizes.size(); ++index)
-                    sizes[index].insert(sizes[index].end(), found[index].begin(), found[index].end());
-                ++band;
-            }
-            if (band < kFewestOtherLines || band + 1 >= lines)
-                continue;
-            const auto [nextShown, nextOff] = next;
-            const bool oneSize = std::ranges::all_of(sizes, [](const std::vector<double>& found) {
-                return found.size() < kFewestAgreeingPatches || OneWidth(found).has_value();
-            });
-            ZR_LOG("%s(axis:%u): from line %u, %u lines of patches of another size off the cells' middles, %s; of the "
-                   "next line in, %d of %d\n",
-                   __func__, static_cast<unsigned>(along), line, band, oneSize ? "of one size" : "of unlike sizes",
-                   nextOff, nextShown);
-            if (oneSize && nextShown >= kFewestPatchesOffLattice && nextOff < kFewestPatchesOffLattice)
+            if (HoldsAnotherPrint({shown, off}) && innerOff < kFewestPatchesOffLattice)
                 return true;
         }
     }
@@ -1910,39 +1883,29 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
 }
 
 /// True when two or more lines at one side of the grid, each taken from that side inwards, hold patches of another
-/// print: of each line's patches that show their printed edges under the cells, two or more, and three in four, show
-/// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with their
-/// middle more than 0.3 mm from the cell's that way; and a line beyond them does not. Where a gapless chart beside
-/// separate patches was gathered with them into one grid on their pitch, the grid ran on over the gapless chart, whose
-/// patches of their own size lie ever farther off the cells: touching one another, they show no paper beyond their
-/// edges, as the lines of another print beside the grid do. The strokes of the numbers printed in a first row lie off
-/// its middles, but those of the next row lie in them.
+/// print, whether they stand apart or touch: of each line's patches that show their printed edges under the cells, two
+/// or more, and three in four, show there a width or height more than twice the agreement of one print's patches from
+/// the grid's printed one, with their middle more than 0.3 mm from the cell's that way; and a line beyond them does
+/// not. Where a chart and a gapless one beside it, closer than their gaps, were read as one grid on the separate
+/// patches' pitch, the grid took in two or more lines of the gapless chart: of another size, its patches lie off the
+/// cells, or, of about the separate patches' size, ever farther off them as the grid runs on over it. Touching one
+/// another, they show no paper beyond their edges, where the patches of a single line of another print beside the grid
+/// do. The strokes of the numbers printed in a first row lie off its middles, but those of the next row lie in them.
 bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                const std::array<std::vector<ShownEdges>, 2>& edges)
 {
     const auto printed = PrintedSizesOfGrid(list, edges);
     if (!printed)
         return false;
-    const auto isOff = [&](Axis along, unsigned line) {
-        const bool alongX = along == Axis::X;
-        std::vector<GridCell> cells;
-        for (unsigned k = 0; k < (alongX ? list.cols_ : list.rows_); ++k)
-            cells.push_back(alongX ? GridCell{line, k} : GridCell{k, line});
-        const auto [shown, off] = PatchesOffTheGrid(
-            scan, list, grid, paper, cells, [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
-                const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
-                return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
-                       std::abs(under.high - under.low - (*printed)[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
-            });
-        return off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown;
-    };
     for (const Axis along : kAxes) {
         const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
         for (const bool fromFirst : {true, false}) {
             unsigned offLines = 0;
-            while (offLines < lines && isOff(along, fromFirst ? offLines : lines - 1 - offLines))
+            while (offLines < lines &&
+                   HoldsAnotherPrint(PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along,
+                                                            fromFirst ? offLines : lines - 1 - offLines, false)))
                 ++offLines;
-            if (offLines >= 2 && offLines < lines) {
+            if (offLines >= kFewestOtherLines && offLines < lines) {
                 ZR_LOG("%s(axis:%u): %u lines from the %s hold patches of another size off the cells' middles\n",
                        __func__, static_cast<unsigned>(along), offLines, fromFirst ? "first" : "last");
                 return true;

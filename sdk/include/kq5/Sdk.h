@@ -334,11 +334,6 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      grid's others and lie more than 0.3 mm off their cells' middles that way, while fewer than two
 ///                      of the next row (column) in do so (the grid took in the nearest column, or row, of a chart of
 ///                      other patches beside it, or laid a chart's own wider outer column on the others' pitch), or
-///                      when of each of two or more outer rows (columns) two or more and three in four of the patches
-///                      that show their edges are printed more than 3 px from the grid's size and lie more than 0.3 mm
-///                      off their cells' middles, all of one width and height, while the next row (column) in shows
-///                      two or more patches and fewer than two of them do so (the grid took in two or more rows of a
-///                      gapless chart beside separate patches of another size, closer than their gaps), or
 ///                      when the first or the last row (column) holds print in one cell alone, with bare paper in its
 ///                      other cells or in the cell next to it inwards, and that print's edges put its middle more than
 ///                      0.3 mm off its cell's or show a width or height more than 3 px from the grid's printed one, or
@@ -348,8 +343,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      when two or more rows (columns) from one side of the grid inwards, short of all of them, each
 ///                      hold two or more, and three in four, of those of their patches that show their edges printed
 ///                      more than 3 px wider or narrower (taller or shorter) than the grid's others and more than
-///                      0.3 mm off their cells' middles that way (a gapless chart beside separate patches, gathered
-///                      with them into one grid on their pitch, its touching patches ever farther off the cells), or
+///                      0.3 mm off their cells' middles that way (a gapless chart beside separate patches, closer
+///                      than their gaps, gathered with them into one grid on their pitch: its touching patches, of
+///                      another size, lie off the cells, or, of about theirs, ever farther off them), or
 ///                      when a chart of a single column, or row, ends in two or more windows of the paper's grey
 ///                      before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than
