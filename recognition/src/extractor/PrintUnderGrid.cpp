@@ -1735,6 +1735,23 @@ bool LiesOffTheLattice(const Patch& patch, Axis axis, const PrintedEdges& under,
            std::abs(under.high - under.low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
 }
 
+/// True when a patch's printed edges along the axis are those of its own print with a caption or a row number printed
+/// against one side: one edge lies where the grid's `printed` size puts it from the cell's middle, and at the other's
+/// place the patch's own edge still crosses the patch, in the outer parts of its breadth. The caption moves the edge
+/// found in the patch's middle only; a mark's or another print's edges lie elsewhere.
+bool ShowsAnEdgeHiddenByACaption(const cv::Mat& scan, const Patch& patch, Axis axis, const PrintedEdges& under,
+                                 const std::array<double, 2>& printed)
+{
+    const bool alongX = axis == Axis::X;
+    const double centre = alongX ? patch.center.x : patch.center.y;
+    const double middle = alongX ? patch.center.y : patch.center.x;
+    const double half = printed[alongX ? 0 : 1] / 2;
+    const bool lowHeld = std::abs(under.low - (centre - half)) <= 2 * kEdgeAgreement;
+    const bool highHeld = std::abs(under.high - (centre + half)) <= 2 * kEdgeAgreement;
+    return lowHeld != highHeld &&
+           CrossesThePatch(scan, axis, lowHeld ? centre + half : centre - half, middle, printed[alongX ? 1 : 0]);
+}
+
 /// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
 /// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
 /// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
@@ -1758,12 +1775,15 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
         const auto grey = grid.At(Axis::X, at.first, at.second);
         return grey && std::abs(*grey - paper) <= kBareDiff;
     };
-    // Of the cells given, those whose patch's printed edges put its middle off the cell's.
-    const auto offMiddle = [&](const std::vector<Cell>& beside) {
+    // Of the cells given, those whose patch's printed edges put its middle off the cell's; along the outer line, not
+    // where a caption printed against the patch moved one of them.
+    const auto offMiddle = [&](const std::vector<Cell>& beside, Axis alongLine) {
         return PatchesOffTheGrid(scan, list, grid, paper, beside,
                                  [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
                                      const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
-                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre;
+                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
+                                            (axis != alongLine ||
+                                             !ShowsAnEdgeHiddenByACaption(scan, patch, axis, under, *printed));
                                  })
             .second;
     };
@@ -1813,7 +1833,7 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                         return true;
                     // Where one patch alone shows its edges, a misprint may give it another size, but its middle off
                     // the cell's says that the cell would be measured beside its print.
-                    if (shown == 1 && off == 1 && offMiddle(beside) == 1)
+                    if (shown == 1 && off == 1 && offMiddle(beside, along) == 1)
                         return true;
                 }
             }
@@ -2628,11 +2648,11 @@ cv::Rect2d MeasuredArea(const PatchList& list)
 
 /// True when the first or the last line across an axis holds print in one cell alone, with bare paper beside it (the
 /// line's other cells, or the cell next to it inwards, have the paper's grey), and that print lies off the grid's
-/// lattice (`LiesOffTheLattice`), or shows its edges at the print's size in a line that lies more than 0.3 mm off the
-/// pitch between the grid's other lines. A solid mark of about a patch's size, a few millimetres beyond a chart in line
-/// with one of its rows or columns, drew the grid out to it over the bare paper between or beside it, which would be
-/// measured as patches. The only patch of a short last line, or of a line of paper-white patches, lies in its cell's
-/// middle at the print's size and pitch.
+/// lattice (`LiesOffTheLattice`; along the line, not where a caption moved one of its edges), or shows its edges at the
+/// print's size in a line that lies more than 0.3 mm off the pitch between the grid's other lines. A solid mark of
+/// about a patch's size, a few millimetres beyond a chart in line with one of its rows or columns, drew the grid out to
+/// it over the bare paper between or beside it, which would be measured as patches. The only patch of a short last
+/// line, or of a line of paper-white patches, lies in its cell's middle at the print's size and pitch.
 bool EndsInALoneMarkOffTheGrid(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                const std::array<std::vector<ShownEdges>, 2>& edges)
 {
@@ -2668,11 +2688,13 @@ bool EndsInALoneMarkOffTheGrid(const cv::Mat& scan, const PatchList& list, const
             const unsigned loneLine = alongX ? printedCells.front().first : printedCells.front().second;
             if (bare == 0 && !isBare(cell(loneLine, inwards)))
                 continue;
-            const auto [shown, off] =
-                PatchesOffTheGrid(scan, list, grid, paper, printedCells,
-                                  [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
-                                      return LiesOffTheLattice(patch, axis, under, printed);
-                                  });
+            const Axis alongLine = Other(along);
+            const auto [shown, off] = PatchesOffTheGrid(
+                scan, list, grid, paper, printedCells,
+                [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                    return LiesOffTheLattice(patch, axis, under, printed) &&
+                           (axis != alongLine || !ShowsAnEdgeHiddenByACaption(scan, patch, axis, under, printed));
+                });
             // The interval from the next line in, against the usual one between the grid's other lines.
             const std::vector<const Patch*> patches = PatchesOfLine(list, along, loneLine);
             const auto interval = [&](unsigned k) -> std::optional<double> {

@@ -339,7 +339,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0.3 mm off its cell's or show a width or height more than 3 px from the grid's printed one, or
 ///                      show the printed size in a row (column) more than 0.3 mm off the pitch of the others (a
 ///                      square mark a few millimetres beyond the chart, in line with one of its columns or rows, to
-///                      which the grid was drawn out over bare paper), or
+///                      which the grid was drawn out over bare paper); along that row (column), in this check and the
+///                      one of the only patch beside bare cells, an edge that a caption or a row number printed
+///                      against the patch moves is passed over where the other edge lies at the printed size from the
+///                      cell's middle and the patch's own edge still crosses its outer parts where the first should
+///                      lie, or
 ///                      when two or more rows (columns) from one side of the grid inwards, short of all of them, each
 ///                      hold two or more, and three in four, of those of their patches that show their edges printed
 ///                      more than 3 px wider or narrower (taller or shorter) than the grid's others and more than

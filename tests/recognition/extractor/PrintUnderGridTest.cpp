@@ -1140,7 +1140,10 @@ TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
 {
     // Patches 80 px on a 120 px pitch, 4 by 5, or a strip of 5. The cells, as row * columns + column, left as bare
     // paper; in the `lone` cell the print is `size` px, moved by `by` from its middle, and the grid's line through it
-    // follows it `lineBy` px along the column, as a grid drawn out to a mark follows the mark's edges.
+    // follows it `lineBy` px along the column, as a grid drawn out to a mark follows the mark's edges. A `caption`
+    // of the print's grey, 12 px wide and 36 px high, touches the lone print's left side in its middle, 10 px beyond
+    // it, as a dark row number printed against a first column shows no edge against a dark patch; `narrower` takes so
+    // much off the print's right side.
     constexpr int kGap = 40;
     constexpr int kPrinted = kSide - kGap;
     const std::vector<int> lastColumnButOne = {4, 9, 14};
@@ -1153,6 +1156,8 @@ TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
         cv::Point by;
         int lineBy;
         ConfidenceFlags automatic;
+        bool caption = false;
+        int narrower = 0;
     } cases[] = {
         {"a smaller mark in line with the last row", 4, lastColumnButOne, 19, 56, {}, 0, kPatchCountMismatchError},
         {"a mark of the patches' size beside its cell's middle",
@@ -1174,9 +1179,28 @@ TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
         {"a smaller mark beyond a bare cell at the strip's end", 1, {3}, 4, 56, {10, 0}, 0, kPatchCountMismatchError},
         {"paper-white patches down the last column but one", 4, lastColumnButOne, 19, kPrinted, {}, 0, 0},
         {"a short last row of one patch", 4, {16, 17, 18, 19}, 15, kPrinted, {}, 0, 0},
+        {"a short last row of one patch, a row number against its side",
+         4,
+         {16, 17, 18, 19},
+         15,
+         kPrinted,
+         {},
+         0,
+         0,
+         true},
+        {"a mark as high as the patches, narrower, flush with its cell's side",
+         4,
+         {16, 17, 18, 19},
+         15,
+         kPrinted,
+         {},
+         0,
+         kPatchCountMismatchError,
+         false,
+         24},
         {"a paper-white patch before the strip's last", 1, {3}, 4, kPrinted, {}, 0, 0},
     };
-    for (const auto& [grid, rows, bare, lone, size, by, lineBy, automatic] : cases) {
+    for (const auto& [grid, rows, bare, lone, size, by, lineBy, automatic, caption, narrower] : cases) {
         constexpr int kManyColumns = 5;
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
@@ -1186,7 +1210,10 @@ TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
                 const int side = cell == lone ? size : kPrinted;
                 const cv::Point at =
                     cv::Point((kSide - side) / 2, (kSide - side) / 2) + (cell == lone ? by : cv::Point());
-                box(cv::Rect(at.x, at.y, side, side)).setTo(40 + 30 * ((row + column) % 4));
+                const int grey = 40 + 30 * ((row + column) % 4);
+                box(cv::Rect(at.x, at.y, side - (cell == lone ? narrower : 0), side)).setTo(grey);
+                if (caption && cell == lone)
+                    box(cv::Rect(at.x - 10, kSide / 2 - 18, 12, 36)).setTo(grey);
             },
             rows, kManyColumns);
         ZR::PatchList list = GappedGrid(kGap, rows, kManyColumns);

@@ -399,6 +399,9 @@ const TargetLayout kTargetLayouts[] = {
      kMayRefuse},
     {"SS_NoSpacers_Scaled1p35_Few", "printtarg SS", "-d4 -R -f22", "-iSS -n -a1.35 -p150x200", 1.2, kBright,
      kMayRefuse},
+    // The same, turned 1.5 degrees: its last row holds one patch, which the row number printed against it widens by
+    // 8 px in its middle, where the edges are looked for; above and below the number the patch's own edge shows.
+    {"SS_NoSpacers_Scaled1p35_Few_Tilt1p5", "printtarg SS", "-d4 -R -f22", "-iSS -n -a1.35 -p150x200", 1.5, kShadow},
     // No gap between patches, but an outer edge doubled: by the corner mark below the last row, whose patch is of
     // its neighbour's grey, and by the captions touching the first column.
     {"22_Scaled1p3", "printtarg 22", "-d2 -R -f24", "-i22 -a1.3 -p150x200", 0.6, kBright, kMayRefuse},
