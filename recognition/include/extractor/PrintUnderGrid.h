@@ -64,6 +64,12 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 /// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many.
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
 
+/// True when a list of a single line of two patches along the axis has a gap between them as wide as a patch, or
+/// wider: a patch of the paper's white between them, which no edge bounds, would leave them one pitch apart on each
+/// side of it and would not be measured. With more lines the pitch of the others shows the skipped one; with two,
+/// nothing tells the one print from the other.
+bool MayHideAWhitePatch(const std::vector<PatchList>& lists, Axis along);
+
 /// For each axis, true when most patches of the lists of fewer than four patches, too few to be judged alone, change
 /// in tone across it, where together they hold four or more: lines of a tone ramp found as charts of their own, each of
 /// whose patches holds steps too faint for the edges between them to be seen. The scan is 8-bit grey, in the lists'

@@ -94,6 +94,18 @@ private:
     std::span<const tagGapArea> bars_;
 };
 
+/// True when the chart reaches another isolation chart of the list, to be gathered with it; with `mutually`, one that
+/// reaches it too, as the patches of one chart of separate patches do. A chart reaches across the whole breadth of its
+/// own box, so a large one may reach a small one that does not reach it, as a chart beside a mark does.
+bool ReachesAnother(const ChartImageBase& chart, const ChartImageList& list, cv::Point reach, bool mutually)
+{
+    return std::ranges::any_of(list, [&](const auto& other) {
+        return other.get() != &chart && IsIsolation(other.get()) &&
+               GrowingBox(chart.clipRange_, reach).Join(other->clipRange_) &&
+               (!mutually || GrowingBox(other->clipRange_, reach).Join(chart.clipRange_));
+    });
+}
+
 } // namespace
 
 int IsolationChartExtractor::ExtractChart(ChartImageList* list)
@@ -144,6 +156,15 @@ bool UnificationOfIsolationChart(ChartImageBase* paperImage, ChartImageList* lis
     }
     if (!seed)
         return false;
+    // The gathering grows from the smallest patch. A lone patch out of reach of all the others gathers nothing, and
+    // would leave the patches of the chart beside it as charts of one patch each: the smallest patch that lies within
+    // reach of another, each of the other, starts it then.
+    if (!ReachesAnother(*seed, *list, {extendX, extendY}, false)) {
+        for (const auto& chart : *list) {
+            if (IsIsolation(chart.get()) && ReachesAnother(*chart, *list, {extendX, extendY}, true))
+                seed = chart.get();
+        }
+    }
 
     UnificationOfEachIsolationChart(seed, list, extendX, extendY, bars);
     UnificationOfIsolationChartAndHookArea(seed, list, hooks, extendX, extendY);

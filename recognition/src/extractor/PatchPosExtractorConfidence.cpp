@@ -268,6 +268,11 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
         flags |= kPatchWidthMismatchError;
     if (!defined && (ZR::DifferInPatchSize(lists, ZR::Axis::Y) || ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y)))
         flags |= kPatchHeightMismatchError;
+    // Two separate patches a patch or more apart may have a paper-white one between them.
+    if (!defined && ZR::MayHideAWhitePatch(lists, ZR::Axis::X))
+        flags |= kPatchWidthDeviationError;
+    if (!defined && ZR::MayHideAWhitePatch(lists, ZR::Axis::Y))
+        flags |= kPatchHeightDeviationError;
     // Lines of a ramp found as charts of their own, each of one or a few patches, are judged together.
     const auto ramps = ZR::HoldRampSteps(scan, lists);
     if (ramps[0])

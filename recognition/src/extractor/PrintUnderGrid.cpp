@@ -148,6 +148,11 @@ constexpr unsigned kMostBareBetween = 2;
 constexpr double kCellReach = 0.2;
 /// Neighbours of one grid lie less than this many patch sides apart; gaps as wide as patches are refused as such.
 constexpr double kMostCellPitch = 2;
+/// The two steps of a lattice of lines found one by one, across the lines and along them, differ by this factor at
+/// most: rows of patches 1 mm apart, each a chart of its own, with gaps of 8.5 mm between the rows, step 2.1 times as
+/// far across as along. Beyond twice, the lines' patches agree in size to this share.
+constexpr double kMostLatticeRatio = 2.5;
+constexpr double kLatticeSizeShare = 0.2;
 /// The patches of one print are of one size: lines of one grid, found as charts of their own, whose patches differ by
 /// this factor took two neighbours of one grey for one patch. Charts of one print lie parallel within this (a sine).
 constexpr double kLargestSizeRatio = 1.5;
@@ -1139,43 +1144,6 @@ std::optional<double> OneWidth(const std::vector<double>& widths)
     return width;
 }
 
-/// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
-/// agree (a short row of outlined patches, one of which shows only its outline); nothing where they tell none. But
-/// where every patch that shows both edges shows them one width apart, narrower than the grid's `size` by more than
-/// the search, the patches are printed at that width: the grid's lines took in a gap beside the print, as separate
-/// patches of one size with wide gaps between them show.
-std::optional<double> ShownPrintedSize(const std::vector<ShownEdges>& shown, double size)
-{
-    std::vector<double> widths;
-    std::vector<double> narrower;
-    for (const ShownEdges& edges : shown) {
-        if (!edges.low || !edges.high)
-            continue;
-        const double width = *edges.high - *edges.low;
-        if (std::abs(width - size) <= kPrintedSizeSearch)
-            widths.push_back(width);
-        else if (width < size)
-            narrower.push_back(width);
-    }
-    if (widths.size() >= kFewestEdgePatches)
-        return MedianOf(widths);
-    // A chart of two or three patches, or one whose light patches show no edge, has fewer to go by; where those that
-    // show both edges show them one width apart, that is the printed width, and the grid's own size, put out by the
-    // lines that gave it, is not.
-    if (const auto width = OneWidth(widths))
-        return width;
-    if (widths.empty() && narrower.size() >= kFewestNarrowerPatches)
-        return OneWidth(narrower);
-    return std::nullopt;
-}
-
-/// The printed size as ShownPrintedSize tells it, else the grid's own `size`, which is only as good as the lines it
-/// was measured on.
-double PrintedSize(const std::vector<ShownEdges>& shown, double size)
-{
-    return ShownPrintedSize(shown, size).value_or(size);
-}
-
 /// The width at which patches are printed where it is wider than a host defined them, by more than the search: of
 /// the patches that show both edges, at least three, and three in four, show them one width apart, that far beyond the
 /// defined width. An alignment of the narrower defined patches on such print can settle along either side of each, half
@@ -1200,6 +1168,50 @@ std::optional<double> WiderThanDefined(const std::vector<ShownEdges>& shown, dou
         static_cast<double>(agreeing) < kAgreeingShare * static_cast<double>(showing))
         return std::nullopt;
     return width;
+}
+
+/// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
+/// agree (a short row of outlined patches, one of which shows only its outline); nothing where they tell none. But
+/// where every patch that shows both edges shows them one width apart, narrower than the grid's `size` by more than
+/// the search, the patches are printed at that width: the grid's lines took in a gap beside the print, as separate
+/// patches of one size with wide gaps between them show. And where none shows the grid's size, but most show one wider
+/// width (WiderThanDefined), that is the printed size: the grid's lines were spaced by another print beside this one,
+/// as two charts of one patch size and other gaps show.
+std::optional<double> ShownPrintedSize(const std::vector<ShownEdges>& shown, double size)
+{
+    std::vector<double> widths;
+    std::vector<double> narrower;
+    for (const ShownEdges& edges : shown) {
+        if (!edges.low || !edges.high)
+            continue;
+        const double width = *edges.high - *edges.low;
+        if (std::abs(width - size) <= kPrintedSizeSearch)
+            widths.push_back(width);
+        else if (width < size)
+            narrower.push_back(width);
+    }
+    if (widths.size() >= kFewestEdgePatches)
+        return MedianOf(widths);
+    // A chart of two or three patches, or one whose light patches show no edge, has fewer to go by; where those that
+    // show both edges show them one width apart, that is the printed width, and the grid's own size, put out by the
+    // lines that gave it, is not.
+    if (const auto width = OneWidth(widths))
+        return width;
+    if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
+        if (const auto width = OneWidth(narrower))
+            return width;
+    }
+    // Cells far smaller than their patches lie off the patches' middles by as much as the grid's lines are off theirs.
+    if (widths.empty())
+        return WiderThanDefined(shown, size);
+    return std::nullopt;
+}
+
+/// The printed size as ShownPrintedSize tells it, else the grid's own `size`, which is only as good as the lines it
+/// was measured on.
+double PrintedSize(const std::vector<ShownEdges>& shown, double size)
+{
+    return ShownPrintedSize(shown, size).value_or(size);
 }
 
 /// How far from the printed size a patch's two edges may lie apart and still be taken for its own. A list of one
@@ -1916,6 +1928,49 @@ bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
                    nextOff, nextShown);
             if (oneSize && nextShown >= kFewestPatchesOffLattice && nextOff < kFewestPatchesOffLattice)
                 return true;
+        }
+    }
+    return false;
+}
+
+/// True when two or more lines at one side of the grid, each taken from that side inwards, hold patches of another
+/// print: of each line's patches that show their printed edges under the cells, two or more, and three in four, show
+/// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with their
+/// middle more than 0.3 mm from the cell's that way; and a line beyond them does not. Where a gapless chart beside
+/// separate patches was gathered with them into one grid on their pitch, the grid ran on over the gapless chart, whose
+/// patches of their own size lie ever farther off the cells: touching one another, they show no paper beyond their
+/// edges, as the lines of another print beside the grid do. The strokes of the numbers printed in a first row lie off
+/// its middles, but those of the next row lie in them.
+bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
+                               const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const auto printed = PrintedSizesOfGrid(list, edges);
+    if (!printed)
+        return false;
+    const auto isOff = [&](Axis along, unsigned line) {
+        const bool alongX = along == Axis::X;
+        std::vector<GridCell> cells;
+        for (unsigned k = 0; k < (alongX ? list.cols_ : list.rows_); ++k)
+            cells.push_back(alongX ? GridCell{line, k} : GridCell{k, line});
+        const auto [shown, off] = PatchesOffTheGrid(
+            scan, list, grid, paper, cells, [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
+                       std::abs(under.high - under.low - (*printed)[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement;
+            });
+        return off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown;
+    };
+    for (const Axis along : kAxes) {
+        const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
+        for (const bool fromFirst : {true, false}) {
+            unsigned offLines = 0;
+            while (offLines < lines && isOff(along, fromFirst ? offLines : lines - 1 - offLines))
+                ++offLines;
+            if (offLines >= 2 && offLines < lines) {
+                ZR_LOG("%s(axis:%u): %u lines from the %s hold patches of another size off the cells' middles\n",
+                       __func__, static_cast<unsigned>(along), offLines, fromFirst ? "first" : "last");
+                return true;
+            }
         }
     }
     return false;
@@ -2808,6 +2863,26 @@ bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
     return false;
 }
 
+bool MayHideAWhitePatch(const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    for (const PatchList& list : lists) {
+        if (Select(along, list.cols_, list.rows_) != 2 || Select(across, list.cols_, list.rows_) != 1 ||
+            std::ranges::count_if(list.patches_, [](const Patch& patch) {
+                return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted);
+            }) != 2)
+            continue;
+        const double size = Extent(list.patchSize_, along);
+        const double gap = Coord(list.meanInterval_, along) - size;
+        if (size <= 0 || gap < size)
+            continue;
+        ZR_LOG("%s(axis:%u): two patches of %.1f px, %.1f px apart, and no other line to give the pitch\n", __func__,
+               static_cast<unsigned>(along), size, gap);
+        return true;
+    }
+    return false;
+}
+
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     // One chart fills its grid.
@@ -2864,15 +2939,27 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of
     // their own, may stand further apart than their patches' size, their gaps as wide as they like; among them the
     // lattice that they show bounds it, as neither of its steps, across the lines and along them, is more than
-    // kMostCellPitch times the other.
+    // kMostLatticeRatio times the other.
     const auto areNeighbourLines = [&](const MeasuredCentre& first, const MeasuredCentre& beside,
                                        const MeasuredCentre& besideNext, double size, double breadth) {
         const double apart = cv::norm(beside.at - first.at);
         const double step = cv::norm(besideNext.at - beside.at);
         if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
             return true;
-        return isFoundLineByLine(first.list) && isFoundLineByLine(beside.list) && isFoundLineByLine(besideNext.list) &&
-               apart <= kMostCellPitch * step && step <= kMostCellPitch * apart;
+        if (!isFoundLineByLine(first.list) || !isFoundLineByLine(beside.list) || !isFoundLineByLine(besideNext.list))
+            return false;
+        if (apart <= kMostCellPitch * step && step <= kMostCellPitch * apart)
+            return true;
+        // Further apart, only lines of patches of one size, as of one print: the patches of a strip, each a line across
+        // it, and separate ones of twice their size beside it show such a lattice too.
+        const auto sameSize = [&](std::size_t one, std::size_t other) {
+            const cv::Size2f a = lists[one].patchSize_;
+            const cv::Size2f b = lists[other].patchSize_;
+            return std::abs(a.width - b.width) <= kLatticeSizeShare * std::max(a.width, b.width) &&
+                   std::abs(a.height - b.height) <= kLatticeSizeShare * std::max(a.height, b.height);
+        };
+        return apart <= kMostLatticeRatio * step && step <= kMostLatticeRatio * apart &&
+               sameSize(first.list, beside.list) && sameSize(first.list, besideNext.list);
     };
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
@@ -3372,7 +3459,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchHeightDeviationError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
-    if (paper && EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges))
+    if (paper && (EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges) ||
+                  EndsInLinesOfAnotherPrint(scan, list, grid, *paper, edges)))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInALoneMarkOffTheGrid(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;

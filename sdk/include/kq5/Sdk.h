@@ -250,7 +250,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when two neighbouring columns, or rows, lie 1.9 times as far apart as the nearest two, or
 ///                      farther, however few they are (patches of the paper's white among separate patches, which no
-///                      edge bounds: the grid skipped their line, and they would not be measured),
+///                      edge bounds: the grid skipped their line, and they would not be measured), or, without a
+///                      definition, when a chart of one row of two patches (one column of two) has a gap between them
+///                      as wide as a patch or wider (a paper-white patch may lie between, with no other line to show
+///                      the pitch),
 ///                      or when an inner patch of a row, or column, lies more than 2.4 px (0.2 mm) off the lattice of
 ///                      one step fitted to that line's inner patches (the same, spread over several intervals),
 ///                      or, without a definition, when an inner patch of a grid of at least five rows and five columns
@@ -270,7 +273,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      print, left the grid only the block's ends to space its rows by, and one end was found 5 px
 ///                      beyond the print; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
-///                      separate patches whose grid took in the gap beside it; where only two patches show both edges
+///                      separate patches whose grid took in the gap beside it; where none shows the grid's size but
+///                      three or more, and three in four of those that show both, show one width over 12 px beyond
+///                      it, that width: two charts of nearly one patch size beside each other, read as one grid whose
+///                      rows took the lines of both; where only two patches show both edges
 ///                      within 12 px (1 mm) of the grid's size, as in a chart of two or three patches or one whose
 ///                      light patches show no edge, the width on which they agree within 1.5 px: a row of three
 ///                      outlined patches whose pitch took in an outline and a gap, or a small chart whose pitch, put
@@ -338,6 +344,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      show the printed size in a row (column) more than 0.3 mm off the pitch of the others (a
 ///                      square mark a few millimetres beyond the chart, in line with one of its columns or rows, to
 ///                      which the grid was drawn out over bare paper), or
+///                      when two or more rows (columns) from one side of the grid inwards, short of all of them, each
+///                      hold two or more, and three in four, of those of their patches that show their edges printed
+///                      more than 3 px wider or narrower (taller or shorter) than the grid's others and more than
+///                      0.3 mm off their cells' middles that way (a gapless chart beside separate patches, gathered
+///                      with them into one grid on their pitch, its touching patches ever farther off the cells), or
 ///                      when a chart of a single column, or row, ends in two or more windows of the paper's grey
 ///                      before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than

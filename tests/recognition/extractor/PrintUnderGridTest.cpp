@@ -520,30 +520,33 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
 {
     // Patches of 60 px in 3 rows and 4 columns, 10 px apart along the rows and 70 px between them, wider than the
     // patches, so that each row, or each run of patches of a row, is found as a chart of its own; the cells of
-    // `paper` (row * 4 + column) are left bare.
+    // `paper` (row * 4 + column) are left bare. Rows `rowPitch` px apart, more than twice the pitch along them, still
+    // show one lattice, where their patches are of one size: the middle row's are `middleSide` px.
     constexpr int kSide = 60;
     constexpr int kColumnPitch = 70;
     constexpr int kRowPitch = 130;
-    const auto sheet = [](std::vector<int> paper) {
-        cv::Mat image(2 * kTop + 3 * kRowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
+    const auto sheet = [](std::vector<int> paper, int rowPitch, int middleSide) {
+        cv::Mat image(2 * kTop + 3 * rowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
         std::vector<ZR::PatchList> lists;
         for (int cell = 0; cell < 12; ++cell) {
             if (std::ranges::count(paper, cell))
                 continue;
-            const cv::Rect box(kLeft + cell % 4 * kColumnPitch, kTop + cell / 4 * kRowPitch, kSide, kSide);
+            const int side = cell / 4 == 1 ? middleSide : kSide;
+            const int inset = (kSide - side) / 2;
+            const cv::Rect box(kLeft + cell % 4 * kColumnPitch + inset, kTop + cell / 4 * rowPitch + inset, side, side);
             image(box).setTo(40 + 12 * cell);
             const bool continues = cell % 4 > 0 && !std::ranges::count(paper, cell - 1);
             if (!continues)
                 lists.emplace_back();
             ZR::PatchList& list = lists.back();
             ZR::Patch patch;
-            patch.center = {box.x + kSide / 2.0, box.y + kSide / 2.0};
+            patch.center = {box.x + side / 2.0, box.y + side / 2.0};
             patch.rect = ZR::ImageRect::FromCvRect(box);
             patch.column = static_cast<std::uint16_t>(list.patches_.size());
             list.Append(patch);
             list.rows_ = 1;
             list.cols_ = static_cast<unsigned>(list.patches_.size());
-            list.patchSize_ = cv::Size2f(kSide, kSide);
+            list.patchSize_ = cv::Size2f(static_cast<float>(side), static_cast<float>(side));
             list.meanInterval_ = {kColumnPitch, kColumnPitch};
             const cv::Rect first = list.patches_.front().rect.GetCvRect();
             list.rect_ = ZR::ImageRect::FromCvRect(first | box);
@@ -554,14 +557,19 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
         const char* sheet;
         std::vector<int> paper;
         bool leftOut;
+        int rowPitch = kRowPitch;
+        int middleSide = kSide;
     } cases[] = {
         {"an inner row a patch short", {7}, true},
         {"a white patch inside a row", {5}, true},
         {"a short last row", {11}, false},
         {"every cell found", {}, false},
+        {"an inner row a patch short, rows 2.1 pitches apart", {7}, true, 150},
+        {"rows 2.7 pitches apart, too far for one lattice", {7}, false, 190},
+        {"rows 2.1 pitches apart, the middle one of smaller patches, a patch short", {7}, false, 150, 40},
     };
-    for (const auto& [name, paper, leftOut] : cases) {
-        const auto [image, lists] = sheet(paper);
+    for (const auto& [name, paper, leftOut, rowPitch, middleSide] : cases) {
+        const auto [image, lists] = sheet(paper, rowPitch, middleSide);
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
     }
 }
@@ -931,15 +939,18 @@ TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
     }
 }
 
+/// A list of `rows` by `columns` patches `width` by `height` px, `interval` px apart.
+ZR::PatchList SizedChart(int rows, int columns, double width, double height, cv::Point2d interval)
+{
+    ZR::PatchList list = Part({0, rows}, {0, columns});
+    list.patchSize_ = cv::Size2f(static_cast<float>(width), static_cast<float>(height));
+    list.meanInterval_ = {static_cast<float>(interval.x), static_cast<float>(interval.y)};
+    return list;
+}
+
 TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
 {
-    // A list of `rows` by `columns` patches `width` by `height` px, `interval` px apart.
-    const auto chart = [](int rows, int columns, double width, double height, cv::Point2d interval) {
-        ZR::PatchList list = Part({0, rows}, {0, columns});
-        list.patchSize_ = cv::Size2f(static_cast<float>(width), static_cast<float>(height));
-        list.meanInterval_ = {static_cast<float>(interval.x), static_cast<float>(interval.y)};
-        return list;
-    };
+    const auto chart = SizedChart;
     const struct {
         const char* sheet;
         ZR::PatchList list;
@@ -961,6 +972,27 @@ TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
     for (const auto& [sheet, list, found] : cases) {
         EXPECT_EQ(ZR::TakesLikeNeighboursForOne({list}, ZR::Axis::X), found[0]) << sheet;
         EXPECT_EQ(ZR::TakesLikeNeighboursForOne({list}, ZR::Axis::Y), found[1]) << sheet << ", along y";
+    }
+}
+
+TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)
+{
+    const struct {
+        const char* sheet;
+        ZR::PatchList list;
+        std::array<bool, 2> found; // along x, along y
+    } cases[] = {
+        {"two patches a patch and two gaps apart", SizedChart(1, 2, 80, 80, {240, 80}), {true, false}},
+        {"two patches, one above the other, a patch apart", SizedChart(2, 1, 80, 80, {80, 160}), {false, true}},
+        // A gap narrower than a patch leaves no room; a third patch shows the pitch, and a second line the pitch
+        // across.
+        {"two patches a gap apart", SizedChart(1, 2, 80, 80, {110, 80}), {false, false}},
+        {"three patches", SizedChart(1, 3, 80, 80, {240, 80}), {false, false}},
+        {"two rows of two", SizedChart(2, 2, 80, 80, {240, 110}), {false, false}},
+    };
+    for (const auto& [sheet, list, found] : cases) {
+        EXPECT_EQ(ZR::MayHideAWhitePatch({list}, ZR::Axis::X), found[0]) << sheet;
+        EXPECT_EQ(ZR::MayHideAWhitePatch({list}, ZR::Axis::Y), found[1]) << sheet << ", along y";
     }
 }
 
@@ -1270,6 +1302,44 @@ TEST(PrintUnderGrid, RefusesOuterLinesLaidOverAGaplessChartOfAnotherSize)
     }
 }
 
+TEST(PrintUnderGrid, RefusesLinesOfAGaplessChartRunOnOverByAGridOfSeparatePatches)
+{
+    // Patches 80 px on a 120 px pitch; the last `gapless` columns are a gapless chart whose touching patches, of
+    // another size, show their edges 30 px into each cell, so that each cell holds the end of one patch and most of the
+    // next.
+    constexpr int kGap = 40;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 6;
+    constexpr int kPrinted = kSide - kGap;
+    constexpr int kEdgeInCell = 30;
+    const struct {
+        const char* grid;
+        int gapless;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"separate patches alone", 0, 0},
+        {"one column of another print, a chart's own wider outer column as well", 1, 0},
+        {"two columns of a gapless chart beside them", 2, kPatchCountMismatchError},
+        {"three columns", 3, kPatchCountMismatchError},
+    };
+    for (const auto& [grid, gapless, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int tone = 40 + 30 * ((row + column) % 4);
+                if (column < kManyColumns - gapless) {
+                    box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted)).setTo(tone);
+                    return;
+                }
+                box.colRange(0, kEdgeInCell).setTo(tone + 70);
+                box.colRange(kEdgeInCell, kSide).setTo(tone);
+            },
+            kManyRows, kManyColumns);
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAShortLastLineOfPatchesOfAnotherSize)
 {
     // Patches 20 px apart; in the last row, the first `patches` are `narrower` px narrower, from the same left edge or
@@ -1403,6 +1473,9 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
         {"5 px off across the rows", {0, -5}, kPatchHeightDeviationError},
         {"5 px off, the grid's patches 8 px short", {0, -5}, kPatchHeightDeviationError, 8},
         {"in place, the grid's patches 8 px short", {0, 0}, 0, 8},
+        // Spaced by another print's pitch, the grid's patches are far smaller than these, none of which shows them.
+        {"5 px off, the grid's patches 30 px short", {0, -5}, kPatchHeightDeviationError, 30},
+        {"in place, the grid's patches 30 px short", {0, 0}, 0, 30},
     };
     const cv::Mat scan = GappedScan(kGap, kManyRows, kManyColumns);
     for (const auto& [grid, shift, expected, shortBy] : cases) {

@@ -2298,12 +2298,13 @@ std::vector<SweepCase> CutOutsCloseToTheirPrint()
 
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
 /// a patch of its own and gathered with the chart, whose grid, laid on the chart's pitch, left it out, or ran on by a
-/// line of cells over it and bare paper.
+/// line of cells over it and bare paper. One farther off than the gathering reaches, and smaller than the chart's
+/// patches, is the one to start the gathering from, and gathers nothing.
 std::vector<SweepCase> LonePatchesBesideSeparatePatches()
 {
-    enum Side { Left, Below };
+    enum Side { Left, Right, Below };
     const auto lone = [](int rows, int columns, double patchMm, double gapMm, double loneMm, double awayMm, Side side,
-                         double along, double tilt, int scanner, unsigned seed) {
+                         double along, double tilt, int scanner, unsigned seed, Palette palette = Palette::Distinct) {
         return [=] {
             const double patch = Mm(patchMm);
             const double gap = Mm(gapMm);
@@ -2312,12 +2313,14 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
             const double top = kTop + room;
             const double width = columns * (patch + gap) - gap;
             const double height = rows * (patch + gap) - gap;
-            const cv::Point2d at = side == Left
-                                       ? cv::Point2d(left - Mm(awayMm + loneMm), top + along * (height - Mm(loneMm)))
+            const double across = top + along * (height - Mm(loneMm));
+            const cv::Point2d at = side == Left ? cv::Point2d(left - Mm(awayMm + loneMm), across)
+                                   : side == Right
+                                       ? cv::Point2d(left + width + Mm(awayMm), across)
                                        : cv::Point2d(left + along * (width - Mm(loneMm)), top + height + Mm(awayMm));
             const Sheet sheet =
                 Sheet(cvCeil(2 * left + width), cvCeil(top + height + room + kBottom))
-                    .With(Chart(rows, columns).At(left, top).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, seed))
+                    .With(Chart(rows, columns).At(left, top).Patches(patch).Gaps(gap).Coloured(palette, seed))
                     .With(Chart(1, 1).At(at.x, at.y).Patches(Mm(loneMm)).Coloured(Palette::Distinct, seed + 1));
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
@@ -2327,7 +2330,9 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
             {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", "a lone patch beside separate patches",
              lone(5, 3, 10, 3.5, 8.5, 3, Left, 0.46, 0.3, kBright, 41018), Expect::RightOrRefused},
             {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", "a lone patch beside separate patches",
-             lone(7, 4, 12, 4, 6.25, 7.5, Below, 0.81, 0.3, kShadow, 41000), Expect::RightOrRefused}};
+             lone(7, 4, 12, 4, 6.25, 7.5, Below, 0.81, 0.3, kShadow, 41000), Expect::RightOrRefused},
+            {"LonePatch9p75_right43_beside_3x7_patch11_gap6_tilt0p2_bright", "a lone patch beside separate patches",
+             lone(3, 7, 11, 6, 9.75, 43, Right, 0.42, 0.2, kBright, 41471, Palette::Target)}};
 }
 
 /// A solid square mark a few millimetres beyond a chart of separate patches, in line with one of its rows or columns:
@@ -2548,7 +2553,7 @@ std::vector<SweepCase> WhiteInSeparatePatches()
     // Separate patches 2.45 mm beside a gapless chart of two columns, closer than their gaps: the two were read as one
     // grid on the separate patches' pitch, whose first column ends in five cells of bare paper, and of the gapless
     // chart's patches above them only one showed its edges, 46 px off its cell's middle.
-    const auto besideGapless = [] {
+    const auto besideTwoColumns = [] {
         const Chart left = Chart(3, 2).At(kLeft, kTop).Patches(Mm(9.9)).Coloured(Palette::Target, 76053);
         const double beside = kLeft + 2 * Mm(9.9) + Mm(2.45);
         const Chart right =
@@ -2575,8 +2580,73 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(2 * kLeft + 4 * patch + 2 * gap + space), cvCeil(kTop + patch + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(0.1).On(ScannerNumber(kBright)).Seeded(97064));
     };
+    // Separate patches, white at two corners, 5 mm left of a gapless chart of larger patches as high: the two were
+    // gathered into one grid on the separate patches' pitch, which ran on over the gapless chart and measured its
+    // patches up to 40 px off their middles.
+    const auto besideGapless = [] {
+        const double w = Mm(6.5), h = Mm(7.2), gap = Mm(3.5), side = Mm(9.5);
+        const double separateWidth = 4 * (w + gap) - gap;
+        const Chart separate = Chart(3, 4)
+                                   .At(kLeft, kTop)
+                                   .Patches(w, h)
+                                   .Gaps(gap)
+                                   .Coloured(Palette::Distinct, 91144)
+                                   .Painted(0, 3, sim::kPaperWhite)
+                                   .Painted(2, 0, sim::kPaperWhite);
+        const Chart gapless =
+            Chart(3, 4).At(kLeft + separateWidth + Mm(5), kTop).Patches(side).Coloured(Palette::Distinct, 91644);
+        const Sheet sheet(cvCeil(2 * kLeft + separateWidth + Mm(5) + 4 * side),
+                          cvCeil(kTop + std::max(3 * (h + gap) - gap, 3 * side) + kBottom));
+        return Automatic(sheet.With(gapless).With(separate).Tilted(0.9).On(ScannerNumber(kBright)).Seeded(91144));
+    };
+    // Columns of 6 mm patches 1 mm apart, each a chart of its own, 8.5 mm between the columns, the last patch of an
+    // inner one of the paper's white: that column ended one short while those beside it went on.
+    const auto columnShort = [] {
+        const double patch = Mm(6);
+        const Chart chart = Chart(5, 6)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(Mm(8.5), Mm(1))
+                                .Coloured(Palette::Distinct, 95007)
+                                .Painted(4, 2, sim::kPaperWhite);
+        const Sheet sheet(cvCeil(2 * kLeft + 6 * Mm(6 + 8.5) - Mm(8.5)),
+                          cvCeil(kTop + 5 * Mm(6 + 1) - Mm(1) + kBottom));
+        return Automatic(sheet.With(chart).Tilted(0.4).On(ScannerNumber(kBright)).Seeded(95007));
+    };
+    // A row of three separate patches, the middle one of the paper's white: the other two were gathered as a row of
+    // two, a patch and two gaps apart, and it went unmeasured.
+    const auto whiteMiddle = [] {
+        const double patch = Mm(10.5);
+        const double gap = Mm(2.5);
+        const Chart chart = Chart(1, 3)
+                                .At(kLeft, kTop)
+                                .Patches(patch)
+                                .Gaps(gap)
+                                .Coloured(Palette::Distinct, 95007)
+                                .Painted(0, 1, sim::kPaperWhite);
+        return Automatic(SheetFor(1, 3, patch, gap).With(chart).Tilted(-0.6).On(ScannerNumber(kBright)).Seeded(95007));
+    };
+    // Two charts of patches of nearly one size, 11.85 mm with gaps of 0.8 mm and 11.75 mm with gaps of 2.7 mm, 1.4 mm
+    // beside each other: read as one grid whose rows took the lines of both, patches of 98 px high laid across print
+    // of 138 px, off every printed middle.
+    const auto nearlyOneSize = [] {
+        const Chart left =
+            Chart(3, 3).At(kLeft, kTop).Patches(Mm(11.85)).Gaps(Mm(0.8)).Coloured(Palette::Distinct, 76038);
+        const double beside = kLeft + 3 * Mm(11.85 + 0.8) - Mm(0.8) + Mm(1.4);
+        const Chart right =
+            Chart(4, 2).At(beside, kTop).Patches(Mm(11.75)).Gaps(Mm(2.7)).Coloured(Palette::Distinct, 76039);
+        const Sheet sheet(cvCeil(beside + 2 * Mm(11.75 + 2.7) - Mm(2.7) + kLeft),
+                          cvCeil(kTop + 4 * Mm(11.75 + 2.7) - Mm(2.7) + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kShadow)).Seeded(76038));
+    };
     return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
+            {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright",
+             "separate patches, white among them", whiteMiddle, Expect::RightOrRefused},
+            {"WhiteInSeparatePatches_endOfInnerColumn_5x6_patch6_gaps8p5x1_tilt0p4_bright",
+             "separate patches, white among them", columnShort, Expect::RightOrRefused},
+            {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright",
+             "marks and two charts", besideGapless, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_inner_4x3_patch6p5x7p2_gap7_6mm_below_3x5_patch11p7_gap0_tilt0p9_bright",
              "separate patches, white among them", wideGaps, Expect::RightOrRefused},
             {"TurnedPrint_short2of3_4x3_patch8p2x8p5_gap4p5_4mm_beside_3x5_patch12p8_gap0_tiltm0p5_bright",
@@ -2602,8 +2672,10 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              Expect::RightOrRefused},
             {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", "marks and two charts", aPatchApart,
              Expect::RightOrRefused},
+            {"TwoCharts_3x3_patch11p85_gap0p8_1p4mm_beside_4x2_patch11p75_gap2p7_tilt0p6_shadow",
+             "marks and two charts", nearlyOneSize, Expect::RightOrRefused},
             {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", "marks and two charts",
-             besideGapless, Expect::RightOrRefused}};
+             besideTwoColumns, Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -2946,6 +3018,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
     // Two small charts a patch apart, read as one row with bare paper between them, off the lattice of their patches.
     {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", Verdict::Refused},
+    // Two charts of nearly one patch size beside each other, read as one grid whose rows lie off every printed middle.
+    {"TwoCharts_3x3_patch11p85_gap0p8_1p4mm_beside_4x2_patch11p75_gap2p7_tilt0p6_shadow", Verdict::Refused},
     // A chart closer above separate patches than their gaps, read as one grid on their pitch, with bare paper in a
     // corner beside it.
     {"TwoCharts_3x3_patch9p6_gap0_5mm_above_5x6_patch6p2x7p1_gap3p75_tiltm0p4_shadow", Verdict::Refused},
@@ -3000,6 +3074,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
     // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
     {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
+    // A gapless chart gathered with separate patches on their pitch, its patches ever farther off the cells.
+    {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright", Verdict::Refused},
+    // Columns found one by one, 2.1 times as far apart as their patches' pitch along them, one ending early.
+    {"WhiteInSeparatePatches_endOfInnerColumn_5x6_patch6_gaps8p5x1_tilt0p4_bright", Verdict::Refused},
+    // A row of two separate patches with room for a paper-white one between them, which no edge bounds.
+    {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright", Verdict::Refused},
     // A lone patch gathered with separate patches of another size, off their lattice, in no measured cell.
     {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
     {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
