@@ -1171,13 +1171,13 @@ std::optional<double> WiderThanDefined(const std::vector<ShownEdges>& shown, dou
 }
 
 /// The size at which most patches are printed, where they show it, or where only two show it, the size on which they
-/// agree (a short row of outlined patches, one of which shows only its outline); else the grid's own `size`, which is
-/// only as good as the lines it was measured on. But where every patch that shows both edges shows them one width
-/// apart, narrower than the grid's size by more than the search, the patches are printed at that width: the grid's
-/// lines took in a gap beside the print, as separate patches of one size with wide gaps between them show. And where
-/// none shows the grid's size, but most show one wider width (WiderThanDefined), that is the printed size: the grid's
-/// lines were spaced by another print beside this one, as two charts of one patch size and other gaps show.
-double PrintedSize(const std::vector<ShownEdges>& shown, double size)
+/// agree (a short row of outlined patches, one of which shows only its outline); nothing where they tell none. But
+/// where every patch that shows both edges shows them one width apart, narrower than the grid's `size` by more than
+/// the search, the patches are printed at that width: the grid's lines took in a gap beside the print, as separate
+/// patches of one size with wide gaps between them show. And where none shows the grid's size, but most show one wider
+/// width (WiderThanDefined), that is the printed size: the grid's lines were spaced by another print beside this one,
+/// as two charts of one patch size and other gaps show.
+std::optional<double> ShownPrintedSize(const std::vector<ShownEdges>& shown, double size)
 {
     std::vector<double> widths;
     std::vector<double> narrower;
@@ -1196,17 +1196,22 @@ double PrintedSize(const std::vector<ShownEdges>& shown, double size)
     // show both edges show them one width apart, that is the printed width, and the grid's own size, put out by the
     // lines that gave it, is not.
     if (const auto width = OneWidth(widths))
-        return *width;
+        return width;
     if (widths.empty() && narrower.size() >= kFewestNarrowerPatches) {
         if (const auto width = OneWidth(narrower))
-            return *width;
+            return width;
     }
     // Cells far smaller than their patches lie off the patches' middles by as much as the grid's lines are off theirs.
-    if (widths.empty()) {
-        if (const auto width = WiderThanDefined(shown, size))
-            return *width;
-    }
-    return size;
+    if (widths.empty())
+        return WiderThanDefined(shown, size);
+    return std::nullopt;
+}
+
+/// The printed size as ShownPrintedSize tells it, else the grid's own `size`, which is only as good as the lines it
+/// was measured on.
+double PrintedSize(const std::vector<ShownEdges>& shown, double size)
+{
+    return ShownPrintedSize(shown, size).value_or(size);
 }
 
 /// How far from the printed size a patch's two edges may lie apart and still be taken for its own. A list of one
@@ -1503,6 +1508,25 @@ std::optional<double> FainterOffset(const ShownEdges& edges, double printed)
     return (*edges.low + *edges.high) / 2 - edges.centre;
 }
 
+/// The size at which the patches are printed along the axis, for judging them by their fainter edges: as `shown`
+/// tells it, else as the fainter edges of the patches that show their own tell it. Between gapless neighbours, or
+/// across a narrow gap, too few patches may show both of the edges that the other checks look for, and the grid's
+/// own size, read off the same masked outline that put it off the print, then passes over pairs of fainter edges
+/// that lie the printed size apart.
+double FainterPrintedSize(const cv::Mat& scan, const PatchList& list, Axis along, int paper,
+                          const std::vector<ShownEdges>& shown)
+{
+    const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
+    if (const auto printed = ShownPrintedSize(shown, size))
+        return *printed;
+    std::vector<ShownEdges> fainter;
+    for (const Patch& patch : list.patches_) {
+        if (ShowsItsOwnEdges(scan, list, patch, paper))
+            fainter.push_back(FainterEdgesOf(scan, list, patch, along));
+    }
+    return PrintedSize(fainter, size);
+}
+
 /// True when an outer patch's fainter edges along the axis put it more than 0.3 mm (kPatchOffCentre) off its cell,
 /// where the edges that the other checks look for do not show, as on a light patch: both its edges, as far apart as
 /// the patches are printed, put its middle so far off; or its outer edge lies so far inside the cell's end, at the
@@ -1522,7 +1546,7 @@ bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis a
     if (!paper || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch ||
         shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
         return false;
-    const double printed = PrintedSize(shown, size);
+    const double printed = FainterPrintedSize(scan, list, along, *paper, shown);
     double largest = 0;
     for (const Patch& patch : list.patches_) {
         const unsigned index = alongX ? patch.column : patch.row;
@@ -1552,8 +1576,8 @@ std::optional<Axis> MissesMiddlesByFainterEdges(const cv::Mat& scan, const Patch
     const auto paper = PaperGrey(scan, list);
     if (!paper || list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
         return std::nullopt;
-    const double printedX = PrintedSize(shown[0], list.patchSize_.width);
-    const double printedY = PrintedSize(shown[1], list.patchSize_.height);
+    const double printedX = FainterPrintedSize(scan, list, Axis::X, *paper, shown[0]);
+    const double printedY = FainterPrintedSize(scan, list, Axis::Y, *paper, shown[1]);
     double largest = 0;
     std::optional<Axis> farther;
     for (const Patch& patch : list.patches_) {

@@ -2263,6 +2263,33 @@ TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
     }
 }
 
+TEST(PrintUnderGrid, FindsASmallGaplessChartOffItsPrintByFainterEdgesAtTheirOwnSize)
+{
+    // Gapless neighbours 18 levels apart: along the line only the outer patches show an edge strong enough for the
+    // other checks, each just one, so the grid's size, 3 px under the print, is all that those edges tell; the fainter
+    // edges of every patch agree on the printed size.
+    const struct {
+        const char* list;
+        int rows;
+        int columns;
+        cv::Point2d shift;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"three in a column, in place", 3, 1, {0, 0}, 0},
+        {"three in a column, 2 px off both ways, as patches measured in their place may be", 3, 1, {2, -2}, 0},
+        {"three in a column, 2.6 px across it and 2.5 px along", 3, 1, {2.6, 2.5}, kPatchWidthDeviationError},
+        {"two in a row, 2 px along it and 3 px across", 1, 2, {2, -3}, kPatchHeightDeviationError},
+    };
+    for (const auto& [name, rows, columns, shift, expected] : cases) {
+        const cv::Mat scan =
+            Scan([](cv::Mat box, int row, int column) { box.setTo(100 + 18 * (row + column)); }, rows, columns);
+        ZR::PatchList list = GappedGrid(0, rows, columns, 3);
+        MovePatches(
+            list, [](const ZR::Patch&) { return true; }, shift);
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
+    }
+}
+
 /// Print cut out as a chart, `side` px square with 30 px of the paper round it, painted by `grey(x, y)` and then given
 /// the noise of the scanner.
 cv::Mat CutOut(int side, const std::function<double(int, int)>& grey)

@@ -539,7 +539,9 @@ std::vector<SweepCase> SmallDefinedCharts()
                             {1, 4, 13.6, 1, -1.2, kShadow, Palette::Distinct, 86901},
                             {1, 4, 10.4, 0.25, 0.6, kShadow, Palette::Distinct, 83027},
                             {3, 1, 11.65, 0, -0.5, kShadow, Palette::Distinct, 83003},
-                            {2, 4, 9.35, 0, 0.5, kShadow, Palette::Target, 81063, true}};
+                            {2, 4, 9.35, 0, 0.5, kShadow, Palette::Target, 81063, true},
+                            {3, 1, 14.1, 0, -1.2, kShadow, Palette::Target, 81096},
+                            {1, 2, 9.85, 0.45, 0.95, kBright, Palette::Distinct, 81217, true}};
     std::vector<SweepCase> cases;
     for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, seed, noisy] : charts) {
         const std::string name = "DefinedAuto_small_" + std::to_string(rows) + "x" + std::to_string(columns) + "_gap" +
@@ -3055,6 +3057,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Gapless neighbours on a noisy scan whose grid lay 2.9 px off along each axis at a corner, 4.2 px in all, where
     // only the fainter edges showed both.
     {"DefinedAuto_small_2x4_gap0_patch9p35_tilt0p5_shadow_noisy", Verdict::Refused},
+    // A gapless column (a pair across a narrow gap) whose grid, 2.5 px smaller than the print, lay 3.2 to 3.6 px off
+    // across it and up to 1.6 px along it: too few patches showed both of their stronger edges to give the printed
+    // size, and only their fainter edges, at that size, put them so far off in all.
+    {"DefinedAuto_small_3x1_gap0_patch14p1_tiltm1p2_shadow", Verdict::Refused},
+    {"DefinedAuto_small_1x2_gap0p45_patch9p85_tilt0p95_bright_noisy", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
