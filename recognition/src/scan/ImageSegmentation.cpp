@@ -38,6 +38,19 @@ double TopEdgeAngle(const ZR::ImageRect& paper)
     return std::atan2(paper.RT.y - paper.LT.y, paper.RT.x - paper.LT.x) * ZR::kDegreesPerRadian;
 }
 
+/// The paper's corners are whole pixels: across a sheet's width that alone puts the angle of one edge a few hundredths
+/// of a degree off. Where the bottom edge runs as the top does, to within the rounding of its corners, both are taken.
+double PaperAngle(const ZR::ImageRect& paper)
+{
+    const double top = TopEdgeAngle(paper);
+    const double bottom = std::atan2(paper.RB.y - paper.LB.y, paper.RB.x - paper.LB.x) * ZR::kDegreesPerRadian;
+    const double width = std::min(paper.RT.x - paper.LT.x, paper.RB.x - paper.LB.x);
+    if (width <= 0)
+        return top;
+    const double rounding = 2 * std::atan(1.0 / width) * ZR::kDegreesPerRadian;
+    return std::abs(bottom - top) <= rounding ? 0.5 * (top + bottom) : top;
+}
+
 /// Print is never far askew on its paper, so a larger angle is that of something other than a chart.
 bool IsPlausible(double angle, double paperTopAngle)
 {
@@ -262,10 +275,11 @@ cv::Mat WithoutProtrusions(const cv::Mat& mask, cv::Size areaSize)
 
 /// The opening that smooths an outline also cuts the corners of a tilted chart, and a rectangle round what is left
 /// leans towards upright: by a fifth of a degree or so where the outer patches are pale. Where the outline as labelled
-/// agrees closely with the paper's edge and the smoothed one is drawn from both towards upright, the labelled one is
-/// taken: true, with its angle in `labelled`.
-bool IsDrawnUpright(double smoothed, double paperTopAngle, const tagLabelingArea& area, const cv::Mat& areaImage,
-                    cv::Size imageSize, double& labelled)
+/// agrees closely with the paper's edges and the smoothed one is drawn from both towards upright, the labelled one is
+/// taken: true, with its angle in `labelled`. The draw, of more than 0.15 degree, is judged by the top edge alone, on
+/// which the corners' rounding tells little; the agreement, within 0.03 degree, by `paperAngle`, which both edges hold.
+bool IsDrawnUpright(double smoothed, double paperTopAngle, double paperAngle, const tagLabelingArea& area,
+                    const cv::Mat& areaImage, cv::Size imageSize, double& labelled)
 {
     constexpr double kLeastDraw = 0.15;        // degrees
     constexpr double kMostDisagreement = 0.03; // degrees
@@ -276,11 +290,11 @@ bool IsDrawnUpright(double smoothed, double paperTopAngle, const tagLabelingArea
     if (!ZR::CalcRotationAt(WindowRound(area, imageSize).tl(), areaImage, labelled, center, nullptr))
         return false;
     const bool towardsUpright = smoothed * labelled > 0 && std::abs(smoothed) < std::abs(labelled);
-    if (!towardsUpright || std::abs(labelled - paperTopAngle) >= kMostDisagreement)
+    if (!towardsUpright || std::abs(labelled - paperAngle) >= kMostDisagreement)
         return false;
     ZR_LOG("Angle(%G) of the smoothed outline is drawn towards upright from that of the labelled one (%G) and "
-           "PaperTopAngle(%G)\n",
-           smoothed, labelled, paperTopAngle);
+           "the paper's edges (%G)\n",
+           smoothed, labelled, paperAngle);
     return true;
 }
 
@@ -349,8 +363,9 @@ int ImageSegmentation::Segment(ZR::tagChartPaper& paper)
     if (found && !measured) {
         ZR_LOG("Angle detection failed: Fallback to PaperTopAngle(%G)\n", paperTopAngle);
         angle = paperTopAngle;
-    } else if (double labelled = 0; measured && IsDrawnUpright(angle, paperTopAngle, maxArea, maxAreaImage,
-                                                               image_->image_.size(), labelled)) {
+    } else if (double labelled = 0;
+               measured && IsDrawnUpright(angle, paperTopAngle, PaperAngle(paper.PaperRect), maxArea, maxAreaImage,
+                                          image_->image_.size(), labelled)) {
         angle = labelled;
     }
 

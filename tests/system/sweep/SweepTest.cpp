@@ -406,6 +406,10 @@ const TargetLayout kTargetLayouts[] = {
     // its neighbour's grey, and by the captions touching the first column.
     {"22_Scaled1p3", "printtarg 22", "-d2 -R -f24", "-i22 -a1.3 -p150x200", 0.6, kBright, kMayRefuse},
     {"SS_Scaled1p5_Tiltm1", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", -1, kShadow},
+    // A short second column: smoothing draws the outline's angle 0.18 degree towards upright, and the paper's top edge,
+    // between corners rounded to whole pixels, reads 0.03 degree steeper than the labelled outline. The grid leaned
+    // with the rest, and the cells below the short column ran off onto bare paper.
+    {"SS_Scaled1p5_Tiltm0p51", "printtarg SS", "-d2 -R -f24", "-iSS -a1.5 -p150x200", -0.51, kBright},
     // The grid takes the middles of some spacers and the sides of others: each interval within 3 px of the others,
     // but a row 3.3 px off the pitch that the others follow.
     {"CM_Scaled0p7_Tiltm1", "printtarg CM", "-d2 -R -f40", "-iCM -a0.7 -p120x160", -1, kShadow, kMayRefuse},
