@@ -83,6 +83,15 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
 /// the last line of a print may be short. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
+/// True when the first or the last line across an axis holds print in one cell alone, not at either of its ends, and
+/// the paper's grey in all its others, while the next line in is printed at both ends. Only the last line of a print
+/// may be short, and it holds its patches from one end (a print turned about begins with its short line, its patches at
+/// the far end). Among separate patches, such a line is another print on their lattice beyond the chart, a patch of
+/// their size one gap away, say, that was gathered with them and drew the grid out along a line whose other cells,
+/// bare paper, would be measured as patches; a line of paper-white patches around one patch scans the same. The scan
+/// is 8-bit grey, in the list's coordinates.
+bool EndsInPrintBetweenBareCells(const cv::Mat& scan, const PatchList& list);
+
 /// True when a line of patches, at one end, reaches past the lines beside it by one to three cells before a cell with
 /// two or more lines across, more than each of those, and one of them has the paper's grey, as have the cells of other
 /// lines across from it, or holds two halves along the line: every line of one print begins (and, but for the last

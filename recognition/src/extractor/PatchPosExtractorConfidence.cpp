@@ -224,19 +224,26 @@ std::optional<cv::Rect> CutOutBox(const ChartImageBase& chart, const cv::Mat& wh
     return cv::Rect(at - wholeAt, chart.image_.size());
 }
 
+/// The chart of separate patches, gathered from pieces cut out apart, whose list this is; nothing for other charts.
+const ChartImageBase* GatheredChartOf(const ZR::PatchList& list, const ChartImageList& charts)
+{
+    const auto chart = std::ranges::find_if(charts, [&](const auto& c) {
+        return c->type_ == ZR::ChartType::kIsolation && ZR::IsProcessable(*c) &&
+               std::cmp_equal(c->ImageId(), list.GetChartIndex());
+    });
+    return chart == charts.end() ? nullptr : chart->get();
+}
+
 /// True when a chart of separate patches, gathered from pieces cut out apart, took in print of a patch's size that no
 /// list measures in the middle of a cell: a lone patch beside it, off its lattice, would not be measured.
 bool LeavesGatheredPatchOut(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
                             const cv::Mat& whole, const cv::Mat& wholeToCis)
 {
     return std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
-        const auto chart = std::ranges::find_if(charts, [&](const auto& c) {
-            return c->type_ == ZR::ChartType::kIsolation && ZR::IsProcessable(*c) &&
-                   std::cmp_equal(c->ImageId(), list.GetChartIndex());
-        });
-        if (chart == charts.end())
+        const ChartImageBase* chart = GatheredChartOf(list, charts);
+        if (!chart)
             return false;
-        const auto cut = CutOutBox(**chart, whole);
+        const auto cut = CutOutBox(*chart, whole);
         if (!cut)
             return false;
         ZR::ImageRect gathered;
@@ -348,6 +355,12 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
         // A lone patch gathered with separate patches, off their lattice, would not be measured.
         if (LeavesGatheredPatchOut(wholeImage_, cisPatchLists_, wholeChartList_, cisWholeImage_.image_,
                                    wholeToCisMatrix_))
+            flags |= kPatchCountMismatchError;
+        // A patch one gap beyond separate patches, on their lattice and gathered with them, drew the grid out along a
+        // line whose other cells are bare paper.
+        if (std::ranges::any_of(cisPatchLists_, [&](const ZR::PatchList& list) {
+                return GatheredChartOf(list, wholeChartList_) && ZR::EndsInPrintBetweenBareCells(wholeImage_, list);
+            }))
             flags |= kPatchCountMismatchError;
         // The patches that went with it would not be measured.
         if (printTakenForBar_)

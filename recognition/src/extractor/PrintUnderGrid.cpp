@@ -2747,6 +2747,42 @@ bool EndsInALoneMarkOffTheGrid(const cv::Mat& scan, const PatchList& list, const
 
 } // namespace
 
+bool EndsInPrintBetweenBareCells(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    const GreyGrid grid(scan, list);
+    const auto isBare = [&](const std::optional<int>& grey) { return grey && std::abs(*grey - *paper) <= kBareDiff; };
+    const auto isPrinted = [&](const std::optional<int>& grey) { return grey && !isBare(grey); };
+    for (const Axis along : kAxes) {
+        const unsigned length = grid.Count(along);
+        const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
+        if (length < 3 || lines < 2)
+            continue;
+        for (const auto& [line, inwards] : {std::pair{0U, 1U}, std::pair{lines - 1, lines - 2}}) {
+            const auto at = [&](unsigned l, unsigned k) { return grid.At(along, l, k); };
+            unsigned printed = 0;
+            unsigned bare = 0;
+            for (unsigned k = 0; k < length; ++k) {
+                printed += isPrinted(at(line, k));
+                bare += isBare(at(line, k));
+            }
+            const bool bareEnds = isBare(at(line, 0)) && isBare(at(line, length - 1));
+            const bool nextGoesOn = isPrinted(at(inwards, 0)) && isPrinted(at(inwards, length - 1));
+            if (bareEnds && printed == 1 && bare + 1 == length && nextGoesOn) {
+                ZR_LOG("%s(axis:%u): line %u holds print in one cell between cells of the paper's grey %d at both its "
+                       "ends\n",
+                       __func__, static_cast<unsigned>(along), line, *paper);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
                            const std::vector<PatchList>& setAside)
 {

@@ -11,12 +11,13 @@
 // touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
 // off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
 // outer line of another chart's patches (but not numbers printed in the first row's patches), a lone mark in line with
-// a row, to which the grid was drawn out over bare paper, the rows of a two-row grid beside the print, a strip in line
-// whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a
-// list laid off its print (also the grid of a chart of two or three patches), lines found one by one that reach over
-// bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart
-// that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a
-// light patch beside a small chart in no list, and a lone patch gathered with separate patches in no cell.
+// a row, to which the grid was drawn out over bare paper, an outer line whose print lies between bare cells, the rows
+// of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on
+// over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of two or
+// three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a
+// patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a
+// photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, and a lone patch
+// gathered with separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1221,6 +1222,37 @@ TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
         MovePatches(list, [&](const ZR::Patch& patch) { return patch.row == lone / kManyColumns; },
                     {0.0, static_cast<double>(lineBy)});
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, FindsAnOuterLineOfSeparatePatchesWhosePrintLiesBetweenBareCells)
+{
+    // Separate patches 80 px on a 120 px pitch, 4 by 5; the cells, as row * columns + column, left as bare paper. A
+    // patch of the chart's size one gap beyond it, on its lattice, draws the grid out along a line whose other cells
+    // are bare; only where they lie at one end can that be the print's short last (or, turned about, first) line.
+    constexpr int kGap = 40;
+    constexpr int kManyColumns = 5;
+    const struct {
+        const char* grid;
+        std::vector<int> bare;
+        bool refused;
+    } cases[] = {
+        {"a patch in the middle of the line below the chart", {15, 16, 18, 19}, true},
+        {"white patches at both ends of the last row", {15, 19}, false},
+        {"a patch in the middle of the column right of the chart", {4, 14, 19}, true},
+        {"a short last row of one patch", {16, 17, 18, 19}, false},
+        {"a short last row of three patches", {18, 19}, false},
+        {"the short first row of a print turned about", {0, 1, 2}, false},
+        {"a short last column", {14, 19}, false},
+    };
+    for (const auto& [grid, bare, refused] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                if (!std::ranges::count(bare, row * kManyColumns + column))
+                    box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+            },
+            4, kManyColumns);
+        EXPECT_EQ(ZR::EndsInPrintBetweenBareCells(scan, GappedGrid(kGap, 4, kManyColumns)), refused) << grid;
     }
 }
 

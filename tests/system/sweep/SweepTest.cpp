@@ -2332,6 +2332,30 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // A patch of the chart's own size one gap below it, in line with one of its columns: the grid takes in its row,
+    // bare paper at both ends.
+    const auto onLattice = [](int rows, int columns, double patchMm, double gapMm, int column, double tilt, int scanner,
+                              unsigned seed) {
+        return [=] {
+            const double pitch = Mm(patchMm + gapMm);
+            const double room = Mm(gapMm + patchMm + 12);
+            const double left = kLeft + room;
+            const double top = kTop + room;
+            const double width = columns * pitch - Mm(gapMm);
+            const double height = rows * pitch - Mm(gapMm);
+            const Sheet sheet = Sheet(cvCeil(2 * left + width), cvCeil(top + height + room + kBottom))
+                                    .With(Chart(rows, columns)
+                                              .At(left, top)
+                                              .Patches(Mm(patchMm))
+                                              .Gaps(Mm(gapMm))
+                                              .Coloured(Palette::Distinct, seed))
+                                    .With(Chart(1, 1)
+                                              .At(left + column * pitch, top + height + Mm(gapMm))
+                                              .Patches(Mm(patchMm))
+                                              .Coloured(Palette::Distinct, seed + 1));
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
     return {{"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", "a lone patch beside separate patches",
              lone(7, 7, 6.5, 4, 7.5, 9, Left, 0.84, 0.4, kShadow, 41355), Expect::RightOrRefused},
             {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", "a lone patch beside separate patches",
@@ -2339,7 +2363,9 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
             {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", "a lone patch beside separate patches",
              lone(7, 4, 12, 4, 6.25, 7.5, Below, 0.81, 0.3, kShadow, 41000), Expect::RightOrRefused},
             {"LonePatch9p75_right43_beside_3x7_patch11_gap6_tilt0p2_bright", "a lone patch beside separate patches",
-             lone(3, 7, 11, 6, 9.75, 43, Right, 0.42, 0.2, kBright, 41471, Palette::Target)}};
+             lone(3, 7, 11, 6, 9.75, 43, Right, 0.42, 0.2, kBright, 41471, Palette::Target)},
+            {"LonePatch12p5_onLattice_below_column3_6x5_gap2p5_tilt0_shadow", "a lone patch beside separate patches",
+             onLattice(6, 5, 12.5, 2.5, 3, 0, kShadow, 41368), Expect::RightOrRefused}};
 }
 
 /// A solid square mark a few millimetres beyond a chart of separate patches, in line with one of its rows or columns:
@@ -3090,6 +3116,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
     {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
     {"LonePatch6p25_below7p5_beside_7x4_patch12_gap4_tilt0p3_shadow", Verdict::Refused},
+    // A patch of the chart's size on its lattice one gap below it, away from the ends of its row: the row's other
+    // cells are bare paper.
+    {"LonePatch12p5_onLattice_below_column3_6x5_gap2p5_tilt0_shadow", Verdict::Refused},
     // Patches lower than the least patch, cut out each alone, give no grid; the chart beside them is no measurement of
     // the sheet.
     {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright", Verdict::Refused},
