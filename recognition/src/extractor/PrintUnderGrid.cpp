@@ -1144,11 +1144,11 @@ std::optional<double> OneWidth(const std::vector<double>& widths)
     return width;
 }
 
-/// The width at which patches are printed where it is wider than a host defined them, by more than the search: of
-/// the patches that show both edges, at least three, and three in four, show them one width apart, that far beyond the
-/// defined width. An alignment of the narrower defined patches on such print can settle along either side of each, half
-/// the difference off its middle. Where most patches show their defined width, a wider span that some show, such as a
-/// patch and its spacer, tells nothing.
+/// The width at which patches are printed where it is wider than the `size` given, a host's definition or the grid's
+/// own, by more than the search: of the patches that show both edges, at least three, and three in four, show them one
+/// width apart, that far beyond it. An alignment of the narrower defined patches on such print, or a grid spaced by
+/// another print, can settle along either side of each, half the difference off its middle. Where most patches show
+/// the width given, a wider span that some show, such as a patch and its spacer, tells nothing.
 std::optional<double> WiderThanDefined(const std::vector<ShownEdges>& shown, double size)
 {
     std::vector<double> wider;

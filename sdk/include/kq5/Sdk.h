@@ -244,11 +244,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      cells' middles, or on which the grid laid two columns that show one patch in nearly every
 ///                      row), or when nearly every patch of the first or the last column, or row, that shows both
 ///                      printed edges about a patch apart puts its middle more than 3 px off the grid's on one side,
-///                      however their
-///                      widths differ (with a definition, a border of the masked scan run over the print's outer
-///                      edges, which on a grid of two rows are the edges of both rows; with a definition also where
-///                      their median is more than 3 px off and three in four of them more than 1.5 px on that side,
-///                      as where the outer row leans beside its print and comes nearer to it at one end),
+///                      however their widths differ (with a definition, a border of the masked scan run over the
+///                      print's outer edges, which on a grid of two rows are the edges of both rows; with a
+///                      definition also where their median is more than 3 px off and three in four of them more than
+///                      1.5 px on that side, as where the outer row leans beside its print and comes nearer to it at
+///                      one end),
 ///                      or when two neighbouring columns, or rows, inside the grid lie more than 3 px nearer or
 ///                      farther apart than the others (the grid followed some spacers' middles and others' sides),
 ///                      or when two neighbouring columns, or rows, lie 1.9 times as far apart as the nearest two, or
