@@ -1894,47 +1894,23 @@ bool HoldsAnotherPrint(std::pair<int, int> counted)
     return off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown;
 }
 
-/// True when an outer line of the grid holds patches of another print: of its patches that show their printed edges,
-/// two or more, and three in four, stand apart, with the paper's grey just beyond both edges along an axis, and show
-/// there a width or height more than twice the agreement of one print's patches from the grid's printed one, with
-/// their middle more than 0.3 mm from the cell's that way, while fewer than two of the next line in do so. Where a
-/// chart and another beside it, closer than their gaps, were read as one grid on the pitch of one of them, the grid
-/// took in the nearest line of the other, whose patches of their own size and pitch lie off the cells; a chart's own
-/// outer line of wider patches laid on the others' pitch lies off them too. Read right, such a line has its patches in
-/// its cells' middles. The strokes of a number printed in a patch have the patch's ink beyond them, not the paper:
-/// those of one digit, in the first row, lie off the middle where the two digits of the next row's numbers do not.
-bool EndsInALineOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
-                               const std::array<std::vector<ShownEdges>, 2>& edges)
-{
-    const auto printed = PrintedSizesOfGrid(list, edges);
-    if (!printed)
-        return false;
-    for (const Axis along : kAxes) {
-        const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
-        for (const unsigned line : {0U, lines - 1}) {
-            const unsigned inner = line == 0 ? 1 : line - 1;
-            const auto [shown, off] = PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, line, true);
-            const auto [innerShown, innerOff] =
-                PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, inner, true);
-            ZR_LOG("%s(axis:%u): of line %u, %d of %d patches are of another size off the cells' middles; of the "
-                   "next line in, %d of %d\n",
-                   __func__, static_cast<unsigned>(along), line, off, shown, innerOff, innerShown);
-            if (HoldsAnotherPrint({shown, off}) && innerOff < kFewestPatchesOffLattice)
-                return true;
-        }
-    }
-    return false;
-}
-
-/// True when two or more lines at one side of the grid, each taken from that side inwards, hold patches of another
-/// print, whether they stand apart or touch: of each line's patches that show their printed edges under the cells, two
-/// or more, and three in four, show there a width or height more than twice the agreement of one print's patches from
-/// the grid's printed one, with their middle more than 0.3 mm from the cell's that way; and a line beyond them does
-/// not. Where a chart and a gapless one beside it, closer than their gaps, were read as one grid on the separate
-/// patches' pitch, the grid took in two or more lines of the gapless chart: of another size, its patches lie off the
-/// cells, or, of about the separate patches' size, ever farther off them as the grid runs on over it. Touching one
-/// another, they show no paper beyond their edges, where the patches of a single line of another print beside the grid
-/// do. The strokes of the numbers printed in a first row lie off its middles, but those of the next row lie in them.
+/// True when lines at one side of the grid hold patches of another print, the outer one alone or two or more from it
+/// inwards: of a line's patches that show their printed edges, two or more, and three in four, show there a width or
+/// height more than twice the agreement of one print's patches from the grid's printed one, with their middle more
+/// than 0.3 mm from the cell's that way.
+/// - The outer line alone counts where those patches stand apart, with the paper's grey just beyond both edges along an
+///   axis, while fewer than two of the next line in do so. Where a chart and another beside it, closer than their
+///   gaps, were read as one grid on the pitch of one of them, the grid took in the nearest line of the other, whose
+///   patches of their own size and pitch lie off the cells; a chart's own outer line of wider patches laid on the
+///   others' pitch lies off them too. Read right, such a line has its patches in its cells' middles. The strokes of a
+///   number printed in a patch have the patch's ink beyond them, not the paper: those of one digit, in the first row,
+///   lie off the middle where the two digits of the next row's numbers do not.
+/// - Two or more lines count whether their patches stand apart or touch, where a line beyond them does not. Where a
+///   chart and a gapless one beside it, closer than their gaps, were read as one grid on the separate patches' pitch,
+///   the grid took in two or more lines of the gapless chart: of another size, its patches lie off the cells, or, of
+///   about the separate patches' size, ever farther off them as the grid runs on over it. Touching one another, they
+///   show no paper beyond their edges. The strokes of the numbers printed in a first row lie off its middles, but those
+///   of the next row lie in them.
 bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                const std::array<std::vector<ShownEdges>, 2>& edges)
 {
@@ -1944,10 +1920,22 @@ bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
     for (const Axis along : kAxes) {
         const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
         for (const bool fromFirst : {true, false}) {
+            // Of the line `k` lines in from this side, the patches that show their edges and those of another size,
+            // standing apart where `apart`.
+            const auto countIn = [&](unsigned k, bool apart) {
+                return PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, fromFirst ? k : lines - 1 - k,
+                                              apart);
+            };
+            const auto [shown, off] = countIn(0, true);
+            const auto [innerShown, innerOff] = countIn(1, true);
+            ZR_LOG("%s(axis:%u): of the %s line, %d of %d patches are of another size off the cells' middles; of the "
+                   "next line in, %d of %d\n",
+                   __func__, static_cast<unsigned>(along), fromFirst ? "first" : "last", off, shown, innerOff,
+                   innerShown);
+            if (HoldsAnotherPrint({shown, off}) && innerOff < kFewestPatchesOffLattice)
+                return true;
             unsigned offLines = 0;
-            while (offLines < lines &&
-                   HoldsAnotherPrint(PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along,
-                                                            fromFirst ? offLines : lines - 1 - offLines, false)))
+            while (offLines < lines && HoldsAnotherPrint(countIn(offLines, false)))
                 ++offLines;
             if (offLines >= kFewestOtherLines && offLines < lines) {
                 ZR_LOG("%s(axis:%u): %u lines from the %s hold patches of another size off the cells' middles\n",
@@ -3480,8 +3468,7 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchHeightDeviationError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
-    if (paper && (EndsInALineOfAnotherPrint(scan, list, grid, *paper, edges) ||
-                  EndsInLinesOfAnotherPrint(scan, list, grid, *paper, edges)))
+    if (paper && EndsInLinesOfAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
     if (paper && EndsInALoneMarkOffTheGrid(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;

@@ -113,6 +113,15 @@ ZR::PatchList GappedGrid(int gap, int rows, int columns, double shortBy = 0)
     return list;
 }
 
+/// The count bit that CheckPrintUnderGrid raises on `scan` for the grid of `rows` by `columns` patches `gap` px apart
+/// on a pitch of kSide, with or without a definition.
+ConfidenceFlags CountMismatchOfGappedGrid(const cv::Mat& scan, int gap, int rows, int columns, bool defined = false)
+{
+    ZR::PatchList list = GappedGrid(gap, rows, columns);
+    list.meanInterval_ = {kSide, kSide};
+    return ZR::CheckPrintUnderGrid(scan, list, defined) & kPatchCountMismatchError;
+}
+
 int Tone(int row, int column)
 {
     return 60 + 20 * (row * kColumns + column);
@@ -1129,10 +1138,8 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
                 }
             },
             kManyRows, kManyColumns);
-        ZR::PatchList list = GappedGrid(gap, kManyRows, kManyColumns);
-        list.meanInterval_ = {kSide, kSide};
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U)
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, gap, kManyRows, kManyColumns), automatic) << grid;
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, gap, kManyRows, kManyColumns, true), 0U)
             << grid << ", with a definition";
     }
 }
@@ -1317,9 +1324,7 @@ TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
                     box(cv::Rect(kSide / 2 - 4, kSide / 2 - 15, 20, 30)).setTo(tone + 60);
             },
             kManyRows, kManyColumns);
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
-        list.meanInterval_ = {kSide, kSide};
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, kManyRows, kManyColumns), automatic) << grid;
     }
 }
 
@@ -1355,9 +1360,7 @@ TEST(PrintUnderGrid, RefusesOuterLinesLaidOverAGaplessChartOfAnotherSize)
                     .setTo(50 + 30 * ((row + column) % 4));
             }
         }
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
-        list.meanInterval_ = {kSide, kSide};
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, kManyRows, kManyColumns), automatic) << grid;
     }
 }
 
@@ -1393,9 +1396,7 @@ TEST(PrintUnderGrid, RefusesLinesOfAGaplessChartRunOnOverByAGridOfSeparatePatche
                 box.colRange(kEdgeInCell, kSide).setTo(tone);
             },
             kManyRows, kManyColumns);
-        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
-        list.meanInterval_ = {kSide, kSide};
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, kManyRows, kManyColumns), automatic) << grid;
     }
 }
 
