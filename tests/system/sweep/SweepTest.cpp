@@ -104,12 +104,16 @@ constexpr double kTop = 200;
 constexpr double kBottom = 450;
 
 /// A sheet just large enough for one chart.
+Sheet SheetFor(int rows, int columns, double patch, double across, double down)
+{
+    const int width = cvCeil(2 * kLeft + columns * (patch + across) - across);
+    const int height = cvCeil(kTop + rows * (patch + down) - down + kBottom);
+    return Sheet(width, height);
+}
+
 Sheet SheetFor(int rows, int columns, double patch, double gap)
 {
-    const double pitch = patch + gap;
-    const int width = cvCeil(2 * kLeft + columns * pitch - gap);
-    const int height = cvCeil(kTop + rows * pitch - gap + kBottom);
-    return Sheet(width, height);
+    return SheetFor(rows, columns, patch, gap, gap);
 }
 
 Prepared Automatic(const Sheet& sheet)
@@ -2473,9 +2477,11 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                                 .Gaps(Mm(5.65), Mm(1.6))
                                 .Coloured(Palette::Target, 50000)
                                 .Painted(1, 1, sim::kPaperWhite);
-        const Sheet sheet(cvCeil(2 * kLeft + 6 * Mm(5.2 + 5.65) - Mm(5.65)),
-                          cvCeil(kTop + 4 * Mm(5.2 + 1.6) - Mm(1.6) + kBottom));
-        return Automatic(sheet.With(chart).WithMarginText().On(ScannerNumber(kShadow)).Seeded(50000));
+        return Automatic(SheetFor(4, 6, patch, Mm(5.65), Mm(1.6))
+                             .With(chart)
+                             .WithMarginText()
+                             .On(ScannerNumber(kShadow))
+                             .Seeded(50000));
     };
     // Two strips of separate patches 23 mm apart, of 7.25 and 8.25 mm on nearly one pitch, gathered into one grid:
     // it fitted the larger patches' columns and a height of neither, measured them 8.7 px off, and left the smaller
@@ -2642,9 +2648,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                                 .Gaps(Mm(8.5), Mm(1))
                                 .Coloured(Palette::Distinct, 95007)
                                 .Painted(4, 2, sim::kPaperWhite);
-        const Sheet sheet(cvCeil(2 * kLeft + 6 * Mm(6 + 8.5) - Mm(8.5)),
-                          cvCeil(kTop + 5 * Mm(6 + 1) - Mm(1) + kBottom));
-        return Automatic(sheet.With(chart).Tilted(0.4).On(ScannerNumber(kBright)).Seeded(95007));
+        return Automatic(
+            SheetFor(5, 6, patch, Mm(8.5), Mm(1)).With(chart).Tilted(0.4).On(ScannerNumber(kBright)).Seeded(95007));
     };
     // A row of three separate patches, the middle one of the paper's white: the other two were gathered as a row of
     // two, a patch and two gaps apart, and it went unmeasured.
