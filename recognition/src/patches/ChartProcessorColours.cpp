@@ -572,6 +572,11 @@ bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
     const auto isPaper = [&](std::size_t i) { return paper && greys[i] && std::abs(*greys[i] - *paper) <= kBareDiff; };
 
     bool flagged = false;
+    const auto refuseAlong = [&](Axis axis) {
+        list.confidenceFlags_ |=
+            Select(axis, ZR::ConfidenceFlag::kPatchWidthMismatchError, ZR::ConfidenceFlag::kPatchHeightMismatchError);
+        flagged = true;
+    };
     for (const Axis axis : {Axis::X, Axis::Y}) {
         const auto lines = static_cast<int>(Select(axis, list.cols_, list.rows_));
         // Separate patches stand apart: a grid that puts them side by side has taken the paper between them for
@@ -593,9 +598,7 @@ bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
                 ZR_LOG(axis == Axis::X ? "Inner column %d is the paper between charts laid side by side.\n"
                                        : "Inner row %d is the paper between charts laid side by side.\n",
                        line);
-                list.confidenceFlags_ |= Select(axis, ZR::ConfidenceFlag::kPatchWidthMismatchError,
-                                                ZR::ConfidenceFlag::kPatchHeightMismatchError);
-                flagged = true;
+                refuseAlong(axis);
             }
         }
         for (const int parity : {0, 1}) {
@@ -617,9 +620,7 @@ bool ChartProcessorBase::FlagBarePaperLines(ZR::PatchList& list)
                 ZR_LOG(axis == Axis::X ? "Every other column from %d is bare paper: gaps taken for patches.\n"
                                        : "Every other row from %d is bare paper: gaps taken for patches.\n",
                        parity);
-                list.confidenceFlags_ |= Select(axis, ZR::ConfidenceFlag::kPatchWidthMismatchError,
-                                                ZR::ConfidenceFlag::kPatchHeightMismatchError);
-                flagged = true;
+                refuseAlong(axis);
             }
         }
     }
