@@ -549,7 +549,8 @@ private:
     int autoRecognition(bool bMatched, bool bChartFound, const tKQ5_ChartCoordinate& definition,
                         const TemplateMatchingResult& alignment);
     void evaluateConfidence(const tKQ5_ChartCoordinate* definition);
-    /// Raises the deviation errors where the lists read from the masked scan miss their print in the scan as taken.
+    /// Raises the deviation errors where the lists read from the masked scan miss their print in the scan as taken, and
+    /// the patch count's where a print of another size than defined runs on beyond the head's reach.
     void judgeAgainstPrint();
     /// Judges a pre-measurement's charts as the automatic mode without a definition judges its own.
     void evaluatePreMeasurement();

@@ -194,6 +194,17 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
     return DropsSeparatePatches(dropped, read);
 }
 
+/// True when a patch of the lists was set aside as beyond the head's reach.
+bool SetsPatchesBeyondReach(const PatchLists& lists)
+{
+    const bool beyond = std::ranges::any_of(lists, [](const ZR::PatchList& list) {
+        return std::ranges::any_of(list.patches_,
+                                   [](const ZR::Patch& patch) { return patch.HasFlag(ZR::PatchFlag::kMarginal); });
+    });
+    SDKLOG_printf("SetsPatchesBeyondReach(#Lists:%d) -> %d\n", static_cast<int>(lists.size()), beyond);
+    return beyond;
+}
+
 /// True when nothing is left to measure: no chart was read, or every patch of those read was set aside.
 bool LacksValidPatches(const PatchLists& lists)
 {
@@ -288,6 +299,11 @@ void CVelmarchCore::judgeAgainstPrint()
     ConfidenceFlags missed = 0;
     for (const ZR::PatchList& list : m_pPatchExtractor->cisPatchLists_)
         missed |= ZR::CheckPrintedEdges(scan, list);
+    // A print of another size than defined can run on into the margins, where the head cannot reach: the patches of the
+    // defined chart that lie there would not be measured, and the print is not the chart defined.
+    const bool otherSize = (m_warn_confidence & ZR::ConfidenceFlag::kTmSizeMismatchWarning) != 0;
+    if (otherSize && SetsPatchesBeyondReach(m_pPatchExtractor->cisPatchLists_))
+        missed |= ZR::ConfidenceFlag::kPatchCountMismatchError;
     SDKLOG_printf("%s: the grid against the unmasked print -> 0x%08X\n", __func__, missed);
     if (missed != 0)
         m_confidence |= missed | m_warn_confidence;

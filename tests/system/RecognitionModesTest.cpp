@@ -214,6 +214,29 @@ TEST(Recognition, ReportsADefinitionThatDoesNotFitAndGoesOnToTheNextSheet)
     }
 }
 
+TEST(Recognition, RefusesAPrintTallerThanDefinedThatRunsOnBeyondTheHeadsReach)
+{
+    // Printed 15 % taller than defined: the alignment scales the definition to it, and the grid read through its mask
+    // is right. Where the print's last row then lies below the reach of the head, in the bottom margin, that row would
+    // go unmeasured, and the print is not the chart defined.
+    const struct {
+        const char* name;
+        double top;
+        bool beyondReach;
+    } cases[] = {{"within reach", 150, false}, {"its last row beyond reach", 300, true}};
+    for (const auto& [name, top, beyondReach] : cases) {
+        SCOPED_TRACE(name);
+        const Chart chart = Chart(6, 7).At(180, top);
+        const Sheet defined = Sheet::Small().With(chart);
+        Host host;
+        ASSERT_TRUE(host.Feed(Fed(Sheet::Small().With(chart.Patches(120, 138)))));
+        ASSERT_TRUE(host.Capture());
+        ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
+        EXPECT_EQ(Error(), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
+        EXPECT_EQ((Confidence() & 0x00400000U) != 0, beyondReach);
+    }
+}
+
 TEST(Recognition, KeepsTheMismatchOfTheChartInHandThroughRefusedAndRepeatedRequests)
 {
     // Another chart in the defined one's place: only the density check tells, and only the pre-measurement error says

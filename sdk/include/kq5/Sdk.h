@@ -476,7 +476,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patch left out as beyond the head's reach comes within 2 px of the paper's found edge, or
 ///                      crosses it: that edge was found along the print's outer patches (mottled paper nearly as
 ///                      bright as the scanner's backing), and the printed patches within the margins it gives would
-///                      not be measured. 0x00400000 also when a chart cut out as separate patches has print, none
+///                      not be measured. With a definition, in RECOG_AUTO, 0x00400000 also when the alignment found the
+///                      print of another size than defined (the size mismatch of KQ5_GetPremeasurementError) and a
+///                      patch of the grid read was left out as beyond the head's reach: the print, larger than its
+///                      definition, runs on into the margins, and its patches there would not be measured (a print
+///                      of another size that keeps within them is measured, the error telling the mismatch).
+///                      0x00400000 also when a chart cut out as separate patches has print, none
 ///                      of the paper's grey, both just beyond (5 to 10 px) and 1.8 to 2.2 mm beyond every one of its
 ///                      outer sides: separate patches have paper round them, and print that reaches farther than an
 ///                      outline makes the grid the inside of a block of print beside the chart (a logo), whose middle

@@ -867,6 +867,14 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                                 Given::DefinitionForDefinitionMode);
                      },
                      Expect::RightOrRefused});
+    // A strip target printed 15 % taller in the automatic mode: its grid is read right, but its last row runs on into
+    // the bottom margin, beyond the head's reach, and would go unmeasured.
+    cases.push_back({"DefinedAuto_SS_printedTaller15pc", "automatic, defined target",
+                     [] {
+                         return StretchedTarget("-d2 -R -f30", "-iSS -a1.2 -p150x200", 1.15, 1.274, kBright,
+                                                Given::DefinitionForAutomatic);
+                     },
+                     Expect::RightOrRefused});
     return cases;
 }
 
@@ -3016,6 +3024,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
     {"DefinedAuto_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
     {"Defined_41_printedTaller15pc", Verdict::Refused},
+    // A print taller than defined whose last row lies beyond the head's reach.
+    {"DefinedAuto_SS_printedTaller15pc", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
