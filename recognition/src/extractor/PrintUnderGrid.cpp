@@ -2733,6 +2733,52 @@ bool EndsInALoneMarkOffTheGrid(const cv::Mat& scan, const PatchList& list, const
     return false;
 }
 
+/// The axis across which a short outer line of the grid lies beside its print: the first or the last line holds print
+/// in one cell alone, the paper's grey in its others, and that patch's printed edges across the line, both found as
+/// far apart as the grid's patches are printed, put its middle more than 0.2 mm from its cell's. The grid fills the
+/// short line up to the others with bare cells on that line, so the one patch tells the whole line's place, as the
+/// printed middles of two or more do for a longer line (kLineOffPrint). Where a short last row of one patch lay below
+/// a gap that only that patch bounds, the grid took the edge of the row above for the gap and laid the short row
+/// 2.8 px above its patch's middle, its bare cells more than 0.3 mm off the lattice.
+std::optional<Axis> ShortLineLiesBesideItsPatch(const PatchList& list, const GreyGrid& grid, int paper,
+                                                const std::array<std::vector<ShownEdges>, 2>& edges)
+{
+    const auto printed = PrintedSizesOfGrid(list, edges);
+    if (!printed)
+        return std::nullopt;
+    for (const Axis along : kAxes) {
+        const bool alongX = along == Axis::X;
+        const unsigned length = alongX ? list.cols_ : list.rows_;
+        const unsigned lines = alongX ? list.rows_ : list.cols_;
+        const Axis across = Other(along);
+        const std::vector<ShownEdges>& shown = edges[across == Axis::X ? 0 : 1];
+        for (const unsigned line : {0U, lines - 1}) {
+            std::optional<unsigned> lone;
+            unsigned bare = 0;
+            for (unsigned k = 0; k < length; ++k) {
+                const auto grey = grid.At(along, line, k);
+                if (grey && std::abs(*grey - paper) <= kBareDiff)
+                    ++bare;
+                else if (grey)
+                    lone = k;
+            }
+            // All cells but the one of print are bare.
+            if (!lone || bare + 1 != length || bare < static_cast<unsigned>(kFewestOuterBare))
+                continue;
+            const ShownEdges& patch = shown[alongX ? line * list.cols_ + *lone : *lone * list.cols_ + line];
+            if (!patch.low || !patch.high ||
+                std::abs(*patch.high - *patch.low - (*printed)[across == Axis::X ? 0 : 1]) > kEdgeAgreement)
+                continue;
+            const double off = (*patch.low + *patch.high) / 2 - patch.centre;
+            ZR_LOG("%s(axis:%u): line %u holds one patch beside %u bare cells, its printed middle %.2f px off\n",
+                   __func__, static_cast<unsigned>(along), line, bare, off);
+            if (std::abs(off) > kLineOffPrint)
+                return across;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool EndsInPrintBetweenBareCells(const cv::Mat& scan, const PatchList& list)
@@ -3472,6 +3518,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper && EndsInALoneMarkOffTheGrid(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
+    if (const auto axis = paper ? ShortLineLiesBesideItsPatch(list, grid, *paper, edges) : std::nullopt)
+        flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
 }

@@ -308,6 +308,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches of the paper's white that show no edges among them, and where six or more do, more
 ///                      than 3.5 px (0.3 mm) at any patch farther out: a strip whose one side was found askew, so that
 ///                      the white patches at its far end would be measured off their middles),
+///                      or, without a definition, when the first or the last column, or row, holds print in one cell
+///                      alone, the paper's grey in its other cells, two or more, and that patch's edges across it,
+///                      both found as far apart as most patches' are printed, put its middle more than 2.4 px (0.2 mm)
+///                      from the grid's column, or row (the grid fills such a short line up with bare cells on its
+///                      own line, so that the one patch tells the whole line's place: a short last row of one patch
+///                      below a gap that only it bounds, where the grid took the lower edge of the row above for the
+///                      gap and laid the short row 2.8 px above its patch, its bare cells 0.3 mm off the lattice),
 ///                      or when three or more patches of one column, or row, and at least three in four of those
 ///                      that show a printed edge inside their middle half, running on across the patch, show it at
 ///                      one place within 1.5 px of each other (with a definition, the first and the last patch left

@@ -11,13 +11,13 @@
 // touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
 // off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
 // outer line of another chart's patches (but not numbers printed in the first row's patches), a lone mark in line with
-// a row, to which the grid was drawn out over bare paper, an outer line whose print lies between bare cells, the rows
-// of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that runs on
-// over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of two or
-// three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a
-// patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a
-// photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, and a lone patch
-// gathered with separate patches in no cell.
+// a row, to which the grid was drawn out over bare paper, a short last line of one patch laid beside it, an outer line
+// whose print lies between bare cells, the rows of a two-row grid beside the print, a strip in line whose patches lie a
+// part of a patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its
+// print (also the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also
+// where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
+// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch
+// beside a small chart in no list, and a lone patch gathered with separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1229,6 +1229,43 @@ TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
         MovePatches(list, [&](const ZR::Patch& patch) { return patch.row == lone / kManyColumns; },
                     {0.0, static_cast<double>(lineBy)});
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, automatic) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAShortLastLineOfOnePatchLaidBesideIt)
+{
+    // Patches 100 px on a 120 px pitch, 4 by 5, whose last row (or, turned, last column) holds one patch, its other
+    // cells bare paper. The grid's last line is moved `by` px across itself, as where the row above's edge was taken
+    // for the gap above the short row: its bare cells would be measured off the lattice.
+    constexpr int kGap = 20;
+    const struct {
+        const char* grid;
+        bool turned;
+        double by;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a short last row in its place", false, 0, 0},
+        {"a short last row 1 px off, as a grid read right may lay it", false, 1, 0},
+        {"a short last row 3.2 px above its patch", false, -3.2, kPatchHeightDeviationError},
+        {"a short last column 3.2 px beside its patch", true, -3.2, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, turned, by, expected] : cases) {
+        const int rows = turned ? 5 : 4;
+        const int columns = turned ? 4 : 5;
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool isLastLine = turned ? column == columns - 1 : row == rows - 1;
+                if (isLastLine && (turned ? row : column) != 0)
+                    return;
+                box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+            },
+            rows, columns);
+        ZR::PatchList list = GappedGrid(kGap, rows, columns);
+        list.meanInterval_ = {kSide, kSide};
+        MovePatches(
+            list, [&](const ZR::Patch& patch) { return turned ? patch.column == columns - 1 : patch.row == rows - 1; },
+            turned ? cv::Point2d(by, 0) : cv::Point2d(0, by));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
 

@@ -1864,6 +1864,19 @@ std::vector<SweepCase> OtherPrints()
                                   .Seeded(24));
          },
          Expect::RightOrRefused},
+        // A short last row of one patch below a 0.5 mm gap that only that patch bounds: the grid took the row above's
+        // lower edge for the gap, and laid the short row 2.8 px above its patch, its bare cells 0.3 mm off the lattice.
+        {"ShortRow_last1_patch7_gap0p5_6x9_tilt0p8_askewm0p2_shadow", "grid, short last row",
+         [=] {
+             const Chart chart = Chart(6, 9).At(kLeft, kTop).Patches(Mm(7)).Gaps(Mm(0.5)).Coloured(Palette::Target, 11);
+             return Automatic(SheetFor(6, 9, Mm(7), Mm(0.5))
+                                  .With(chart.Only(5 * 9 + 1))
+                                  .PrintedAskew(-0.2)
+                                  .Tilted(0.8)
+                                  .On(ScannerNumber(kShadow))
+                                  .Seeded(11));
+         },
+         Expect::RightOrRefused},
         // A last row one patch short, on grids whose rows, or columns, are found as charts of their own. A patch of
         // the paper's white in that corner gives the same scan, pixel for pixel; these must still be read.
         {"ShortRow_lastOneShort_rowsApart_patch8_gaps1x3_7x6_tiltm0p6_bright", "grid, short last row",
@@ -2880,6 +2893,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
+    {"ShortRow_last1_patch7_gap0p5_6x9_tilt0p8_askewm0p2_shadow", Verdict::Refused},
     {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
     {"Marks_rowsAsBars_patch15x8_gaps1x4", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
