@@ -666,11 +666,31 @@ bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis a
     return false;
 }
 
+/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
+double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvRound(std::min(from, to)));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
+    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
+    double sum = 0;
+    int count = 0;
+    for (int at = first; at <= last; ++at) {
+        for (int line = band.start; line < band.end; ++line) {
+            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : kWhite;
+}
+
 /// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
 /// rather than a patch: its window's halves along the line differ, or its window has the paper's grey and a printed
-/// edge lies outwards of its middle, inside the patch that the cell would hold. A bar beside the strip's end, narrower
-/// than a patch, drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper. A patch
-/// of the paper's white shows no edge inside itself, and a spacer beside it lies at its side or in the gap beyond.
+/// edge lies outwards of its middle, inside the patch that the cell would hold, or at its far side with print still
+/// there a gap and 0.3 mm, and a quarter of a patch, beyond that edge. A bar beside the strip's end, narrower than a
+/// patch, drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper; so did a
+/// smaller mark whose edge lay where a patch there would end. A patch of the paper's white shows no edge inside itself,
+/// and a spacer beside it lies at its side or in the gap beyond, no wider than the gap.
 bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -692,6 +712,18 @@ bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid
             const double across = alongX ? patch->center.y : patch->center.x;
             const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
             edgeBeyond = EdgeFrom(scan, along, middle, 3 * size / 8, outwards, band).has_value();
+            // At the cell's far side a spacer may follow a white patch, no wider than the gap, with paper beyond it;
+            // print that runs on there past the gap, and past a quarter of a patch, is a mark that the grid reached
+            // over the bare paper before it.
+            if (!edgeBeyond) {
+                const double gap = std::max(Coord(list.meanInterval_, along) - size, 0.0);
+                if (const auto side =
+                        EdgeFrom(scan, along, middle + outwards * 3 * size / 8, size / 4, outwards, band)) {
+                    const double past = *side + outwards * std::max(gap + kPatchOffCentre, size / 4);
+                    edgeBeyond = std::abs(BandMean(scan, along, past, past + outwards * kPatchOffCentre, band) -
+                                          paper) > kEdgeStep / 2;
+                }
+            }
         }
         if (split || edgeBeyond) {
             ZR_LOG("%s(axis:%u): the cell at index %u holds a mark's edge (%s)\n", __func__,
@@ -837,24 +869,6 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     ZR_LOG("%s(axis:%u): line %u, %td of %zu outer edges agree on a middle %.1f px off\n", __func__,
            static_cast<unsigned>(along), index, agreeing, reaches.size(), offset);
     return offset < -kOffCentre && agreeing >= kAgreeingShare * static_cast<double>(reaches.size());
-}
-
-/// The mean grey along the axis from `from` to `to`, in the rows (or columns) of `band` across it.
-double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Range band)
-{
-    const bool alongX = along == Axis::X;
-    const int first = std::max(0, cvRound(std::min(from, to)));
-    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
-    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
-    double sum = 0;
-    int count = 0;
-    for (int at = first; at <= last; ++at) {
-        for (int line = band.start; line < band.end; ++line) {
-            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
-            ++count;
-        }
-    }
-    return count > 0 ? sum / count : kWhite;
 }
 
 /// True when the patches of an outer line across the axis, on the side given by `sign`, run on in their own grey
@@ -2721,8 +2735,13 @@ bool EndsInALoneMarkOffTheGrid(const cv::Mat& scan, const PatchList& list, const
                     if (const auto length = interval(k))
                         others.push_back(*length);
             }
+            // A grid of two lines shows no other interval along the lone print's line. A print has one pitch both
+            // ways, or gaps alike both ways, so the pitch across stands for it; a single strip and a mark in line
+            // with one of its patches, a few millimetres beyond it, lie farther apart than the strip's pitch.
+            const double usual =
+                !others.empty() ? MedianOf(others) : TakenPitch(list, Extent(list.patchSize_, along), along);
             const auto outer = interval(std::min(index, inwards));
-            const double offPitch = outer && !others.empty() ? std::abs(*outer - MedianOf(others)) : 0;
+            const double offPitch = outer && usual > 0 ? std::abs(*outer - usual) : 0;
             ZR_LOG("%s(axis:%u): line %u holds print in one cell beside %d bare ones, %d of %d showing its edges off "
                    "the lattice, %.1f px off the pitch\n",
                    __func__, static_cast<unsigned>(along), index, bare, off, shown, offPitch);

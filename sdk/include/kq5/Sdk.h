@@ -346,9 +346,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      when the first or the last row (column) holds print in one cell alone, with bare paper in its
 ///                      other cells or in the cell next to it inwards, and that print's edges put its middle more than
 ///                      0.3 mm off its cell's or show a width or height more than 3 px from the grid's printed one, or
-///                      show the printed size in a row (column) more than 0.3 mm off the pitch of the others (a
-///                      square mark a few millimetres beyond the chart, in line with one of its columns or rows, to
-///                      which the grid was drawn out over bare paper); along that row (column), in this check and the
+///                      show the printed size in a row (column) more than 0.3 mm off the pitch of the others, or, in
+///                      a grid of two rows (columns), off the pitch of its columns (rows), taken for square patches or
+///                      gaps alike both ways (a square mark a few millimetres beyond the chart, in line with one of its
+///                      columns or rows, also below a single strip, to which the grid was drawn out over bare paper);
+///                      along that row (column), in this check and the
 ///                      one of the only patch beside bare cells, an edge that a caption or a row number printed
 ///                      against the patch moves is passed over where the other edge lies at the printed size from the
 ///                      cell's middle and the patch's own edge still crosses its outer parts where the first should
@@ -367,7 +369,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      halves along the line differ, or whose window has the paper's grey while a printed edge lies
 ///                      outwards of its middle inside the patch that the cell would hold (a thin bar beyond the
 ///                      strip's end, narrower than its patches, to which the line ran on: the cell holds the bar's
-///                      edge, where a patch of the paper's white would show none), or when, in any row (column), one
+///                      edge, where a patch of the paper's white would show none), or at the far side of that patch
+///                      with print still there a gap and 0.3 mm, and a quarter of a patch, beyond it (a smaller mark
+///                      whose edge lies where the patch would end; a spacer beyond a white patch is no wider than the
+///                      gap), or when, in any row (column), one
 ///                      or two cells of bare paper lie between two patches whose printed middles stand more than
 ///                      0.3 mm nearer to each other, or farther, than the pitch that neighbouring patches of the grid
 ///                      show (two small charts a patch or so apart, read as one grid with bare paper between them,

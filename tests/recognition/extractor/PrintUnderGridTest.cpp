@@ -11,13 +11,13 @@
 // touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
 // off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
 // outer line of another chart's patches (but not numbers printed in the first row's patches), a lone mark in line with
-// a row, to which the grid was drawn out over bare paper, a short last line of one patch laid beside it, an outer line
-// whose print lies between bare cells, the rows of a two-row grid beside the print, a strip in line whose patches lie a
-// part of a patch off the grid that runs on over them (but not a number printed in every patch), a list laid off its
-// print (also the grid of a chart of two or three patches), lines found one by one that reach over bare paper (also
-// where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
-// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch
-// beside a small chart in no list, and a lone patch gathered with separate patches in no cell.
+// a row or below a single strip, to which the grid was drawn out over bare paper, a short last line of one patch laid
+// beside it, an outer line whose print lies between bare cells, the rows of a two-row grid beside the print, a strip in
+// line whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every
+// patch), a list laid off its print (also the grid of a chart of two or three patches), lines found one by one that
+// reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out
+// as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no
+// list, a light patch beside a small chart in no list, and a lone patch gathered with separate patches in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1207,6 +1207,15 @@ TEST(PrintUnderGrid, RefusesALoneMarkThatDrewTheGridOutOverBarePaper)
          false,
          24},
         {"a paper-white patch before the strip's last", 1, {3}, 4, kPrinted, {}, 0, 0},
+        {"a mark below a strip's last patch, farther than the strip's pitch",
+         2,
+         {5, 6, 7, 8},
+         9,
+         kPrinted,
+         {0, 14},
+         14,
+         kPatchCountMismatchError},
+        {"paper-white patches before the last of a second row", 2, {5, 6, 7, 8}, 9, kPrinted, {}, 0, 0},
     };
     for (const auto& [grid, rows, bare, lone, size, by, lineBy, automatic, caption, narrower] : cases) {
         constexpr int kManyColumns = 5;
@@ -2047,6 +2056,9 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
          kPatchCountMismatchError},
         {"a patch of the paper's white", 0, 0, true, 0, kPatchCountMismatchError},
         {"a patch of the paper's white, a spacer at its outer side", 0, 6, true, 0, kPatchCountMismatchError},
+        {"a patch of the paper's white, a spacer just beyond it", -6, 0, true, 0, kPatchCountMismatchError},
+        {"bare paper up to a smaller mark that begins where a patch would end", -60, 0, true, kPatchCountMismatchError,
+         kPatchCountMismatchError},
         {"a printed patch", 0, 0, false, 0, 0},
         {"a narrower printed patch, wider than any bar", 25, 95, true, 0, 0},
     };

@@ -2420,14 +2420,20 @@ std::vector<SweepCase> SquareMarksInLine()
             return prepared;
         };
     };
-    // Two bare cells between the first row's end and a smaller mark; and a mark of the patches' size below a column,
-    // farther than the gaps, which the grid's last row followed.
-    return {{"SquareMark5p85_17mmBeyondRow0_of_2x6_patch5p4_gap2p3_tiltm0p2_bright",
-             "a square mark in line with a chart", mark(2, 6, 5.4, 2.3, 5.85, true, 0, 17, -0.2, kBright, 91047),
-             Expect::RightOrRefused},
-            {"SquareMark9p3_8p5mmBelowColumn3_of_4x7_patch9p4_gap2p6_tiltm0p85_shadow",
-             "a square mark in line with a chart", mark(4, 7, 9.4, 2.6, 9.3, false, 3, 8.5, -0.85, kShadow, 90031),
-             Expect::RightOrRefused}};
+    // Two bare cells between the first row's end and a smaller mark; a mark of the patches' size below a column,
+    // farther than the gaps, which the grid's last row followed; such a mark below a strip's last patch, which gives no
+    // pitch of rows to judge it by; and a bare cell before a smaller mark at a strip's end, ending at the mark's edge.
+    return {
+        {"SquareMark5p85_17mmBeyondRow0_of_2x6_patch5p4_gap2p3_tiltm0p2_bright", "a square mark in line with a chart",
+         mark(2, 6, 5.4, 2.3, 5.85, true, 0, 17, -0.2, kBright, 91047), Expect::RightOrRefused},
+        {"SquareMark9p3_8p5mmBelowColumn3_of_4x7_patch9p4_gap2p6_tiltm0p85_shadow",
+         "a square mark in line with a chart", mark(4, 7, 9.4, 2.6, 9.3, false, 3, 8.5, -0.85, kShadow, 90031),
+         Expect::RightOrRefused},
+        {"SquareMark7p7_3p5mmBelowColumn1_of_1x2_patch7p65_gap1p5_tiltm0p6_bright",
+         "a square mark in line with a chart", mark(1, 2, 7.65, 1.5, 7.7, false, 1, 3.5, -0.6, kBright, 91029),
+         Expect::RightOrRefused},
+        {"SquareMark5p8_10p5mmBeyondRow0_of_1x6_patch9p5_gap1p15_tilt0p1_shadow", "a square mark in line with a chart",
+         mark(1, 6, 9.5, 1.15, 5.8, true, 0, 10.5, 0.1, kShadow, 91306), Expect::RightOrRefused}};
 }
 
 /// A strip of separate patches with patches of the paper's white inside: no edge bounds those, and the others were
@@ -3076,6 +3082,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A square mark beyond a chart in line with a row or a column, to which the grid was drawn out over bare paper.
     {"SquareMark5p85_17mmBeyondRow0_of_2x6_patch5p4_gap2p3_tiltm0p2_bright", Verdict::Refused},
     {"SquareMark9p3_8p5mmBelowColumn3_of_4x7_patch9p4_gap2p6_tiltm0p85_shadow", Verdict::Refused},
+    {"SquareMark7p7_3p5mmBelowColumn1_of_1x2_patch7p65_gap1p5_tiltm0p6_bright", Verdict::Refused},
+    {"SquareMark5p8_10p5mmBeyondRow0_of_1x6_patch9p5_gap1p15_tilt0p1_shadow", Verdict::Refused},
     {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", Verdict::Refused},
     // Two small charts a patch apart, read as one row with bare paper between them, off the lattice of their patches.
     {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", Verdict::Refused},
