@@ -139,13 +139,16 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// column by a white one. Characters and marks smaller than a patch, lone squares at a page's corners, bars and
 /// pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
-/// True when a solid patch of print, at least the least patch across and lying wholly in the box over which a chart of
-/// separate patches gathered its pieces (in the scan), lies more than 0.3 mm from the middle of every patch that any
-/// list measures: a separate patch of another size or place than the others, gathered with them, that the grid laid on
-/// their pitch leaves out or lays beside. Print that holds two measured middles or more is a small gapless chart. The
-/// paper's grey is taken round the gathering list. The scan is 8-bit grey, in the lists' coordinates.
-bool LeavesGatheredPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
-                                   const cv::Rect& gathered);
+/// True when a solid patch of print, at least the least patch across and lying wholly in the box `cutOut` under which
+/// the chart of `list` was cut out, or, where it was `gathered`, over which that chart of separate patches gathered its
+/// pieces (in the scan), lies more than 0.3 mm from the middle of every patch that any list measures: a separate patch
+/// of another size or place than the others, gathered with them, that the grid laid on their pitch leaves out or lays
+/// beside, or separate patches that blur joined to a gapless chart beside them and that its grid leaves out. Print
+/// that holds two measured middles or more is a small gapless chart; in a chart that was not gathered, print that holds
+/// one is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`. The scan is
+/// 8-bit grey, in the lists' coordinates.
+bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
+                                 const cv::Rect& cutOut, bool gathered);
 /// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of
 /// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
 bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);

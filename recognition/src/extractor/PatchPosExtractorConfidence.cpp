@@ -224,31 +224,40 @@ std::optional<cv::Rect> CutOutBox(const ChartImageBase& chart, const cv::Mat& wh
     return cv::Rect(at - wholeAt, chart.image_.size());
 }
 
-/// The chart of separate patches, gathered from pieces cut out apart, whose list this is; nothing for other charts.
-const ChartImageBase* GatheredChartOf(const ZR::PatchList& list, const ChartImageList& charts)
+/// The chart whose list this is; nothing where none is.
+const ChartImageBase* ChartOf(const ZR::PatchList& list, const ChartImageList& charts)
 {
     const auto chart = std::ranges::find_if(charts, [&](const auto& c) {
-        return c->type_ == ZR::ChartType::kIsolation && ZR::IsProcessable(*c) &&
-               std::cmp_equal(c->ImageId(), list.GetChartIndex());
+        return ZR::IsProcessable(*c) && std::cmp_equal(c->ImageId(), list.GetChartIndex());
     });
     return chart == charts.end() ? nullptr : chart->get();
 }
 
-/// True when a chart of separate patches, gathered from pieces cut out apart, took in print of a patch's size that no
-/// list measures in the middle of a cell: a lone patch beside it, off its lattice, would not be measured.
-bool LeavesGatheredPatchOut(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
-                            const cv::Mat& whole, const cv::Mat& wholeToCis)
+/// The chart of separate patches, gathered from pieces cut out apart, whose list this is; nothing for other charts.
+const ChartImageBase* GatheredChartOf(const ZR::PatchList& list, const ChartImageList& charts)
+{
+    const ChartImageBase* chart = ChartOf(list, charts);
+    return chart && chart->type_ == ZR::ChartType::kIsolation ? chart : nullptr;
+}
+
+/// True when a chart took in print of a patch's size, under the box that it was cut out or gathered under, that no
+/// list measures in the middle of a cell: a lone patch gathered with separate patches, off their lattice, or the row
+/// of separate patches next to a gapless chart closer than their gaps, which blur joined to it and which its grid, on
+/// the gapless chart's pitch, leaves out or drops as paper, would not be measured.
+bool LeavesCutOutPatchOut(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
+                          const cv::Mat& whole, const cv::Mat& wholeToCis)
 {
     return std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
-        const ChartImageBase* chart = GatheredChartOf(list, charts);
+        const ChartImageBase* chart = ChartOf(list, charts);
         if (!chart)
             return false;
         const auto cut = CutOutBox(*chart, whole);
         if (!cut)
             return false;
-        ZR::ImageRect gathered;
-        ZR::ImageRect::FromCvRect(*cut).CoordTransform(gathered, wholeToCis);
-        return ZR::LeavesGatheredPrintUnmeasured(scan, lists, list, gathered.BoundingBox().GetCvRect());
+        ZR::ImageRect cutOut;
+        ZR::ImageRect::FromCvRect(*cut).CoordTransform(cutOut, wholeToCis);
+        return ZR::LeavesCutOutPrintUnmeasured(scan, lists, list, cutOut.BoundingBox().GetCvRect(),
+                                               chart->type_ == ZR::ChartType::kIsolation);
     });
 }
 
@@ -352,9 +361,9 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
         }
         flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, wholeToCisMatrix_,
                             false);
-        // A lone patch gathered with separate patches, off their lattice, would not be measured.
-        if (LeavesGatheredPatchOut(wholeImage_, cisPatchLists_, wholeChartList_, cisWholeImage_.image_,
-                                   wholeToCisMatrix_))
+        // A patch of print that a chart took in, off its lattice, would not be measured.
+        if (LeavesCutOutPatchOut(wholeImage_, cisPatchLists_, wholeChartList_, cisWholeImage_.image_,
+                                 wholeToCisMatrix_))
             flags |= kPatchCountMismatchError;
         // A patch one gap beyond separate patches, on their lattice and gathered with them, drew the grid out along a
         // line whose other cells are bare paper.

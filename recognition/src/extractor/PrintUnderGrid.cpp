@@ -184,8 +184,9 @@ constexpr double kPitchReach = 0.15;
 constexpr int kSampleStep = 4;
 /// A separate patch is at most this many times as long as it is broad; two that blur joins are longer.
 constexpr double kMostSeparatePatchRatio = 2;
-/// Print this near the border of the box that a chart gathered its patches in, in pixels (1 mm), may reach beyond it.
-constexpr int kGatheredBorder = 12;
+/// Print this near the border of the box that a chart was cut out or gathered its patches in, in pixels (1 mm), may
+/// reach beyond it.
+constexpr int kCutOutBorder = 12;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
@@ -3701,14 +3702,14 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
     return inLine > 0 || (leftOut.patches.size() >= kFewestPatchesLeftOut && leftOut.patches.size() > leftOut.measured);
 }
 
-bool LeavesGatheredPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
-                                   const cv::Rect& gathered)
+bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
+                                 const cv::Rect& cutOut, bool gathered)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
     const auto paper = PaperGrey(scan, list);
     const cv::Rect box =
-        (gathered + cv::Size(2 * kGatheredBorder, 2 * kGatheredBorder) - cv::Point(kGatheredBorder, kGatheredBorder)) &
+        (cutOut + cv::Size(2 * kCutOutBorder, 2 * kCutOutBorder) - cv::Point(kCutOutBorder, kCutOutBorder)) &
         cv::Rect(0, 0, scan.cols, scan.rows);
     if (!paper || box.width <= 2 || box.height <= 2)
         return false;
@@ -3739,8 +3740,11 @@ bool LeavesGatheredPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchL
             stats.at<int>(label, cv::CC_STAT_AREA) < kSolidPatchShare * piece.area())
             continue;
         // Print that holds the middles of two measured patches or more is a gapless chart of its own, small as a patch.
+        // In a chart cut out as one, print that holds one is that patch, with a caption or a mark that touches it.
         const cv::Rect2d inScan(cv::Rect(box.tl() + piece.tl(), piece.size()));
-        if (std::ranges::count_if(measured, [&](const cv::Point2d& centre) { return inScan.contains(centre); }) > 1)
+        const auto middlesHeld =
+            std::ranges::count_if(measured, [&](const cv::Point2d& centre) { return inScan.contains(centre); });
+        if (middlesHeld > (gathered ? 1 : 0))
             continue;
         const cv::Point2d middle = (inScan.tl() + inScan.br()) / 2.0;
         const bool isMeasured = std::ranges::any_of(

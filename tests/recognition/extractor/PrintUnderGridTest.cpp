@@ -17,7 +17,8 @@
 // patch), a list laid off its print (also the grid of a chart of two or three patches), lines found one by one that
 // reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out
 // as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no
-// list, a light patch beside a small chart in no list, and a lone patch gathered with separate patches in no cell.
+// list, a light patch beside a small chart in no list, a lone patch gathered with separate patches in no cell, and
+// separate patches cut out with a gapless chart in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -772,7 +773,52 @@ TEST(PrintUnderGrid, FindsALonePatchGatheredWithSeparatePatchesInNoCell)
         const cv::Mat scan = SeparatePatches(3, 4, {lone});
         const std::vector<ZR::PatchList> lists = {SeparateGrid({0, 3}, columns)};
         const cv::Rect gathered(kLeft, kTop, reach - kLeft, 3 * 90);
-        EXPECT_EQ(ZR::LeavesGatheredPrintUnmeasured(scan, lists, lists[0], gathered), leftOut) << sheet;
+        EXPECT_EQ(ZR::LeavesCutOutPrintUnmeasured(scan, lists, lists[0], gathered, true), leftOut) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, FindsSeparatePatchesCutOutWithAGaplessChartInNoCell)
+{
+    // A gapless chart of 2 x 3 patches of 120 px, with a row of three separate patches of 60 px 20 px above it, closer
+    // than their gaps, which blur joined to it: the chart's box, cut out with that row, runs from 60 px above the
+    // chart to its far corner.
+    ZR::ResetWorkingMaxima(); // the largest patch, as the extractor sets it
+    constexpr int kSmall = 60;
+    const auto separate = [](int column) {
+        return cv::Rect(kLeft + 20 + column * 110, kTop - 20 - kSmall, kSmall, kSmall);
+    };
+    const cv::Rect cutOut(kLeft - 12, kTop - 20 - kSmall - 12, kColumns * kSide + 24, kRows * kSide + 20 + kSmall + 24);
+    std::vector<ZR::PatchList> eachOnItsOwn = {Grid()};
+    for (int column = 0; column < 3; ++column) {
+        ZR::PatchList list;
+        ZR::Patch patch;
+        patch.rect = ZR::ImageRect::FromCvRect(separate(column));
+        patch.center = {separate(column).x + kSmall / 2.0, separate(column).y + kSmall / 2.0};
+        list.Append(patch);
+        list.rows_ = list.cols_ = 1;
+        list.patchSize_ = cv::Size2f(kSmall, kSmall);
+        eachOnItsOwn.push_back(list);
+    }
+    const struct {
+        const char* sheet;
+        bool row;
+        int touching; // px of print against the left side of each of the row's patches, as a caption
+        std::vector<ZR::PatchList> lists;
+        bool leftOut;
+    } cases[] = {
+        {"the row that the chart's grid left out", true, 0, {Grid()}, true},
+        {"the gapless chart alone", false, 0, {Grid()}, false},
+        {"the row's patches each measured as a chart of its own", true, 0, eachOnItsOwn, false},
+        {"the same, with a caption against each", true, 20, eachOnItsOwn, false},
+    };
+    for (const auto& [sheet, row, touching, lists, leftOut] : cases) {
+        cv::Mat scan = GappedScan(0, kRows, kColumns);
+        for (int column = 0; row && column < 3; ++column) {
+            const cv::Rect patch = separate(column);
+            scan(patch).setTo(60 + 50 * column);
+            scan(cv::Rect(patch.x - touching, patch.y + 10, touching, kSmall - 20)).setTo(20);
+        }
+        EXPECT_EQ(ZR::LeavesCutOutPrintUnmeasured(scan, lists, lists[0], cutOut, false), leftOut) << sheet;
     }
 }
 

@@ -2554,6 +2554,18 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + gaplessHeight + Mm(2) + 3 * Mm(7 + 4.6) - Mm(4.6) + kBottom));
         return Automatic(sheet.With(upper).With(lower).On(ScannerNumber(kBright)).Seeded(81002));
     };
+    // Separate patches 2 mm above a gapless chart of larger patches, closer than their gaps: blur joined their last row
+    // to the gapless chart, whose grid on its own pitch dropped that row as paper, so that it went unmeasured.
+    const auto aboveGaplessJoined = [] {
+        const double separateHeight = 3 * Mm(7.5 + 2.95) - Mm(2.95);
+        const Chart upper =
+            Chart(3, 3).At(kLeft, kTop).Patches(Mm(7.5)).Gaps(Mm(2.95)).Coloured(Palette::Distinct, 76076);
+        const Chart lower =
+            Chart(2, 5).At(kLeft, kTop + separateHeight + Mm(2)).Patches(Mm(12.45)).Coloured(Palette::Distinct, 76077);
+        const Sheet sheet(cvCeil(2 * kLeft + 5 * Mm(12.45)),
+                          cvCeil(kTop + separateHeight + Mm(2) + 2 * Mm(12.45) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(0.15).On(ScannerNumber(kBright)).Seeded(76076));
+    };
     // Separate patches 2.8 mm below a gapless chart of larger patches, closer than their gaps: the two were read as one
     // grid on the separate patches' pitch, whose first two rows lay over the gapless chart's lower two, off their
     // middles by up to 3.5 mm, and its first row was left out.
@@ -2733,6 +2745,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              belowGapless, Expect::RightOrRefused},
             {"TwoCharts_6x3_patch6p4_gap4p7_2p8mm_below_3x3_patch8p75_gap0_tilt0p45_shadow", "marks and two charts",
              belowTwoRows, Expect::RightOrRefused},
+            {"TwoCharts_3x3_patch7p5_gap2p95_2mm_above_2x5_patch12p45_gap0_tilt0p15_bright", "marks and two charts",
+             aboveGaplessJoined, Expect::RightOrRefused},
             {"TwoCharts_2x1_patch7p5_gap0p4_14p5mm_apart_tilt0p6_bright", "marks and two charts", apart,
              Expect::RightOrRefused},
             {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", "marks and two charts", aPatchApart,
@@ -3112,6 +3126,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Separate patches closer above a gapless chart than their gaps, read as one grid on their pitch, whose last row
     // ends in bare paper beside the gapless chart.
     {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow", Verdict::Refused},
+    // Separate patches closer above a gapless chart than their gaps, whose last row blur joined to the gapless chart
+    // and its grid dropped as paper.
+    {"TwoCharts_3x3_patch7p5_gap2p95_2mm_above_2x5_patch12p45_gap0_tilt0p15_bright", Verdict::Refused},
     // Small charts whose grid took the masked scan's outline of an area laid a few pixels off the print for its edges.
     {"DefinedAuto_small_2x1_gap0_patch8p6_tiltm0p3_bright", Verdict::Refused},
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
