@@ -1662,9 +1662,9 @@ bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, 
 /// patch's middle shows its strokes' edges there, and they do not run on across the cell as a patch's edge does, while
 /// another print's patch may show its edge anywhere, in the middle too. Such a patch, smaller than the cell or
 /// beside it across, need not cross it, but has the paper's grey just beyond its edge, where a stroke has the ink of
-/// the patch it is printed in. Nothing unless both are found.
+/// the patch it is printed in. Edges are steps of at least `least` grey levels. Nothing unless both are found.
 std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& patch, Axis along, double size,
-                                           double pitch, double breadth, int paper)
+                                           double pitch, double breadth, int paper, double least = kEdgeStep)
 {
     const bool alongX = along == Axis::X;
     const double centre = alongX ? patch.center.x : patch.center.y;
@@ -1683,7 +1683,7 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
         // Each edge passed over moves the search on past its blur, until the pitch is spent.
         double from = centre;
         std::optional<double> edge;
-        while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band)) &&
+        while ((edge = EdgeFrom(scan, along, from, pitch - std::abs(from - centre), sign, band, least)) &&
                inAMiddleHalf(*edge) && !isPatchEdge(*edge, sign)) {
             from = *edge + sign * kPastEdgeBlur;
             if (std::abs(from - centre) >= pitch) {
@@ -1735,10 +1735,13 @@ std::optional<std::array<double, 2>> PrintedSizesOfGrid(const PatchList& list,
 
 /// Of the patches under the `cells` given, less those deleted or of the paper's grey, how many show their printed
 /// edges (EdgesUnderCell) along either axis, and how many of those `strays` takes for another print's along one axis
-/// at least; `strays` is given the patch, the axis, the edges and the patch's breadth across.
+/// at least; `strays` is given the patch, the axis, the edges and the patch's breadth across. Where `fainter`, print
+/// under a cell, more than 10 levels darker than the paper, that shows no such edges along an axis is looked at again
+/// for steps of half their strength: a light patch blurs into the paper beside it less steeply than the edge between
+/// two patches.
 template <typename Strays>
 std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
-                                      const std::vector<GridCell>& cells, const Strays& strays)
+                                      const std::vector<GridCell>& cells, const Strays& strays, bool fainter = false)
 {
     int shown = 0;
     int off = 0;
@@ -1753,7 +1756,10 @@ std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list
             const double size = Extent(list.patchSize_, axis);
             const double pitch = Coord(list.meanInterval_, axis);
             const double breadth = Extent(list.patchSize_, Other(axis));
-            const auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
+            auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
+            if (!under && fainter && *grey < paper - kFaintInk)
+                under =
+                    EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper, kEdgeStep / 2);
             if (!under)
                 continue;
             shows = true;
@@ -1815,24 +1821,27 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
         return grey && std::abs(*grey - paper) <= kBareDiff;
     };
     // Of the cells given, those whose patch's printed edges put its middle off the cell's; along the outer line, not
-    // where a caption printed against the patch moved one of them.
-    const auto offMiddle = [&](const std::vector<Cell>& beside, Axis alongLine) {
-        return PatchesOffTheGrid(scan, list, grid, paper, beside,
-                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
-                                     const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
-                                     return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
-                                            (axis != alongLine ||
-                                             !ShowsAnEdgeHiddenByACaption(scan, patch, axis, under, *printed));
-                                 })
+    // where a caption printed against the patch moved one of them. Where `fainter`, a light patch's fainter edges too.
+    const auto offMiddle = [&](const std::vector<Cell>& beside, Axis alongLine, bool fainter) {
+        return PatchesOffTheGrid(
+                   scan, list, grid, paper, beside,
+                   [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                       const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
+                       return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
+                              (axis != alongLine || !ShowsAnEdgeHiddenByACaption(scan, patch, axis, under, *printed));
+                   },
+                   fainter)
             .second;
     };
     // Of the cells given, those whose patch shows its edges along either axis, and those whose edges stray from the
-    // grid's lattice.
-    const auto offLattice = [&](const std::vector<Cell>& beside) {
-        return PatchesOffTheGrid(scan, list, grid, paper, beside,
-                                 [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
-                                     return LiesOffTheLattice(patch, axis, under, *printed);
-                                 });
+    // grid's lattice; where `fainter`, by a light patch's fainter edges too.
+    const auto offLattice = [&](const std::vector<Cell>& beside, bool fainter) {
+        return PatchesOffTheGrid(
+            scan, list, grid, paper, beside,
+            [&](const Patch& patch, Axis axis, const PrintedEdges& under, double) {
+                return LiesOffTheLattice(patch, axis, under, *printed);
+            },
+            fainter);
     };
     for (const Axis along : kAxes) {
         const bool alongX = along == Axis::X;
@@ -1863,17 +1872,23 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
                     for (unsigned k = 0; k < length; ++k)
                         twoLines.push_back(cell(next, index(k)));
                 }
+                // Judged by the edges of patches, then again with the fainter edges of light ones, which the first
+                // look passes over: a light patch of the other print may show its place off its cell only so, and a
+                // light one seen so in its cell's middle puts no patch found off its own back into it.
                 for (const auto& beside : {across, rest, twoLines}) {
-                    const auto [shown, off] = offLattice(beside);
-                    ZR_LOG("%s(axis:%u): line %u ends in %u cells of the paper's grey %d; beside them %d of %d "
-                           "patches lie off the lattice\n",
-                           __func__, static_cast<unsigned>(along), line, bare, paper, off, shown);
-                    if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown)
-                        return true;
-                    // Where one patch alone shows its edges, a misprint may give it another size, but its middle off
-                    // the cell's says that the cell would be measured beside its print.
-                    if (shown == 1 && off == 1 && offMiddle(beside, along) == 1)
-                        return true;
+                    for (const bool fainter : {false, true}) {
+                        const auto [shown, off] = offLattice(beside, fainter);
+                        ZR_LOG("%s(axis:%u): line %u ends in %u cells of the paper's grey %d; beside them %d of %d "
+                               "patches lie off the lattice%s\n",
+                               __func__, static_cast<unsigned>(along), line, bare, paper, off, shown,
+                               fainter ? " by fainter edges too" : "");
+                        if (off >= kFewestPatchesOffLattice && off >= kAgreeingShare * shown)
+                            return true;
+                        // Where one patch alone shows its edges, a misprint may give it another size, but its middle
+                        // off the cell's says that the cell would be measured beside its print.
+                        if (shown == 1 && off == 1 && offMiddle(beside, along, fainter) == 1)
+                            return true;
+                    }
                 }
             }
         }

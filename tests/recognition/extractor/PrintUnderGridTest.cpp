@@ -9,16 +9,16 @@
 // runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
 // no edges, bare paper between small charts off their lattice, an outer line that a bar beside the chart drew out,
 // touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
-// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches, an
-// outer line of another chart's patches (but not numbers printed in the first row's patches), a lone mark in line with
-// a row or below a single strip, to which the grid was drawn out over bare paper, a short last line of one patch laid
-// beside it, an outer line whose print lies between bare cells, the rows of a two-row grid beside the print, a strip in
-// line whose patches lie a part of a patch off the grid that runs on over them (but not a number printed in every
-// patch), a list laid off its print (also the grid of a chart of two or three patches), lines found one by one that
-// reach over bare paper (also where their ends lie beyond the margins), a patch that two charts measure, print cut out
-// as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no
-// list, a light patch beside a small chart in no list, a lone patch gathered with separate patches in no cell, and
-// separate patches cut out with a gapless chart in no cell.
+// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches
+// (also where a light one shows only fainter edges), an outer line of another chart's patches (but not numbers printed
+// in the first row's patches), a lone mark in line with a row or below a single strip, to which the grid was drawn out
+// over bare paper, a short last line of one patch laid beside it, an outer line whose print lies between bare cells,
+// the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that
+// runs on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of
+// two or three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the
+// margins), a patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a
+// gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, a
+// lone patch gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1187,6 +1187,44 @@ TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
         EXPECT_EQ(CountMismatchOfGappedGrid(scan, gap, kManyRows, kManyColumns), automatic) << grid;
         EXPECT_EQ(CountMismatchOfGappedGrid(scan, gap, kManyRows, kManyColumns, true), 0U)
             << grid << ", with a definition";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBareCellsBesideAnotherPrintWhoseLightPatchShowsOnlyFainterEdges)
+{
+    // Patches 80 px on a 120 px pitch, 4 by 5, whose last row holds two: the first printed 8 px wider, as a misprint or
+    // another chart's patch would be, and moved by `darkBy` from its cell's middle; the second a light tint 18 levels
+    // below the paper, whose edges against it are too faint for a patch's edge, moved by `lightBy`.
+    constexpr int kGap = 40;
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kDark = 15;
+    constexpr int kLight = 16;
+    const struct {
+        const char* grid;
+        cv::Point lightBy;
+        cv::Point darkBy;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"both in their cells' middles", {}, {}, 0},
+        {"the light patch off its cell's middle along the row", {20, 0}, {}, kPatchCountMismatchError},
+        {"the light patch off its cell's middle across the row", {0, 20}, {}, kPatchCountMismatchError},
+        {"the light patch in its cell's middle, the other off its own", {}, {16, 0}, kPatchCountMismatchError},
+    };
+    for (const auto& [grid, lightBy, darkBy, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int cell = row * kManyColumns + column;
+                if (cell > kLight)
+                    return;
+                const int grown = cell == kDark ? 8 : 0;
+                const cv::Point by = cell == kLight ? lightBy : cell == kDark ? darkBy : cv::Point();
+                const cv::Point at = cv::Point(kGap / 2 - grown / 2, kGap / 2 - grown / 2) + by;
+                box(cv::Rect(at.x, at.y, kSide - kGap + grown, kSide - kGap + grown))
+                    .setTo(cell == kLight ? 212 : 40 + 30 * ((row + column) % 4));
+            },
+            kManyRows, kManyColumns);
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, kManyRows, kManyColumns), automatic) << grid;
     }
 }
 

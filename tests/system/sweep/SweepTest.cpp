@@ -2640,6 +2640,33 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(beside + width + kLeft), cvCeil(kTop + width + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(76053));
     };
+    // A gapless chart of two rows 2.6 mm above separate patches, closer than their gaps: the two were read as one grid
+    // on the separate patches' pitch, whose first row lies over the gapless chart's lower row and ends in five cells
+    // of bare paper. The dark patch beside them lies in its cell's middle, 0.5 mm wider; the light one, whose edges
+    // against the paper are fainter than a patch's, lay 20 px off its cell's.
+    const auto lightBesideBare = [] {
+        const Chart upper = Chart(2, 2).At(kLeft, kTop).Patches(Mm(7.55)).Coloured(Palette::Distinct, 72083);
+        const double below = kTop + 2 * Mm(7.55) + Mm(2.6);
+        const Chart lower =
+            Chart(2, 7).At(kLeft, below).Patches(Mm(7.05)).Gaps(Mm(2.5)).Coloured(Palette::Distinct, 72084);
+        const Sheet sheet(cvCeil(2 * kLeft + 7 * Mm(7.05 + 2.5) - Mm(2.5)),
+                          cvCeil(below + 2 * Mm(7.05 + 2.5) - Mm(2.5) + kBottom));
+        return Automatic(sheet.With(upper).With(lower).Tilted(-1.15).On(ScannerNumber(kShadow)).Seeded(72083));
+    };
+    // Separate patches 1.7 mm left of a chart of smaller ones with narrower gaps: the two were read as one grid on the
+    // right one's pitch, whose first column, the left chart's last, ends in two cells of bare paper. Of the patches
+    // above them, the dark one lies in its cell's middle, of another size; the light one lay 38 px off its cell's
+    // middle, which held its edge against the paper, too faint for a patch's edge.
+    const auto lightAcrossItsCell = [] {
+        const Chart left =
+            Chart(2, 4).At(kLeft, kTop).Patches(Mm(6.4), Mm(7.15)).Gaps(Mm(4.6)).Coloured(Palette::Target, 72085);
+        const double beside = kLeft + 4 * Mm(6.4 + 4.6) - Mm(4.6) + Mm(1.7);
+        const Chart right =
+            Chart(4, 3).At(beside, kTop).Patches(Mm(6.75)).Gaps(Mm(1.9)).Coloured(Palette::Target, 72086);
+        const Sheet sheet(cvCeil(beside + 3 * Mm(6.75 + 1.9) - Mm(1.9) + kLeft),
+                          cvCeil(kTop + 4 * Mm(6.75 + 1.9) - Mm(1.9) + kBottom));
+        return Automatic(sheet.With(left).With(right).Tilted(0.95).On(ScannerNumber(kShadow)).Seeded(72085));
+    };
     // Two columns of two patches of 7.5 mm, 14.5 mm apart: cut out apart and gathered on a pitch a little under the
     // patches' size, which set two columns of bare paper between them, measured as patches.
     const auto apart = [] {
@@ -2754,7 +2781,11 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"TwoCharts_3x3_patch11p85_gap0p8_1p4mm_beside_4x2_patch11p75_gap2p7_tilt0p6_shadow",
              "marks and two charts", nearlyOneSize, Expect::RightOrRefused},
             {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", "marks and two charts",
-             besideTwoColumns, Expect::RightOrRefused}};
+             besideTwoColumns, Expect::RightOrRefused},
+            {"TwoCharts_2x2_patch7p55_gap0_2p6mm_above_2x7_patch7p05_gap2p5_tiltm1p15_shadow", "marks and two charts",
+             lightBesideBare, Expect::RightOrRefused},
+            {"TwoCharts_2x4_patch6p4x7p15_gap4p6_1p7mm_beside_4x3_patch6p75_gap1p9_tilt0p95_shadow",
+             "marks and two charts", lightAcrossItsCell, Expect::RightOrRefused}};
 }
 
 /// Long rows of patches just under 5 mm with gaps of about 1.5 mm: each row is cut out as a strip of its own, and one
@@ -3129,6 +3160,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Separate patches closer above a gapless chart than their gaps, whose last row blur joined to the gapless chart
     // and its grid dropped as paper.
     {"TwoCharts_3x3_patch7p5_gap2p95_2mm_above_2x5_patch12p45_gap0_tilt0p15_bright", Verdict::Refused},
+    // A chart of other patches closer to separate patches than their gaps, read as one grid whose outer line ends in
+    // bare paper beside a patch of the other chart in its cell's middle and a light one off its own.
+    {"TwoCharts_2x2_patch7p55_gap0_2p6mm_above_2x7_patch7p05_gap2p5_tiltm1p15_shadow", Verdict::Refused},
+    {"TwoCharts_2x4_patch6p4x7p15_gap4p6_1p7mm_beside_4x3_patch6p75_gap1p9_tilt0p95_shadow", Verdict::Refused},
     // Small charts whose grid took the masked scan's outline of an area laid a few pixels off the print for its edges.
     {"DefinedAuto_small_2x1_gap0_patch8p6_tiltm0p3_bright", Verdict::Refused},
     {"DefinedAuto_small_3x1_gap0_patch12p8_tiltm1p3_bright", Verdict::Refused},
