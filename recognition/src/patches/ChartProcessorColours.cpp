@@ -343,6 +343,150 @@ bool KeepsBareOuterLine(const ZR::PatchList& list, Axis axis, const cv::Mat& ima
     return false;
 }
 
+/// Print this much darker than the paper: a spacer bar, a caption or a mark, not the paper's noise.
+constexpr int kPrintContrast = 12;
+/// A line of pixels is print across a line of cells where print covers this share of the middle of each cell's width.
+constexpr double kAcrossShare = 0.9;
+/// A gap narrower than this, in pixels, leaves its middle within the blur of the patches' edges beside it.
+constexpr double kLeastBarGap = 8;
+
+/// The lines across the axis (rows along y) that keep a patch, the outermost at `fromStart`'s end first.
+std::vector<int> KeptLines(const ZR::PatchList& list, Axis axis, bool fromStart)
+{
+    std::vector<int> lines;
+    for (const ZR::Patch& patch : list.patches_) {
+        if (!patch.HasFlag(ZR::PatchFlag::kDeleted))
+            lines.push_back(static_cast<int>(Select(axis, patch.column, patch.row)));
+    }
+    std::ranges::sort(lines);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    if (!fromStart)
+        std::ranges::reverse(lines);
+    return lines;
+}
+
+/// The kept patches of one line across the axis.
+std::vector<ZR::Patch*> PatchesOf(ZR::PatchList& list, Axis axis, int line)
+{
+    std::vector<ZR::Patch*> patches;
+    for (ZR::Patch& patch : list.patches_) {
+        if (!patch.HasFlag(ZR::PatchFlag::kDeleted) && static_cast<int>(Select(axis, patch.column, patch.row)) == line)
+            patches.push_back(&patch);
+    }
+    return patches;
+}
+
+/// Whether the line of pixels `offset` from each patch's centre along the axis is print across the middle of every
+/// patch's cell; off the image there is none.
+bool PrintAcross(const cv::Mat& image, const std::vector<ZR::Patch*>& patches, Axis axis, double offset, double across,
+                 int paper)
+{
+    for (const ZR::Patch* patch : patches) {
+        const int along = ZR::RoundToInt(ZR::Coord(patch->center, axis) + offset);
+        const double middle = Select(axis, patch->center.y, patch->center.x);
+        const int first = ZR::RoundToInt(middle - across / 2), last = ZR::RoundToInt(middle + across / 2);
+        const int alongExtent = axis == Axis::X ? image.cols : image.rows;
+        const int acrossExtent = axis == Axis::X ? image.rows : image.cols;
+        if (along < 0 || along >= alongExtent || first < 0 || last >= acrossExtent || last < first)
+            return false;
+        int print = 0;
+        for (int at = first; at <= last; ++at) {
+            const int grey = axis == Axis::X ? image.at<unsigned char>(at, along) : image.at<unsigned char>(along, at);
+            print += grey < paper - kPrintContrast ? 1 : 0;
+        }
+        if (print < kAcrossShare * (last - first + 1))
+            return false;
+    }
+    return true;
+}
+
+/// Leaves out the outer lines of bare paper at one end of the grid where a spacer bar, printed across the gap between
+/// them and the first line of print, ends the print, and no print runs across them or the band beyond: rows laid over
+/// the paper up to a strip's captions or corner marks. Such a print bounds each of its patches with spacers, a
+/// paper-white one too, so cells beyond its first bar are none of its patches. Without a bar, or with print across
+/// the bare cells or beyond them, they may be paper-white patches, and are kept.
+bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart, const cv::Mat& image)
+{
+    const std::vector<int> lines = KeptLines(list, axis, fromStart);
+    const double pitch = ZR::Coord(list.meanInterval_, axis);
+    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
+    if (lines.size() < 3 || pitch - size < kLeastBarGap)
+        return false;
+    const double outwards = fromStart ? -1.0 : 1.0;
+
+    std::vector<int> paperGreys;
+    for (const ZR::Patch* patch : PatchesOf(list, axis, lines.front())) {
+        const RectL box = patch->rect.BoundingBox();
+        const int shift = ZR::RoundToInt(outwards * pitch);
+        const RectL beyond = axis == Axis::X ? RectL{box.left + shift, box.top, box.right + shift, box.bottom}
+                                             : RectL{box.left, box.top + shift, box.right, box.bottom + shift};
+        const auto grey = DominantGrey(image, beyond);
+        if (!grey)
+            return false;
+        paperGreys.push_back(static_cast<int>(*grey));
+    }
+    if (paperGreys.empty() || std::ranges::max(paperGreys) - std::ranges::min(paperGreys) > kBareDiff)
+        return false;
+    const int paper = paperGreys.front();
+
+    const auto isBare = [&](int line) {
+        return std::ranges::all_of(PatchesOf(list, axis, line), [&](const ZR::Patch* patch) {
+            const auto grey = DominantGrey(image, patch->rect.BoundingBox());
+            return grey && std::abs(static_cast<int>(*grey) - paper) <= kBareDiff;
+        });
+    };
+    std::size_t bare = 0;
+    while (bare + 2 < lines.size() && isBare(lines[bare]))
+        ++bare;
+    if (bare == 0)
+        return false;
+
+    // The innermost bar with no print across the lines beyond it: a paper-white line that the print's last bar
+    // bounds is kept.
+    const auto endsAtBar = [&](std::size_t outer) {
+        const std::vector<ZR::Patch*> inner = PatchesOf(list, axis, lines[outer]);
+        const auto printAcross = [&](double offset) {
+            return PrintAcross(image, inner, axis, outwards * offset, across, paper);
+        };
+        // A spacer fills the gap, so it lies across the gap's middle, where neither patch's edge reaches.
+        double offset = pitch / 2;
+        if (!printAcross(offset)) {
+            ZR_LOG("No spacer bar beside line %d\n", lines[outer]);
+            return false;
+        }
+        // The bar itself, however far its blur reaches into the cell beyond.
+        while (offset <= pitch && printAcross(offset))
+            offset += 1;
+        // Up to the middle of the cell beyond the outermost line: a bar before paper-white patches there lies in
+        // between.
+        const double farthest = (static_cast<double>(outer) + 1) * pitch;
+        for (; offset <= farthest; offset += 1) {
+            if (printAcross(offset)) {
+                ZR_LOG("Print across the cells %.0f px beyond line %d\n", offset, lines[outer]);
+                return false;
+            }
+        }
+        return true;
+    };
+    while (bare > 0 && !endsAtBar(bare))
+        --bare;
+    ZR_LOG("%s(axis:%d fromStart:%d): %d bare line(s) on paper %d beyond a spacer bar\n", __func__,
+           static_cast<int>(axis), static_cast<int>(fromStart), static_cast<int>(bare), paper);
+    if (bare == 0)
+        return false;
+
+    for (std::size_t k = 0; k < bare; ++k) {
+        for (ZR::Patch* patch : PatchesOf(list, axis, lines[k]))
+            patch->flags |= ZR::PatchFlag::kDeleted;
+    }
+    list.confidenceFlags_ |= ZR::ConfidenceFlag::kOuterWhiteDeletedWarning;
+    ZR_LOG(axis == Axis::X ? "%d bare col(s) beyond a spacer bar marked as DELETED\n"
+                           : "%d bare row(s) beyond a spacer bar marked as DELETED\n",
+           static_cast<int>(bare));
+    return true;
+}
+
 } // namespace
 
 /// Works inwards from each side, for as long as the lines were only extrapolated and their patches look like paper.
@@ -362,6 +506,12 @@ int ChartProcessorBase::DeleteOuterPaperPatches()
                     break;
             }
         }
+    }
+
+    // Lines found on edges beyond the print, as a target's captions and corner marks give them.
+    for (const Axis axis : {Axis::Y, Axis::X}) {
+        for (const bool fromStart : {true, false})
+            LeavesOutBareLinesBeyondABar(patchList_, axis, fromStart, pCisImage_->image_);
     }
 
     // An outer line of bare paper that edges bound was not left out, and would be measured.

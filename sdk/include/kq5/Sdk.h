@@ -328,7 +328,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
 ///                      column of few rows that took such a line for one side);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
-///                      captions beside the chart, gaps as wide as patches), or when the first or the last row
+///                      captions beside the chart, gaps as wide as patches; outer rows, or columns, of bare paper that
+///                      lie beyond a spacer bar printed across the gap before them, with no print across them or the
+///                      band beyond, are left out with the warning 0x00000200, as a strip target's rows laid over the
+///                      paper up to its captions or corner marks, since its spacers bound a paper-white patch too), or
+///                      when the first or the last row
 ///                      (column) is short, filled up with bare paper, and its patches all show a width (height) more
 ///                      than 3 px from the grid's printed one (a smaller chart just below, read as the grid's last
 ///                      row), or when an outer row (column) of the grid ends in two or more cells of bare paper and,

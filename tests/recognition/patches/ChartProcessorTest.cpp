@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,48 @@ TEST_F(PatchesOfAChart, KeepAnOuterLineOfBarePaperThatEdgesBoundOnlyWithAnError)
         SCOPED_TRACE(name);
         Pixels(2, 1) = kPaper - below;
         ExpectNineKeptWith(flags);
+    }
+}
+
+TEST_F(PatchesOfAChart, LoseBareRowsBeyondTheSpacerBarThatEndsAStrip)
+{
+    // Patches of 80 px, 20 px apart, every line found: the print's rows bounded by spacer bars across the gaps, and the
+    // top row laid over the paper up to a strip's caption. Cells beyond the print's first bar are none of its patches;
+    // a paper-white row that bars bound, or bare cells with no bar before them, may be its patches.
+    const struct {
+        const char* name;
+        std::vector<int> bars;
+        int firstPrinted;
+        bool caption;
+        int rowsKept;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {"a bar before the print", {550}, 1, false, 4, kOuterWhiteDeletedWarning},
+        {"a bar before the print, a caption beyond", {550}, 1, true, 4, kOuterWhiteDeletedWarning},
+        {"no bar", {}, 1, false, 5, 0},
+        {"a bar before the bare row too", {450, 550}, 1, false, 5, 0},
+        // The bare row beyond the paper-white row's outer bar is left out, the paper-white row kept.
+        {"a paper-white row between bars", {550, 650}, 2, false, 4, kOuterWhiteDeletedWarning},
+    };
+    for (const auto& [name, bars, firstPrinted, caption, rowsKept, flags] : cases) {
+        SCOPED_TRACE(name);
+        whole.image_ = kPaper;
+        processor.railLineEqList_ = processor.measLineEqList_ = {};
+        for (int k = 0; k < 5; ++k) {
+            processor.railLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kHorizontal, LINE_F_CENTER});
+            processor.measLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kVertical, LINE_F_CENTER});
+        }
+        whole.image_(cv::Rect(460, 460 + 100 * firstPrinted, 480, 480 - 100 * firstPrinted)) = 120;
+        for (const int y : bars)
+            whole.image_(cv::Rect(455, y - 4, 490, 9)) = 30;
+        if (caption)
+            whole.image_(cv::Rect(480, 470, 20, 30)) = 0;
+        processor.patchList_ = {};
+        ASSERT_EQ(processor.CreatePatchList(80, 80, 4), SUCCESS);
+        const ZR::PatchList& list = chart.patchList_;
+        EXPECT_EQ(cv::Size(list.cols_, list.rows_), cv::Size(5, rowsKept));
+        EXPECT_EQ(list.confidenceFlags_, flags);
+        EXPECT_THAT(list.patches_.back().center, IsNear(900, 900, 0));
     }
 }
 

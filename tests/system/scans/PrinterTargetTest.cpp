@@ -159,10 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::kRefused},
         // Marks and captions above and below the columns make rows of bare paper.
         JudgedCase{"StripsBetweenMarks", "-d2 -R -f100", "-i51", 1, Scanner::BrightBacking(), Outcome::kRefused},
+        // Where a spacer bar ends the print, the rows of bare paper beyond it are left out.
         JudgedCase{"TwoStripsBetweenCornerMarks", "-d2 -R -f22", "-ii1 -p150x160", 1, Scanner::BrightBacking(),
-                   Outcome::kRefused},
+                   Outcome::kRight},
         JudgedCase{"FiveStripsBetweenCornerMarks", "-d2 -R -f55", "-ii1 -p150x160", -1, Scanner::ShadowLine(),
-                   Outcome::kRefused},
+                   Outcome::kRight},
         // The first and last columns are narrower than the pitch of the others, and are measured between their own
         // edges; the black start bar above the strips takes a row of its own.
         JudgedCase{"NarrowOuterColumns", "-d2 -R -f40", "-i51 -p120x160", 1.5, Scanner::BrightBacking(),
