@@ -3022,8 +3022,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // peak wherever the centroid leaves the edge's own pixels reads this one within 0.7 px, but moves 24 right sheets
     // by 0.3 to 2.9 px and makes two of them imprecise or refused.
     {"Target_SS_Scaled1p5", Verdict::Imprecise},
-    {"Target_i1_BlackWhiteSpacers", Verdict::Refused},
-    {"Target_i1_ColouredSpacers", Verdict::Refused},
     {"Target_i1_NoSpacers", Verdict::Refused},
     {"Target_i1_Scaled0p7", Verdict::Refused},
     {"Target_CM_Staggered0p7", Verdict::Refused},
@@ -3034,11 +3032,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Ramps_6x3_patch8_tilt0p5_bright", Verdict::Refused},
     {"Ramps_6x4_patch8_tiltm1_shadow", Verdict::Refused},
     {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Refused},
-    {"Target_51_TwoStrips", Verdict::Refused},
-    {"Target_i1_FiveStrips", Verdict::Refused},
-    {"Target_i1_FourStrips", Verdict::Refused},
-    {"Target_i1_ThreeStrips", Verdict::Refused},
-    {"Target_i1_TwoStrips", Verdict::Refused},
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
     // The first gap between rows, 7 px wide, shows both its sides under five columns and one line at its middle under
     // the other two: the votes of its upper side peak where it is printed, but their centroid takes in those of the
