@@ -46,10 +46,13 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
 /// True when two of the lists are one grid, broken in two by one or two rows, or columns, of the paper's grey where the
 /// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
 /// So too when one of the lists and one of `setAside`, charts that were read but are not measured, are such a grid: the
-/// part set aside would be missing as well; and when one list's pitch along an axis is two or three times the one its
-/// print has along it, as taken from the pitch across, with the paper's grey midway between every two neighbours:
-/// lines either side of such a row, or column, were found as one grid over it. The scan is 8-bit grey, in the lists'
-/// coordinates.
+/// part set aside would be missing as well. A part set aside may have been read at another size across, as a strip
+/// with the row numbers beside it taken for a column; it counts where its patches keep the pitch and size along the
+/// lines, lie across a line of the list one or two cells of the paper's grey beyond its end, and two of that line's
+/// next three cells in it hold solid print of another grey. And so when one list's pitch along an axis is two or three
+/// times the one its print has along it, as taken from the pitch across, with the paper's grey midway between every two
+/// neighbours: lines either side of such a row, or column, were found as one grid over it. The scan is 8-bit grey, in
+/// the lists' coordinates.
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
                            const std::vector<PatchList>& setAside = {});
 

@@ -101,6 +101,8 @@ constexpr double kSameGridShare = 0.05;
 constexpr double kContinuedShare = 0.15;
 /// Three lines of paper-white patches in a row are rarer in a target than two charts printed a few pitches apart.
 constexpr int kMostBrokenLines = 2;
+/// A part set aside continues a line of the grid where two of that line's next three cells in it hold print.
+constexpr int kFewestContinuedPatches = 2;
 /// In a single strip each such line is one patch, and paper-white patches run on in rows of many, as where a strip is
 /// filled up with white. Its parts are then one strip where the lattice of the longer part runs on over the cells
 /// between to within the reach of a measurement, in pixels (0.3 mm), along the strip and across it.
@@ -2126,6 +2128,82 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     return true;
 }
 
+/// True when a line of `list` runs on, past one or two windows of the paper's grey, into `setAside`, a part read but
+/// not measured whose patches keep the list's pitch and size along the axis, with solid print of another grey than the
+/// paper's in two or more of the windows of the next three cells that the line would have there: the patches of one
+/// grid beyond a line of paper-white ones, which would be missing. A part of a strip cut out with the row numbers
+/// beside it may have been read with the numbers' band for a column of its own, so only its extent is compared across
+/// the axis.
+bool RunsOnIntoSetAside(const cv::Mat& scan, const PatchList& list, const PatchList& setAside, Axis along)
+{
+    const Axis across = Other(along);
+    const unsigned count = Select(along, list.cols_, list.rows_);
+    const unsigned lines = Select(across, list.cols_, list.rows_);
+    if (count < 2 || lines == 0 || Select(along, setAside.cols_, setAside.rows_) < kFewestContinuedPatches ||
+        !Agree(Coord(list.meanInterval_, along), Coord(setAside.meanInterval_, along)) ||
+        !Agree(Extent(list.patchSize_, along), Extent(setAside.patchSize_, along)))
+        return false;
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    const cv::Point2d forward = along == Axis::X ? row : cv::Point2d(-row.y, row.x);
+    const cv::Point2d sideways = along == Axis::X ? cv::Point2d(-row.y, row.x) : row;
+    const auto centreOf = [](const Patch& patch) { return cv::Point2d(patch.center.x, patch.center.y); };
+    double first = std::numeric_limits<double>::max();
+    double last = std::numeric_limits<double>::lowest();
+    double left = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    for (const Patch& patch : setAside.patches_) {
+        if (!patch.IsValid())
+            continue;
+        first = std::min(first, centreOf(patch).dot(forward));
+        last = std::max(last, centreOf(patch).dot(forward));
+        left = std::min(left, centreOf(patch).dot(sideways));
+        right = std::max(right, centreOf(patch).dot(sideways));
+    }
+    const double halfAcross = Extent(setAside.patchSize_, across) / 2;
+    const auto paper = PaperGrey(scan, list);
+    if (first > last || !paper)
+        return false;
+    const auto patchAt = [&](unsigned index, unsigned line) {
+        return along == Axis::X ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+    };
+    for (unsigned line = 0; line < lines; ++line) {
+        for (const bool forwards : {true, false}) {
+            const Patch* end = patchAt(forwards ? count - 1 : 0, line);
+            const Patch* next = patchAt(forwards ? count - 2 : 1, line);
+            if (!end || !next)
+                continue;
+            const cv::Point2d from = centreOf(*end);
+            const cv::Point2d step = from - centreOf(*next);
+            const double pitch = step.dot(forward) * (forwards ? 1 : -1);
+            const double sideOf = from.dot(sideways);
+            if (pitch <= 0 || sideOf < left - halfAcross || sideOf > right + halfAcross)
+                continue;
+            const double pitches = ((forwards ? first : last) - from.dot(forward)) * (forwards ? 1 : -1) / pitch;
+            const int whole = static_cast<int>(std::lround(pitches));
+            if (whole < 2 || whole > kMostBrokenLines + 1 || std::abs(pitches - whole) > kContinuedShare)
+                continue;
+            if (!IsPaperBetween(scan, list, {from}, {from + whole * step}, whole, *paper))
+                continue;
+            int printed = 0;
+            for (int k = 0; k < kFewestContinuedPatches + 1; ++k) {
+                Patch probe;
+                const cv::Point2d at = from + (whole + k) * step;
+                probe.center = {at.x, at.y};
+                const auto window = MiddleOf(scan, list, probe);
+                if (window && window->solid && std::abs(window->grey - *paper) > kBareDiff)
+                    ++printed;
+            }
+            if (printed >= kFewestContinuedPatches) {
+                ZR_LOG("%s(axis:%u): a line runs on past %d window(s) of the paper's grey %d into a part set aside, "
+                       "with print in %d of its next cells\n",
+                       __func__, static_cast<unsigned>(along), whole - 1, *paper, printed);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// True when the list's pitch along the axis runs over one or two lines of the paper's grey: it is two or three times
 /// the pitch that its print has along the axis, as taken from the pitch across, and every window midway between
 /// neighbours has the paper's grey. A line of paper-white patches parts a chart of narrow gaps into lines one patch
@@ -2861,9 +2939,11 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
         if (std::ranges::any_of(kAxes, [&](Axis axis) { return RunsOverPaperLines(scan, lists[i], axis); }))
             return true;
         for (std::size_t j = i + 1; j < lists.size() + setAside.size(); ++j) {
-            const PatchList& other = j < lists.size() ? lists[j] : setAside[j - lists.size()];
+            const bool isSetAside = j >= lists.size();
+            const PatchList& other = isSetAside ? setAside[j - lists.size()] : lists[j];
             for (const Axis axis : kAxes) {
-                if (AreOneGridApart(scan, lists[i], other, axis))
+                if (AreOneGridApart(scan, lists[i], other, axis) ||
+                    (isSetAside && RunsOnIntoSetAside(scan, lists[i], other, axis)))
                     return true;
             }
         }

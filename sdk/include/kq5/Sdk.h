@@ -389,7 +389,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
 ///                      not be measured; also where one part, or each, is a single row, or column, or has fewer
 ///                      columns, or rows, than the other, each continuing one of its lines, where the part beyond them
-///                      was read but left out for the low confidence of its lines, and where one grid's pitch runs
+///                      was read but left out for the low confidence of its lines, even at another size across, as
+///                      a strip read with the row numbers beside it for a column, if its rows keep the grid's pitch
+///                      and two of the next three cells in line hold solid print, and where one grid's pitch runs
 ///                      over them, two or three times its pitch across to within 0.3 mm; in a single strip, a
 ///                      run of any length of
 ///                      such cells, where the longer part's pitch runs on over them to within 0.3 mm, along the strip

@@ -234,6 +234,13 @@ cv::Mat BrokenGrid(int paper, bool columns)
     return image;
 }
 
+/// The scan with the paper's grey below row `row`.
+cv::Mat BareBelow(cv::Mat scan, int row)
+{
+    scan(cv::Rect(0, kTop + row * kSide, scan.cols, scan.rows - kTop - row * kSide)).setTo(230);
+    return scan;
+}
+
 TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
 {
     const auto scan = BrokenGrid;
@@ -371,6 +378,31 @@ TEST(PrintUnderGrid, FindsAStripThatALongRunOfThePapersGreyBreaksInTwo)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
 }
 
+/// Rows `rows` of the grid read as `columns` columns `width` px wide from `left`, on the grid's pitch down: a part
+/// read with something beside it, as row numbers, for a column, and its patches at another size across.
+ZR::PatchList ReadAcrossAs(cv::Range rows, int columns, int width, int left, double pitchDown = kSide)
+{
+    ZR::PatchList list;
+    for (int row = rows.start; row < rows.end; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            ZR::Patch patch;
+            const double top = kTop + rows.start * kSide + (row - rows.start) * pitchDown;
+            patch.center = {left + (column + 0.5) * width, top + kSide / 2.0};
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(left + column * width, cvRound(top), width, kSide));
+            patch.row = static_cast<std::uint16_t>(row - rows.start);
+            patch.column = static_cast<std::uint16_t>(column);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows.size());
+    list.cols_ = static_cast<unsigned>(columns);
+    list.patchSize_ = cv::Size2f(static_cast<float>(width), kSide);
+    list.meanInterval_ = {static_cast<float>(width), static_cast<float>(pitchDown)};
+    list.rect_ = ZR::ImageRect::FromCvRect(
+        cv::Rect(left, kTop + rows.start * kSide, columns * width, cvRound((rows.size() - 1) * pitchDown) + kSide));
+    return list;
+}
+
 TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
 {
     // A part of the grid read but set aside, as one of low confidence, is missing from the measurement as well; a part
@@ -391,6 +423,27 @@ TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
          true},
         {"set aside with print between", BrokenGrid(-1, false), {Part({0, 3}, all)}, {Part({4, 7}, all)}, false},
         {"only parts set aside", BrokenGrid(3, false), {}, {Part({0, 3}, all), Part({4, 7}, all)}, false},
+        // Read with a band beside the first column taken for a column of its own: three columns of half a patch.
+        {"the part below set aside, read at another size across",
+         BrokenGrid(3, false),
+         {Part({0, 3}, all)},
+         {ReadAcrossAs({4, 7}, 3, kSide / 2, kLeft - kSide / 2)},
+         true},
+        {"so read, on another pitch down",
+         BrokenGrid(3, false),
+         {Part({0, 3}, all)},
+         {ReadAcrossAs({4, 7}, 3, kSide / 2, kLeft - kSide / 2, 1.5 * kSide)},
+         false},
+        {"so read, beside every column",
+         BrokenGrid(3, false),
+         {Part({0, 3}, all)},
+         {ReadAcrossAs({4, 7}, 3, kSide / 2, kLeft + 6 * kSide + 20)},
+         false},
+        {"so read, over bare paper",
+         BareBelow(BrokenGrid(3, false), 3),
+         {Part({0, 3}, all)},
+         {ReadAcrossAs({4, 7}, 3, kSide / 2, kLeft - kSide / 2)},
+         false},
     };
     for (const auto& [sheet, image, lists, setAside, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;

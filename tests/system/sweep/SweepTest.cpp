@@ -391,6 +391,10 @@ const TargetLayout kTargetLayouts[] = {
     // out, and only the few columns above would be measured.
     {"22_BlackWhiteSpacers_Scaled0p9_Few_Tiltm0p6", "printtarg 22", "-d4 -R -f22", "-i22 -b -a0.9 -p120x160", -0.6,
      kBright, kMayRefuse},
+    // Larger, the strip below the white patch is cut out with the row numbers beside it, and read with the band of
+    // numbers for a column of patches of its own.
+    {"22_BlackWhiteSpacers_Scaled1p29_Letter", "printtarg 22", "-d5 -e4 -f27", "-i22 -b -a1.29 -R72929 -pLetter", 0.17,
+     kBright, kMayRefuse},
     // A single strip of twelve patches whose first cell ran on past the print to the edge of the caption above it,
     // a cell of bare paper 12 px further from its neighbour than the pitch.
     {"22_Scaled0p9_OneStrip", "printtarg 22", "-d2 -R -f12", "-i22 -a0.9 -p120x160", 1.4, kBright, kMayRefuse},
@@ -2995,6 +2999,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_SS_NoSpacers_Scaled1p35_Few", Verdict::Refused},
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few", Verdict::Refused},
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few_Tiltm0p6", Verdict::Refused},
+    {"Target_22_BlackWhiteSpacers_Scaled1p29_Letter", Verdict::Refused},
     {"Target_22_Scaled0p9_OneStrip", Verdict::Refused},
     // Its outer columns, printed narrower, are laid midway between their edges, but too few of their patches show both
     // edges, and the print's outer end alone, judged against a patch of the grid's size, puts them 3.2 px off.
