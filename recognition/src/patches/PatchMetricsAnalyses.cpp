@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -57,6 +59,33 @@ bool AreLikeMultiples(const std::vector<float>& distances, int one, int other)
                                [&](float times) { return std::abs(larger - times * smaller) <= kMultipleReach_mm; });
 }
 
+/// The count of a bin together with its fuller neighbour.
+float WithFullerNeighbour(std::span<const float> counts, std::size_t bin)
+{
+    const float below = bin > 0 ? counts[bin - 1] : 0.0F;
+    const float above = bin + 1 < counts.size() ? counts[bin + 1] : 0.0F;
+    return counts[bin] + std::max(below, above);
+}
+
+/// The fuller bin of the two neighbours that together hold more distances than the fullest bin does with either of
+/// its own, if there are such. Patches of one size whose distances lie about a bin's edge are split over two bins, and
+/// the gaps between them, all of one size in one bin and only one fewer, would outvote either half: wide gaps of
+/// separate patches that the outline of a defined area joins into one chart, whose print alone is not measured.
+std::optional<int> SplitSizeBin(std::span<const float> counts, int fullest)
+{
+    const float held = WithFullerNeighbour(counts, static_cast<std::size_t>(fullest));
+    std::optional<int> split;
+    float most = held;
+    for (std::size_t bin = 0; bin < counts.size(); ++bin) {
+        const float pair = WithFullerNeighbour(counts, bin);
+        if (pair > most || (split && pair == most && counts[bin] > counts[static_cast<std::size_t>(*split)])) {
+            most = pair;
+            split = static_cast<int>(bin);
+        }
+    }
+    return split;
+}
+
 /// The bin of the most frequent distance; of two equally full bins, the one with the stronger edges. Of two bins of
 /// patch sizes as often found, the one two or three times the other, the smaller: gapless neighbours of nearly one
 /// grey show no edge between them and span a multiple of the print's size, while no part of a patch is bounded by
@@ -65,6 +94,12 @@ int FindModeBin(const std::vector<float>& distances, const std::vector<std::uint
 {
     const Histogram1D histogram(cv::Mat(distances), kBinCount, 0.0F, kBinCount * kBinWidth_mm, false);
     const int fullest = histogram.GetPeakIndex(0);
+    if (sizes) {
+        if (const std::optional<int> split = SplitSizeBin(histogram.Bins(), fullest)) {
+            ZR_LOG("Patch sizes split over two bins: %d, not %d\n", *split, fullest);
+            return *split;
+        }
+    }
     if (histogram.GetPeakVote(1) != histogram.GetPeakVote(0))
         return fullest;
     const int rival = histogram.GetPeakIndex(1);

@@ -94,6 +94,16 @@ TEST_F(CenterLines, OfEquallyFrequentSizesOneAWholeMultipleOfTheOtherTheSmallerW
     EXPECT_NEAR(PatchMetricsAnalyses(bins, {}).GetPatchMetrics().patchWidth / kMmPerPixel, 301, 1e-3);
 }
 
+TEST_F(CenterLines, PatchSizesSplitOverTwoBinsOutvoteAsManyGapsOfOneSize)
+{
+    // Five patches of about 14 mm, on both sides of a bin's edge, and four gaps of 5.6 mm, all in one bin: the
+    // separate patches of a defined area, joined into one chart by its outline.
+    const PatchMetrics metrics =
+        PatchMetricsAnalyses(BinsAt({10, 175, 241, 408, 474, 639, 705, 872.5, 938.5, 1105}), {}).GetPatchMetrics();
+    EXPECT_NEAR(metrics.patchWidth / kMmPerPixel, 166.2, 1e-3);
+    EXPECT_EQ(metrics.numCols, 5);
+}
+
 /// What the chart's image shows between the edges.
 enum class Print {
     Blank,

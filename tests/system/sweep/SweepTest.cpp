@@ -750,6 +750,15 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // Separate patches of 14 mm, 5.6 mm apart: the outline of the defined area joins them into one chart, whose gaps,
+    // all of one width, outnumbered the patches' widths on each side of 14 mm, and the grid was laid on the gaps.
+    cases.push_back({"DefinedAuto_2x3_patch14p05_gap5p6_tilt1p26_bright", "automatic, defined grid", [] {
+                         const double patch = Mm(14.05), gap = Mm(5.6);
+                         const Chart chart = GridAtTopLeft(2, 3, patch, gap, Palette::Distinct, 1300036);
+                         const Sheet printed = SheetFor(2, 3, patch, gap).With(chart);
+                         return Defined(printed, printed.Tilted(1.26).On(Scanner::BrightBacking()).Seeded(1300036),
+                                        RECOG_AUTO);
+                     }});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
     // their print, and its corner patches were measured 4.5 px off.
