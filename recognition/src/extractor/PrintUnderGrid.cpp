@@ -934,9 +934,9 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
 /// another grey, while the next pair in is not so alike. An outer line printed about twice as wide as the others, laid
 /// on their pitch, gives the grid two lines on it, each measured off its middle. Patches of the paper's grey tell
 /// nothing; neighbours of a tone ramp are alike all along the line, and so are passed over by the pair beside them.
-/// Where no gap parts the patches, two neighbours of one grey look the same, and some targets have several: there
-/// three such lines tell it only where the print under both cells spans other than two patches, as a line less or more
-/// than twice as wide does, and otherwise four are needed.
+/// Where no gap parts the patches, an outer pair of one grey in every line, with no edge between them in any, may as
+/// well be two lines printed alike as one printed twice as wide, and nothing in the print tells which; measuring a wide
+/// patch twice, each time off its middle, is the worse answer, so three such lines are enough there too.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -946,7 +946,6 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
     const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
     if (count < 3 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
-    const bool gapped = Coord(list.meanInterval_, along) - size > kMostHiddenGap;
     const auto patchAt = [&](unsigned line, unsigned index) {
         return alongX ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
     };
@@ -971,49 +970,27 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
                                         alongX ? to->center.x : to->center.y, bandAcross(middle));
         return std::optional(std::abs(between - (one->grey + other->grey) / 2.0) <= kSamePatchDiff);
     };
-    // The print of the pair, from the first edge out from the outer cell's middle to the first one in from the next
-    // cell's, spans other than two patches and the gap between, by more than twice kOffCentre, or ends in no edge.
-    const auto spansOtherThanTwo = [&](unsigned line, unsigned outer, unsigned next, int sign) {
-        const Patch* first = patchAt(line, outer);
-        const Patch* second = patchAt(line, next);
-        const auto& window = grid.WindowAt(along, line, outer);
-        if (!first || !second || !window)
-            return false;
-        const double least = std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0);
-        const double span = size / 2 + kWidestOuterLine * size;
-        const auto outerEnd = EdgeFrom(scan, along, alongX ? first->center.x : first->center.y, span, sign,
-                                       bandAcross(alongX ? first->center.y : first->center.x), least);
-        const auto innerEnd = EdgeFrom(scan, along, alongX ? second->center.x : second->center.y, span, -sign,
-                                       bandAcross(alongX ? second->center.y : second->center.x), least);
-        return !outerEnd || !innerEnd ||
-               std::abs(std::abs(*outerEnd - *innerEnd) - (Coord(list.meanInterval_, along) + size)) > 2 * kOffCentre;
-    };
     for (const unsigned outer : {0U, count - 1}) {
-        const int sign = outer == 0 ? -1 : 1;
         const unsigned next = outer == 0 ? 1 : count - 2;
         const unsigned further = outer == 0 ? 2 : count - 3;
         int pairs = 0;
         int same = 0;
-        int offSize = 0;
         int innerPairs = 0;
         int innerSame = 0;
         for (unsigned line = 0; line < grid.Count(across); ++line) {
             if (const auto one = isOnePatch(line, outer, next, true)) {
                 ++pairs;
                 same += *one;
-                offSize += *one && spansOtherThanTwo(line, outer, next, sign);
             }
             if (const auto one = isOnePatch(line, next, further, false)) {
                 ++innerPairs;
                 innerSame += *one;
             }
         }
-        ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines (%d spanning other than two), the "
-               "next pair in %d of %d\n",
-               __func__, static_cast<unsigned>(along), outer, same, pairs, offSize, innerSame, innerPairs);
-        const bool enough = pairs >= kFewestPairs || (pairs >= static_cast<int>(kFewestEdgePatches) &&
-                                                      (gapped || offSize >= kAgreeingShare * same));
-        if (enough && same >= kHalfPitchSameShare * pairs && innerSame < kHalfPitchSameShare * innerPairs)
+        ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines, the next pair in %d of %d\n",
+               __func__, static_cast<unsigned>(along), outer, same, pairs, innerSame, innerPairs);
+        if (pairs >= static_cast<int>(kFewestEdgePatches) && same >= kHalfPitchSameShare * pairs &&
+            innerSame < kHalfPitchSameShare * innerPairs)
             return true;
     }
     return false;

@@ -1970,14 +1970,14 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
 
 TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
 {
-    // A grid of 4 by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider outwards,
-    // from its cells' inner side; with `split`, the grid has a sixth column, which lies on the outer half of that
-    // column.
-    constexpr int kManyRows = 4;
+    // A grid of 4 (or `rows`) by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider
+    // outwards, from its cells' inner side; with `split`, the grid has a sixth column, which lies on the outer half of
+    // that column.
     constexpr int kManyColumns = 5;
     constexpr int kPaperGrey = 230;
     const struct {
         const char* sheet;
+        int rows;
         bool row;
         int wider;
         int gap;
@@ -1985,15 +1985,19 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
         bool split;
         ConfidenceFlags expected;
     } cases[] = {
-        {"as wide as the others", false, 0, 0, false, false, 0},
-        {"the last column 1.4 times as wide", false, 48, 0, false, false, kPatchWidthDeviationError},
-        {"the last row 1.4 times as wide, with gaps", true, 48, 20, false, false, kPatchHeightDeviationError},
-        {"the last column 1.4 times as wide, of light patches", false, 48, 20, true, false, kPatchWidthDeviationError},
-        {"a spacer of the patches' grey along the last column", false, 5, 0, false, false, 0},
-        {"the last column twice as wide, laid as two", false, kSide, 0, false, true, kPatchWidthDeviationError},
+        {"as wide as the others", 4, false, 0, 0, false, false, 0},
+        {"the last column 1.4 times as wide", 4, false, 48, 0, false, false, kPatchWidthDeviationError},
+        {"the last row 1.4 times as wide, with gaps", 4, true, 48, 20, false, false, kPatchHeightDeviationError},
+        {"the last column 1.4 times as wide, of light patches", 4, false, 48, 20, true, false,
+         kPatchWidthDeviationError},
+        {"a spacer of the patches' grey along the last column", 4, false, 5, 0, false, false, 0},
+        {"the last column twice as wide, laid as two", 4, false, kSide, 0, false, true, kPatchWidthDeviationError},
+        // Gapless, in three rows: as likely two like columns as one twice as wide, which would be measured off centre.
+        {"three rows, the last column twice as wide, laid as two", 3, false, kSide, 0, false, true,
+         kPatchWidthDeviationError},
     };
-    for (const auto& [sheet, row, wider, gap, light, split, expected] : cases) {
-        const int outer = row ? kManyRows - 1 : kManyColumns - 1;
+    for (const auto& [sheet, rows, row, wider, gap, light, split, expected] : cases) {
+        const int outer = row ? rows - 1 : kManyColumns - 1;
         // Neighbours 30 levels apart, so that every edge between them shows.
         const auto tone = [&](int r, int c) {
             const bool isOuter = (row ? r : c) >= outer;
@@ -2013,8 +2017,8 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
                 if (part.width > 0 && part.height > 0)
                     box(part).setTo(row ? tone(std::min(along, outer), across) : tone(across, std::min(along, outer)));
             },
-            row ? kManyRows + 1 : kManyRows, row ? kManyColumns : kManyColumns + 1);
-        ZR::PatchList list = split ? Grid(kManyRows, kManyColumns + 1) : Grid(kManyRows, kManyColumns);
+            row ? rows + 1 : rows, row ? kManyColumns : kManyColumns + 1);
+        ZR::PatchList list = split ? Grid(rows, kManyColumns + 1) : Grid(rows, kManyColumns);
         list.patchSize_ = cv::Size2d(kSide - gap, kSide - gap);
         list.meanInterval_ = {kSide, kSide};
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;

@@ -1937,6 +1937,10 @@ std::vector<SweepCase> OtherPrints()
         // A last column twice as wide, with gaps of 1 mm: the grid laid two columns on it, both off its middle.
         {"WideColumn_last2_patch10_gap1_5x5_tiltm0p9_bright", "grid, wider outer column",
          widerOuter(false, 2, 5, 5, 10, 1, -0.9, kBright, 91235), Expect::RightOrRefused},
+        // A gapless first column 1.95 times as wide in three rows, of one grey in each with no edge inside: the grid
+        // laid two columns on it, 42 px off its middle, as it would on two like columns.
+        {"WideColumn_first1p95_patch7p25_gap0_3x4_tilt0p6_shadow", "grid, wider outer column",
+         widerOuter(true, 1.95, 3, 4, 7.25, 0, 0.6, kShadow, 95168), Expect::RightOrRefused},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -3152,6 +3156,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p55_patch9p5_gap0_likeNeighbour_4x5_tilt0p3_shadow", Verdict::Refused},
     {"WideColumn_first1p7_patch8_gap1p5_light_4x6_tilt0p6_bright", Verdict::Refused},
     {"WideColumn_last2_patch10_gap1_5x5_tiltm0p9_bright", Verdict::Refused},
+    {"WideColumn_first1p95_patch7p25_gap0_3x4_tilt0p6_shadow", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
