@@ -146,10 +146,11 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
 /// the chart of `list` was cut out, or, where it was `gathered`, over which that chart of separate patches gathered its
 /// pieces (in the scan), lies more than 0.3 mm from the middle of every patch that any list measures: a separate patch
 /// of another size or place than the others, gathered with them, that the grid laid on their pitch leaves out or lays
-/// beside, or separate patches that blur joined to a gapless chart beside them and that its grid leaves out. Print
-/// that holds two measured middles or more is a small gapless chart; in a chart that was not gathered, print that holds
-/// one is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`. The scan is
-/// 8-bit grey, in the lists' coordinates.
+/// beside; or, two such patches or more in a chart that was not gathered, separate patches that blur joined to a
+/// gapless chart beside them and that its grid leaves out (one alone may be a mark beyond a strip's end). Print that
+/// holds two measured middles or more is a small gapless chart; in a chart that was not gathered, print that holds one
+/// is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`. The scan is 8-bit
+/// grey, in the lists' coordinates.
 bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
                                  const cv::Rect& cutOut, bool gathered);
 /// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of

@@ -3799,6 +3799,10 @@ bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
     cv::Mat stats;
     cv::Mat middles;
     const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    // One lone patch gathered with separate patches is left out; beside a chart cut out as one, a lone square is as
+    // likely a mark beyond a strip's end, and the separate patches that blur joined to a chart are a row of them.
+    const int fewestUnmeasured = gathered ? 1 : 2;
+    int unmeasured = 0;
     for (int label = 1; label < components; ++label) {
         const cv::Rect piece(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
                              stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
@@ -3824,7 +3828,8 @@ bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
         if (!isMeasured) {
             ZR_LOG("%s: a patch of %dx%d px at (%.1f %.1f) lies in no measured cell\n", __func__, piece.width,
                    piece.height, middle.x, middle.y);
-            return true;
+            if (++unmeasured >= fewestUnmeasured)
+                return true;
         }
     }
     return false;

@@ -512,10 +512,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      separate patches, gathered with them, which the grid laid on their pitch leaves out or lays
 ///                      beside (a lone patch on their lattice is measured in its cell), or a grid that took its rows
 ///                      from other print, such as row captions, and lays every patch beside its cell; so too where
-///                      any other chart's cut-out holds such a patch: the row of separate patches next to a gapless
-///                      chart, closer than their gaps, that blur joined to it, and that its grid on its own pitch
-///                      leaves out or drops as paper, would not be measured (there print that holds a measured
-///                      patch's middle is that patch, a caption against it, and passes); and when such a gathered
+///                      any other chart's cut-out holds two such patches or more: the row of separate patches next
+///                      to a gapless chart, closer than their gaps, that blur joined to it, and that its grid on its
+///                      own pitch leaves out or drops as paper, would not be measured (there print that holds a
+///                      measured patch's middle is that patch, a caption against it, and passes, and one such patch
+///                      alone may be a mark beyond a strip's end); and when such a gathered
 ///                      chart's first or last row (column) holds print in one cell alone, not at either end, and
 ///                      bare paper in all its others, while the next row (column) in is printed at both ends: a
 ///                      patch on the lattice one gap beyond the chart, away from the ends of its line, whose other

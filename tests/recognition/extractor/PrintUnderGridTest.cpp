@@ -854,19 +854,20 @@ TEST(PrintUnderGrid, FindsSeparatePatchesCutOutWithAGaplessChartInNoCell)
     }
     const struct {
         const char* sheet;
-        bool row;
+        int printed;  // of the row's three patches, from the left
         int touching; // px of print against the left side of each of the row's patches, as a caption
         std::vector<ZR::PatchList> lists;
         bool leftOut;
     } cases[] = {
-        {"the row that the chart's grid left out", true, 0, {Grid()}, true},
-        {"the gapless chart alone", false, 0, {Grid()}, false},
-        {"the row's patches each measured as a chart of its own", true, 0, eachOnItsOwn, false},
-        {"the same, with a caption against each", true, 20, eachOnItsOwn, false},
+        {"the row that the chart's grid left out", 3, 0, {Grid()}, true},
+        {"the gapless chart alone", 0, 0, {Grid()}, false},
+        {"one square alone beside it, as a mark beyond a strip's end", 1, 0, {Grid()}, false},
+        {"the row's patches each measured as a chart of its own", 3, 0, eachOnItsOwn, false},
+        {"the same, with a caption against each", 3, 20, eachOnItsOwn, false},
     };
-    for (const auto& [sheet, row, touching, lists, leftOut] : cases) {
+    for (const auto& [sheet, printed, touching, lists, leftOut] : cases) {
         cv::Mat scan = GappedScan(0, kRows, kColumns);
-        for (int column = 0; row && column < 3; ++column) {
+        for (int column = 0; column < printed; ++column) {
             const cv::Rect patch = separate(column);
             scan(patch).setTo(60 + 50 * column);
             scan(cv::Rect(patch.x - touching, patch.y + 10, touching, kSmall - 20)).setTo(20);
