@@ -588,7 +588,7 @@ bool EndsOnBarePaper(const cv::Mat& scan, const PatchList& list, const GreyGrid&
 {
     const bool alongX = along == Axis::X;
     const auto& windows = grid.Windows();
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double breadth = Extent(list.patchSize_, Other(along));
     if ((alongX ? list.rows_ : list.cols_) != 1 || windows.size() < 3)
         return false;
     for (const int sign : {+1, -1}) {
@@ -700,8 +700,8 @@ bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid
     const unsigned count = alongX ? list.cols_ : list.rows_;
     if ((alongX ? list.rows_ : list.cols_) != 1 || count < 2)
         return false;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     for (const auto& [index, outwards] : {std::pair{0U, -1}, std::pair{count - 1, +1}}) {
         const auto& window = grid.WindowAt(along, 0, index);
         const Patch* patch = alongX ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
@@ -809,10 +809,10 @@ std::optional<double> PrintRunThrough(const cv::Mat& scan, const Patch& patch, A
 bool EndsInANarrowMark(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
-    const Axis across = alongX ? Axis::Y : Axis::X;
+    const Axis across = Other(along);
     const unsigned count = grid.Count(along);
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     const double least = alongX ? gl_nPatchWidthMin : gl_nPatchHeightMin;
     if (count < 2 || size <= least)
         return false;
@@ -850,8 +850,8 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
     const unsigned index = sign < 0 ? 0 : count - 1;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     std::vector<double> reaches; // from the grid's middle to the print's end, outwards
     for (const Patch& patch : list.patches_) {
         if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (alongX ? patch.column : patch.row) != index)
@@ -888,8 +888,8 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
     const unsigned index = sign < 0 ? 0 : count - 1;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     std::vector<double> offsets; // of the printed middles from the grid's, outwards
@@ -940,10 +940,10 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
-    const Axis across = alongX ? Axis::Y : Axis::X;
+    const Axis across = Other(along);
     const unsigned count = grid.Count(along);
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     if (count < 3 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     const auto patchAt = [&](unsigned line, unsigned index) {
@@ -1035,8 +1035,8 @@ bool MissesOuterEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     for (const unsigned index : {0U, count - 1}) {
@@ -1085,8 +1085,8 @@ std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& l
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     std::vector<ShownEdges> shown(static_cast<std::size_t>(list.rows_) * list.cols_);
     for (const Patch& patch : list.patches_) {
         const unsigned index = alongX ? patch.column : patch.row;
@@ -1110,8 +1110,8 @@ std::vector<ShownEdges> EdgesOfEachPatch(const cv::Mat& scan, const PatchList& l
 void SeekMissingEdgesFarther(const cv::Mat& scan, const PatchList& list, Axis along, std::vector<ShownEdges>& shown)
 {
     const bool alongX = along == Axis::X;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     for (const Patch& patch : list.patches_) {
         if (patch.row >= list.rows_ || patch.column >= list.cols_)
             continue;
@@ -1396,8 +1396,8 @@ bool ShowsEdgesInMiddles(const cv::Mat& scan, const PatchList& list, Axis along,
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
     const unsigned lines = alongX ? list.rows_ : list.cols_;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     std::vector<std::vector<double>> offsets(lines);
@@ -1485,8 +1485,8 @@ bool ShowsItsOwnEdges(const cv::Mat& scan, const PatchList& list, const Patch& p
 ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along)
 {
     const bool alongX = along == Axis::X;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
@@ -1534,8 +1534,8 @@ bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis a
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
-    const double breadth = alongX ? list.patchSize_.height : list.patchSize_.width;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
     const auto paper = PaperGrey(scan, list);
     if (!paper || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch ||
         shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
@@ -1600,7 +1600,7 @@ bool EndsInAShortLineOfAnotherSize(const PatchList& list, const GreyGrid& grid, 
     const bool alongX = along == Axis::X;
     const unsigned lines = alongX ? list.rows_ : list.cols_;
     const unsigned length = alongX ? list.cols_ : list.rows_;
-    const double size = alongX ? list.patchSize_.width : list.patchSize_.height;
+    const double size = Extent(list.patchSize_, along);
     if (lines < 2 || length < 3 || shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
         return false;
     const double printed = PrintedSize(shown, size);
