@@ -769,6 +769,15 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return Defined(printed, printed.Tilted(0.47).On(Scanner::BrightBacking()).Seeded(1300033),
                                         RECOG_AUTO);
                      }});
+    // Separate patches of 6.65 mm, 4.75 mm apart, joined by the outline: the border's sides across every gap between
+    // the rows took it for print, and the rows, 1.7 patches apart, were divided by the patch size, one in every gap.
+    cases.push_back({"DefinedAuto_7x6_patch6p65_gap4p75_tiltm0p8_shadow", "automatic, defined grid", [] {
+                         const double patch = Mm(6.65), gap = Mm(4.75);
+                         const Chart chart = GridAtTopLeft(7, 6, patch, gap, Palette::Distinct, 1300051);
+                         const Sheet printed = SheetFor(7, 6, patch, gap).With(chart);
+                         return Defined(printed, printed.Tilted(-0.8).On(Scanner::ShadowLine()).Seeded(1300051),
+                                        RECOG_AUTO);
+                     }});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
     // their print, and its corner patches were measured 4.5 px off.
