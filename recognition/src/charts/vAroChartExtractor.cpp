@@ -51,6 +51,13 @@ int vAroChartExtractor::ExtractChart(ChartImageList* list)
         return ZR::LogResult(__func__, INVALID_PARAMETER);
 
     paperWhite_.reset();
+    // A scan masked round the defined areas keeps only their cells, which hold patches: any bar and markers of a vAro
+    // chart lie beyond them and are painted over. A patch of a bar's size there is one of the defined patches, and a
+    // frame cut from it with its neighbours for markers would take the patches round it out of the labelling.
+    if (!pContext_->IsvAroMode() && pPaperImage_->edited_) {
+        ZR_LOG("A scan masked round its defined areas holds no vAro bar.\n");
+        return ZR::LogResult(__func__, VARO_BAR_NOT_DETECTED);
+    }
     const int result = pContext_->IsvAroMode() ? ExtractBestChart() : ExtractEveryChart();
     if (result == VARO_BAR_NOT_DETECTED)
         ZR_LOG("vAro bar not detected.\n");

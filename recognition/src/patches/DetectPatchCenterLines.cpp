@@ -39,10 +39,11 @@ struct Search {
     int threshold;
     int binRange;
     std::optional<double> expectedInterval;
-    int origin;    ///< The rho of the image's centre.
-    int extent_px; ///< Of the image, less its margins.
-    bool gapSeen;  ///< Whether the metrics found gaps between the patches.
-    bool masked;   ///< Whether the chart was cut from a scan masked round its areas, with a border round each.
+    int origin;           ///< The rho of the image's centre.
+    int extent_px;        ///< Of the image, less its margins.
+    bool gapSeen;         ///< Whether the metrics found gaps between the patches.
+    bool masked;          ///< Whether the chart was cut from a scan masked round its areas, with a border round each.
+    double sizeTolerance; ///< What a patch's size is good to.
 };
 
 double MmToRho(double millimetres)
@@ -328,6 +329,23 @@ void ExtrapolateCenterLine(const Bins& source, Bins& result, std::uint16_t lower
     }
 }
 
+/// Whether centres found `interval` apart, where the metrics saw no gap, lie a patch and a gap apart. The metrics look
+/// for gaps up to a fifth of a patch wide, and a masked scan's border joins separate patches of any gap into one chart:
+/// their centres lie more than half a patch beyond the patch size, but off every whole multiple of it by more than a
+/// patch's size tolerance, while those of gapless patches that the pairing skipped lie on one. Divided by the patch
+/// size, such intervals would put a line in every gap.
+bool SpansWideGaps(const Search& search, double interval)
+{
+    if (!search.masked || search.gapSeen || search.patchSize <= 0 || interval <= kMaxPlausibleRatio * search.patchSize)
+        return false;
+    const double multiple = std::round(interval / search.patchSize) * search.patchSize;
+    const bool spans = std::abs(interval - multiple) > search.sizeTolerance;
+    if (spans)
+        ZR_LOG("Centres %G(rho) apart, patches %G(rho): gaps wider than the metrics look for\n", interval,
+               search.patchSize);
+    return spans;
+}
+
 int FindCenterLines(const Search& search, const Bins& edges, Bins& centerBins, double* meanInterval_px)
 {
     Bins paired = centerBins;
@@ -340,7 +358,8 @@ int FindCenterLines(const Search& search, const Bins& edges, Bins& centerBins, d
     if (paired.size() > 1 && DetectCenterLineInterval(paired, search.binRange, interval) != SUCCESS)
         return DETECT_NO_DATA;
     const auto& expected = search.expectedInterval;
-    if (expected && (interval > kMaxPlausibleRatio * *expected || interval < kMinPlausibleRatio * *expected))
+    if (expected && (interval > kMaxPlausibleRatio * *expected || interval < kMinPlausibleRatio * *expected) &&
+        !SpansWideGaps(search, interval))
         interval = *expected;
 
     Bins filled;
@@ -372,7 +391,8 @@ int DetectPatchCenterLines::DetectRailLines(const HoughLineDetection& hough, con
                   .origin = hough.originIndexRho,
                   .extent_px = edgeImage.rows - 2 * gl_nClipMarginX,
                   .gapSeen = metrics.gapHeight > 0,
-                  .masked = masked_};
+                  .masked = masked_,
+                  .sizeTolerance = MmToRho(gl_dPatchHeightTolerance_mm)};
     if (metrics.numRows != 0)
         search.expectedInterval = search.patchSize + (metrics.gapHeight > 0 ? MmToRho(metrics.gapHeight) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, meanInterval);
@@ -389,7 +409,8 @@ int DetectPatchCenterLines::DetectMeasLines(const HoughLineDetection& hough, con
                   .origin = hough.originIndexRho,
                   .extent_px = edgeImage.cols - 2 * gl_nClipMarginY,
                   .gapSeen = metrics.gapWidth > 0,
-                  .masked = masked_};
+                  .masked = masked_,
+                  .sizeTolerance = MmToRho(gl_dPatchWidthTolerance_mm)};
     if (metrics.gapWidth > 0)
         search.expectedInterval = search.patchSize + (metrics.numVGaps != 0 ? MmToRho(metrics.gapWidth) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, nullptr);

@@ -379,6 +379,37 @@ TEST_F(CenterLines, OnAMaskedScanAPatchIsNotWidenedByTheBorder)
     }
 }
 
+TEST_F(CenterLines, OnAMaskedScanCentresAPatchAndAWideGapApartStayApart)
+{
+    // A masked scan's border joins separate patches into one chart whatever their gaps, and the metrics see no gap
+    // wider than a fifth of a patch. Centres that lie a whole number of patches apart are gapless patches, some of
+    // which show no edge of their own; any other interval is a patch and a gap.
+    const struct {
+        const char* chart;
+        Places edges;
+        int patchSize; ///< As the metrics give it, with no gap.
+        Places centres;
+        const char* origins;
+    } cases[] = {
+        {"78 px patches, 56 px apart", {230, 308, 364, 442, 498, 576, 632, 710}, 78, {269, 403, 537, 671}, "CCCC"},
+        {"gapless patches, two without edges", {250, 350, 550, 650}, 100, {300, 400, 500, 600, 700}, "CIICX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        hough.originIndexRho = 1000;
+        std::vector<HoughBin> rails;
+        ASSERT_EQ(DetectPatchCenterLines(true).DetectRailLines(hough, BinsAt(c.edges), Square(c.patchSize, 0), rails,
+                                                               cv::Mat1b(600, 600), 12, nullptr),
+                  SUCCESS);
+        Places places;
+        for (const HoughBin& bin : rails)
+            places.push_back(bin.rho / 2.0);
+        EXPECT_THAT(places, Pointwise(DoubleNear(0.5), c.centres));
+        EXPECT_EQ(Origins(rails), c.origins);
+    }
+}
+
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
 {
     HoughLineDetection hough(HoughLineDetection::kVertical);

@@ -43,6 +43,7 @@ cv::Mat Masked(const cv::Mat& scan, const sim::Quad& box)
 /// Recognises the largest chart of a scan.
 int Recognise(PreparedScan& scan, const sim::Area& printed, Mode mode = Mode::Automatic)
 {
+    scan.whole.edited_ = mode == Mode::Masked;
     if (const int result = scan.Extract(mode == Mode::DefinedvAro ? ZR::ChartType::kVAro : ZR::ChartType::kNone);
         result != SUCCESS)
         return result;
@@ -148,6 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
                2.0, Mode::Masked},
         Layout{"MaskedTiltedTheOtherWay", Sheet::A4().With(kMaskedStrip.Coloured(Palette::Target, 13)).Tilted(-1), 2.0,
                Mode::Masked},
+        // Separate squares of a vAro bar's size inside the ring of patches that the outline joins: with their
+        // neighbours beside them for markers, a frame cut from one took the patches round it out of the labelling.
+        Layout{"MaskedSeparateSquaresOfABarsSize",
+               Sheet(1000, 1600)
+                   .Backing(100, 100)
+                   .With(Chart(6, 3).At(170, 200).Patches(Mm(14.05)).Gaps(Mm(2.8)).Coloured(Palette::Target, 33))
+                   .Tilted(0.47),
+               2.0, Mode::Masked},
         Layout{"vAro", kShadowed.With(Chart::Varo(5, 7)).Tilted(1.5)},
         Layout{"vAroAsDefined", kSmall.With(Chart::Varo(5, 7, sim::Bar::Below).Coloured(Palette::Ramps)), 2.0,
                Mode::DefinedvAro}),

@@ -759,6 +759,25 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return Defined(printed, printed.Tilted(1.26).On(Scanner::BrightBacking()).Seeded(1300036),
                                         RECOG_AUTO);
                      }});
+    // Separate squares of 14 mm, 2.8 mm apart, which the outline of the defined area joins into a ring round the
+    // inner ones: those, of a vAro bar's size with their neighbours beside them for markers, were cut out as vAro
+    // charts, and one patch was measured twice.
+    cases.push_back({"DefinedAuto_6x3_patch14p05_gap2p8_tilt0p47_bright_target", "automatic, defined grid", [] {
+                         const double patch = Mm(14.05), gap = Mm(2.8);
+                         const Chart chart = GridAtTopLeft(6, 3, patch, gap, Palette::Target, 1300033);
+                         const Sheet printed = SheetFor(6, 3, patch, gap).With(chart);
+                         return Defined(printed, printed.Tilted(0.47).On(Scanner::BrightBacking()).Seeded(1300033),
+                                        RECOG_AUTO);
+                     }});
+    // Separate patches of 6.65 mm, 4.75 mm apart, joined by the outline: the border's sides across every gap between
+    // the rows took it for print, and the rows, 1.7 patches apart, were divided by the patch size, one in every gap.
+    cases.push_back({"DefinedAuto_7x6_patch6p65_gap4p75_tiltm0p8_shadow", "automatic, defined grid", [] {
+                         const double patch = Mm(6.65), gap = Mm(4.75);
+                         const Chart chart = GridAtTopLeft(7, 6, patch, gap, Palette::Distinct, 1300051);
+                         const Sheet printed = SheetFor(7, 6, patch, gap).With(chart);
+                         return Defined(printed, printed.Tilted(-0.8).On(Scanner::ShadowLine()).Seeded(1300051),
+                                        RECOG_AUTO);
+                     }});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
     // their print, and its corner patches were measured 4.5 px off.
