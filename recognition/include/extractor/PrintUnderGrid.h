@@ -144,7 +144,8 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
 bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when a solid patch of print, at least the least patch across and lying wholly in the box `cutOut` under which
 /// the chart of `list` was cut out, or, where it was `gathered`, over which that chart of separate patches gathered its
-/// pieces (in the scan), lies more than 0.3 mm from the middle of every patch that any list measures: a separate patch
+/// pieces (in the scan), lies more than 0.3 mm from the middle of every patch that any list measures or set aside as
+/// beyond the head's reach (that patch lies in its cell, and the count of measured patches tells it): a separate patch
 /// of another size or place than the others, gathered with them, that the grid laid on their pitch leaves out or lays
 /// beside; or, two such patches or more in a chart that was not gathered, separate patches that blur joined to a
 /// gapless chart beside them and that its grid leaves out (one alone may be a mark beyond a strip's end). Print that

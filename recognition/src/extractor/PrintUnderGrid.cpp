@@ -3785,10 +3785,12 @@ bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
         cv::Rect(0, 0, scan.cols, scan.rows);
     if (!paper || box.width <= 2 || box.height <= 2)
         return false;
+    // A cell set aside as beyond the head's reach is the grid's own: its patch lies where the grid put it, and goes
+    // unmeasured only as every patch in the margins does, which the host sees in the count of measured patches.
     std::vector<cv::Point2d> measured;
     for (const PatchList& other : lists) {
         for (const Patch& patch : other.patches_) {
-            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+            if ((patch.IsValid() || patch.HasFlag(PatchFlag::kMarginal)) && !patch.HasFlag(PatchFlag::kDeleted))
                 measured.emplace_back(patch.center.x, patch.center.y);
         }
     }

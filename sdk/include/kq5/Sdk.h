@@ -508,7 +508,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      would be measured as a patch. A patch with an outline of up to about 1.5 mm passes.
 ///                      Without a definition, 0x00400000 also when a chart of separate patches, gathered from patches
 ///                      cut out apart, took in a solid patch of print, at least 4.6 mm across, whose middle lies more
-///                      than 0.3 mm from every measured patch's: a lone patch of another size or place beside the
+///                      than 0.3 mm from every measured patch's (a cell set aside as beyond the head's reach counts
+///                      as measured: its patch goes unmeasured as any in the margins does, and the count shows it):
+///                      a lone patch of another size or place beside the
 ///                      separate patches, gathered with them, which the grid laid on their pitch leaves out or lays
 ///                      beside (a lone patch on their lattice is measured in its cell), or a grid that took its rows
 ///                      from other print, such as row captions, and lays every patch beside its cell; so too where

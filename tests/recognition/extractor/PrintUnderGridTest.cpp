@@ -830,6 +830,38 @@ TEST(PrintUnderGrid, FindsALonePatchGatheredWithSeparatePatchesInNoCell)
     }
 }
 
+TEST(PrintUnderGrid, TakesTheCellsBeyondTheHeadsReachForTheGrids)
+{
+    // A chart of 4 x 4 separate patches at a pitch of 90 px, whose last row lies in the bottom margin: its cells are
+    // set aside there, but they are the grid's, on its lattice, and the print in them was not left out.
+    ZR::ResetWorkingMaxima(); // the largest patch, as the extractor sets it
+    const cv::Mat scan = SeparatePatches(4, 4);
+    const cv::Rect cutOut(kLeft, kTop, 4 * 90, 4 * 90);
+    const auto lastRow = [](std::uint16_t flags) {
+        std::vector<ZR::PatchList> lists = {SeparateGrid({0, 4}, {0, 4})};
+        for (ZR::Patch& patch : lists[0].patches_) {
+            if (patch.row == 3)
+                patch.flags |= flags;
+        }
+        return lists;
+    };
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        bool leftOut;
+    } cases[] = {
+        {"its last row set aside as beyond the head's reach",
+         lastRow(ZR::PatchFlag::kInvalid | ZR::PatchFlag::kMarginal), false},
+        {"its last row taken for bare paper", lastRow(ZR::PatchFlag::kInvalid | ZR::PatchFlag::kDeleted), true},
+        {"its last row left out of the grid", {SeparateGrid({0, 3}, {0, 4})}, true},
+    };
+    for (const auto& [sheet, lists, leftOut] : cases) {
+        for (const bool gathered : {true, false})
+            EXPECT_EQ(ZR::LeavesCutOutPrintUnmeasured(scan, lists, lists[0], cutOut, gathered), leftOut)
+                << sheet << (gathered ? ", gathered" : ", cut out as one");
+    }
+}
+
 TEST(PrintUnderGrid, FindsSeparatePatchesCutOutWithAGaplessChartInNoCell)
 {
     // A gapless chart of 2 x 3 patches of 120 px, with a row of three separate patches of 60 px 20 px above it, closer

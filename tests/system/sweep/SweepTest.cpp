@@ -2364,6 +2364,38 @@ std::vector<SweepCase> CutOutsCloseToTheirPrint()
     return cases;
 }
 
+/// A chart whose last rows lie in the bottom margin, beyond the head's reach: those rows are set aside and go
+/// unmeasured, as the count of measured patches tells the host, and every other patch is measured in its place. The
+/// set-aside rows' print lies in cells of the grid, and is no print that the grid left out.
+SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapMm, int rowsBeyond, double tilt,
+                              int scanner, unsigned seed)
+{
+    const std::string name = "BottomMargin_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
+                             Number(patchMm) + "_gap" + Number(gapMm) + "_" + std::to_string(rowsBeyond) +
+                             "RowsBeyond_tilt" + Number(tilt) + "_" + ScannerName(scanner);
+    return {name, "grid, last rows beyond the head's reach", [=] {
+                const double patch = Mm(patchMm);
+                const double gap = Mm(gapMm);
+                const double pitch = patch + gap;
+                // The reach ends in the middle of the gap above the first row beyond it.
+                const double reachEnd = kTop + (rows - rowsBeyond) * pitch - gap / 2;
+                const double bottomMargin = Mm(34);
+                const Sheet sheet = Sheet(cvCeil(2 * kLeft + columns * pitch - gap), cvCeil(reachEnd + bottomMargin))
+                                        .With(GridAtTopLeft(rows, columns, patch, gap, Palette::Distinct, seed));
+                Prepared setup = Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+                std::erase_if(setup.printed, [&](const PrintedPatch& printed) {
+                    return printed.box.y + printed.box.height / 2 > sheet.PageSize().height - bottomMargin;
+                });
+                return setup;
+            }};
+}
+
+std::vector<SweepCase> ChartsIntoTheBottomMargin()
+{
+    return {IntoTheBottomMargin(7, 6, 7, 1.5, 2, 0.6, kBright, 31071),
+            IntoTheBottomMargin(6, 7, 10.5, 2.5, 2, 0, kShadow, 31072)};
+}
+
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
 /// a patch of its own and gathered with the chart, whose grid, laid on the chart's pitch, left it out, or ran on by a
 /// line of cells over it and bare paper. One farther off than the gathering reaches, and smaller than the chart's
@@ -2950,7 +2982,8 @@ std::vector<SweepCase> AllCases()
                       SmallPatchesBesideCharts(),
                       WhiteInSeparatePatches(),
                       LonePatchesBesideSeparatePatches(),
-                      SquareMarksInLine()})
+                      SquareMarksInLine(),
+                      ChartsIntoTheBottomMargin()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
