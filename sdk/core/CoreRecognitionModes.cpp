@@ -247,6 +247,8 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
         evaluateConfidence(bChartFound ? &definition : nullptr);
         if (bMatched)
             judgeAgainstPrint();
+        if (bMatched && bChartFound)
+            layOnPrintedLattice(definition);
         if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
             m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
         if (const int code = trimAreas())
@@ -274,11 +276,11 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
     return result;
 }
 
-void CVelmarchCore::evaluateConfidence(const tKQ5_ChartCoordinate* definition)
+void CVelmarchCore::evaluateConfidence(const tKQ5_ChartCoordinate* definition, const cv::Mat* scan)
 {
     // The default thresholds apply here, whatever "ConfidenceParam.ini" says.
     if (definition)
-        m_pPatchExtractor->EvaluateConfidence(m_confidence, *definition, nullptr, nullptr);
+        m_pPatchExtractor->EvaluateConfidence(m_confidence, *definition, nullptr, nullptr, scan);
     else
         m_pPatchExtractor->EvaluateConfidence(m_confidence, nullptr, nullptr);
     SDKLOG_printf("%s autorecognition m_confidence=%08x\n", kAutoFlow, m_confidence);
@@ -307,6 +309,34 @@ void CVelmarchCore::judgeAgainstPrint()
     SDKLOG_printf("%s: the grid against the unmasked print -> 0x%08X\n", __func__, missed);
     if (missed != 0)
         m_confidence |= missed | m_warn_confidence;
+}
+
+void CVelmarchCore::layOnPrintedLattice(const tKQ5_ChartCoordinate& definition)
+{
+    // Over the narrow gaps of a whole page, each line found takes a gap's near side, far side or middle, and a leaning
+    // row that crosses a leaning column puts a patch off its print. The definition tells the rows and columns, which
+    // the grid has where nothing else is refused; the print tells one lattice for them, which the lines need not.
+    constexpr ConfidenceFlags kStrayLines =
+        ZR::ConfidenceFlag::kPatchWidthDeviationError | ZR::ConfidenceFlag::kPatchHeightDeviationError;
+    if ((m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0 ||
+        (m_confidence & ZR::ConfidenceFlag::kErrorMask & ~kStrayLines) != 0)
+        return;
+    const cv::Mat scan = m_pBuffer->GetCisImage();
+    PatchLists lists = m_pPatchExtractor->cisPatchLists_;
+    if (!std::ranges::all_of(lists, [&](ZR::PatchList& list) { return ZR::LayOnPrintedLattice(scan, list); }))
+        return;
+    PatchLists read = m_pPatchExtractor->cisPatchLists_;
+    const ConfidenceFlags refused = m_confidence;
+    // The lattice is the print's as scanned, and is judged on it: the masked scan's border, where the alignment laid
+    // the area a few pixels off, would stand for the outer patches' edges.
+    m_pPatchExtractor->ReplacePatchLists(std::move(lists));
+    evaluateConfidence(&definition, &scan);
+    judgeAgainstPrint();
+    SDKLOG_printf("%s: the lists laid on their print's lattice -> 0x%08X\n", __func__, m_confidence);
+    if ((m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0)
+        return;
+    m_pPatchExtractor->ReplacePatchLists(std::move(read));
+    m_confidence = refused;
 }
 
 void CVelmarchCore::evaluatePreMeasurement()

@@ -189,9 +189,11 @@ public:
                            EvaluateConfidenceParameters* observed);
 
     /// Also compares the number of areas, and their patch counts, sizes and intervals, with the host's definition.
-    /// A mismatch shows in `flags` only: the result is still SUCCESS.
+    /// A mismatch shows in `flags` only: the result is still SUCCESS. The print under the lists is judged in `scan`,
+    /// 8-bit grey in the lists' coordinates, where given, else in the extractor's own.
     int EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_ChartCoordinate& definition,
-                           const EvaluateConfidenceParameters* thresholds, EvaluateConfidenceParameters* observed);
+                           const EvaluateConfidenceParameters* thresholds, EvaluateConfidenceParameters* observed,
+                           const cv::Mat* scan = nullptr);
 
     /// Outlines the charts and the areas of their lists on a colour image of the scan.
     void DrawChartRects(cv::Mat& image, int thickness) const;

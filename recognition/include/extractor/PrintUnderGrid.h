@@ -43,6 +43,14 @@ namespace ZR {
 ///   (`defined` false).
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined);
 
+/// Lays the patches of a list of at least five rows and five columns on the one lattice that their print shows: its
+/// rows parallel and of one pitch, and so its columns, fitted to the printed middles of the patches that show both
+/// edges along each axis, in the scan as taken (8-bit grey, in the list's coordinates). False, with the list as it was,
+/// where too few patches show their edges, or none of some column (row) shows those across it, or a printed middle lies
+/// more than 2 px off that lattice: the print is not one lattice as the scan shows it. The lattice is as good as the
+/// list's rows and columns: where a definition tells them, the list's edges, scattered by narrow gaps, need not be.
+bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list);
+
 /// True when two of the lists are one grid, broken in two by one or two rows, or columns, of the paper's grey where the
 /// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
 /// So too when one of the lists and one of `setAside`, charts that were read but are not measured, are such a grid: the

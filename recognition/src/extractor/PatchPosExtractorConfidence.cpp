@@ -391,7 +391,7 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
 
 int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_ChartCoordinate& definition,
                                           const EvaluateConfidenceParameters* thresholds,
-                                          EvaluateConfidenceParameters* observed)
+                                          EvaluateConfidenceParameters* observed, const cv::Mat* scan)
 {
     ZR_LOG("%s start\n", __func__);
     flags = 0;
@@ -404,8 +404,8 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_Cha
         const bool countsAgree = definition.allAreaCount == count && count <= std::size(definition.layouts);
         flags =
             countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
-        flags |= CheckSheet(wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_, wholeToCisMatrix_,
-                            true);
+        flags |= CheckSheet(scan ? *scan : wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_,
+                            wholeToCisMatrix_, true);
         if (observed)
             *observed = seen;
         seen.Dump(true);

@@ -3536,6 +3536,95 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     return flags;
 }
 
+namespace {
+
+/// Rows and columns that a grid needs at least before its print's lattice is fitted to it: enough inner lines that no
+/// one of them decides the fit.
+constexpr unsigned kFewestFittedLines = kFewestChartLatticeLines + 2;
+/// Of the patches, at least this share must show both printed edges along each axis for the lattice to be fitted.
+constexpr double kFewestFittedShare = 0.5;
+/// The printed middles of one print's patches lie on its lattice to within the error of their edges, about a pixel
+/// (on whole pages of narrow gaps, within 1.3 px); a middle farther off shows another print or edges of something
+/// else, and the print is not taken to be one lattice. In pixels.
+constexpr double kLargestFittedStray = 2;
+
+/// The least-squares fit of values at (column, row) as a + b column + c row; nothing for too few or lines too few
+/// apart.
+std::optional<cv::Vec3d> FitPlane(const std::vector<cv::Vec3d>& samples)
+{
+    cv::Matx33d normal = cv::Matx33d::zeros();
+    cv::Vec3d right;
+    for (const cv::Vec3d& sample : samples) {
+        const cv::Vec3d at(1, sample[0], sample[1]);
+        normal += at * at.t();
+        right += sample[2] * at;
+    }
+    if (std::abs(cv::determinant(normal)) <= 1)
+        return std::nullopt;
+    return normal.inv() * right;
+}
+
+} // namespace
+
+bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ < kFewestFittedLines || list.cols_ < kFewestFittedLines ||
+        list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+        return false;
+    std::size_t patches = 0;
+    for (const Patch& patch : list.patches_)
+        patches += patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && patch.GetSampleId() == 0;
+    // Of each axis, the printed middles along it of the patches that show both edges at the printed size, and the
+    // plane through them over (column, row).
+    std::array<cv::Vec3d, 2> planes;
+    double stray = 0;
+    for (const Axis along : kAxes) {
+        const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, along, false);
+        const double printed = PrintedSize(shown, Extent(list.patchSize_, along));
+        std::vector<cv::Vec3d> middles;
+        for (unsigned row = 0; row < list.rows_; ++row) {
+            for (unsigned column = 0; column < list.cols_; ++column) {
+                const ShownEdges& edges = shown[row * list.cols_ + column];
+                if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
+                    middles.emplace_back(column, row, (*edges.low + *edges.high) / 2);
+            }
+        }
+        if (static_cast<double>(middles.size()) < kFewestFittedShare * static_cast<double>(patches))
+            return false;
+        // Every column's place across x, and every row's across y, is shown by a patch of its own: a line laid wholly
+        // over bare paper, as where the grid ran a pitch beyond its print, has none, and would only be carried on to.
+        const unsigned lines = along == Axis::X ? list.cols_ : list.rows_;
+        for (unsigned line = 0; line < lines; ++line) {
+            if (std::ranges::none_of(middles, [&](const cv::Vec3d& middle) {
+                    return std::lround(middle[along == Axis::X ? 0 : 1]) == static_cast<long>(line);
+                }))
+                return false;
+        }
+        const auto plane = FitPlane(middles);
+        if (!plane)
+            return false;
+        planes[along == Axis::X ? 0 : 1] = *plane;
+        for (const cv::Vec3d& middle : middles)
+            stray =
+                std::max(stray, std::abs((*plane)[0] + (*plane)[1] * middle[0] + (*plane)[2] * middle[1] - middle[2]));
+    }
+    ZR_LOG("%s: the printed middles lie within %.2f px of one lattice\n", __func__, stray);
+    if (stray > kLargestFittedStray)
+        return false;
+    for (Patch& patch : list.patches_) {
+        if (patch.row >= list.rows_ || patch.column >= list.cols_)
+            continue;
+        const auto onLattice = [&](const cv::Vec3d& plane) {
+            return plane[0] + plane[1] * patch.column + plane[2] * patch.row;
+        };
+        const cv::Point2d move(onLattice(planes[0]) - patch.center.x, onLattice(planes[1]) - patch.center.y);
+        patch.center.x += move.x;
+        patch.center.y += move.y;
+        patch.rect += PositionT<int>{cvRound(move.x), cvRound(move.y)};
+    }
+    return list.CalcGeometry();
+}
+
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)

@@ -18,7 +18,9 @@
 // two or three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the
 // margins), a patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a
 // gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, a
-// lone patch gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell.
+// lone patch gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell;
+// and a grid whose lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or
+// too little of it.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1726,6 +1728,57 @@ TEST(PrintUnderGrid, RefusesAPatchWhereARowAndAColumnBothStrayFromTheChartsLatti
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
         // A definition may lay its patches at any pitch.
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, 0u) << grid << ", with a definition";
+    }
+}
+
+TEST(PrintUnderGrid, LaysAGridWhoseLinesScatterOnTheLatticeOfItsPrint)
+{
+    constexpr int kGap = 10;
+    constexpr int kLines = 6;
+    // Column 3 printed `aside` px off the others' pitch, and the patches that `isLight` picks as light as the paper.
+    const auto patchOf = [](int aside, const std::function<bool(int, int)>& isLight) {
+        return [=](cv::Mat box, int row, int column) {
+            const int grey = isLight(row, column) ? 226 : 40 + 30 * ((row + column) % 4);
+            box(cv::Rect(kGap / 2 + (column == 3 ? aside : 0), kGap / 2, kSide - kGap, kSide - kGap)).setTo(grey);
+        };
+    };
+    const auto none = [](int, int) { return false; };
+    const struct {
+        const char* print;
+        cv::Mat scan;
+        int rows;
+        bool laid;
+    } cases[] = {
+        {"one lattice", Scan(patchOf(0, none), kLines, kLines), kLines, true},
+        {"a column printed 4 px aside of the others' pitch", Scan(patchOf(4, none), kLines, kLines), kLines, false},
+        {"too few rows to fit a lattice to", Scan(patchOf(0, none), 4, kLines), 4, false},
+        // A grid run a pitch beyond its print, or a column of paper-white patches: nothing shows that column's place.
+        {"a first column of the paper's grey",
+         Scan(patchOf(0, [](int, int column) { return column == 0; }), kLines, kLines), kLines, false},
+        {"two in three patches of the paper's grey, though in every line",
+         Scan(patchOf(0, [](int row, int column) { return (row + column) % 3 != 0; }), kLines, kLines), kLines, false},
+    };
+    for (const auto& [print, scan, rows, laid] : cases) {
+        // Lines found over narrow gaps, each a few pixels off its print.
+        ZR::PatchList list = GappedGrid(kGap, rows, kLines);
+        MovePatches(list, [](const ZR::Patch& patch) { return patch.row == 2; }, {0, 2.5});
+        MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 1; }, {-3, 0});
+        MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 4; }, {1.5, 0});
+        const ZR::PatchList read = list;
+        EXPECT_EQ(ZR::LayOnPrintedLattice(scan, list), laid) << print;
+        double farthest = 0;
+        for (std::size_t k = 0; k < list.patches_.size(); ++k) {
+            const ZR::Patch& patch = list.patches_[k];
+            if (!laid) {
+                EXPECT_EQ(patch.center, read.patches_[k].center) << print;
+                continue;
+            }
+            // The middle of the printed pixels.
+            const cv::Point2d printed(kLeft + patch.column * kSide + (kSide - 1) / 2.0,
+                                      kTop + patch.row * kSide + (kSide - 1) / 2.0);
+            farthest = std::max(farthest, cv::norm(cv::Point2d(patch.center.x, patch.center.y) - printed));
+        }
+        EXPECT_LT(farthest, 0.5) << print;
     }
 }
 

@@ -231,6 +231,16 @@ std::vector<SweepCase> LargeGrids()
              }});
         ++index;
     }
+    // A page with its definition in the automatic mode: over its narrow gaps the lines found scatter as above, and
+    // laid so, 60 of its patches would be measured 0.3 to 0.43 mm off their middles.
+    cases.push_back({"DefinedAuto_page_gap0p5_patch7p22_tiltm1p4_shadow", "automatic, defined grid", [] {
+                         const double patch = Mm(7.22);
+                         const double gap = Mm(0.5);
+                         const Chart chart =
+                             Chart(31, 23).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 3);
+                         const Sheet printed = Sheet::A4().With(chart);
+                         return Defined(printed, printed.Tilted(-1.4).On(ScannerNumber(1)), RECOG_AUTO);
+                     }});
     return cases;
 }
 
@@ -780,7 +790,8 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                      }});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
-    // their print, and its corner patches were measured 4.5 px off.
+    // their print, and its corner patches were measured 4.5 px off. Laid on the lattice that its patches' printed edges
+    // show, it is read.
     cases.push_back({"DefinedAuto_narrower10pc_5x6_patch7p3_gap3p7x0p35_tilt0p1_shadow", "automatic, defined grid",
                      [] {
                          constexpr double kAt[] = {371.446, 263.183};
@@ -857,7 +868,8 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
     // Patches defined 6 % smaller than printed, at the printed pitch: the alignment lay 3.3 px off across the columns
     // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off. In
     // the automatic mode the grid's first row, of light patches, took the masked scan's border 6 px inside its print
-    // for its upper edges, and lay 2.8 to 3.7 px below its print.
+    // for its upper edges, and lay 2.8 to 3.7 px below its print; laid on the lattice that its patches' printed edges
+    // show, it is read.
     for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
         const bool automatic = mode == RECOG_AUTO;
         cases.push_back(
@@ -3037,11 +3049,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Framed_bandBelow5at0p5_patch7p55_gap1p15_10x4_tilt0p6_bright", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
-    // The gap between the third and fourth columns shows both its sides, 6 px apart: the votes of the nearer side peak
-    // in the direction that the other lines share, but their centroid lies 0.84 degree from it, on a line across pieces
-    // of both sides, and the gap between the sixth and seventh columns peaks 0.38 degree off. Turning the first to the
-    // shared direction about the middle of its pixels leaves the second, and the sheet refused.
-    {"DefinedAuto_gap0p5_patch8_tiltm1p5_bright", Verdict::Refused},
     // Its refusal rests on edges that lean from the others: turned to the direction that the others share, wherever
     // their peaks do not lean, the sheet is measured as success 3.93 px off, with 10 patches missed.
     {"DefinedAuto_SS_ThreeStrips_Upright", Verdict::Refused},
@@ -3134,16 +3141,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // that their printed edges agree on no one width.
     {"DefinedAuto_2x3_gap0p3_patch9p8_tilt1p5", Verdict::Refused},
     {"DefinedAuto_4x10_gap0p4_patch5p3_tilt0p5", Verdict::Refused},
-    // The masked scan's border, laid a little askew by the alignment's bend, and a line across both sides of a gap of
-    // 0.35 mm draw the outer rows off their print and askew: their corner patches lie 3.9 and 4.5 px off.
-    {"DefinedAuto_narrower10pc_5x6_patch7p3_gap3p7x0p35_tilt0p1_shadow", Verdict::Refused},
     // Patches defined smaller than printed, aligned a gap and more off their print.
     {"Defined_smaller7pc_16x12_patch8p1_gap1p5_tiltm1p5_shadow", Verdict::Refused},
     // A print shorter than defined by more than a definition may differ, whose alignment was laid a row off.
     {"Defined_taller16pc_15x14_patch7p2_gap2p3x2p2_tilt0p4_bright", Verdict::Refused},
     {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
     {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
-    {"DefinedAuto_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
     {"Defined_41_printedTaller15pc", Verdict::Refused},
     // A print taller than defined whose last row lies beyond the head's reach.
     {"DefinedAuto_SS_printedTaller15pc", Verdict::Refused},
