@@ -3109,7 +3109,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // first row ends 3 px inside the gap and lies 1.3 to 1.9 px off, and the rows' gap comes out at 4 px; the last
     // three gaps between columns each give two lines 5.5 px apart, and the last three columns lie 0.8 to 1.5 px off.
     // Grids with more gaps read the same pull well: taking the peak wherever the other side stands as a line of its
-    // own reads this one within 0.92 px, but makes eight right sheets imprecise or refused.
+    // own reads this one within 0.92 px, but makes eight right sheets imprecise or refused. Nothing in the line tells
+    // it from theirs: right grids with gaps of 0.5 mm show lines pulled just so, 3.5 px off their peaks with the other
+    // side 8 px away and kept, and differ only in the number of lines their axis keeps.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
     // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
