@@ -445,11 +445,12 @@ void PatchLineFitter::ChooseGroupSides()
     }
     std::optional<Lattice> lattice = Lattice::Fit(lone);
     // Two lone lines, each a pixel or so from its gap's middle, can put the pitch out by as much at every step beyond
-    // them. Where their lattice misses one of the chart's outer edges by more than half a gap, it would take the wrong
-    // line of the gaps out there, and the outer edges hold the pitch over the chart's whole length.
+    // them. A gap that shows both its sides holds lines half a gap from its middle, so where their lattice misses one
+    // of the chart's outer edges by more than a quarter of a gap, it would take a side of the gaps out there for their
+    // middle, and the outer edges hold the pitch over the chart's whole length.
     if (const auto ends = OuterEdgePlaces(chain, expected_.meanGapSize); ends && lattice && lone.size() == 2) {
         const auto misses = [&](const cv::Point2d& end) {
-            return std::abs(lattice->At(end.x) - end.y) > 0.5 * expected_.meanGapSize;
+            return std::abs(lattice->At(end.x) - end.y) > 0.25 * expected_.meanGapSize;
         };
         if (std::ranges::any_of(*ends, misses)) {
             lone.insert(lone.end(), ends->begin(), ends->end());

@@ -161,6 +161,14 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
          {-290, -211.3, -130, -122, -40.7, 38, 42, 126, 130, 206, 210, 290},
          {-252.65, -168.65, -83.35, 0.65, 84, 168, 252},
          "CCCCCCC"},
+        // Two lone lines 0.3 px from their gaps' middles, whose lattice misses the far outer edge by 3.3 px, under half
+        // a gap: the last two gaps' far sides lie nearer to it than their middles, and a patch would be 4 px off.
+        {"narrow gaps showing their sides beyond two lone lines",
+         76,
+         8,
+         {-290, -210.3, -125.7, -46, -38, 38, 46, 122, 130, 206, 214, 290},
+         {-252.15, -168, -83.85, 0, 84, 168, 252},
+         "CCCCCCC"},
         // Gaps that show as one line in their middle, unmeasured: the outer edges lie half a gap inside the lattice.
         {"narrow gaps seen as one line",
          100,

@@ -1634,9 +1634,9 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
-    // A grid whose last row lacks its last patch, with gaps of their own between columns and between rows.
-    const auto oneShort = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
-                             int scanner, unsigned seed) {
+    // A grid with gaps of their own between columns and between rows, whose last row lacks its last `leftOut` patches.
+    const auto twoGaps = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
+                            int scanner, unsigned seed, int leftOut, Palette palette = Palette::Distinct) {
         return [=] {
             const double patch = Mm(patchMm);
             const double columnGap = Mm(columnGapMm);
@@ -1645,8 +1645,8 @@ std::vector<SweepCase> OtherPrints()
                                     .At(kLeft, kTop)
                                     .Patches(patch)
                                     .Gaps(columnGap, rowGap)
-                                    .Coloured(Palette::Distinct, seed)
-                                    .Only(rows * columns - 1);
+                                    .Coloured(palette, seed)
+                                    .Only(rows * columns - leftOut);
             const int width = cvCeil(2 * kLeft + columns * (patch + columnGap) - columnGap);
             const int height = cvCeil(kTop + rows * (patch + rowGap) - rowGap + kBottom);
             return Automatic(Sheet(width, height).With(chart).Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
@@ -1924,9 +1924,15 @@ std::vector<SweepCase> OtherPrints()
         // A last row one patch short, on grids whose rows, or columns, are found as charts of their own. A patch of
         // the paper's white in that corner gives the same scan, pixel for pixel; these must still be read.
         {"ShortRow_lastOneShort_rowsApart_patch8_gaps1x3_7x6_tiltm0p6_bright", "grid, short last row",
-         oneShort(7, 6, 8, 1, 3, -0.6, kBright, 1006)},
+         twoGaps(7, 6, 8, 1, 3, -0.6, kBright, 1006, 1)},
         {"ShortRow_lastOneShort_columnsApart_patch8_gaps3x1_6x4_tilt1p1_shadow", "grid, short last row",
-         oneShort(6, 4, 8, 3, 1, 1.1, kShadow, 1071)},
+         twoGaps(6, 4, 8, 3, 1, 1.1, kShadow, 1071, 1)},
+        // Rows apart, each a strip of its own, whose narrow gaps show both their sides but in the first two, which give
+        // one line each in their middles. Those two lines put the pitch 0.3 px long, so that beyond them the far side
+        // of the last gaps lay nearer to where the lattice put those gaps than their middles: a light patch near the
+        // end of the fourth row was measured 4 px off.
+        {"RowsApart_patch12p15_gaps0p65x3p55_5x9_tiltm1p47_shadow_target", "grid, gaps 0 to 0.75 mm",
+         twoGaps(5, 9, 12.15, 0.65, 3.55, -1.47, kShadow, 1870360, 0, Palette::Target)},
         // A last column of patches 1.4 times as wide as the others, from the same left edge, on the others' pitch:
         // measured in the middles of the cells, 2.6 mm off its patches' middles.
         {"WideColumn_last1p4_patch13_gap1p25_6x6_tilt0_shadow", "grid, wider outer column",
@@ -3114,9 +3120,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // side 8 px away and kept, and differ only in the number of lines their axis keeps.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
-    // The gap between columns 4 and 5 gives a line laid across pieces of both its sides, 0.9 degree from the others,
-    // and column 4 takes it: over four rows it leans by fewer pixels than a line may, but turns by half a degree.
-    {"FewRows_gap0p6_patch8p6_tilt0p8_4x7_bright_target", Verdict::Refused},
     // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
     {"FewRows_gap1p7_patch13p8_tiltm1p1_3x11_bright_target", Verdict::Refused},
     // The upper strip's lower edge is found 0.35 degree askew and 6 px inside the print, so that the grid's patches are
