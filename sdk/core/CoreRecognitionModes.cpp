@@ -251,6 +251,10 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
             layOnPrintedLattice(definition);
         if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
             m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
+        // A short line of separate patches is filled up and measured as a chart read whole fills its own: a paper-white
+        // patch at its end, or at a corner, scans as the bare paper there. The charts are made again from the lists.
+        if (!bChartFound && (m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0)
+            m_pPatchExtractor->FillShortLineOfSeparatePatches();
         if (const int code = trimAreas())
             return code;
         // Charts whose every patch was set aside would measure nothing of the print that was cut out as them. Nor is a

@@ -195,6 +195,12 @@ public:
                            const EvaluateConfidenceParameters* thresholds, EvaluateConfidenceParameters* observed,
                            const cv::Mat* scan = nullptr);
 
+    /// Adds a list of one patch for each cell that the short line of a lattice of separate patches, each a chart of its
+    /// own, lacks to reach the line beside it, as a chart read whole fills up its short last line: a paper-white patch
+    /// there is measured so. Returns how many were added. Only where no definition gives the charts, and their charts
+    /// are made again from the lists afterwards (`SetWholePatchLists`).
+    unsigned FillShortLineOfSeparatePatches();
+
     /// Outlines the charts and the areas of their lists on a colour image of the scan.
     void DrawChartRects(cv::Mat& image, int thickness) const;
 

@@ -94,6 +94,18 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
 /// the last line of a print may be short. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
+/// A cell of bare paper, or of a paper-white patch, that a short line of separate patches lacks, and the list of the
+/// separate patch at that line's end, whose patch it takes after.
+struct ShortLineCell {
+    cv::Point2d at;
+    std::size_t list;
+};
+
+/// The cells that fill up the one short line of a lattice of separate patches, each a chart of its own, to the end of
+/// the line beside it, where those cells of the paper's grey pass `LeavesOutPaperCell`: a chart read whole fills up its
+/// short last line with cells and measures them, and a paper-white patch there with them, which scans as bare paper.
+std::vector<ShortLineCell> CellsFillingShortLine(const cv::Mat& scan, const std::vector<PatchList>& lists);
+
 /// True when the first or the last line across an axis holds print in one cell alone, not at either of its ends, and
 /// the paper's grey in all its others, while the next line in is printed at both ends. Only the last line of a print
 /// may be short, and it holds its patches from one end (a print turned about begins with its short line, its patches at

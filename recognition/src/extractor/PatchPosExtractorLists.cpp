@@ -5,8 +5,11 @@
 #include "charts/RectRelations.h"
 #include "debug/Dump.h"
 #include "extractor/PatchPosExtractor.h"
+#include "extractor/PrintUnderGrid.h"
 #include "foundation/PaperFuncs.h"
 #include "patches/RearrangePatchList.h"
+
+#include <kq5/Records.h>
 
 #include <algorithm>
 #include <memory>
@@ -137,6 +140,30 @@ int PatchPosExtractor::AppendChartImage(const ZR::PatchList& list)
         chart->SetImage(whole(areaRect.GetCvRect()), 0U, 0U);
     wholeChartList_.Append(chart.release());
     return SUCCESS;
+}
+
+unsigned PatchPosExtractor::FillShortLineOfSeparatePatches()
+{
+    const std::vector<ZR::ShortLineCell> cells = ZR::CellsFillingShortLine(wholeImage_, cisPatchLists_);
+    // Areas beyond the host's record would be lost: the short line is left as it is then.
+    const std::size_t areas = cisPatchLists_.size() + cells.size();
+    if (cells.empty() || areas > AREA_MAX || (maxAreas_ != 0 && areas > maxAreas_))
+        return 0;
+    std::vector<ZR::PatchList> lists = cisPatchLists_;
+    for (const ZR::ShortLineCell& cell : cells) {
+        ZR::PatchList fill = cisPatchLists_[cell.list];
+        const ZR::PositionT<double>& centre = fill.patches_.front().center;
+        const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, cell.at.x - centre.x, 0, 1, cell.at.y - centre.y);
+        fill.CoordTransform(shift);
+        // Nothing found of the source patch's own print holds for the cell.
+        fill.patches_.front().flags = 0;
+        fill.SetChartIndex(static_cast<int>(lists.size()));
+        ZR_LOG("%s: a cell at (%.1f, %.1f) after list %u\n", __func__, cell.at.x, cell.at.y,
+               static_cast<unsigned>(cell.list));
+        lists.push_back(std::move(fill));
+    }
+    ReplacePatchLists(std::move(lists));
+    return static_cast<unsigned>(cells.size());
 }
 
 int PatchPosExtractor::GetWholePatchListAsCISCoord(std::vector<ZR::PatchList>& lists) const

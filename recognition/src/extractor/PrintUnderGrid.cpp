@@ -101,6 +101,8 @@ constexpr double kSameGridShare = 0.05;
 constexpr double kContinuedShare = 0.15;
 /// Three lines of paper-white patches in a row are rarer in a target than two charts printed a few pitches apart.
 constexpr int kMostBrokenLines = 2;
+/// A short line of separate patches is filled up by this many cells at most.
+constexpr int kMostFilledCells = 32;
 /// A part set aside continues a line of the grid where two of that line's next three cells in it hold print.
 constexpr int kFewestContinuedPatches = 2;
 /// In a single strip each such line is one patch, and paper-white patches run on in rows of many, as where a strip is
@@ -3030,7 +3032,11 @@ bool MayHideAWhitePatch(const std::vector<PatchList>& lists, Axis along)
     return false;
 }
 
-bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
+namespace {
+
+/// `LeavesOutPaperCell`; where it passes the sheet, `fills` (when given) takes the cells that fill up its short line of
+/// separate patches.
+bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists, std::vector<ShortLineCell>* fills)
 {
     // One chart fills its grid.
     if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
@@ -3078,6 +3084,35 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     };
 
     const auto isSeparatePatch = [&](std::size_t index) { return lists[index].patches_.size() == 1; };
+    // The cells that a short line of separate patches lacks, from the one past `first` on, up to the end of the line of
+    // separate patches beside it, `shift` away, as a chart read whole fills its own. A line beside it that runs on into
+    // other charts, or cells on the way that hold print, leave the line as it is.
+    const auto fillShortLine = [&](std::vector<ShortLineCell>& fills, const MeasuredCentre& first, cv::Point2d step,
+                                   cv::Point2d shift) {
+        const PatchList& list = lists[first.list];
+        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+        const auto beside = [&](int cell) {
+            const cv::Point2d at = first.at + step * cell + shift;
+            return std::ranges::find_if(
+                measured, [&](const MeasuredCentre& centre) { return cv::norm(centre.at - at) <= reach; });
+        };
+        std::vector<cv::Point2d> lacking;
+        for (int cell = 1; cell <= kMostFilledCells; ++cell) {
+            const auto next = beside(cell);
+            const cv::Point2d at = first.at + step * cell;
+            if (next == measured.end())
+                break;
+            if (!isSeparatePatch(next->list) || near(cells, at, reach, itself) || !isPaper(list, at))
+                return;
+            lacking.push_back(at);
+        }
+        if (lacking.size() == static_cast<std::size_t>(kMostFilledCells))
+            return;
+        for (const cv::Point2d& at : lacking) {
+            if (std::ranges::none_of(fills, [&](const ShortLineCell& fill) { return cv::norm(fill.at - at) <= reach; }))
+                fills.push_back({at, first.list});
+        }
+    };
     // Separate patches, rows or columns that are charts of their own, or their pieces.
     const auto isFoundLineByLine = [&](std::size_t index) {
         return lists[index].rows_ == 1 || lists[index].cols_ == 1;
@@ -3162,8 +3197,11 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                            __func__, static_cast<unsigned>(along), empty, first.at.x, first.at.y);
                     return true;
                 }
-                if (!next && isPaper(list, first.at + step))
+                if (!next && isPaper(list, first.at + step)) {
                     pastEnds.push_back(first.at + step);
+                    if (fills && isSeparatePatch(first.list))
+                        fillShortLine(*fills, first, step, shift);
+                }
             }
         }
     }
@@ -3172,6 +3210,21 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     ZR_LOG("%s: cells of the paper's grey past the ends of more than one line, first at (%.1f, %.1f)\n", __func__,
            pastEnds.front().x, pastEnds.front().y);
     return true;
+}
+
+} // namespace
+
+bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    return LeavesOutPaperCell(scan, lists, nullptr);
+}
+
+std::vector<ShortLineCell> CellsFillingShortLine(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    std::vector<ShortLineCell> fills;
+    if (LeavesOutPaperCell(scan, lists, &fills))
+        fills.clear();
+    return fills;
 }
 
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists)

@@ -505,6 +505,39 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;
+
+    // Where separate patches pass for a short line, that line is filled up with the cells it lacks, as a chart read
+    // whole fills its own; each takes after the patch at that line's end. Lines that are charts of their own, and cells
+    // that refuse the sheet, are not filled.
+    const auto middle = [](int cell) {
+        return cv::Point2d(kLeft + (cell % 4 + 0.5) * kSide, kTop + (cell / 4 + 0.5) * kSide);
+    };
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        std::vector<int> filled;
+    } fills[] = {
+        {"separate patches, a short last row", scan({14, 15}), separate({14, 15}), {14, 15}},
+        {"separate patches, a white corner", scan({0}), separate({0}), {0}},
+        {"separate patches, the first row short at its start", scan({0, 1}), separate({0, 1}), {0, 1}},
+        {"separate patches, the first column short at both ends", scan({0, 12}), separate({0, 12}), {}},
+        {"separate patches, every cell found", scan({}), separate({}), {}},
+        {"a short last column of charts of columns", scan({15}), columns({all, all, all, {0, 3}}), {}},
+    };
+    for (const auto& [sheet, image, lists, filled] : fills) {
+        const std::vector<ZR::ShortLineCell> cells = ZR::CellsFillingShortLine(image, lists);
+        ASSERT_EQ(cells.size(), filled.size()) << sheet;
+        for (const int cell : filled) {
+            const auto fill = std::ranges::find_if(
+                cells, [&](const ZR::ShortLineCell& one) { return cv::norm(one.at - middle(cell)) < 2; });
+            ASSERT_NE(fill, cells.end()) << sheet << ", cell " << cell;
+            // The patch it takes after is the nearest of its line, one or two pitches off.
+            const ZR::Patch& after = lists[fill->list].patches_.front();
+            const double apart = cv::norm(cv::Point2d(after.center.x, after.center.y) - middle(cell));
+            EXPECT_TRUE(std::abs(apart - kSide) < 2 || std::abs(apart - 2 * kSide) < 2) << sheet << ", cell " << cell;
+        }
+    }
 }
 
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyAmongSeparatePatchesOfAnyGap)

@@ -2565,6 +2565,26 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             chart = chart.Painted(row, column, sim::kPaperWhite);
         return Automatic(SheetFor(5, 6, patch, gap).With(chart).Tilted(0.4).On(ScannerNumber(kShadow)).Seeded(47060));
     };
+    // Separate patches 5 mm left of a larger gapless chart, each cut out as a chart of its own, with a patch of the
+    // paper's white at their first corner: their first row looked short, as a turned print's is, and the white patch
+    // went unmeasured. It is measured now as the cells that fill up a short line are.
+    const auto cornerBeside = [] {
+        const double w = Mm(8.2);
+        const double h = Mm(8.5);
+        const double gap = Mm(3.5);
+        const double separateWidth = 3 * (w + gap) - gap;
+        const Chart separate = Chart(4, 3)
+                                   .At(kLeft, kTop)
+                                   .Patches(w, h)
+                                   .Gaps(gap)
+                                   .Coloured(Palette::Distinct, 91205)
+                                   .Painted(0, 0, sim::kPaperWhite);
+        const Chart gapless =
+            Chart(3, 4).At(kLeft + separateWidth + Mm(5), kTop).Patches(Mm(12.8)).Coloured(Palette::Distinct, 91705);
+        const Sheet sheet(cvCeil(2 * kLeft + separateWidth + Mm(5) + 4 * Mm(12.8)),
+                          cvCeil(kTop + 4 * (h + gap) - gap + kBottom));
+        return Automatic(sheet.With(gapless).With(separate).On(ScannerNumber(kBright)).Seeded(91205));
+    };
     // A gapless chart of 9.6 mm patches 5 mm above separate patches on a pitch of 9.95 by 10.85 mm: the two were read
     // as one grid on the lower one's pitch, which reached over bare paper beside the upper one and measured its patches
     // up to 3 mm off their middles.
@@ -2850,6 +2870,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow",
              "marks and two charts", aboveGapless, Expect::RightOrRefused},
             {"WhiteCorner_2x2_of_5x6_patch8_gap2_tilt0p4_shadow", "separate patches, white among them", whiteCorner},
+            {"WhiteCorner_0x0_of_4x3_patch8p2x8p5_gap3p5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright",
+             "separate patches, white among them", cornerBeside},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused},
             {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
