@@ -205,6 +205,18 @@ bool SetsPatchesBeyondReach(const PatchLists& lists)
     return beyond;
 }
 
+/// True when the trim to blocks of rows and columns set aside a printed patch that the head could reach: a line with a
+/// cell beyond the margins, as the corner cell of a print askew on its paper or a bare cell at a short last row's end,
+/// goes whole, its patches within reach too. Bare cells that fill up a short last row may go.
+bool TrimSetsAsidePrint(const cv::Mat& scan, const PatchLists& lists, const PatchLists& trimmed)
+{
+    bool sets = false;
+    for (std::size_t area = 0; area < lists.size() && area < trimmed.size() && !sets; ++area)
+        sets = ZR::SetsAsidePrint(scan, lists[area], trimmed[area]);
+    SDKLOG_printf("TrimSetsAsidePrint(#Lists:%d) -> %d\n", static_cast<int>(lists.size()), sets);
+    return sets;
+}
+
 /// True when nothing is left to measure: no chart was read, or every patch of those read was set aside.
 bool LacksValidPatches(const PatchLists& lists)
 {
@@ -362,6 +374,11 @@ int CVelmarchCore::trimAreas()
         return code;
     if (ZR::IsLogOpen())
         DumpTrimming(*m_pPatchExtractor, m_pBuffer->GetCisImage(), trimmed);
+    // The result tables read each area as a block, so a line that holds a cell beyond the head's reach is set aside
+    // whole. Where that line holds printed patches within reach, they would go unmeasured while the sheet counts as
+    // read.
+    if (TrimSetsAsidePrint(m_pBuffer->GetCisImage(), m_pPatchExtractor->cisPatchLists_, trimmed))
+        m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
 
     const int taken = m_pPatchExtractor->SetWholePatchLists(trimmed, false, nullptr);
     SDKLOG_printf("%s m_pPatchExtractor->SetWholePatchLists(workPatchList) -> %s\n", kAutoFlow, ZR::ResultName(taken));

@@ -174,6 +174,10 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
 /// grey, in the lists' coordinates.
 bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
                                  const cv::Rect& cutOut, bool gathered);
+/// True when a patch to be measured in `before` is set aside in `after`, the same list with more of its patches set
+/// aside, and holds print: its window's grey differs from the paper's round the chart, or cannot be seen. The bare
+/// cells that fill up a short last row hold none. The scan is 8-bit grey, in the lists' coordinates.
+bool SetsAsidePrint(const cv::Mat& scan, const PatchList& before, const PatchList& after);
 /// True when two lists measure one place: a patch of each, both to be measured, lie within a fifth of a patch's side of
 /// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
 bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);

@@ -3259,6 +3259,26 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
     return false;
 }
 
+bool SetsAsidePrint(const cv::Mat& scan, const PatchList& before, const PatchList& after)
+{
+    if (before.patches_.size() != after.patches_.size())
+        return true;
+    const bool canLook = !scan.empty() && scan.type() == CV_8UC1;
+    const auto paper = canLook ? PaperGrey(scan, before) : std::nullopt;
+    for (std::size_t i = 0; i < before.patches_.size(); ++i) {
+        const Patch& patch = before.patches_[i];
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || after.patches_[i].IsValid())
+            continue;
+        const auto window = canLook ? MiddleOf(scan, before, patch) : std::nullopt;
+        if (!paper || !window || std::abs(window->grey - *paper) > kBareDiff) {
+            ZR_LOG("%s: row %u column %u holds print (%d against the paper's %d)\n", __func__, unsigned{patch.row},
+                   unsigned{patch.column}, window ? window->grey : -1, paper.value_or(-1));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MeasuresAPatchTwice(const std::vector<PatchList>& lists)
 {
     for (std::size_t i = 0; i < lists.size(); ++i) {

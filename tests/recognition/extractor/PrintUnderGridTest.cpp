@@ -897,6 +897,38 @@ TEST(PrintUnderGrid, TakesTheCellsBeyondTheHeadsReachForTheGrids)
     }
 }
 
+TEST(PrintUnderGrid, TellsPrintSetAsideFromTheBareCellsOfAShortLastRow)
+{
+    // A grid of 3 x 4 patches 20 px apart whose last row holds two patches, then two cells of the paper's grey; the
+    // last row's first cell lies beyond the head's reach, set aside before the trim.
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int row, int column) {
+            if (row < 2 || column < 2)
+                box(cv::Rect(10, 10, kSide - 20, kSide - 20)).setTo(40 + 30 * ((row + column) % 4));
+        },
+        3, 4);
+    const auto setAside = [](ZR::PatchList list, const std::function<bool(const ZR::Patch&)>& which) {
+        for (ZR::Patch& patch : list.patches_) {
+            if (which(patch))
+                patch.flags |= ZR::PatchFlag::kInvalid | ZR::PatchFlag::kMarginal;
+        }
+        return list;
+    };
+    const ZR::PatchList read = setAside(Grid(3, 4), [](const ZR::Patch& p) { return p.row == 2 && p.column == 0; });
+    const struct {
+        const char* trim;
+        std::function<bool(const ZR::Patch&)> which;
+        bool setsAsidePrint;
+    } cases[] = {
+        {"the whole last row", [](const ZR::Patch& p) { return p.row == 2; }, true},
+        {"the last column, its bare cell too", [](const ZR::Patch& p) { return p.column == 3; }, true},
+        {"the bare cells alone", [](const ZR::Patch& p) { return p.row == 2 && p.column >= 2; }, false},
+        {"nothing more", [](const ZR::Patch&) { return false; }, false},
+    };
+    for (const auto& [trim, which, setsAsidePrint] : cases)
+        EXPECT_EQ(ZR::SetsAsidePrint(scan, read, setAside(read, which)), setsAsidePrint) << trim;
+}
+
 TEST(PrintUnderGrid, FindsSeparatePatchesCutOutWithAGaplessChartInNoCell)
 {
     // A gapless chart of 2 x 3 patches of 120 px, with a row of three separate patches of 60 px 20 px above it, closer

@@ -2408,10 +2408,65 @@ SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapM
             }};
 }
 
+/// Where a point of the scan lies on the paper, down from its top edge.
+double DownThePaper(const Sheet& sheet, cv::Point2d inScan)
+{
+    const sim::Quad corners = sheet.Corners();
+    const cv::Size page = sheet.PageSize();
+    const cv::Point2f scan[] = {cv::Point2f(corners[0]), cv::Point2f(corners[1]), cv::Point2f(corners[2])};
+    const cv::Point2f paper[] = {
+        {0, 0}, {static_cast<float>(page.width - 1), 0}, {0, static_cast<float>(page.height - 1)}};
+    const cv::Mat toPaper = cv::getAffineTransform(scan, paper);
+    return toPaper.at<double>(1, 0) * inScan.x + toPaper.at<double>(1, 1) * inScan.y + toPaper.at<double>(1, 2);
+}
+
+/// A chart printed askew on its paper whose `cellsBeyond` lowest cells, and those only, lie in the bottom margin: the
+/// corner of a full grid, or the bare cells that fill up its short last row (`bareCells`). The trim to a block of rows
+/// and columns would set the whole last row aside, its printed patches within reach too.
+SweepCase AskewIntoTheBottomMargin(int rows, int columns, double patchMm, double gapMm, int bareCells, int cellsBeyond,
+                                   double askew, int scanner, unsigned seed)
+{
+    const std::string name = "BottomMargin_askew" + Number(askew) + "_" + std::to_string(rows) + "x" +
+                             std::to_string(columns) + "_patch" + Number(patchMm) + "_gap" + Number(gapMm) + "_bare" +
+                             std::to_string(bareCells) + "_" + std::to_string(cellsBeyond) + "CellsBeyond_" +
+                             ScannerName(scanner);
+    return {name, "grid, last rows beyond the head's reach",
+            [=] {
+                const double patch = Mm(patchMm);
+                const double gap = Mm(gapMm);
+                const double bottomMargin = Mm(34);
+                const Chart full = GridAtTopLeft(rows, columns, patch, gap, Palette::Distinct, seed);
+                const int width = cvCeil(2 * kLeft + columns * (patch + gap) - gap);
+                // The print turns about the paper's middle, which moves with the paper's height: a few rounds settle
+                // the reach's end midway between the lowest cells beyond it and the next one.
+                int height = cvCeil(kTop + rows * (patch + gap) + bottomMargin);
+                for (int round = 0; round < 4; ++round) {
+                    const Sheet sheet = Sheet(width, height).With(full).PrintedAskew(askew);
+                    std::vector<double> downs;
+                    for (const PrintedPatch& cell : test::PrintedPatchesOf(sheet))
+                        downs.push_back(DownThePaper(sheet, cell.centre));
+                    std::ranges::sort(downs, std::greater{});
+                    height = cvRound((downs[cellsBeyond - 1] + downs[cellsBeyond]) / 2 + bottomMargin);
+                }
+                const Chart chart = bareCells ? full.Only(rows * columns - bareCells) : full;
+                Prepared setup = Automatic(
+                    Sheet(width, height).With(chart).PrintedAskew(askew).On(ScannerNumber(scanner)).Seeded(seed));
+                std::erase_if(setup.printed, [&](const PrintedPatch& printed) {
+                    return DownThePaper(setup.sheet, printed.centre) > height - bottomMargin;
+                });
+                return setup;
+            },
+            Expect::RightOrRefused};
+}
+
 std::vector<SweepCase> ChartsIntoTheBottomMargin()
 {
     return {IntoTheBottomMargin(7, 6, 7, 1.5, 2, 0.6, kBright, 31071),
-            IntoTheBottomMargin(6, 7, 10.5, 2.5, 2, 0, kShadow, 31072)};
+            IntoTheBottomMargin(6, 7, 10.5, 2.5, 2, 0, kShadow, 31072),
+            // A corner cell beyond the reach, and the bare cells at the end of a short last row, whose printed
+            // patches lie within it: the whole last row would go unmeasured.
+            AskewIntoTheBottomMargin(4, 6, 14, 3, 0, 1, -1.5, kBright, 7096),
+            AskewIntoTheBottomMargin(4, 7, 14, 3, 2, 2, 1.5, kShadow, 7213)};
 }
 
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
@@ -3298,6 +3353,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Patches lower than the least patch, cut out each alone, give no grid; the chart beside them is no measurement of
     // the sheet.
     {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright", Verdict::Refused},
+    // A last row of which a corner cell, or the bare cells at its end, lie beyond the head's reach: the chart is
+    // measured as a block, so the row's printed patches within reach would go unmeasured.
+    {"BottomMargin_askewm1p5_4x6_patch14_gap3_bare0_1CellsBeyond_bright", Verdict::Refused},
+    {"BottomMargin_askew1p5_4x7_patch14_gap3_bare2_2CellsBeyond_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
