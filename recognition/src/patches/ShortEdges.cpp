@@ -16,8 +16,12 @@ constexpr int kOwnPixelsBeside = 2;
 /// Pixels beyond an edge's own, on either side, within which print beside it is counted: the other side of a narrow
 /// gap, or the strokes of captions that touch a chart's outer edge, lie a few pixels from it.
 constexpr int kPrintBesideReach = 6;
-/// The share of an edge's own pixels that print beside it must reach before its centroid is doubted.
+/// The share of an edge's own pixels that print beside it must reach before its centroid is doubted, and the share
+/// below which it must stay: captions touch an edge along part of its length, while the far side of a narrow gap,
+/// which shows in pieces that step across the gap from patch to patch where the near side does not, has about as
+/// many pixels as the edge's own, or more.
 constexpr double kLeastPrintBeside = 0.1;
+constexpr double kMostPrintBeside = 1.0;
 /// Pixels, as the root mean square about their straight line, within which the pixels beside an edge are a second
 /// edge, as the other side of a narrow gap is; the strokes of digits beside it spread by a pixel.
 constexpr double kSecondEdgeSpread = 0.75;
@@ -241,9 +245,9 @@ void KeepEdgesOnTheirOwnPixels(const HoughLineDetection& hough, const cv::Mat& l
         // Its own pixels run straight along its peak's line, to within a pixel over their length, and print lies
         // beside them that is no second edge: the two sides of a narrow gap are best taken as one line in its middle.
         const LeastSquares& beside = pixels.below.Count() >= pixels.above.Count() ? pixels.below : pixels.above;
-        if (std::abs(pixels.fit.slope) * span > 1 ||
-            pixels.below.Count() + pixels.above.Count() < kLeastPrintBeside * pixels.count ||
-            beside.Spread() <= kSecondEdgeSpread)
+        const int besideCount = pixels.below.Count() + pixels.above.Count();
+        if (std::abs(pixels.fit.slope) * span > 1 || besideCount < kLeastPrintBeside * pixels.count ||
+            besideCount >= kMostPrintBeside * pixels.count || beside.Spread() <= kSecondEdgeSpread)
             continue;
         // Where the centroid's line lies further from them at an end than their band is wide, it took in the print
         // beside them.

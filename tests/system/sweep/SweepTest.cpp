@@ -1138,6 +1138,50 @@ std::vector<SweepCase> UnequalGapsWithCaptions()
     return cases;
 }
 
+/// Grids with gaps of 0.3 mm and row numbers 1 mm left of them. Each gap shows its far side only under some of its
+/// patches, wavering across it, beside the near side's straight pixels: the line between two columns lies as its votes
+/// put it, and no caption stands beside it to pull it off its own pixels.
+std::vector<SweepCase> NarrowGapsBesideCaptions()
+{
+    struct Print {
+        int rows;
+        int columns;
+        double patchMm;
+        int scanner;
+        unsigned seed;
+    };
+    const Print prints[] = {{12, 6, 9, kShadow, 4017}, {13, 6, 6.5, kBright, 4008}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, patchMm, scanner, seed] : prints) {
+        constexpr double gapMm = 0.3;
+        constexpr double tilt = -0.7;
+        const std::string name = "NarrowGapsCaptions_" + std::to_string(rows) + "x" + std::to_string(columns) +
+                                 "_patch" + Number(patchMm) + "_gap" + Number(gapMm) + "_tilt" + Number(tilt) + "_" +
+                                 ScannerName(scanner);
+        cases.push_back({name, "grid, narrow gaps and captions", [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             const double pitch = patch + gap;
+                             constexpr double left = 200;
+                             constexpr double top = 300;
+                             Sheet sheet =
+                                 Sheet(cvCeil(2 * left + columns * pitch), cvCeil(top + rows * pitch + kBottom))
+                                     .With(Chart(rows, columns)
+                                               .At(left, top)
+                                               .Patches(patch)
+                                               .Gaps(gap)
+                                               .Coloured(Palette::Target, seed));
+                             for (int row = 0; row < rows; ++row) {
+                                 const std::string number = std::to_string(row + 1);
+                                 sheet = sheet.WithText(number, cvRound(left - Mm(1) - 21.0 * number.size()),
+                                                        cvRound(top + row * pitch + patch / 2 + 15));
+                             }
+                             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+                         }});
+    }
+    return cases;
+}
+
 /// Marks beside a chart, and two charts on one sheet: a corner mark whose arms were taken for a chart with its
 /// markers, in place of the chart itself; a blot that drew the grid out by a column, or a row found as a chart of its
 /// own by a cell, or beside which a column was cut out as a chart of its own and taken into the grid too; a bar above
@@ -3067,6 +3111,7 @@ std::vector<SweepCase> AllCases()
                       FewRows(),
                       FewRowsWithEnds(),
                       UnequalGapsWithCaptions(),
+                      NarrowGapsBesideCaptions(),
                       LightShortRows(),
                       MarksAndTwoCharts(),
                       FewDefinedRows(),
