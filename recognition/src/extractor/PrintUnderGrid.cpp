@@ -3091,17 +3091,18 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                                    cv::Point2d shift) {
         const PatchList& list = lists[first.list];
         const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
-        const auto beside = [&](int cell) {
-            const cv::Point2d at = first.at + step * cell + shift;
-            return std::ranges::find_if(
-                measured, [&](const MeasuredCentre& centre) { return cv::norm(centre.at - at) <= reach; });
-        };
+        // Each cell is laid across from its patch of the line beside, and the next one is looked for a step beyond that
+        // patch: one step carried on over many cells would add up its pixel of error at each.
+        cv::Point2d besideAt = first.at + shift;
         std::vector<cv::Point2d> lacking;
         for (int cell = 1; cell <= kMostFilledCells; ++cell) {
-            const auto next = beside(cell);
-            const cv::Point2d at = first.at + step * cell;
+            const cv::Point2d ahead = besideAt + step;
+            const auto next = std::ranges::find_if(
+                measured, [&](const MeasuredCentre& centre) { return cv::norm(centre.at - ahead) <= reach; });
             if (next == measured.end())
                 break;
+            besideAt = next->at;
+            const cv::Point2d at = besideAt - shift;
             if (!isSeparatePatch(next->list) || near(cells, at, reach, itself) || !isPaper(list, at))
                 return;
             lacking.push_back(at);

@@ -411,8 +411,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      chart beside them count with theirs, so that their short first or last line ending beside it
 ///                      is refused, as a white patch there would scan the same; a short line of separate patches that
 ///                      passes is filled up, to the end of the line of separate patches beside it, with areas of one
-///                      patch each, which are measured, as a chart read whole measures the cells that fill up its
-///                      short last line, a paper-white patch among them), or when
+///                      patch each, numbered after the other areas, which are measured, as a chart read whole measures
+///                      the cells that fill up its short last line, a paper-white patch among them), or when
 ///                      the outer column, or row, that a mark beside the
 ///                      chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or holds that edge in every

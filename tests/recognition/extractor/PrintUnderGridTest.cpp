@@ -540,6 +540,31 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
     }
 }
 
+TEST(PrintUnderGrid, FillsAShortLineUnderEachPatchOfTheLineBesideIt)
+{
+    // Separate patches: a first row of 9 and a last row of one, the rest of it the paper's grey. The centre found for
+    // the first row's second patch lies 4 px short, so the step between the first two is off by as much; carried on
+    // over the row, it would lay the eighth cell 32 px from its middle.
+    constexpr int kColumns = 9;
+    cv::Mat image(kTop * 2 + 2 * kSide, kLeft * 2 + kColumns * kSide, CV_8UC1, cv::Scalar(230));
+    for (int column = 0; column < kColumns; ++column)
+        image(cv::Rect(kLeft + column * kSide, kTop, kSide, kSide)).setTo(40 + 15 * column);
+    image(cv::Rect(kLeft, kTop + kSide, kSide, kSide)).setTo(60);
+    std::vector<ZR::PatchList> lists;
+    for (int column = 0; column < kColumns; ++column)
+        lists.push_back(Part({0, 1}, {column, column + 1}, {column == 1 ? -4.0 : 0.0, 0}));
+    lists.push_back(Part({1, 2}, {0, 1}));
+
+    const std::vector<ZR::ShortLineCell> cells = ZR::CellsFillingShortLine(image, lists);
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(kColumns - 1));
+    for (int column = 2; column < kColumns; ++column) {
+        const cv::Point2d middle(kLeft + (column + 0.5) * kSide, kTop + 1.5 * kSide);
+        EXPECT_TRUE(
+            std::ranges::any_of(cells, [&](const ZR::ShortLineCell& cell) { return cv::norm(cell.at - middle) < 1; }))
+            << "column " << column;
+    }
+}
+
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyAmongSeparatePatchesOfAnyGap)
 {
     // Separate patches of 4 rows and 3 columns on a pitch of 150 px, each a chart of its own, but the cells of `paper`
