@@ -3265,15 +3265,20 @@ bool SetsAsidePrint(const cv::Mat& scan, const PatchList& before, const PatchLis
     if (before.patches_.size() != after.patches_.size())
         return true;
     const bool canLook = !scan.empty() && scan.type() == CV_8UC1;
-    const auto paper = canLook ? PaperGrey(scan, before) : std::nullopt;
+    // Greys of 0 to 255; -1 where the paper, or a patch's window, cannot be seen.
+    const int paper = canLook ? PaperGrey(scan, before).value_or(-1) : -1;
     for (std::size_t i = 0; i < before.patches_.size(); ++i) {
         const Patch& patch = before.patches_[i];
         if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || after.patches_[i].IsValid())
             continue;
-        const auto window = canLook ? MiddleOf(scan, before, patch) : std::nullopt;
-        if (!paper || !window || std::abs(window->grey - *paper) > kBareDiff) {
+        int grey = -1;
+        if (canLook) {
+            if (const auto window = MiddleOf(scan, before, patch))
+                grey = window->grey;
+        }
+        if (paper < 0 || grey < 0 || std::abs(grey - paper) > kBareDiff) {
             ZR_LOG("%s: row %u column %u holds print (%d against the paper's %d)\n", __func__, unsigned{patch.row},
-                   unsigned{patch.column}, window ? window->grey : -1, paper.value_or(-1));
+                   unsigned{patch.column}, grey, paper);
             return true;
         }
     }
