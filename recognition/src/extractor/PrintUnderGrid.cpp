@@ -3690,8 +3690,10 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
     ZR_LOG("%s: the printed middles lie within %.2f px of one lattice\n", __func__, stray);
     if (stray > kLargestFittedStray)
         return false;
-    for (Patch& patch : list.patches_) {
-        if (patch.row >= list.rows_ || patch.column >= list.cols_)
+    // Laid on a copy, so that a list whose geometry then fails is left as it was.
+    PatchList laid = list;
+    for (Patch& patch : laid.patches_) {
+        if (patch.row >= laid.rows_ || patch.column >= laid.cols_)
             continue;
         const auto onLattice = [&](const cv::Vec3d& plane) {
             return plane[0] + plane[1] * patch.column + plane[2] * patch.row;
@@ -3701,7 +3703,10 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
         patch.center.y += move.y;
         patch.rect += PositionT<int>{cvRound(move.x), cvRound(move.y)};
     }
-    return list.CalcGeometry();
+    if (!laid.CalcGeometry())
+        return false;
+    list = std::move(laid);
+    return true;
 }
 
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)
