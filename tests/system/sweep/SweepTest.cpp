@@ -142,6 +142,16 @@ Chart GridAtTopLeft(int rows, int columns, double patch, double gap, Palette pal
     return Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, colours);
 }
 
+/// A grid of rows by columns at the top left of a sheet just large enough for it, defined from its print and read in
+/// the automatic mode, tilted on `scanner`; `seed` gives both its colours and the scan's noise.
+Prepared DefinedGridAtTopLeft(int rows, int columns, double patch, double gap, Palette palette, double tilt,
+                              const Scanner& scanner, unsigned seed)
+{
+    const Chart chart = GridAtTopLeft(rows, columns, patch, gap, palette, seed);
+    const Sheet printed = SheetFor(rows, columns, patch, gap).With(chart);
+    return Defined(printed, printed.Tilted(tilt).On(scanner).Seeded(seed), RECOG_AUTO);
+}
+
 /// One chart of rows by columns on a sheet just large enough for it, tilted on a scanner, with the noise of `seed`.
 Prepared OneChart(const Chart& chart, int rows, int columns, double patch, double gap, double tilt, int scanner,
                   unsigned seed)
@@ -763,30 +773,21 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
     // Separate patches of 14 mm, 5.6 mm apart: the outline of the defined area joins them into one chart, whose gaps,
     // all of one width, outnumbered the patches' widths on each side of 14 mm, and the grid was laid on the gaps.
     cases.push_back({"DefinedAuto_2x3_patch14p05_gap5p6_tilt1p26_bright", "automatic, defined grid", [] {
-                         const double patch = Mm(14.05), gap = Mm(5.6);
-                         const Chart chart = GridAtTopLeft(2, 3, patch, gap, Palette::Distinct, 1300036);
-                         const Sheet printed = SheetFor(2, 3, patch, gap).With(chart);
-                         return Defined(printed, printed.Tilted(1.26).On(Scanner::BrightBacking()).Seeded(1300036),
-                                        RECOG_AUTO);
+                         return DefinedGridAtTopLeft(2, 3, Mm(14.05), Mm(5.6), Palette::Distinct, 1.26,
+                                                     Scanner::BrightBacking(), 1300036);
                      }});
     // Separate squares of 14 mm, 2.8 mm apart, which the outline of the defined area joins into a ring round the
     // inner ones: those, of a vAro bar's size with their neighbours beside them for markers, were cut out as vAro
     // charts, and one patch was measured twice.
     cases.push_back({"DefinedAuto_6x3_patch14p05_gap2p8_tilt0p47_bright_target", "automatic, defined grid", [] {
-                         const double patch = Mm(14.05), gap = Mm(2.8);
-                         const Chart chart = GridAtTopLeft(6, 3, patch, gap, Palette::Target, 1300033);
-                         const Sheet printed = SheetFor(6, 3, patch, gap).With(chart);
-                         return Defined(printed, printed.Tilted(0.47).On(Scanner::BrightBacking()).Seeded(1300033),
-                                        RECOG_AUTO);
+                         return DefinedGridAtTopLeft(6, 3, Mm(14.05), Mm(2.8), Palette::Target, 0.47,
+                                                     Scanner::BrightBacking(), 1300033);
                      }});
     // Separate patches of 6.65 mm, 4.75 mm apart, joined by the outline: the border's sides across every gap between
     // the rows took it for print, and the rows, 1.7 patches apart, were divided by the patch size, one in every gap.
     cases.push_back({"DefinedAuto_7x6_patch6p65_gap4p75_tiltm0p8_shadow", "automatic, defined grid", [] {
-                         const double patch = Mm(6.65), gap = Mm(4.75);
-                         const Chart chart = GridAtTopLeft(7, 6, patch, gap, Palette::Distinct, 1300051);
-                         const Sheet printed = SheetFor(7, 6, patch, gap).With(chart);
-                         return Defined(printed, printed.Tilted(-0.8).On(Scanner::ShadowLine()).Seeded(1300051),
-                                        RECOG_AUTO);
+                         return DefinedGridAtTopLeft(7, 6, Mm(6.65), Mm(4.75), Palette::Distinct, -0.8,
+                                                     Scanner::ShadowLine(), 1300051);
                      }});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
