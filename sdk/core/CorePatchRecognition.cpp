@@ -96,8 +96,11 @@ int CVelmarchCore::recognise(KQ5_eRecogMode mode, const tKQ5_ChartCoordinate* de
 
     switch (mode) {
     case RECOG_AUTO:
-        code =
-            autoRecognition(aligns, definition, definition ? *definition : tKQ5_ChartCoordinate{}, m_tMatchingResult);
+        // A repeat reads the print through the alignment kept from the first request, as that request did, and so
+        // comes to its verdict. Read unmasked, the scan shows the print beside the chart too, and the grid would go
+        // without the checks against the print, the lattice and the arrangement to the definition.
+        code = autoRecognition(needsAlignment, definition, definition ? *definition : tKQ5_ChartCoordinate{},
+                               m_tMatchingResult);
         SDKLOG_printf("%s@%u autoRecognition -> %d\n", kFlow, __LINE__, code);
         break;
     case RECOG_MATRIX:

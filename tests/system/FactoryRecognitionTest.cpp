@@ -147,6 +147,31 @@ TEST_F(FactoryRecognition, ReusesAnAlignmentOnlyForItsOwnDefinition)
     EXPECT_EQ(Recognise(RECOG_DEFINITION, nullptr, &sameByteSum), 2134);
 }
 
+TEST_F(FactoryRecognition, RepeatsTheFirstVerdictOfTheAutomaticModeWithTheSameDefinition)
+{
+    // Another chart below the defined one: the alignment's mask hides it from the first request, and a repeat that
+    // read the scan unmasked would take it for an area of the defined chart's.
+    const Sheet defined = Sheet(1200, 1700).Backing(100, 100).With(design);
+    const Sheet printed = defined.With(Chart(2, 5).At(180, 950)).Tilted(1);
+    sim::Definition definedChart{defined};
+    const tKQ5_ChartCoordinate coordinate = definedChart.Coordinate();
+    const tKQ5_PatchColors patchColours = definedChart.Colours();
+
+    ASSERT_EQ(Recognise(RECOG_AUTO, &printed, &coordinate, &patchColours), 0);
+    const unsigned first = confidence;
+    EXPECT_EQ(first, 0u);
+    const std::unique_ptr<tZEZ_PatchPositionData> firstRecord = std::make_unique<tZEZ_PatchPositionData>(*record);
+    ASSERT_EQ(Recognise(RECOG_AUTO, nullptr, &coordinate, &patchColours), 0);
+    EXPECT_EQ(confidence, first);
+    ASSERT_EQ(record->patchCount, firstRecord->patchCount);
+    ASSERT_EQ(record->wholeSequenceCount, firstRecord->wholeSequenceCount);
+    for (std::size_t i = 0; i < record->patchCount; ++i) {
+        EXPECT_EQ(record->patches[i].key, firstRecord->patches[i].key) << i;
+        EXPECT_EQ(record->patches[i].x, firstRecord->patches[i].x) << i;
+        EXPECT_EQ(record->patches[i].y, firstRecord->patches[i].y) << i;
+    }
+}
+
 TEST_F(FactoryRecognition, RemembersHowAnAlignmentEnded)
 {
     const struct {

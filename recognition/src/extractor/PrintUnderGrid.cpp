@@ -2451,6 +2451,29 @@ bool StraysFromOneLattice(const PatchList& list, Axis along)
     return largest > kLargestLatticeStray;
 }
 
+/// The least-squares fit of values at (column, row), each sample (column, row, value), as a + b column + c row; nothing
+/// for samples on one line, or too few. Over whole indices the normal matrix is whole, and its determinant 0 for
+/// samples on one line and 2 or more for four or more that are not.
+std::optional<cv::Vec3d> FitPlane(const std::vector<cv::Vec3d>& samples)
+{
+    cv::Matx33d normal = cv::Matx33d::zeros();
+    cv::Vec3d right;
+    for (const cv::Vec3d& sample : samples) {
+        const cv::Vec3d at(1, sample[0], sample[1]);
+        normal += at * at.t();
+        right += sample[2] * at;
+    }
+    if (std::abs(cv::determinant(normal)) <= 1)
+        return std::nullopt;
+    return normal.inv() * right;
+}
+
+/// A fitted plane's value at (column, row).
+double OnPlane(const cv::Vec3d& plane, double column, double row)
+{
+    return plane[0] + plane[1] * column + plane[2] * row;
+}
+
 /// Where an inner patch lies farther than kLargestChartLatticeStray from the lattice fitted to all the chart's inner
 /// patches, the flag of the axis across which it strays most; 0 otherwise. Each line of a long chart takes its own
 /// angle, and where several of them lean a little, each by less than the lean and line lattice checks allow, a patch
@@ -2464,40 +2487,26 @@ ConfidenceFlags StraysFromTheChartsLattice(const PatchList& list)
                static_cast<unsigned>(patch.row) + 1 < list.rows_ &&
                static_cast<unsigned>(patch.column) + 1 < list.cols_;
     };
-    // The centres as one affine map of (column, row), by least squares about the indices' means.
-    double count = 0;
-    cv::Point2d meanIndex;
-    cv::Point2d meanCentre;
+    // The centres as one affine map of (column, row), by least squares: a plane for each coordinate.
+    std::array<std::vector<cv::Vec3d>, 2> centres; // x and y of each inner patch, at its (column, row)
     for (const Patch& patch : list.patches_) {
         if (!isInner(patch))
             continue;
-        ++count;
-        meanIndex += cv::Point2d(patch.column, patch.row);
-        meanCentre += cv::Point2d(patch.center.x, patch.center.y);
+        centres[0].emplace_back(patch.column, patch.row, patch.center.x);
+        centres[1].emplace_back(patch.column, patch.row, patch.center.y);
     }
-    if (count < kFewestChartLatticeLines * kFewestChartLatticeLines)
+    if (centres[0].size() < kFewestChartLatticeLines * kFewestChartLatticeLines)
         return 0;
-    meanIndex /= count;
-    meanCentre /= count;
-    cv::Matx22d spread = cv::Matx22d::zeros();
-    cv::Matx22d together = cv::Matx22d::zeros();
-    for (const Patch& patch : list.patches_) {
-        if (!isInner(patch))
-            continue;
-        const cv::Vec2d index(patch.column - meanIndex.x, patch.row - meanIndex.y);
-        const cv::Vec2d centre(patch.center.x - meanCentre.x, patch.center.y - meanCentre.y);
-        spread += index * index.t();
-        together += centre * index.t();
-    }
-    if (std::abs(cv::determinant(spread)) <= 0)
+    const auto acrossX = FitPlane(centres[0]);
+    const auto acrossY = FitPlane(centres[1]);
+    if (!acrossX || !acrossY)
         return 0;
-    const cv::Matx22d steps = together * spread.inv();
     cv::Vec2d worst;
-    for (const Patch& patch : list.patches_) {
-        if (!isInner(patch))
-            continue;
-        const cv::Vec2d index(patch.column - meanIndex.x, patch.row - meanIndex.y);
-        const cv::Vec2d off = cv::Vec2d(patch.center.x - meanCentre.x, patch.center.y - meanCentre.y) - steps * index;
+    for (std::size_t k = 0; k < centres[0].size(); ++k) {
+        const double column = centres[0][k][0];
+        const double row = centres[0][k][1];
+        const cv::Vec2d off(centres[0][k][2] - OnPlane(*acrossX, column, row),
+                            centres[1][k][2] - OnPlane(*acrossY, column, row));
         if (cv::norm(off) > cv::norm(worst))
             worst = off;
     }
@@ -3627,22 +3636,6 @@ constexpr double kFewestFittedShare = 0.5;
 /// else, and the print is not taken to be one lattice. In pixels.
 constexpr double kLargestFittedStray = 2;
 
-/// The least-squares fit of values at (column, row) as a + b column + c row; nothing for too few or lines too few
-/// apart.
-std::optional<cv::Vec3d> FitPlane(const std::vector<cv::Vec3d>& samples)
-{
-    cv::Matx33d normal = cv::Matx33d::zeros();
-    cv::Vec3d right;
-    for (const cv::Vec3d& sample : samples) {
-        const cv::Vec3d at(1, sample[0], sample[1]);
-        normal += at * at.t();
-        right += sample[2] * at;
-    }
-    if (std::abs(cv::determinant(normal)) <= 1)
-        return std::nullopt;
-    return normal.inv() * right;
-}
-
 } // namespace
 
 bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
@@ -3684,8 +3677,7 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
             return false;
         planes[along == Axis::X ? 0 : 1] = *plane;
         for (const cv::Vec3d& middle : middles)
-            stray =
-                std::max(stray, std::abs((*plane)[0] + (*plane)[1] * middle[0] + (*plane)[2] * middle[1] - middle[2]));
+            stray = std::max(stray, std::abs(OnPlane(*plane, middle[0], middle[1]) - middle[2]));
     }
     ZR_LOG("%s: the printed middles lie within %.2f px of one lattice\n", __func__, stray);
     if (stray > kLargestFittedStray)
@@ -3695,10 +3687,8 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
     for (Patch& patch : laid.patches_) {
         if (patch.row >= laid.rows_ || patch.column >= laid.cols_)
             continue;
-        const auto onLattice = [&](const cv::Vec3d& plane) {
-            return plane[0] + plane[1] * patch.column + plane[2] * patch.row;
-        };
-        const cv::Point2d move(onLattice(planes[0]) - patch.center.x, onLattice(planes[1]) - patch.center.y);
+        const cv::Point2d move(OnPlane(planes[0], patch.column, patch.row) - patch.center.x,
+                               OnPlane(planes[1], patch.column, patch.row) - patch.center.y);
         patch.center.x += move.x;
         patch.center.y += move.y;
         patch.rect += PositionT<int>{cvRound(move.x), cvRound(move.y)};

@@ -61,6 +61,9 @@ struct Prepared {
     std::optional<tKQ5_ChartCoordinate> chart;
     std::optional<tKQ5_PatchColors> colours;
     std::optional<Sheet> scanned; ///< What the scanner reads, where the print changed after it was laid out.
+    /// Recognised a second time with the same definition, from the scan already stored, as a host asks again in
+    /// status 7; the second is judged.
+    bool repeated = false;
 };
 
 struct SweepCase {
@@ -243,13 +246,19 @@ std::vector<SweepCase> LargeGrids()
     }
     // A page with its definition in the automatic mode: over its narrow gaps the lines found scatter as above, and
     // laid so, 60 of its patches would be measured 0.3 to 0.43 mm off their middles.
-    cases.push_back({"DefinedAuto_page_gap0p5_patch7p22_tiltm1p4_shadow", "automatic, defined grid", [] {
-                         const double patch = Mm(7.22);
-                         const double gap = Mm(0.5);
-                         const Chart chart =
-                             Chart(31, 23).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 3);
-                         const Sheet printed = Sheet::A4().With(chart);
-                         return Defined(printed, printed.Tilted(-1.4).On(ScannerNumber(1)), RECOG_AUTO);
+    const auto definedPage = [] {
+        const double patch = Mm(7.22);
+        const double gap = Mm(0.5);
+        const Chart chart = Chart(31, 23).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 3);
+        const Sheet printed = Sheet::A4().With(chart);
+        return Defined(printed, printed.Tilted(-1.4).On(ScannerNumber(1)), RECOG_AUTO);
+    };
+    cases.push_back({"DefinedAuto_page_gap0p5_patch7p22_tiltm1p4_shadow", "automatic, defined grid", definedPage});
+    // Asked again, it is read through the alignment already made, as the first time, and to the same patches.
+    cases.push_back({"DefinedAuto_page_gap0p5_patch7p22_tiltm1p4_shadow_repeated", "automatic, defined grid", [=] {
+                         Prepared setup = definedPage();
+                         setup.repeated = true;
+                         return setup;
                      }});
     return cases;
 }
@@ -3506,9 +3515,13 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
     const DebugFolder debug(test.name);
     Outcome outcome;
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
-    outcome.result =
-        ZEZ_PatchRecognition(&outcome.confidence, record.get(), setup.mode, &scan,
-                             setup.chart ? &*setup.chart : nullptr, setup.colours ? &*setup.colours : nullptr);
+    const auto recognise = [&](const tKQ5_Image* given) {
+        return ZEZ_PatchRecognition(&outcome.confidence, record.get(), setup.mode, given,
+                                    setup.chart ? &*setup.chart : nullptr, setup.colours ? &*setup.colours : nullptr);
+    };
+    outcome.result = recognise(&scan);
+    if (setup.repeated && outcome.result == 0)
+        outcome.result = recognise(nullptr);
     outcome.premeasurementError = KQ5_GetPremeasurementError(nullptr, nullptr);
     outcome.record = record.get();
     const Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
