@@ -54,7 +54,7 @@ struct LineReach {
 /// between which its patches lie, each by the ids of its first and last line in `edges`. The edges count from the
 /// centre of `edgeImage`, the thin edges of their own direction; `axis` is X for vertical lines. A line held over less
 /// than half the length over which the best held line is held is short, and runs on at the median slope of the lines
-/// that are not.
+/// that are not, leaving out those put beyond the chart's outer edges wherever others are held.
 std::vector<LineReach> FindLineReaches(std::span<const LineEquation> centers,
                                        std::span<const std::pair<EdgeRange, EdgeRange>> bounds,
                                        std::span<const LineEquation> edges, const cv::Mat& edgeImage, Axis axis);

@@ -1,6 +1,7 @@
 #include "patches/LineReach.h"
 
 #include "foundation/AlgorithmLog.h"
+#include "foundation/LineFlags.h"
 #include "foundation/Numeric.h"
 #include "foundation/Parameters.h"
 
@@ -125,11 +126,20 @@ std::vector<LineReach> FindLineReaches(std::span<const LineEquation> centers,
         longest = std::max(longest, reach.Held().Length());
     }
     const auto isShort = [&](std::size_t k) { return known[k] && reaches[k].Held().Length() < kShortShare * longest; };
-    std::vector<double> slopes;
-    for (std::size_t k = 0; k < centers.size(); ++k) {
-        if (known[k] && !isShort(k))
-            slopes.push_back(centers[k].slope);
-    }
+    // A line put beyond the chart's outer edge has that one edge's slope, not the mean of two sides, and the edge of an
+    // outer column may be pulled aside by captions that touch it: where lines between two sides are held all along, the
+    // short one follows those alone.
+    const auto slopesOf = [&](bool betweenTwoSides) {
+        std::vector<double> slopes;
+        for (std::size_t k = 0; k < centers.size(); ++k) {
+            if (known[k] && !isShort(k) && (!betweenTwoSides || (centers[k].flag & LINE_F_EXTRAPOLATED) == 0))
+                slopes.push_back(centers[k].slope);
+        }
+        return slopes;
+    };
+    std::vector<double> slopes = slopesOf(true);
+    if (slopes.empty())
+        slopes = slopesOf(false);
     if (slopes.empty())
         return reaches;
     const double common = Median(slopes);

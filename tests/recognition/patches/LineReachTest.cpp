@@ -66,4 +66,44 @@ TEST(LineReach, AShortColumnRunsOnAtTheSlopeOfTheColumnsHeldAllAlong)
     EXPECT_NEAR(beyond.slope * end + beyond.intercept, centers[2].slope * end + centers[2].intercept, 1e-9);
 }
 
+TEST(LineReach, AShortColumnFollowsTheLinesBetweenTwoSidesRatherThanOnePutBeyondAnOuterEdge)
+{
+    ZR::ResetWorkingMaxima();
+    cv::Mat edges = cv::Mat::zeros(kRows, kColumns, CV_8UC1);
+    Draw(edges, -40, kTop, -kTop);
+    Draw(edges, 40, kTop, -kTop);
+    Draw(edges, 120, kTop, kTop + 80);
+    const std::vector<LineEquation> edgeLines{Upright(-40), Upright(40), Upright(120)};
+    // Beyond the outer edge, where captions stand, a column was put at that edge's slope, which the captions turned.
+    LineEquation beyondEdge = Upright(-80, 0.005);
+    beyondEdge.flag = LINE_F_CENTER | LINE_F_EXTRAPOLATED;
+    const LineEquation shortColumn = Upright(80, 0.02);
+
+    struct Case {
+        const char* what;
+        std::vector<LineEquation> centers;
+        std::vector<std::pair<EdgeRange, EdgeRange>> bounds;
+        double slopeBeyond;
+    };
+    const Case cases[] = {
+        {"a column between two sides is held all along",
+         {beyondEdge, Upright(0, 0.001), shortColumn},
+         {{{0, 0}, {0, 0}}, {{0, 0}, {1, 1}}, {{1, 1}, {2, 2}}},
+         0.001},
+        // No other line to follow: the one put beyond the edge still gives the chart's angle.
+        {"only the column put beyond the edge is held all along",
+         {beyondEdge, shortColumn},
+         {{{0, 0}, {0, 0}}, {{1, 1}, {2, 2}}},
+         0.005},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::vector<ZR::LineReach> reaches =
+            ZR::FindLineReaches(test.centers, test.bounds, edgeLines, edges, Axis::X);
+        ASSERT_EQ(reaches.size(), test.centers.size());
+        ASSERT_TRUE(reaches.back().isShort);
+        EXPECT_DOUBLE_EQ(reaches.back().slopeBeyond, test.slopeBeyond);
+    }
+}
+
 } // namespace

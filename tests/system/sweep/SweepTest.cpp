@@ -473,6 +473,12 @@ const TargetLayout kTargetLayouts[] = {
     // sides was found 0.15 degree off the other: its last white patches lie 3.8 px beside the grid's column.
     {"51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", "printtarg 51", "-d3 -R -f12",
      "-i51 -b -a0.7 -r -L -R22968 -pLegal", 0.1, kBright, kMayRefuse},
+    // A second column of one patch, beside row numbers that touch the first column's outer edge and turn it 0.15
+    // degree: the column put beyond that edge, in the numbers, took its angle, and the cells below the one patch
+    // leaned with it onto bare paper, the last 3.8 px off its place. The last row, a paper-white patch beside an empty
+    // cell, shows no edge and is not measured.
+    {"SS_ColouredSpacers_Scaled1p35_ShortColumn", "printtarg SS", "-d2 -R -f20", "-iSS -c -a1.35 -R20493 -p150x200",
+     1.23, kBright},
 };
 
 std::vector<SweepCase> PrinterTargets()
