@@ -3187,6 +3187,11 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                     continue;
                 const cv::Point2d shift = beside->at - first.at;
                 const cv::Point2d step = besideNext->at - beside->at;
+                // The line runs on where its next patch lies within the cells that it may lack between two of its
+                // own; print further along it is another chart's in line with it, as a larger chart's row a few
+                // millimetres beyond the last of many separate patches, and the line ends before that.
+                const bool runsOn =
+                    next && (next->at - first.at).dot(ahead) <= (kMostBrokenLines + 1) * cv::norm(step) + reach;
                 int empty = 0;
                 while (empty <= kMostBrokenLines && !near(cells, first.at + step * (empty + 1), reach, itself))
                     ++empty;
@@ -3198,7 +3203,7 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 if (!besidePatch(1))
                     continue;
                 // Between two patches of one line, a cell without a patch is one missed, whatever it shows.
-                const bool enclosed = empty <= kMostBrokenLines && next &&
+                const bool enclosed = empty <= kMostBrokenLines && runsOn &&
                                       cv::norm(next->at - (first.at + step * (empty + 1))) <= reach &&
                                       (empty < 2 || besidePatch(2));
                 if (enclosed) {
@@ -3207,7 +3212,7 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                            __func__, static_cast<unsigned>(along), empty, first.at.x, first.at.y);
                     return true;
                 }
-                if (!next && isPaper(list, first.at + step)) {
+                if (!runsOn && isPaper(list, first.at + step)) {
                     pastEnds.push_back(first.at + step);
                     if (fills && isSeparatePatch(first.list))
                         fillShortLine(*fills, first, step, shift);

@@ -412,7 +412,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      is refused, as a white patch there would scan the same; a short line of separate patches that
 ///                      passes is filled up, to the end of the line of separate patches beside it, with areas of one
 ///                      patch each, numbered after the other areas, which are measured, as a chart read whole measures
-///                      the cells that fill up its short last line, a paper-white patch among them), or when
+///                      the cells that fill up its short last line, a paper-white patch among them; print more than
+///                      three pitches along a line beyond its last patch is another chart's in line with it, and the
+///                      line ends before it), or when
 ///                      the outer column, or row, that a mark beside the
 ///                      chart (a blot) added
 ///                      to the grid is bare paper but for cells that hold the mark's edge, or holds that edge in every

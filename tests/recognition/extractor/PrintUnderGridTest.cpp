@@ -33,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -562,6 +563,56 @@ TEST(PrintUnderGrid, FillsAShortLineUnderEachPatchOfTheLineBesideIt)
         EXPECT_TRUE(
             std::ranges::any_of(cells, [&](const ZR::ShortLineCell& cell) { return cv::norm(cell.at - middle) < 1; }))
             << "column " << column;
+    }
+}
+
+TEST(PrintUnderGrid, FillsAShortLineWhoseLineRunsOnIntoAChartFarAlongIt)
+{
+    // Separate patches: a first row of 6 and a last row of one, the rest of it the paper's grey; a gapless chart of 2
+    // by 2 patches level with the last row, from column `chartAt` on. A chart many pitches along the short row is
+    // another print in line with it, and the row is filled up to the end of the one beside it; a chart two cells along
+    // it ends it between two patches of one line, and the sheet is refused.
+    constexpr int kSeparate = 6;
+    const auto sheet = [](std::optional<int> chartAt) {
+        cv::Mat image(kTop * 2 + 3 * kSide, kLeft * 2 + 12 * kSide, CV_8UC1, cv::Scalar(230));
+        std::vector<ZR::PatchList> lists;
+        for (int column = 0; column < kSeparate; ++column) {
+            image(cv::Rect(kLeft + column * kSide, kTop, kSide, kSide)).setTo(40 + 15 * column);
+            lists.push_back(Part({0, 1}, {column, column + 1}));
+        }
+        image(cv::Rect(kLeft, kTop + kSide, kSide, kSide)).setTo(60);
+        lists.push_back(Part({1, 2}, {0, 1}));
+        if (chartAt) {
+            for (int cell = 0; cell < 4; ++cell) {
+                const cv::Rect box(kLeft + (*chartAt + cell % 2) * kSide, kTop + (1 + cell / 2) * kSide, kSide, kSide);
+                image(box).setTo(70 + 30 * cell);
+            }
+            lists.push_back(Part({1, 3}, {*chartAt, *chartAt + 2}));
+        }
+        return std::pair{image, lists};
+    };
+    const std::vector<int> wholeRow{1, 2, 3, 4, 5};
+    const struct {
+        const char* sheet;
+        std::optional<int> chartAt;
+        bool leftOut;
+        std::vector<int> filled; // columns of the last row
+    } cases[] = {
+        {"no chart beside", std::nullopt, false, wholeRow},
+        {"a chart seven pitches along the short row", 7, false, wholeRow},
+        {"a chart three pitches along it", 3, true, {}},
+    };
+    for (const auto& [name, chartAt, leftOut, filled] : cases) {
+        const auto [image, lists] = sheet(chartAt);
+        EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
+        const std::vector<ZR::ShortLineCell> cells = ZR::CellsFillingShortLine(image, lists);
+        EXPECT_EQ(cells.size(), filled.size()) << name;
+        for (const int column : filled) {
+            const cv::Point2d middle(kLeft + (column + 0.5) * kSide, kTop + 1.5 * kSide);
+            EXPECT_TRUE(std::ranges::any_of(
+                cells, [&](const ZR::ShortLineCell& cell) { return cv::norm(cell.at - middle) < 1; }))
+                << name << ", column " << column;
+        }
     }
 }
 

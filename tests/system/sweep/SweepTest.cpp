@@ -2702,19 +2702,25 @@ std::vector<SweepCase> WhiteInSeparatePatches()
     };
     // Separate patches of 3 rows and 11 columns 5 mm left of a larger gapless chart, whose last row holds one patch and
     // ten of the paper's white: the cells that fill it up were laid a step apart, the step taken between two patches
-    // of the row beside it, and up to 0.35 mm off the white patches' middles by the row's end.
-    const auto longWhiteRowBeside = [] {
-        const double side = Mm(6.5);
-        const double gap = Mm(4.2);
-        const double separateWidth = 11 * (side + gap) - gap;
-        Chart separate = Chart(3, 11).At(kLeft, kTop).Patches(side).Gaps(gap).Coloured(Palette::Distinct, 77141);
-        for (int column = 1; column < 11; ++column)
-            separate = separate.Painted(2, column, sim::kPaperWhite);
-        const Chart gapless =
-            Chart(3, 4).At(kLeft + separateWidth + Mm(5), kTop).Patches(Mm(12.8)).Coloured(Palette::Distinct, 77146);
-        const Sheet sheet(cvCeil(2 * kLeft + separateWidth + Mm(5) + 4 * Mm(12.8)),
-                          cvCeil(kTop + 3 * Mm(12.8) + kBottom));
-        return Automatic(sheet.With(gapless).With(separate).Tilted(0.7).On(ScannerNumber(kShadow)).Seeded(77141));
+    // of the row beside it, and up to 0.35 mm off the white patches' middles by the row's end. Untilted, with 8.2 mm
+    // patches, the last row's line passes within a cell's reach of the gapless chart's last row 130 mm along, and the
+    // row was taken to run on into that chart: it was not filled, and nine white patches went unmeasured.
+    const auto longWhiteRowBeside = [](double sideMm, double gapMm, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            const double side = Mm(sideMm);
+            const double gap = Mm(gapMm);
+            const double separateWidth = 11 * (side + gap) - gap;
+            Chart separate = Chart(3, 11).At(kLeft, kTop).Patches(side).Gaps(gap).Coloured(Palette::Distinct, seed);
+            for (int column = 1; column < 11; ++column)
+                separate = separate.Painted(2, column, sim::kPaperWhite);
+            const Chart gapless = Chart(3, 4)
+                                      .At(kLeft + separateWidth + Mm(5), kTop)
+                                      .Patches(Mm(12.8))
+                                      .Coloured(Palette::Distinct, seed + 5);
+            const Sheet sheet(cvCeil(2 * kLeft + separateWidth + Mm(5) + 4 * Mm(12.8)),
+                              cvCeil(kTop + 3 * Mm(12.8) + kBottom));
+            return Automatic(sheet.With(gapless).With(separate).Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
     };
     // A gapless chart of 9.6 mm patches 5 mm above separate patches on a pitch of 9.95 by 10.85 mm: the two were read
     // as one grid on the lower one's pitch, which reached over bare paper beside the upper one and measured its patches
@@ -3004,7 +3010,9 @@ std::vector<SweepCase> WhiteInSeparatePatches()
             {"WhiteCorner_0x0_of_4x3_patch8p2x8p5_gap3p5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright",
              "separate patches, white among them", cornerBeside},
             {"WhiteRowEnd_1to11_of_3x11_patch6p5_gap4p2_5mm_beside_3x4_patch12p8_gap0_tilt0p7_shadow",
-             "separate patches, white among them", longWhiteRowBeside},
+             "separate patches, white among them", longWhiteRowBeside(6.5, 4.2, 0.7, kShadow, 77141)},
+            {"WhiteRowEnd_1to11_of_3x11_patch8p2_gap5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright",
+             "separate patches, white among them", longWhiteRowBeside(8.2, 5, 0, kBright, 77140)},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused},
             {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
