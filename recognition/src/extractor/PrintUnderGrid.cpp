@@ -321,41 +321,6 @@ private:
     std::vector<std::optional<Window>> windows_;
 };
 
-/// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines.
-/// Two windows of the paper's grey look alike whether they hold one patch of the paper's white or two, so such pairs
-/// tell nothing and are left out.
-bool HasHalfPitch(const GreyGrid& grid, Axis along, std::optional<int> paper)
-{
-    const auto isBare = [&](int grey) { return paper && std::abs(grey - *paper) <= kBareDiff; };
-    const Axis across = along == Axis::X ? Axis::Y : Axis::X;
-    int samePairs = 0;
-    int pairs = 0;
-    int otherSame = 0;
-    int otherPairs = 0;
-    for (unsigned line = 0; line < grid.Count(across); ++line) {
-        std::array<int, 2> same{};
-        std::array<int, 2> count{};
-        for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
-            const auto first = grid.At(along, line, i);
-            const auto second = grid.At(along, line, i + 1);
-            if (!first || !second || (isBare(*first) && isBare(*second)))
-                continue;
-            ++count[i % 2];
-            same[i % 2] += std::abs(*first - *second) <= kSamePatchDiff;
-        }
-        // Staggered lines are shifted by one: each line has its own parity.
-        const unsigned more = same[0] * count[1] >= same[1] * count[0] ? 0 : 1;
-        samePairs += same[more];
-        pairs += count[more];
-        otherSame += same[1 - more];
-        otherPairs += count[1 - more];
-    }
-    ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d\n", __func__, static_cast<unsigned>(along),
-           samePairs, pairs, otherSame, otherPairs);
-    return pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
-           otherSame <= kHalfPitchOtherShare * otherPairs;
-}
-
 /// The median grey of the paper round the list's area, from half a patch to a whole patch away from it.
 std::optional<int> PaperGrey(const cv::Mat& scan, const PatchList& list)
 {
@@ -687,6 +652,58 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
         }
     }
     return count > 0 ? sum / count : kWhite;
+}
+
+/// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines.
+/// Two windows of the paper's grey look alike whether they hold one patch of the paper's white or two, so such pairs
+/// tell nothing and are left out. Two neighbours of one grey are two patches all the same where the print between their
+/// middles is not of their grey, as across a spacer or a gap: on a staggered target of few patches, two black ones
+/// beside each other would otherwise pass for one patch, and too many of the pairs between for a half pitch.
+bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
+                  std::optional<int> paper)
+{
+    const bool alongX = along == Axis::X;
+    const auto isBare = [&](int grey) { return paper && std::abs(grey - *paper) <= kBareDiff; };
+    const Axis across = Other(along);
+    const double breadth = Extent(list.patchSize_, across);
+    const auto isOnePrint = [&](unsigned line, unsigned first, unsigned second, int grey) {
+        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
+        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
+        if (!from || !to)
+            return true;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const double between =
+            BandMean(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y, band);
+        return std::abs(between - grey) <= kSamePatchDiff;
+    };
+    int samePairs = 0;
+    int pairs = 0;
+    int otherSame = 0;
+    int otherPairs = 0;
+    for (unsigned line = 0; line < grid.Count(across); ++line) {
+        std::array<int, 2> same{};
+        std::array<int, 2> count{};
+        for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
+            const auto first = grid.At(along, line, i);
+            const auto second = grid.At(along, line, i + 1);
+            if (!first || !second || (isBare(*first) && isBare(*second)))
+                continue;
+            ++count[i % 2];
+            same[i % 2] +=
+                std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, (*first + *second) / 2);
+        }
+        // Staggered lines are shifted by one: each line has its own parity.
+        const unsigned more = same[0] * count[1] >= same[1] * count[0] ? 0 : 1;
+        samePairs += same[more];
+        pairs += count[more];
+        otherSame += same[1 - more];
+        otherPairs += count[1 - more];
+    }
+    ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d\n", __func__, static_cast<unsigned>(along),
+           samePairs, pairs, otherSame, otherPairs);
+    return pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
+           otherSame <= kHalfPitchOtherShare * otherPairs;
 }
 
 /// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
@@ -3717,12 +3734,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthMismatchError;
     if (ramps[1])
         flags |= kPatchHeightMismatchError;
-    if (HasHalfPitch(grid, Axis::X, paper) || StraddlesEdges(grid, Axis::X) ||
+    if (HasHalfPitch(scan, list, grid, Axis::X, paper) || StraddlesEdges(grid, Axis::X) ||
         MissesOuterEdges(scan, list, Axis::X, defined) ||
         MissesPatchEdges(scan, list, Axis::X, defined, true, &edges[0]) ||
         ShowsEdgesInMiddles(scan, list, Axis::X, defined))
         flags |= kPatchWidthDeviationError;
-    if (HasHalfPitch(grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
+    if (HasHalfPitch(scan, list, grid, Axis::Y, paper) || StraddlesEdges(grid, Axis::Y) ||
         MissesOuterEdges(scan, list, Axis::Y, defined) ||
         MissesPatchEdges(scan, list, Axis::Y, defined, true, &edges[1]) ||
         ShowsEdgesInMiddles(scan, list, Axis::Y, defined))

@@ -4,7 +4,8 @@
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
-// neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white, outer
+// neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
+// staggered columns whose neighbours share a grey across a spacer, outer
 // patches narrower than the grid's, an outer line printed wider and laid on the others' pitch, a single column that
 // runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
 // no edges, bare paper between small charts off their lattice, an outer line that a bar beside the chart drew out,
@@ -2152,6 +2153,24 @@ TEST(PrintUnderGrid, RefusesAHalfPitchAlsoAmongPatchesOfThePapersWhite)
             kGridRows, kColumns);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, kColumns), false) & kDeviations, expected) << sheet;
     }
+}
+
+TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredColumnsWhoseNeighboursShareAGreyAcrossASpacer)
+{
+    // Two columns of patches two grid rows high, the second staggered by one row, each patch under a grey spacer. Four
+    // of the seven pairs that a spacer parts are of one grey, which the windows alone take for one patch each.
+    constexpr int kGridRows = 8;
+    constexpr int kSpacer = 12;
+    const int tones[2][5] = {{40, 40, 40, 160, 0}, {200, 200, 90, 90, 130}};
+    const cv::Mat scan = Scan(
+        [&](cv::Mat box, int row, int column) {
+            const int printedRow = (row + column) / 2;
+            box.setTo(tones[column][printedRow]);
+            if ((row + column) % 2 == 0)
+                box(cv::Rect(0, 0, kSide, kSpacer)).setTo(120);
+        },
+        kGridRows, 2);
+    EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, 2), false) & kDeviations, kPatchHeightDeviationError);
 }
 
 TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEndShows)

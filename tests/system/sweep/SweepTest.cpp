@@ -323,10 +323,10 @@ std::vector<cv::Rect2d> PatchLikeMarksOf(const PrinterTarget& target)
 /// How the host hands a printer target in.
 enum class Given { Nothing, DefinitionForAutomatic, DefinitionForDefinitionMode };
 
-Prepared Target(const std::string& colours, const std::string& layout, double tilt, int scanner, Given given)
+Prepared Target(const std::string& colours, const std::string& layout, double tilt, const Scanner& scanner, Given given)
 {
     auto target = std::make_shared<const PrinterTarget>(colours, layout);
-    const Sheet sheet = Sheet(target->page).Tilted(tilt).On(ScannerNumber(scanner));
+    const Sheet sheet = Sheet(target->page).Tilted(tilt).On(scanner);
     Prepared setup;
     setup.sheet = sheet;
     setup.printed =
@@ -338,6 +338,11 @@ Prepared Target(const std::string& colours, const std::string& layout, double ti
     }
     setup.keepAlive = target;
     return setup;
+}
+
+Prepared Target(const std::string& colours, const std::string& layout, double tilt, int scanner, Given given)
+{
+    return Target(colours, layout, tilt, ScannerNumber(scanner), given);
 }
 
 constexpr int kBright = 0;
@@ -490,6 +495,16 @@ std::vector<SweepCase> PrinterTargets()
         cases.push_back({std::string("Target_") + name, kind,
                          [=] { return Target(colourOptions, options, tilt, scanner, Given::Nothing); }, expect});
     }
+    // Staggered columns of ten patches, most of them the paper's white, on a soft scan: two pairs of black neighbours,
+    // each across a spacer, looked like one patch each, and a grid of twice the rows, every patch measured twice 5 mm
+    // off its middle, passed as success.
+    cases.push_back({"Target_CM_Staggered1p43_Few_Soft", "staggered columns",
+                     [] {
+                         Scanner soft = Scanner::ShadowLine();
+                         soft.blur = 1.5;
+                         return Target("-d2 -R -f10", "-iCM -h -a1.43 -R26325 -p150x200", -0.4, soft, Given::Nothing);
+                     },
+                     kMayRefuse});
     return cases;
 }
 
@@ -3247,6 +3262,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // edges, and the print's outer end alone, judged against a patch of the grid's size, puts them 3.2 px off.
     {"Target_51_Scaled1p1", Verdict::Refused},
     {"Target_CM_Staggered1p35_Few", Verdict::Refused},
+    {"Target_CM_Staggered1p43_Few_Soft", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
