@@ -115,6 +115,7 @@ void FindMergedPeaks(HoughLineDetection& hough, const cv::Mat& linesImg, double 
     std::vector<HoughBin> peaks;
     PickOutPeakBinsWithPeaks(hough, houghHist, bins, peaks);
     AlignShortEdges(hough, linesImg, bins, peaks);
+    KeepEdgesOnTheirOwnPixels(hough, linesImg, bins, peaks);
     _MergeHoughBinOnSameLine(bins);
 }
 

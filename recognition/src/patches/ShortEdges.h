@@ -19,3 +19,12 @@ void PickOutPeakBinsWithPeaks(const HoughLineDetection& hough, const cv::Mat& ho
 /// `linesImg`.
 void AlignShortEdges(const HoughLineDetection& hough, const cv::Mat& linesImg, std::vector<HoughBin>& bins,
                      const std::vector<HoughBin>& peaks);
+
+/// Where other print touches an edge along part of its length, as the digits of row captions touch a chart's outer
+/// column, their strokes vote beside the edge's own pixels and the sand glass's centroid takes them in: the line turns
+/// towards them, though its peak and its own pixels run straight in the direction that the lines share. Such a line,
+/// whose centroid leaves its own pixels at one end only and whose print beside them crosses them, lying on both their
+/// sides, is taken at its peak; print on one side only is a second edge beside them, as a narrow gap's far side is,
+/// and the line stays where their votes together put it. `bins` and `peaks` are as above.
+void KeepEdgesOnTheirOwnPixels(const HoughLineDetection& hough, const cv::Mat& linesImg, std::vector<HoughBin>& bins,
+                               const std::vector<HoughBin>& peaks);

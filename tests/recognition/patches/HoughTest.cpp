@@ -275,6 +275,69 @@ TEST(Hough, GivesBothEdgesOfANarrowGapOnAPageOneAngle)
     }
 }
 
+TEST(Hough, KeepsAnOuterEdgeOnItsOwnPixelsWhereCaptionDigitsTouchIt)
+{
+    // A chart of two columns 124 px wide and 2300 px long, whose row captions touch its outer edge in the lower half:
+    // the round right side of each digit curves across the edge over 60 of a row's 124 px, its strokes 2 to 12 px
+    // outside the edge and 3 to 6 px inside it, and the edge is gone over the 40 px where the digit's ink meets the
+    // patch's. The strokes vote beside the edge's own pixels, more outside than in, and the glass's centroid turns
+    // towards them; the edge itself runs straight, as the others do, but for the rows where its patches are of the
+    // paper's white.
+    for (const double tilt : {0.0, 0.15, -0.2}) {
+        SCOPED_TRACE(tilt);
+        const double slope = std::tan(tilt * kRadians);
+        const std::vector<double> intercepts{96, 220, 344};
+        cv::Mat1b image = VerticalLines({420, 2300}, intercepts, slope);
+        // Paper-white patches of the outer column show no edge.
+        for (const int white : {7, 8, 13})
+            image(cv::Rect(0, 124 * white, 110, 124)) = 0;
+        for (int row = 1240; row + 124 <= image.rows; row += 124) {
+            for (int y = row + 20; y < row + 80; ++y) {
+                const double curve = std::cos(2 * CV_PI * (y - row) / 60.0);
+                image(y, cvRound(92 + 1.5 * curve + slope * y)) = 255;
+                image(y, cvRound(90.5 - 1.5 * curve + slope * y)) = 255;
+                image(y, cvRound(86 + 1.5 * curve + slope * y)) = 255;
+                image(y, cvRound(100.5 - 1.5 * curve + slope * y)) = 255;
+                if (y >= row + 30 && y < row + 70)
+                    image(y, cvRound(96 + slope * y)) = 0;
+            }
+        }
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        Bins bins;
+        const std::vector<LineEquation> lines = UprightLines(hough, image, bins);
+        ASSERT_EQ(lines.size(), intercepts.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(intercepts[i]);
+            for (const double y : {0.0, 2300.0})
+                EXPECT_NEAR(lines[i].intercept + lines[i].slope * y, intercepts[i] + slope * y, 1.0);
+        }
+    }
+}
+
+TEST(Hough, LeavesALineWithASecondEdgeOnOneSideWhereItsVotesPutIt)
+{
+    // The far side of a gap of 4 to 6 px shows over the lower half only, beside the near side: the two are one line,
+    // which leans into the gap at its lower end, and is not taken back onto the near side. Where the gap shows its far
+    // side in pieces that step from patch to patch, they spread off any straight line as the strokes of captions do,
+    // but lie on one side of the near side only.
+    for (const bool inPieces : {false, true}) {
+        for (const double tilt : {0.0, 0.15, -0.2}) {
+            SCOPED_TRACE(testing::Message() << (inPieces ? "in pieces" : "straight") << ", tilt " << tilt);
+            const double slope = std::tan(tilt * kRadians);
+            cv::Mat1b image = VerticalLines({420, 2300}, {96, 220, 344}, slope);
+            for (int y = image.rows / 2; y < image.rows; ++y) {
+                const int step = inPieces && (y / 124) % 2 == 0 ? 6 : 4;
+                image(y, cvRound(96 - step + slope * y)) = 255;
+            }
+            HoughLineDetection hough(HoughLineDetection::kVertical);
+            Bins bins;
+            const std::vector<LineEquation> lines = UprightLines(hough, image, bins);
+            ASSERT_EQ(lines.size(), 3U);
+            EXPECT_GT(96 + slope * 2300 - (lines[0].intercept + lines[0].slope * 2300), 1.0);
+        }
+    }
+}
+
 TEST(Hough, CastsTheSameVotesAsThePlainLoop)
 {
     cv::Mat1b nearBorder(200, 20, std::uint8_t{0}); // votes beyond the histogram, counted in its outermost rows

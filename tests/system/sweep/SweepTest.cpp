@@ -244,6 +244,16 @@ std::vector<SweepCase> LargeGrids()
              }});
         ++index;
     }
+    // A Letter page of large patches with gaps of 0.25 mm, part full: under some patches a gap shows its far side in
+    // pieces that step from patch to patch beside the near one, on one side of it only. Taken at their peak, as an
+    // edge that captions touch is, those lines measured patches 2.5 px off.
+    cases.push_back(
+        {"Page_letter_gap0p25_patch14p36_tiltm1p32_bright", "grid, whole page", [] {
+             const unsigned seed = 1790174;
+             const Chart chart =
+                 Chart(14, 8).At(kLeft, kTop).Patches(Mm(14.36)).Gaps(Mm(0.25)).Coloured(Palette::Target, seed);
+             return Automatic(Sheet(2550, 3300).With(chart).Tilted(-1.32).On(Scanner::BrightBacking()).Seeded(seed));
+         }});
     // A page with its definition in the automatic mode: over its narrow gaps the lines found scatter as above, and
     // laid so, 60 of its patches would be measured 0.3 to 0.43 mm off their middles.
     const auto definedPage = [] {
@@ -3278,15 +3288,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
     {"Target_41_NoSpacers_Scaled0p83_WhiteRun", Verdict::Refused},
-    // The first column's outer edge runs beside the row captions, whose two digits touch it from row 10 on: its votes
-    // peak in the direction that the other lines share, but their centroid takes in the digits' strokes and lies 0.15
-    // degree from it, so that the column leans by 2.2 px over its 18 rows. Turned by a degree, the same sheet leans by
-    // 0.09 degree and is read within 1.93 px, and edges of other right sheets lean as far from their peaks: taking the
-    // peak wherever the centroid leaves the edge's own pixels reads this one within 0.7 px, but moves 24 right sheets
-    // by 0.3 to 2.9 px and makes two of them imprecise or refused. Taking it there only where the strokes beside the
-    // edge, fewer than its own pixels, spread off any straight line, reads this one within 0.7 px and moves no other
-    // sweep sheet, but makes right whole pages with gaps of 0.25 to 1.5 mm imprecise or refused.
-    {"Target_SS_Scaled1p5", Verdict::Imprecise},
     {"Target_i1_NoSpacers", Verdict::Refused},
     {"Target_i1_Scaled0p7", Verdict::Refused},
     {"Target_CM_Staggered0p7", Verdict::Refused},
