@@ -215,6 +215,17 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
+    // Where the greys under the aligned patches disagree with the definition as well, wide stripes can still leave most
+    // patches on one of their greys, and the alignment settles on them at any place. In the definition mode those
+    // patches are the result: each of them must lie on print of one grey, as every printed patch does.
+    const bool densityOff = verdict == TM_DENSITY_MISMATCH && checkDensity;
+    if (densityOff && mode == RECOG_DEFINITION &&
+        !std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list, true); })) {
+        SDKLOG_printf("%s the aligned patches differ from the definition in tone and lie on print of two greys\n",
+                      kFlow);
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
+    }
     // Where the alignment is the result, a definition laid a few pixels off the print would have its patches measured
     // off their middles, which their printed edges show. The automatic mode places the patches itself.
     const bool offPrint = mode == RECOG_DEFINITION && std::ranges::any_of(lists, [&](const ZR::PatchList& list) {

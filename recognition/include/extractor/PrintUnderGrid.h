@@ -182,9 +182,9 @@ bool SetsAsidePrint(const cv::Mat& scan, const PatchList& before, const PatchLis
 /// each other, as where a column was cut out as a chart of its own and also taken into the grid beside it.
 bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);
 
-/// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture. The scan
-/// is 8-bit grey, in the list's coordinates.
-bool IsPrintSolid(const cv::Mat& scan, const PatchList& list);
+/// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture; with
+/// `every`, when any one of them does. The scan is 8-bit grey, in the list's coordinates.
+bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every = false);
 
 /// True when print cut out as a chart shows patches: windows half the least patch size across, laid over it at half a
 /// window apart, are of one even grey, their nine parts' means within the noise of each other, for four

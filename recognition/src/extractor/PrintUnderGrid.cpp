@@ -3506,7 +3506,7 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
     return false;
 }
 
-bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
+bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return true;
@@ -3519,7 +3519,7 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list)
         }
     }
     ZR_LOG("%s: %d of %d windows solid\n", __func__, solid, windows);
-    return 2 * solid >= windows;
+    return every ? solid == windows : 2 * solid >= windows;
 }
 
 namespace {

@@ -212,6 +212,8 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          be 0 while the word keeps the warning. A print that differs in size and whose greys under the aligned
 ///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
 ///          on its lattice a line or more off, with a line of patches on bare paper.
+///          In RECOG_DEFINITION a density mismatch fails too (2121, the error staying the density mismatch) where
+///          any one aligned patch lies on print that is not of one grey, as on stripes wider than half a patch.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two

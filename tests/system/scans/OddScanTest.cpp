@@ -147,5 +147,47 @@ const OddCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(All, OddScan, testing::ValuesIn(kCases), testing::PrintToStringParamName());
 
+/// A chart of two rows of eight 84 px patches on the small sheet, and its definition by its picture.
+sim::Sheet TwoRowChart(unsigned colours)
+{
+    return sim::Sheet::Small().With(sim::Chart(2, 8).Patches(84).Coloured(sim::Palette::Target, colours));
+}
+
+/// The definition mode's outcome on a soft scan of `page`, the chart's definition given by its picture.
+int AlignedToPicture(const sim::Sheet& page, sim::Definition& definition, tZEZ_PatchPositionData& record)
+{
+    sim::Scanner soft = sim::Scanner::BrightBacking();
+    soft.blur = 2;
+    const sim::ScannedSheet scanned = page.Tilted(0.91).On(soft).Seeded(11).Scan();
+    const tKQ5_Image scan{static_cast<unsigned>(scanned.image.cols), static_cast<unsigned>(scanned.image.rows), 8,
+                          scanned.image.data};
+    const tKQ5_ChartCoordinate chart = definition.CoordinateWithImage();
+    unsigned confidence = 0;
+    return ZEZ_PatchRecognition(&confidence, &record, RECOG_DEFINITION, &scan, &chart, nullptr);
+}
+
+// Stripes wider than half a patch leave most aligned patches on one of their greys, so the print passes as solid, and
+// their edges lie at another place in each patch. The greys differ from the definition's, and some aligned patch lies
+// on two of them: that is no chart. A chart printed right in other tones than defined is still measured, its density
+// mismatch told, as every patch of it lies on one grey.
+TEST(DefinedStripes, OfAnotherToneAndUnderPatchesOfTwoGreysAreRefused)
+{
+    sim::Definition definition(TwoRowChart(5));
+    cv::Mat1b page(TwoRowChart(5).PageSize(), 255);
+    for (int y = 100; y < 950; ++y) {
+        for (int x = 100; x < page.cols - 100; ++x)
+            page(y, x) = x / 65 % 2 ? 63 : 237;
+    }
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    // The aligned lists are refused; the error first recorded, the density mismatch, stays.
+    EXPECT_EQ(AlignedToPicture(sim::Sheet(page).Backing(100, 100), definition, *record), 2121);
+    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
+
+    sim::Definition otherTones(TwoRowChart(6));
+    EXPECT_EQ(AlignedToPicture(TwoRowChart(5), otherTones, *record), 0);
+    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
+    EXPECT_EQ(record->patchCount, 16u);
+}
+
 } // namespace
 } // namespace test

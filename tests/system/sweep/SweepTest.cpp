@@ -689,35 +689,55 @@ std::vector<SweepCase> FewDefinedRows()
 }
 
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
-/// picture.
+/// picture; and stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan.
 std::vector<SweepCase> DefinedStripes()
 {
     struct Stripes {
         int width;
         bool isAcross; ///< Across the feed, or along it.
         bool byPicture;
+        int rows = 5;
+        int columns = 7;
+        double patch = 0; ///< In pixels; 0 for the chart's own.
+        int dark = 20;
+        int light = 235;
+        double blur = 1;
+        double tilt = 1;
+        int scanner = -1;  ///< By its place in the list, where -1.
+        unsigned seed = 0; ///< Of the chart's colours and the scan's noise.
     };
-    const Stripes kinds[] = {
-        {8, true, false}, {20, true, false}, {40, true, false}, {20, false, false}, {20, true, true}};
+    const Stripes kinds[] = {{8, true, false},  {20, true, false},
+                             {40, true, false}, {20, false, false},
+                             {20, true, true},  {65, false, true, 2, 8, 84, 63, 237, 2, 0.91, 0, 5}};
     std::vector<SweepCase> cases;
     int index = 0;
-    for (const auto& [width, isAcross, byPicture] : kinds) {
-        const std::string name = "DefinedStripes_" + std::to_string(width) + "px" + (isAcross ? "" : "_along") +
-                                 (byPicture ? "_picture" : "");
+    for (const Stripes& kind : kinds) {
+        const std::string name =
+            "DefinedStripes_" + std::to_string(kind.width) + "px" + (kind.isAcross ? "" : "_along") +
+            (kind.byPicture ? "_picture" : "") +
+            (kind.patch > 0 ? "_" + std::to_string(kind.rows) + "x" + std::to_string(kind.columns) + "_patch" +
+                                  Number(kind.patch) + "px" + (kind.blur > 1 ? "_soft" : "")
+                            : "");
         cases.push_back({name, "definition mode, stripes",
                          [=] {
                              // The paper of the defined sheet, with the stripes where its chart would be.
-                             const Sheet chart = Sheet::Small().With(Chart(5, 7).Coloured(Palette::Target));
+                             Chart defined = Chart(kind.rows, kind.columns);
+                             if (kind.patch > 0)
+                                 defined = defined.Patches(kind.patch);
+                             const Sheet chart = Sheet::Small().With(defined.Coloured(Palette::Target, kind.seed));
                              cv::Mat1b page(chart.PageSize(), 255);
                              for (int y = 100; y < 800; ++y) {
                                  for (int x = 100; x < page.cols - 100; ++x)
-                                     page(y, x) = (isAcross ? y : x) / width % 2 ? 20 : 235;
+                                     page(y, x) = (kind.isAcross ? y : x) / kind.width % 2 ? kind.dark : kind.light;
                              }
                              auto definition = std::make_shared<sim::Definition>(chart);
+                             Scanner scanner = ScannerNumber(kind.scanner < 0 ? index : kind.scanner);
+                             scanner.blur = kind.blur;
                              Prepared setup;
-                             setup.sheet = Sheet(page).Backing(100, 100).Tilted(1).On(ScannerNumber(index));
+                             setup.sheet =
+                                 Sheet(page).Backing(100, 100).Tilted(kind.tilt).On(scanner).Seeded(kind.seed);
                              setup.mode = RECOG_DEFINITION;
-                             if (byPicture) {
+                             if (kind.byPicture) {
                                  setup.chart = definition->CoordinateWithImage();
                              } else {
                                  setup.chart = definition->Coordinate();
@@ -3248,6 +3268,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // their peaks do not lean, the sheet is measured as success 3.93 px off, with 10 patches missed.
     {"DefinedAuto_SS_ThreeStrips_Upright", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
+    // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
+    {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
     {"DefinedStripes_20px_picture", Verdict::Refused},
     {"DefinedStripes_20px", Verdict::Refused},
     {"DefinedStripes_40px", Verdict::Refused},
