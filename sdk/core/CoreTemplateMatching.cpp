@@ -41,6 +41,19 @@ ZR::Patch DefinedPatch(const tKQ5_AreaPosition& position, unsigned area, unsigne
     return patch;
 }
 
+/// Moves each defined patch's middle half a pixel back along both axes, onto the middle of the pixels that the
+/// reference picture paints for it. A definition measures from the paper's corner, which is the outer corner of the
+/// picture's first pixel, while the alignment counts, as the scan does, from the pixels' middles: taken as they are,
+/// they would lay every patch half a pixel along each axis off its print.
+void OntoReferencePixels(std::vector<ZR::PatchList>& lists)
+{
+    constexpr ZR::PositionT<double> kHalfPixel{0.5, 0.5};
+    for (ZR::PatchList& list : lists) {
+        for (ZR::Patch& patch : list.patches_)
+            patch.center -= kHalfPixel;
+    }
+}
+
 std::uint32_t ComplementedSum(std::span<const unsigned char> bytes)
 {
     return ~std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
@@ -174,6 +187,7 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
 
     PatchLists& lists = result.alignedPatchLists.emplace();
     CreatePatchListFromChartCoordinate(lists, definition);
+    OntoReferencePixels(lists);
     if (const int code = Prepare(alignment, scan, lists, definition.image, bColorImage))
         return code;
 

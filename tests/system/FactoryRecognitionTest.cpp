@@ -118,6 +118,25 @@ TEST_F(FactoryRecognition, FindsTheSameCentresInEveryModeOnScanAfterScan)
     }
 }
 
+TEST_F(FactoryRecognition, VisitsDefinedPatchesAroundTheMiddlesOfTheirPrint)
+{
+    // Square to the sensor, with the page itself as the reference, the visits' mean offset from the printed middles
+    // is what the alignment adds to every sheet: here (0.15, 0.49) px. Taking a definition's places, measured from
+    // the paper's corner, for places counted from the pixels' middles put every visit half a pixel farther along both
+    // axes, (0.65, 0.99) px.
+    constexpr double kLargestMeanOffset = 0.75;
+    const Sheet square = Sheet::Small().With(design);
+    sim::Definition printed(square);
+    const tKQ5_ChartCoordinate pictured = printed.CoordinateWithImage(24);
+    ASSERT_EQ(Recognise(RECOG_DEFINITION, &square, &pictured, &colours), 0);
+    ExpectCentres(*record, square, 1.5);
+    const std::vector<sim::Patch> patches = square.Patches();
+    cv::Point2d offset;
+    for (std::size_t i = 0; i < patches.size(); ++i)
+        offset += cv::Point2d(record->patches[i].x, record->patches[i].y) - patches[i].centre;
+    EXPECT_LT(cv::norm(offset / static_cast<double>(patches.size())), kLargestMeanOffset);
+}
+
 TEST_F(FactoryRecognition, DrawsItsReferenceFromInkAmountsToo)
 {
     std::vector<tKQ5_PatchColor> entries(colours.entries, colours.entries + colours.count);

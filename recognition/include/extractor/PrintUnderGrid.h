@@ -126,14 +126,13 @@ bool EndsInPrintBetweenBareCells(const cv::Mat& scan, const PatchList& list);
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// True when, along either axis, both printed edges of a valid patch of the list, or the outer edges of two touching
-/// neighbours whose shared edge is too faint to see, put the patch more than 3.5 px (0.3 mm) off its place, which it
+/// neighbours whose shared edge is too faint to see, put the patch more than 2.8 px (0.24 mm) off its place, which it
 /// would be measured at: the list was laid on the print a few pixels off. Where a patch shows one printed edge within
 /// the search and not the other, the other is looked for on, up to a whole patch from its middle: patches defined a
 /// little smaller than printed can be laid a wide gap and more off. True too where all four printed edges of a patch,
-/// at the width that most patches show, put its middle more than 3.5 px off in all, though less along each axis.
-/// The outer patches are judged too, so the scan
-/// must be the one that shows their print's ends, not one masked round the areas. The scan is 8-bit grey, in the list's
-/// coordinates.
+/// at the width that most patches show, put its middle more than 3.5 px (0.3 mm) off in all, though less along each
+/// axis. The outer patches are judged too, so the scan must be the one that shows their print's ends, not one masked
+/// round the areas. The scan is 8-bit grey, in the list's coordinates.
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// The errors of `MissesPrintedEdges` by axis: kPatchWidthDeviationError where the list misses its print along x,
 /// kPatchHeightDeviationError along y. The outer patches are judged too by fainter edges, as a light patch shows on

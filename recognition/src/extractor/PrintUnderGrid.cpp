@@ -61,6 +61,10 @@ constexpr double kEdgeAgreement = 1.5;
 /// A single patch whose printed edges put its middle this far from the grid's, in pixels (0.3 mm), is measured off
 /// centre.
 constexpr double kPatchOffCentre = 3.5;
+/// Where a definition's aligned patches are themselves the result, a patch whose printed edges along one axis put its
+/// middle this far from its place, in pixels (0.24 mm), lies off its print. On sheets that mode reads right, they put
+/// no patch more than 2.4 px off; patches defined 6 % smaller than printed were aligned with one 3.3 px off.
+constexpr double kDefinedPatchOffCentre = 2.8;
 /// A straight line fitted through the printed middles of a line's patches, where two or more show both edges, follows
 /// the grid's line to within 2 px where the grid follows the print: each patch is measured within 2 px of its middle,
 /// and over a line of patches their edges give its place to a few tenths of a pixel. Where the edges of narrow gaps
@@ -1347,20 +1351,21 @@ LineOffPrint LargestLineOffPrint(const std::vector<ShownEdges>& shown, const Pat
 }
 
 /// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
-/// its middle more than 0.3 mm from the grid's: the grid's line lies beside the patch, which would be measured off
-/// centre. A patch measured in its place is within 2 px of its middle, and its edges are found to about a pixel. Two
-/// or more neighbours that touch, where the edges between them are too faint to find or, between patches of one
-/// colour, not printed, are judged by their outer edges, as many patches' size apart: as where captions beside a chart
-/// gave the grid a pitch wider than its touching patches, or where three black patches at a strip's end, one block of
-/// print, left the grid only the block's ends to space its rows by, and one end was found beyond the print. With a
-/// definition, the outer patches are passed over: a border of the masked scan beside them can take their outer edge's
-/// place. With `wholeLines`, true also when a straight line through the printed middles of a line's patches lies more
-/// than 0.2 mm from the grid's line at one of them, or carried on along a strip, where it lies farther from those
-/// patches than they span, more than 0.3 mm: the whole line would be measured beside its print. The edges found
-/// are left in `found`, when given, for the test along both axes. With `farther`, an edge that a patch does not show
-/// within the search is looked for on, where it shows the other (SeekMissingEdgesFarther).
+/// its middle more than `offCentre` pixels (by default 0.3 mm) from the grid's: the grid's line lies beside the patch,
+/// which would be measured off centre. A patch measured in its place is within 2 px of its middle, and its edges are
+/// found to about a pixel. Two or more neighbours that touch, where the edges between them are too faint to find or,
+/// between patches of one colour, not printed, are judged by their outer edges, as many patches' size apart: as where
+/// captions beside a chart gave the grid a pitch wider than its touching patches, or where three black patches at a
+/// strip's end, one block of print, left the grid only the block's ends to space its rows by, and one end was found
+/// beyond the print. With a definition, the outer patches are passed over: a border of the masked scan beside them can
+/// take their outer edge's place. With `wholeLines`, true also when a straight line through the printed middles of a
+/// line's patches lies more than 0.2 mm from the grid's line at one of them, or carried on along a strip, where it lies
+/// farther from those patches than they span, more than 0.3 mm: the whole line would be measured beside its print. The
+/// edges found are left in `found`, when given, for the test along both axes. With `farther`, an edge that a patch does
+/// not show within the search is looked for on, where it shows the other (SeekMissingEdgesFarther).
 bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bool defined, bool wholeLines,
-                      std::vector<ShownEdges>* found = nullptr, bool sizeIsDefined = false, bool farther = false)
+                      std::vector<ShownEdges>* found = nullptr, bool sizeIsDefined = false, bool farther = false,
+                      double offCentre = kPatchOffCentre)
 {
     const double size = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
     const double breadth = along == Axis::X ? list.patchSize_.height : list.patchSize_.width;
@@ -1377,7 +1382,7 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
         largest = std::max(largest, LargestOffCentre(shown, list, along, *wider));
     ZR_LOG("%s(axis:%u): a patch's edges put its middle %.1f px off (printed size %.1f, the grid's %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed, size);
-    if (largest > kPatchOffCentre)
+    if (largest > offCentre)
         return true;
     if (!wholeLines)
         return false;
@@ -3621,8 +3626,8 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
     // its middle as its printed size, but each shows the edge between two printed neighbours at one place inside it.
     // Laid a little off along both axes, each less than the limit, a patch is measured as far off as both together.
     std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
-    return MissesPatchEdges(scan, list, Axis::X, false, false, &edges[0], true, true) ||
-           MissesPatchEdges(scan, list, Axis::Y, false, false, &edges[1], true, true) ||
+    return MissesPatchEdges(scan, list, Axis::X, false, false, &edges[0], true, true, kDefinedPatchOffCentre) ||
+           MissesPatchEdges(scan, list, Axis::Y, false, false, &edges[1], true, true, kDefinedPatchOffCentre) ||
            ShowsEdgesInMiddles(scan, list, Axis::X, false) || ShowsEdgesInMiddles(scan, list, Axis::Y, false) ||
            MissesPatchMiddles(scan, list, false, edges).has_value();
 }

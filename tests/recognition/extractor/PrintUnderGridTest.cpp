@@ -2621,6 +2621,7 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
         {"in place", {0, 0}, false},
         {"2 px off, as patches measured in their place may be", {2, -2}, false},
         {"5 px off across the columns", {5, 0}, true},
+        {"3 px off across the columns, as patches defined 6 % smaller than printed were aligned", {3, 0}, true},
         {"5 px off across the rows", {0, -5}, true},
         {"2.7 px off along both axes, 3.8 px in all", {2.7, -2.7}, true},
         // So far off that each patch straddles two printed ones, and neither of its edges is found.

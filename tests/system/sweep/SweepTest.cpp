@@ -926,11 +926,10 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
              return setup;
          },
          Expect::RightOrRefused});
-    // Patches defined 6 % smaller than printed, at the printed pitch: the alignment lay 3.3 px off across the columns
-    // and 2.2 px across the rows, each within the limit of one axis, but a corner patch was measured 3.96 px off. In
-    // the automatic mode the grid's first row, of light patches, took the masked scan's border 6 px inside its print
-    // for its upper edges, and lay 2.8 to 3.7 px below its print; laid on the lattice that its patches' printed edges
-    // show, it is read.
+    // Patches defined 6 % smaller than printed, at the printed pitch: the alignment lays them up to 3.3 px off across
+    // the columns, where their printed edges show it, and they would be measured so. In the automatic mode the grid's
+    // first row, of light patches, took the masked scan's border 6 px inside its print for its upper edges, and lay
+    // 2.8 to 3.7 px below its print; laid on the lattice that its patches' printed edges show, it is read.
     for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
         const bool automatic = mode == RECOG_AUTO;
         cases.push_back(
