@@ -44,8 +44,11 @@ constexpr double kSplitShare = 0.1;
 constexpr int kFewestSplitWindows = 3;
 /// A line of patches that all straddle an edge, with no bare cell beside them, is the edge of a band of print.
 constexpr int kFewestSplitLine = 2;
-/// Fewer pairs than this of one parity tell nothing.
+/// Fewer pairs than this of one parity tell nothing, unless they leave no doubt: where every pair of the one is one
+/// patch, the print between their middles too, and none of the other is, so few as this show a half pitch. A staggered
+/// target that white parts into areas of a few patches each gives no more.
 constexpr int kFewestPairs = 4;
+constexpr int kFewestClearPairs = 3;
 /// The outer thirds of one patch differ by the noise alone, a few tenths of a level; a step of a tone ramp, about 2.
 constexpr double kRampStep = 0.75;
 /// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
@@ -706,6 +709,8 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     }
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d\n", __func__, static_cast<unsigned>(along),
            samePairs, pairs, otherSame, otherPairs);
+    if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
+        return true;
     return pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
            otherSame <= kHalfPitchOtherShare * otherPairs;
 }

@@ -236,7 +236,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the grid, and refuses with an error bit what it cannot measure in place:
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
-///                      the paper's white, or where neighbours of one grey lie on either side of a spacer), or when
+///                      the paper's white, where neighbours of one grey lie on either side of a spacer, or where
+///                      white parts such columns into areas of a few patches each), or when
 ///                      the printed edges put the first or the last column, or row, off
 ///                      the grid's (outer columns of another width, but for a gapless chart's outer column, or row,
 ///                      printed narrower by up to a fifth whose far edge is found as a straight line parallel to

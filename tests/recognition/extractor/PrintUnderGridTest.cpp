@@ -2173,6 +2173,37 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredColumnsWhoseNeighboursShareAG
     EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, 2), false) & kDeviations, kPatchHeightDeviationError);
 }
 
+TEST(PrintUnderGrid, RefusesAHalfPitchOverAFewStaggeredPatchesOnlyWhereNoPairLeavesDoubt)
+{
+    // Two columns of four grid rows, as white leaves a staggered target parted into areas of a few patches: three pairs
+    // of neighbours of each parity, fewer than a half pitch otherwise asks for.
+    constexpr int kGridRows = 4;
+    constexpr int kSpacer = 12;
+    const struct {
+        const char* sheet;
+        bool halfPitch; ///< Each printed patch two grid rows high, the second column staggered by one row.
+        bool spacers;   ///< A grey spacer along the top of each printed patch.
+        int tones[2][4];
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"two grid rows to a patch", true, true, {{40, 200}, {160, 90, 130}}, kPatchHeightDeviationError},
+        {"the same, no spacers", true, false, {{40, 200}, {160, 90, 130}}, kPatchHeightDeviationError},
+        {"one grid row to a patch", false, false, {{40, 200, 0, 90}, {160, 90, 130, 20}}, 0},
+        {"two grid rows to a patch, two alike with no spacer between", true, false, {{40, 40}, {160, 90, 130}}, 0},
+    };
+    for (const auto& [sheet, halfPitch, spacers, tones, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int printedRow = halfPitch ? (row + column) / 2 : row;
+                box.setTo(tones[column][printedRow]);
+                if (spacers && (row + column) % 2 == 0)
+                    box(cv::Rect(0, 0, kSide, kSpacer)).setTo(120);
+            },
+            kGridRows, 2);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, 2), false) & kDeviations, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEndShows)
 {
     constexpr int kManyRows = 4;

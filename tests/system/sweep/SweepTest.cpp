@@ -333,10 +333,14 @@ std::vector<cv::Rect2d> PatchLikeMarksOf(const PrinterTarget& target)
 /// How the host hands a printer target in.
 enum class Given { Nothing, DefinitionForAutomatic, DefinitionForDefinitionMode };
 
-Prepared Target(const std::string& colours, const std::string& layout, double tilt, const Scanner& scanner, Given given)
+/// `feed`: how many times as long as printed the scanner's feed draws the sheet.
+Prepared Target(const std::string& colours, const std::string& layout, double tilt, const Scanner& scanner, Given given,
+                double feed = 1)
 {
     auto target = std::make_shared<const PrinterTarget>(colours, layout);
-    const Sheet sheet = Sheet(target->page).Tilted(tilt).On(scanner);
+    Sheet sheet = Sheet(target->page).Tilted(tilt).On(scanner);
+    if (feed != 1)
+        sheet = sheet.Stretched(feed);
     Prepared setup;
     setup.sheet = sheet;
     setup.printed =
@@ -513,6 +517,16 @@ std::vector<SweepCase> PrinterTargets()
                          Scanner soft = Scanner::ShadowLine();
                          soft.blur = 1.5;
                          return Target("-d2 -R -f10", "-iCM -h -a1.43 -R26325 -p150x200", -0.4, soft, Given::Nothing);
+                     },
+                     kMayRefuse});
+    // The same, scaled 1.21 and fed 0.25 % long: the grid of twice the rows is parted by a run of the paper's white
+    // into two areas, each with three pairs of neighbours to a parity, and passed as success.
+    cases.push_back({"Target_CM_Staggered1p21_Few_FedLong", "staggered columns",
+                     [] {
+                         Prepared setup = Target("-d2 -R -f10", "-iCM -h -a1.21 -R58198 -p150x200", 0.95,
+                                                 ScannerNumber(kBright), Given::Nothing, 1.0025);
+                         setup.sheet = setup.sheet.Seeded(1950219);
+                         return setup;
                      },
                      kMayRefuse});
     return cases;
@@ -3294,6 +3308,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_Scaled1p1", Verdict::Refused},
     {"Target_CM_Staggered1p35_Few", Verdict::Refused},
     {"Target_CM_Staggered1p43_Few_Soft", Verdict::Refused},
+    {"Target_CM_Staggered1p21_Few_FedLong", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
