@@ -59,7 +59,10 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list);
 /// lines, lie across a line of the list one or two cells of the paper's grey beyond its end, and two of that line's
 /// next three cells in it hold solid print of another grey. And so when one list's pitch along an axis is two or three
 /// times the one its print has along it, as taken from the pitch across, with the paper's grey midway between every two
-/// neighbours: lines either side of such a row, or column, were found as one grid over it. The scan is 8-bit grey, in
+/// neighbours: lines either side of such a row, or column, were found as one grid over it. And so when a part set aside
+/// lies over a list, a patch of it inside a measured cell, and two or more of its patches that lie in no measured cell
+/// hold solid print of another grey than the paper's: a line cut out as a strip of its own across a grid that stopped
+/// at a paper-white patch beside an empty cell, whose further patches only the strip holds. The scan is 8-bit grey, in
 /// the lists' coordinates.
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
                            const std::vector<PatchList>& setAside = {});

@@ -2945,6 +2945,61 @@ bool EndsInPrintBetweenBareCells(const cv::Mat& scan, const PatchList& list)
     return false;
 }
 
+namespace {
+
+/// True when the patch's middle lies inside the cell of one of the list's patches.
+bool LiesInAMeasuredCell(const PatchList& list, const cv::Point2d& at)
+{
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    const cv::Point2d column(-row.y, row.x);
+    return std::ranges::any_of(list.patches_, [&](const Patch& patch) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+            return false;
+        const cv::Point2d offset = at - cv::Point2d(patch.center.x, patch.center.y);
+        return std::abs(offset.dot(row)) <= list.patchSize_.width / 2 &&
+               std::abs(offset.dot(column)) <= list.patchSize_.height / 2;
+    });
+}
+
+/// True when `setAside`, a part read but not measured, lies over a measured list, one of its patches inside a measured
+/// cell, and holds solid print of another grey than the paper's in two or more patches that lie in no measured cell: a
+/// line of the print cut out as a strip of its own across a grid that ends early, at a patch of the paper's white
+/// beside an empty cell, whose further patches only the strip holds and which would be missing.
+bool SetsAsidePrintBeyondAnOverlappedGrid(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                                          const PatchList& setAside)
+{
+    const auto centreOf = [](const Patch& patch) { return cv::Point2d(patch.center.x, patch.center.y); };
+    const auto isMeasured = [&](const cv::Point2d& at) {
+        return std::ranges::any_of(lists, [&](const PatchList& list) { return LiesInAMeasuredCell(list, at); });
+    };
+    const auto overlapped = std::ranges::find_if(lists, [&](const PatchList& list) {
+        return std::ranges::any_of(setAside.patches_, [&](const Patch& patch) {
+            return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) && LiesInAMeasuredCell(list, centreOf(patch));
+        });
+    });
+    if (overlapped == lists.end())
+        return false;
+    const auto paper = PaperGrey(scan, *overlapped);
+    if (!paper)
+        return false;
+    int printed = 0;
+    for (const Patch& patch : setAside.patches_) {
+        if (isMeasured(centreOf(patch)))
+            continue;
+        const auto window = MiddleOf(scan, setAside, patch);
+        if (window && window->solid && std::abs(window->grey - *paper) > kBareDiff)
+            ++printed;
+    }
+    if (printed < kFewestContinuedPatches)
+        return false;
+    ZR_LOG("%s: a part set aside over a measured grid holds print in %d patches that no measured cell covers (paper's "
+           "grey %d)\n",
+           __func__, printed, *paper);
+    return true;
+}
+
+} // namespace
+
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
                            const std::vector<PatchList>& setAside)
 {
@@ -2963,7 +3018,8 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
             }
         }
     }
-    return false;
+    return std::ranges::any_of(
+        setAside, [&](const PatchList& part) { return SetsAsidePrintBeyondAnOverlappedGrid(scan, lists, part); });
 }
 
 std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchList>& lists)

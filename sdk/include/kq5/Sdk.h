@@ -400,7 +400,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      columns, or rows, than the other, each continuing one of its lines, where the part beyond them
 ///                      was read but left out for the low confidence of its lines, even at another size across, as
 ///                      a strip read with the row numbers beside it for a column, if its rows keep the grid's pitch
-///                      and two of the next three cells in line hold solid print, and where one grid's pitch runs
+///                      and two of the next three cells in line hold solid print, or if it lies over a measured grid,
+///                      one of its patches in a measured cell, and two or more of its patches in no measured cell hold
+///                      solid print of another grey than the paper's (a column cut out as a strip of its own across a
+///                      grid that stopped at a paper-white patch beside an empty cell), and where one grid's pitch runs
 ///                      over them, two or three times its pitch across to within 0.3 mm; in a single strip, a
 ///                      run of any length of
 ///                      such cells, where the longer part's pitch runs on over them to within 0.3 mm, along the strip

@@ -1,5 +1,6 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, also in rows found one by one and
 // each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
+// a strip set aside over a grid that ends early, with print beyond it,
 // cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of one grid whose
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
@@ -448,6 +449,28 @@ TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
          {Part({0, 3}, all)},
          {ReadAcrossAs({4, 7}, 3, kSide / 2, kLeft - kSide / 2)},
          false},
+    };
+    for (const auto& [sheet, image, lists, setAside, broken] : cases)
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsAStripSetAsideOverAGridThatEndsEarly)
+{
+    // The first column cut out as a strip of its own and set aside, over a grid read only down to its third row: the
+    // strip's patches below the grid hold print that no measured cell covers.
+    const cv::Range all = cv::Range(0, 6);
+    const ZR::PatchList firstColumn = Part({0, 7}, {0, 1});
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        std::vector<ZR::PatchList> setAside;
+        bool broken;
+    } cases[] = {
+        {"print below the grid", BrokenGrid(-1, false), {Part({0, 3}, all)}, {firstColumn}, true},
+        {"bare paper below the grid", BareBelow(BrokenGrid(-1, false), 3), {Part({0, 3}, all)}, {firstColumn}, false},
+        {"the grid measures the whole column", BrokenGrid(-1, false), {Part({0, 7}, all)}, {firstColumn}, false},
+        {"one printed patch below the grid", BrokenGrid(-1, false), {Part({0, 3}, all)}, {Part({0, 4}, {0, 1})}, false},
     };
     for (const auto& [sheet, image, lists, setAside, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;

@@ -498,6 +498,11 @@ const TargetLayout kTargetLayouts[] = {
     // cell, shows no edge and is not measured.
     {"SS_ColouredSpacers_Scaled1p35_ShortColumn", "printtarg SS", "-d2 -R -f20", "-iSS -c -a1.35 -R20493 -p150x200",
      1.23, kBright},
+    // Two columns with black spacers, the second ending at the sixth row, beside a paper-white patch: the six rows of
+    // both columns were read as a grid and measured, and the whole first column, cut out as a strip of its own over it,
+    // was set aside for its low confidence; its other 18 patches went unmeasured as success.
+    {"22_BlackSpacers_Scaled1p15_ShortColumn", "printtarg 22", "-d2 -R -f29", "-i22 -b -a1.15 -R65186 -p180x240", 0.26,
+     kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -3309,6 +3314,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Staggered1p35_Few", Verdict::Refused},
     {"Target_CM_Staggered1p43_Few_Soft", Verdict::Refused},
     {"Target_CM_Staggered1p21_Few_FedLong", Verdict::Refused},
+    {"Target_22_BlackSpacers_Scaled1p15_ShortColumn", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
