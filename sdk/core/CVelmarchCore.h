@@ -544,6 +544,9 @@ private:
     /// the patches itself, does not take them for. `densityOff` where the alignment found the greys under them other
     /// than defined.
     bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff);
+    /// Judges the kept alignment's patches as refusesAsResult does, on the stored scan as the alignment saw it, and
+    /// records the error as a first request would; 0 where they pass.
+    int judgeKeptAsResult(bool densityOff);
     /// Makes a kept alignment the recognition's result again.
     int setTemplateMatchingResult(TemplateMatchingResult& result);
     /// Logs and records an alignment's verdict; true for a success and for a mismatch of size or density.

@@ -155,21 +155,10 @@ int CVelmarchCore::reuseAlignment(KQ5_eRecogMode mode)
         return 0;
     }
     // An alignment made for the automatic mode, which places the patches itself, was not judged as the definition
-    // mode's result: its patches are judged so now, on the scan as the alignment saw it.
+    // mode's result: it is now.
     if (!m_tMatchingResult.judgedAsResult) {
-        cv::Mat scan;
-        if (const int code = GetImageData2(scan))
+        if (const int code = judgeKeptAsResult(densityOff))
             return code;
-        if (const int code = SetCISImage(scan, false, nullptr))
-            return code;
-        if (refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(), densityOff)) {
-            // The error as the first request in this mode would have recorded it.
-            if (densityOff)
-                SetPremeasurementError(TM_DENSITY_MISMATCH, PREMEASURE_W_DEFDATA_DENSITY_MISMATCH, kCurrentErrno,
-                                       nullptr);
-            SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
-            return err::kMatchingAlignedLists;
-        }
     }
     return setTemplateMatchingResult(m_tMatchingResult);
 }

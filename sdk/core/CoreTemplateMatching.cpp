@@ -244,6 +244,25 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     return false;
 }
 
+int CVelmarchCore::judgeKeptAsResult(bool densityOff)
+{
+    const int code = GuardFlow(__func__, kExceptionCodes, [&] {
+        cv::Mat scan;
+        if (const int taken = GetImageData2(scan))
+            return taken;
+        if (const int taken = SetCISImage(scan, false, nullptr))
+            return taken;
+        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(), densityOff))
+            return 0;
+        // The error as a first request in the definition mode records it.
+        if (densityOff)
+            SetPremeasurementError(TM_DENSITY_MISMATCH, PREMEASURE_W_DEFDATA_DENSITY_MISMATCH, kCurrentErrno, nullptr);
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
+    });
+    return SDKLOG_Leave(__func__, code);
+}
+
 bool CVelmarchCore::acceptVerdict(const char* operation, int verdict)
 {
     SDKLOG_printf("%s -> %s\n", operation, ZR::ResultName(verdict));
