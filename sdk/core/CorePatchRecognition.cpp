@@ -148,9 +148,19 @@ int CVelmarchCore::reuseAlignment(KQ5_eRecogMode mode)
     }
     // The automatic mode judges its grid anew, and its word drops the kept alignment's bits: a density mismatch must
     // be told again as the first request told it, or the chart in hand would pass for the defined one.
-    if (mode == RECOG_AUTO && (kept & ZR::ConfidenceFlag::kTmDensityMismatchWarning) != 0)
-        SetPremeasurementError(TM_DENSITY_MISMATCH, PREMEASURE_W_DEFDATA_DENSITY_MISMATCH, kCurrentErrno, nullptr);
-    return mode == RECOG_DEFINITION ? setTemplateMatchingResult(m_tMatchingResult) : 0;
+    const bool densityOff = (kept & ZR::ConfidenceFlag::kTmDensityMismatchWarning) != 0;
+    if (mode == RECOG_AUTO) {
+        if (densityOff)
+            SetPremeasurementError(TM_DENSITY_MISMATCH, PREMEASURE_W_DEFDATA_DENSITY_MISMATCH, kCurrentErrno, nullptr);
+        return 0;
+    }
+    // An alignment made for the automatic mode, which places the patches itself, was not judged as the definition
+    // mode's result: it is now.
+    if (!m_tMatchingResult.judgedAsResult) {
+        if (const int code = judgeKeptAsResult(densityOff))
+            return code;
+    }
+    return setTemplateMatchingResult(m_tMatchingResult);
 }
 
 int CVelmarchCore::alignPicture(KQ5_eRecogMode mode, tKQ5_ChartCoordinate definition, const tKQ5_PatchColors* colors,

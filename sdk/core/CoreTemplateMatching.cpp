@@ -159,6 +159,7 @@ int CVelmarchCore::templateMatching(TemplateMatchingResult* result, const tKQ5_C
     // Stored first, so that a failure is remembered too.
     result->checksum = calcCoordinateCheckSum(definition);
     result->geometry = GeometryOf(definition);
+    result->judgedAsResult = mode == RECOG_DEFINITION;
 
     const int code = GuardFlow(__func__, kExceptionCodes, [&] {
         const int aligned = alignDefinition(*result, definition, mode, bColorImage, checkDensity);
@@ -229,28 +230,51 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
-    // Where the greys under the aligned patches disagree with the definition as well, wide stripes can still leave most
-    // patches on one of their greys, and the alignment settles on them at any place. In the definition mode those
-    // patches are the result: each of them must lie on print of one grey, as every printed patch does.
     const bool densityOff = verdict == TM_DENSITY_MISMATCH && checkDensity;
-    if (densityOff && mode == RECOG_DEFINITION &&
-        !std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list, true); })) {
-        SDKLOG_printf("%s the aligned patches differ from the definition in tone and lie on print of two greys\n",
-                      kFlow);
-        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
-        return err::kMatchingAlignedLists;
-    }
-    // Where the alignment is the result, a definition laid a few pixels off the print would have its patches measured
-    // off their middles, which their printed edges show. The automatic mode places the patches itself.
-    const bool offPrint = mode == RECOG_DEFINITION && std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
-                              return ZR::MissesPrintedEdges(scan, list);
-                          });
-    if (offPrint) {
-        SDKLOG_printf("%s the aligned patches lie off their printed edges\n", kFlow);
+    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, densityOff)) {
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
     return 0;
+}
+
+bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff)
+{
+    // Where the greys under the aligned patches disagree with the definition as well, wide stripes can still leave most
+    // patches on one of their greys, and the alignment settles on them at any place. As the result, each of them must
+    // lie on print of one grey, as every printed patch does.
+    if (densityOff &&
+        !std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list, true); })) {
+        SDKLOG_printf("%s the aligned patches differ from the definition in tone and lie on print of two greys\n",
+                      kFlow);
+        return true;
+    }
+    // A definition laid a few pixels off the print would have its patches measured off their middles, which their
+    // printed edges show.
+    if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return ZR::MissesPrintedEdges(scan, list); })) {
+        SDKLOG_printf("%s the aligned patches lie off their printed edges\n", kFlow);
+        return true;
+    }
+    return false;
+}
+
+int CVelmarchCore::judgeKeptAsResult(bool densityOff)
+{
+    const int code = GuardFlow(__func__, kExceptionCodes, [&] {
+        cv::Mat scan;
+        if (const int taken = GetImageData2(scan))
+            return taken;
+        if (const int taken = SetCISImage(scan, false, nullptr))
+            return taken;
+        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(), densityOff))
+            return 0;
+        // The error as a first request in the definition mode records it.
+        if (densityOff)
+            SetPremeasurementError(TM_DENSITY_MISMATCH, PREMEASURE_W_DEFDATA_DENSITY_MISMATCH, kCurrentErrno, nullptr);
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
+    });
+    return SDKLOG_Leave(__func__, code);
 }
 
 bool CVelmarchCore::acceptVerdict(const char* operation, int verdict)

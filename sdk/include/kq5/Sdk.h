@@ -209,7 +209,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          Ask KQ5_GetPremeasurementError before measuring it, and eject a sheet whose reliability word holds one
 ///          of the alignment's warnings (0x00002000 size, 0x00004000 density, 0x00008000 distortion): a request that
 ///          repeats the last definition takes the alignment already made, and in RECOG_DEFINITION its error may then
-///          be 0 while the word keeps the warning. A print that differs in size and whose greys under the aligned
+///          be 0 while the word keeps the warning; an alignment made by RECOG_AUTO has its patches judged then, by
+///          the checks below of the print under them and of their printed edges, and fails as a first request in
+///          RECOG_DEFINITION would. A print that differs in size and whose greys under the aligned
 ///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
 ///          on its lattice a line or more off, with a line of patches on bare paper.
 ///          In RECOG_DEFINITION a density mismatch fails too (2121, the error staying the density mismatch) where

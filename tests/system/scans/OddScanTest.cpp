@@ -153,17 +153,40 @@ sim::Sheet TwoRowChart(unsigned colours)
     return sim::Sheet::Small().With(sim::Chart(2, 8).Patches(84).Coloured(sim::Palette::Target, colours));
 }
 
-/// The definition mode's outcome on a soft scan of `page`, the chart's definition given by its picture.
-int AlignedToPicture(const sim::Sheet& page, sim::Definition& definition, tZEZ_PatchPositionData& record)
+/// A soft scan of `page`, a little askew.
+sim::ScannedSheet SoftScan(const sim::Sheet& page)
 {
     sim::Scanner soft = sim::Scanner::BrightBacking();
     soft.blur = 2;
-    const sim::ScannedSheet scanned = page.Tilted(0.91).On(soft).Seeded(11).Scan();
-    const tKQ5_Image scan{static_cast<unsigned>(scanned.image.cols), static_cast<unsigned>(scanned.image.rows), 8,
-                          scanned.image.data};
+    return page.Tilted(0.91).On(soft).Seeded(11).Scan();
+}
+
+/// The scan's pixels as the host hands them over; they stay the scanned sheet's.
+tKQ5_Image HandedOver(const sim::ScannedSheet& scanned)
+{
+    return {static_cast<unsigned>(scanned.image.cols), static_cast<unsigned>(scanned.image.rows), 8,
+            scanned.image.data};
+}
+
+/// The definition mode's outcome on a soft scan of `page`, the chart's definition given by its picture.
+int AlignedToPicture(const sim::Sheet& page, sim::Definition& definition, tZEZ_PatchPositionData& record)
+{
+    const sim::ScannedSheet scanned = SoftScan(page);
+    const tKQ5_Image scan = HandedOver(scanned);
     const tKQ5_ChartCoordinate chart = definition.CoordinateWithImage();
     unsigned confidence = 0;
     return ZEZ_PatchRecognition(&confidence, &record, RECOG_DEFINITION, &scan, &chart, nullptr);
+}
+
+/// Stripes of two greys, 65 px wide along the feed, where the two rows' chart would be.
+sim::Sheet WideStripes()
+{
+    cv::Mat1b page(TwoRowChart(5).PageSize(), 255);
+    for (int y = 100; y < 950; ++y) {
+        for (int x = 100; x < page.cols - 100; ++x)
+            page(y, x) = x / 65 % 2 ? 63 : 237;
+    }
+    return sim::Sheet(page).Backing(100, 100);
 }
 
 // Stripes wider than half a patch leave most aligned patches on one of their greys, so the print passes as solid, and
@@ -173,20 +196,31 @@ int AlignedToPicture(const sim::Sheet& page, sim::Definition& definition, tZEZ_P
 TEST(DefinedStripes, OfAnotherToneAndUnderPatchesOfTwoGreysAreRefused)
 {
     sim::Definition definition(TwoRowChart(5));
-    cv::Mat1b page(TwoRowChart(5).PageSize(), 255);
-    for (int y = 100; y < 950; ++y) {
-        for (int x = 100; x < page.cols - 100; ++x)
-            page(y, x) = x / 65 % 2 ? 63 : 237;
-    }
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
     // The aligned lists are refused; the error first recorded, the density mismatch, stays.
-    EXPECT_EQ(AlignedToPicture(sim::Sheet(page).Backing(100, 100), definition, *record), 2121);
+    EXPECT_EQ(AlignedToPicture(WideStripes(), definition, *record), 2121);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
 
     sim::Definition otherTones(TwoRowChart(6));
     EXPECT_EQ(AlignedToPicture(TwoRowChart(5), otherTones, *record), 0);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
     EXPECT_EQ(record->patchCount, 16u);
+}
+
+// The automatic mode reads its own grid, and its alignment goes without the checks of the aligned patches as a result:
+// a repeat in the definition mode, whose result they would be, refuses the stripes as a first request does.
+TEST(DefinedStripes, AreRefusedByTheDefinitionModeAfterTheAutomaticMode)
+{
+    sim::Definition definition(TwoRowChart(5));
+    const sim::ScannedSheet scanned = SoftScan(WideStripes());
+    const tKQ5_Image scan = HandedOver(scanned);
+    const tKQ5_ChartCoordinate chart = definition.CoordinateWithImage();
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    unsigned confidence = 0;
+    ASSERT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_AUTO, &scan, &chart, nullptr), 0);
+    EXPECT_NE(confidence & 0xFFFF0000u, 0u) << "the automatic mode's grid";
+    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, nullptr, &chart, nullptr), 2121);
+    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
 }
 
 } // namespace

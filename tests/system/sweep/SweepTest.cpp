@@ -64,6 +64,7 @@ struct Prepared {
     /// Recognised a second time with the same definition, from the scan already stored, as a host asks again in
     /// status 7; the second is judged.
     bool repeated = false;
+    std::optional<KQ5_eRecogMode> firstMode; ///< Of the first of those requests, where it is another.
 };
 
 struct SweepCase {
@@ -708,7 +709,8 @@ std::vector<SweepCase> FewDefinedRows()
 }
 
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
-/// picture; and stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan.
+/// picture; and stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
+/// for in the definition mode after the automatic mode.
 std::vector<SweepCase> DefinedStripes()
 {
     struct Stripes {
@@ -724,10 +726,15 @@ std::vector<SweepCase> DefinedStripes()
         double tilt = 1;
         int scanner = -1;  ///< By its place in the list, where -1.
         unsigned seed = 0; ///< Of the chart's colours and the scan's noise.
+        bool afterAuto = false;
     };
-    const Stripes kinds[] = {{8, true, false},  {20, true, false},
-                             {40, true, false}, {20, false, false},
-                             {20, true, true},  {65, false, true, 2, 8, 84, 63, 237, 2, 0.91, 0, 5}};
+    const Stripes kinds[] = {{8, true, false},
+                             {20, true, false},
+                             {40, true, false},
+                             {20, false, false},
+                             {20, true, true},
+                             {65, false, true, 2, 8, 84, 63, 237, 2, 0.91, 0, 5},
+                             {65, false, true, 2, 8, 84, 63, 237, 2, 0.91, 0, 5, true}};
     std::vector<SweepCase> cases;
     int index = 0;
     for (const Stripes& kind : kinds) {
@@ -736,7 +743,8 @@ std::vector<SweepCase> DefinedStripes()
             (kind.byPicture ? "_picture" : "") +
             (kind.patch > 0 ? "_" + std::to_string(kind.rows) + "x" + std::to_string(kind.columns) + "_patch" +
                                   Number(kind.patch) + "px" + (kind.blur > 1 ? "_soft" : "")
-                            : "");
+                            : "") +
+            (kind.afterAuto ? "_after_auto" : "");
         cases.push_back({name, "definition mode, stripes",
                          [=] {
                              // The paper of the defined sheet, with the stripes where its chart would be.
@@ -756,6 +764,10 @@ std::vector<SweepCase> DefinedStripes()
                              setup.sheet =
                                  Sheet(page).Backing(100, 100).Tilted(kind.tilt).On(scanner).Seeded(kind.seed);
                              setup.mode = RECOG_DEFINITION;
+                             if (kind.afterAuto) {
+                                 setup.firstMode = RECOG_AUTO;
+                                 setup.repeated = true;
+                             }
                              if (kind.byPicture) {
                                  setup.chart = definition->CoordinateWithImage();
                              } else {
@@ -3288,6 +3300,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
+    {"DefinedStripes_65px_along_picture_2x8_patch84px_soft_after_auto", Verdict::Refused},
     {"DefinedStripes_20px_picture", Verdict::Refused},
     {"DefinedStripes_20px", Verdict::Refused},
     {"DefinedStripes_40px", Verdict::Refused},
@@ -3588,13 +3601,13 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
     const DebugFolder debug(test.name);
     Outcome outcome;
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
-    const auto recognise = [&](const tKQ5_Image* given) {
-        return ZEZ_PatchRecognition(&outcome.confidence, record.get(), setup.mode, given,
+    const auto recognise = [&](KQ5_eRecogMode mode, const tKQ5_Image* given) {
+        return ZEZ_PatchRecognition(&outcome.confidence, record.get(), mode, given,
                                     setup.chart ? &*setup.chart : nullptr, setup.colours ? &*setup.colours : nullptr);
     };
-    outcome.result = recognise(&scan);
+    outcome.result = recognise(setup.firstMode.value_or(setup.mode), &scan);
     if (setup.repeated && outcome.result == 0)
-        outcome.result = recognise(nullptr);
+        outcome.result = recognise(setup.mode, nullptr);
     outcome.premeasurementError = KQ5_GetPremeasurementError(nullptr, nullptr);
     outcome.record = record.get();
     const Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
