@@ -184,7 +184,7 @@ double LeanOfAPixel(const HoughLineDetection& hough, double length)
 HoughBin TurnedAbout(const HoughLineDetection& hough, const HoughBin& bin, double along, int theta, bool vertical)
 {
     const Normal own = NormalOf(hough, bin, vertical);
-    const double across = vertical ? (own.rho - along * own.sin) / own.cos : (own.rho - along * own.cos) / own.sin;
+    const double across = AcrossAt(own, along, vertical);
     const double x = vertical ? across : along;
     const double y = vertical ? along : across;
     HoughBin turned = bin;
@@ -193,6 +193,18 @@ HoughBin TurnedAbout(const HoughLineDetection& hough, const HoughBin& bin, doubl
     turned.rho = static_cast<std::uint16_t>(
         cvRound(hough.resolutionRho * (x * shared.cos + y * shared.sin) + hough.originIndexRho));
     return turned;
+}
+
+/// Whether an edge's own pixels run straight along its peak's line, to within a pixel over their `span`, and print lies
+/// beside them that is no second edge, on both their sides: the two sides of a narrow gap are best taken as one line in
+/// its middle.
+bool IsStraightEdgeCrossedByPrint(const Extent& pixels, double span)
+{
+    const LeastSquares& beside = pixels.below.Count() >= pixels.above.Count() ? pixels.below : pixels.above;
+    const int besideCount = pixels.below.Count() + pixels.above.Count();
+    return std::abs(pixels.fit.slope) * span <= 1 && besideCount >= kLeastPrintBeside * pixels.count &&
+           besideCount < kMostPrintBeside * pixels.count && beside.Spread() > kSecondEdgeSpread &&
+           std::min(pixels.below.Count(), pixels.above.Count()) >= kLeastPrintOnEachSide * besideCount;
 }
 
 } // namespace
@@ -246,14 +258,7 @@ void KeepEdgesOnTheirOwnPixels(const HoughLineDetection& hough, const cv::Mat& l
         if (pixels.count == 0 || pixels.first > 0 || pixels.last < 0 ||
             std::abs(peak.theta - shared) > LeanOfAPixel(hough, span))
             continue;
-        // Its own pixels run straight along its peak's line, to within a pixel over their length, and print lies
-        // beside them that is no second edge, on both their sides: the two sides of a narrow gap are best taken as one
-        // line in its middle.
-        const LeastSquares& beside = pixels.below.Count() >= pixels.above.Count() ? pixels.below : pixels.above;
-        const int besideCount = pixels.below.Count() + pixels.above.Count();
-        if (std::abs(pixels.fit.slope) * span > 1 || besideCount < kLeastPrintBeside * pixels.count ||
-            besideCount >= kMostPrintBeside * pixels.count || beside.Spread() <= kSecondEdgeSpread ||
-            std::min(pixels.below.Count(), pixels.above.Count()) < kLeastPrintOnEachSide * besideCount)
+        if (!IsStraightEdgeCrossedByPrint(pixels, span))
             continue;
         // Where the centroid's line lies further from them at one end than their band is wide, and within it at the
         // other, it turned towards print beside part of them. Off them at both ends, it was moved by print along

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -408,18 +409,27 @@ ZR::PatchList ReadAcrossAs(cv::Range rows, int columns, int width, int left, dou
     return list;
 }
 
+/// A sheet with the lists measured and those set aside, and whether the measured grid counts as broken by paper.
+struct SetAsideCase {
+    const char* sheet;
+    cv::Mat scan;
+    std::vector<ZR::PatchList> lists;
+    std::vector<ZR::PatchList> setAside;
+    bool broken;
+};
+
+void ExpectBrokenByPaper(std::span<const SetAsideCase> cases)
+{
+    for (const auto& [sheet, image, lists, setAside, broken] : cases)
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;
+}
+
 TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
 {
     // A part of the grid read but set aside, as one of low confidence, is missing from the measurement as well; a part
     // read and measured is judged with it, and parts set aside are not judged among themselves.
     const cv::Range all = cv::Range(0, 6);
-    const struct {
-        const char* sheet;
-        cv::Mat scan;
-        std::vector<ZR::PatchList> lists;
-        std::vector<ZR::PatchList> setAside;
-        bool broken;
-    } cases[] = {
+    const SetAsideCase cases[] = {
         {"the part below set aside", BrokenGrid(3, false), {Part({0, 3}, all)}, {Part({4, 7}, all)}, true},
         {"two columns set aside beside three",
          BrokenGrid(2, true),
@@ -450,8 +460,7 @@ TEST(PrintUnderGrid, FindsAPartOfTheGridSetAsideBeyondLinesOfThePapersGrey)
          {ReadAcrossAs({4, 7}, 3, kSide / 2, kLeft - kSide / 2)},
          false},
     };
-    for (const auto& [sheet, image, lists, setAside, broken] : cases)
-        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;
+    ExpectBrokenByPaper(cases);
 }
 
 TEST(PrintUnderGrid, FindsAStripSetAsideOverAGridThatEndsEarly)
@@ -460,20 +469,13 @@ TEST(PrintUnderGrid, FindsAStripSetAsideOverAGridThatEndsEarly)
     // strip's patches below the grid hold print that no measured cell covers.
     const cv::Range all = cv::Range(0, 6);
     const ZR::PatchList firstColumn = Part({0, 7}, {0, 1});
-    const struct {
-        const char* sheet;
-        cv::Mat scan;
-        std::vector<ZR::PatchList> lists;
-        std::vector<ZR::PatchList> setAside;
-        bool broken;
-    } cases[] = {
+    const SetAsideCase cases[] = {
         {"print below the grid", BrokenGrid(-1, false), {Part({0, 3}, all)}, {firstColumn}, true},
         {"bare paper below the grid", BareBelow(BrokenGrid(-1, false), 3), {Part({0, 3}, all)}, {firstColumn}, false},
         {"the grid measures the whole column", BrokenGrid(-1, false), {Part({0, 7}, all)}, {firstColumn}, false},
         {"one printed patch below the grid", BrokenGrid(-1, false), {Part({0, 3}, all)}, {Part({0, 4}, {0, 1})}, false},
     };
-    for (const auto& [sheet, image, lists, setAside, broken] : cases)
-        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists, setAside), broken) << sheet;
+    ExpectBrokenByPaper(cases);
 }
 
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
