@@ -418,10 +418,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      ends of one column are refused; among rows, or columns, found as charts of their own, which are
 ///                      not filled up, a run of such cells before a line's start, or after the first line's end, is
 ///                      refused even in one line (white patches there, which a chart of its own leaves out, would
-///                      go unmeasured), unless the line beside lies at another pitch, to within 5 %, than the next
-///                      line across or than its own steps before and after, as another chart's a wider space apart
-///                      that begins elsewhere; two such charts on one lattice scan as one print with white patches,
-///                      and are refused; separate patches, and rows or columns found as charts of
+///                      go unmeasured), unless the line beside lies at a pitch more than 5 % off that of the next
+///                      line across, on either side, or takes a step along it more than 5 % off its steps before and
+///                      after, as another chart's a wider space apart that begins elsewhere does; two such charts on
+///                      one lattice, or of one line each, scan as one print with white patches, and are refused;
+///                      separate patches, and rows or columns found as charts of
 ///                      their own, neighbour each other on their own lattice, however wide their gaps; the lines of a
 ///                      chart beside them count with theirs, so that their short first or last line ending beside it
 ///                      is refused, as a white patch there would scan the same; a short line of separate patches that
