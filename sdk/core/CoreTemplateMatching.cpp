@@ -251,7 +251,7 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     }
     // Along stripes about a patch wide, the alignment can lay the patches anywhere: no patch shows both its printed
     // edges along them, and the stripe runs on past the patches at the end, where a chart's print ends.
-    if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return ZR::RunsOnPastItsPatches(scan, list); })) {
+    if (ZR::RunsOnPastItsPatches(scan, lists)) {
         SDKLOG_printf("%s the aligned patches lie along print that runs on past them\n", kFlow);
         return true;
     }

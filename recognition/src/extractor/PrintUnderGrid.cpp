@@ -3693,9 +3693,23 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
            MissesPatchMiddles(scan, list, false, edges).has_value();
 }
 
-bool RunsOnPastItsPatches(const cv::Mat& scan, const PatchList& list)
+namespace {
+
+/// True when a valid patch of one of the lists other than `list` lies within half a patch of `at` along both axes.
+bool OnAnotherListsPatch(const std::vector<PatchList>& lists, const PatchList& list, const cv::Point2d& at)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+    return std::ranges::any_of(lists, [&](const PatchList& other) {
+        return &other != &list && std::ranges::any_of(other.patches_, [&](const Patch& patch) {
+            return patch.IsValid() && std::abs(patch.center.x - at.x) <= other.patchSize_.width / 2 &&
+                   std::abs(patch.center.y - at.y) <= other.patchSize_.height / 2;
+        });
+    });
+}
+
+/// RunsOnPastItsPatches for one of the lists.
+bool ListRunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list)
+{
+    if (list.rows_ == 0 || list.cols_ == 0)
         return false;
     const auto paper = PaperGrey(scan, list);
     const cv::Point2d row(list.direction_.x, list.direction_.y);
@@ -3729,7 +3743,9 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const PatchList& list)
                 past.center.x += sign * step * ahead.x;
                 past.center.y += sign * step * ahead.y;
                 const auto beyond = MiddleOf(scan, list, past);
-                if (beyond && beyond->solid && std::abs(beyond->grey - window->grey) <= kSplitDiff) {
+                // Another area of the definition may lie beside the list, its patches of any grey.
+                if (beyond && beyond->solid && std::abs(beyond->grey - window->grey) <= kSplitDiff &&
+                    !OnAnotherListsPatch(lists, list, {past.center.x, past.center.y})) {
                     ZR_LOG("%s(axis:%u): no patch shows both edges, and the grey %d of (%.1f, %.1f) runs on past "
                            "the list\n",
                            __func__, static_cast<unsigned>(along), window->grey, patch.center.x, patch.center.y);
@@ -3739,6 +3755,16 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const PatchList& list)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    return std::ranges::any_of(lists,
+                               [&](const PatchList& list) { return ListRunsOnPastItsPatches(scan, lists, list); });
 }
 
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)

@@ -2756,8 +2756,14 @@ TEST(PrintUnderGrid, FindsAListLaidAlongStripes)
         {"patches with gaps", GappedScan(6, 2, 3), GappedGrid(6, 2, 3), false},
     };
     for (const auto& [sheet, scan, list, expected] : cases)
-        EXPECT_EQ(ZR::RunsOnPastItsPatches(scan, list), expected) << sheet;
-    EXPECT_FALSE(ZR::RunsOnPastItsPatches(cv::Mat(), Grid()));
+        EXPECT_EQ(ZR::RunsOnPastItsPatches(scan, {list}), expected) << sheet;
+    // Two areas of one definition side by side, without a gap, their neighbouring patches of one grey.
+    const cv::Mat row = painted([](int, int) { return 120; }, 1, 4);
+    ZR::PatchList first = rowsFrom(0, 1, 2);
+    ZR::PatchList second = rowsFrom(0, 1, 2, 2);
+    EXPECT_TRUE(ZR::RunsOnPastItsPatches(row, {first}));
+    EXPECT_FALSE(ZR::RunsOnPastItsPatches(row, {first, second}));
+    EXPECT_FALSE(ZR::RunsOnPastItsPatches(cv::Mat(), {Grid()}));
 }
 
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
