@@ -3695,13 +3695,16 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 
 namespace {
 
-/// True when a valid patch of one of the lists other than `list` lies within half a patch of `at` along both axes.
-bool OnAnotherListsPatch(const std::vector<PatchList>& lists, const PatchList& list, const cv::Point2d& at)
+/// True when the middle half of a patch of `list` at `at` reaches onto a valid patch of one of the other lists: its
+/// middle lies within three quarters of a patch of `at` along both axes, as the patches of a column staggered by half a
+/// patch beside it do.
+bool ReachesAnotherListsPatch(const std::vector<PatchList>& lists, const PatchList& list, const cv::Point2d& at)
 {
     return std::ranges::any_of(lists, [&](const PatchList& other) {
         return &other != &list && std::ranges::any_of(other.patches_, [&](const Patch& patch) {
-            return patch.IsValid() && std::abs(patch.center.x - at.x) <= other.patchSize_.width / 2 &&
-                   std::abs(patch.center.y - at.y) <= other.patchSize_.height / 2;
+            return patch.IsValid() &&
+                   std::abs(patch.center.x - at.x) < 0.75 * (list.patchSize_.width + other.patchSize_.width) / 2 &&
+                   std::abs(patch.center.y - at.y) < 0.75 * (list.patchSize_.height + other.patchSize_.height) / 2;
         });
     });
 }
@@ -3745,7 +3748,7 @@ bool ListRunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>&
                 const auto beyond = MiddleOf(scan, list, past);
                 // Another area of the definition may lie beside the list, its patches of any grey.
                 if (beyond && beyond->solid && std::abs(beyond->grey - window->grey) <= kSplitDiff &&
-                    !OnAnotherListsPatch(lists, list, {past.center.x, past.center.y})) {
+                    !ReachesAnotherListsPatch(lists, list, {past.center.x, past.center.y})) {
                     ZR_LOG("%s(axis:%u): no patch shows both edges, and the grey %d of (%.1f, %.1f) runs on past "
                            "the list\n",
                            __func__, static_cast<unsigned>(along), window->grey, patch.center.x, patch.center.y);
