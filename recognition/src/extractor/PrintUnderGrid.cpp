@@ -3567,12 +3567,12 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             const double size = Extent(list.patchSize_, along);
             const double pitch = Coord(list.meanInterval_, along);
             const cv::Point2d ahead = along == Axis::X ? row : column;
-            // One pitch beyond the outer line where the list gives one; beside a lone patch, anywhere a gap of up to
-            // half a patch on.
+            // One pitch beyond the outer line where the list gives one; across a single strip or beside a lone
+            // patch, which give no pitch that way, anywhere a gap of up to half a patch on.
             std::vector<double> steps;
             if (count >= 2 && pitch > 0)
                 steps.push_back(pitch);
-            else if (list.rows_ == 1 && list.cols_ == 1)
+            else if (count == 1)
                 for (double step = size; step <= (1 + kMostLoneGap) * size; step += kLoneGapStep)
                     steps.push_back(step);
             for (const Patch& patch : list.patches_) {

@@ -452,10 +452,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      paper between them), or when, one pitch beyond the first or the last column, or row, two or
 ///                      more cells where the next line's patches would lie hold solid ink more than 40 grey levels
 ///                      darker than the paper, and no recognised patch (last columns of the chart, set apart by light
-///                      patches, dropped), or when one such cell, or, beside a chart of a single patch, a window of
-///                      its size anywhere up to half a patch beyond it, holds solid print more than 10 and at most
-///                      40 grey levels darker than the paper (a light patch that a noisy scan's paper threshold took
-///                      for paper, which would not be measured; a mark beside a chart is darker); with or without one,
+///                      patches, dropped), or when one such cell, or, beside a chart of a single patch or across
+///                      a single strip, a window of its size anywhere up to half a patch beyond it, holds solid print
+///                      more than 10 and at most 40 grey levels darker than the paper (a light patch, or a row of
+///                      them, that a noisy or uneven scan's paper threshold took for paper, which would not be
+///                      measured; a mark beside a chart is darker); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also

@@ -905,6 +905,21 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
     };
     for (const auto& [sheet, second, third, listed, found] : cases)
         EXPECT_EQ(ZR::LeavesOutALightPatch(strip(second, third), {Part({0, 1}, {0, listed})}), found) << sheet;
+
+    // Across a strip, which gives no pitch that way: a second row of the given grey below a listed row of three.
+    const struct {
+        const char* sheet;
+        int below;
+        bool found;
+    } across[] = {
+        {"a row of light patches across a strip", 212, true},
+        {"a row of the paper's white across a strip", 226, false},
+        {"bare paper across a strip", 230, false},
+    };
+    for (const auto& [sheet, below, found] : across) {
+        const cv::Mat scan = Scan([=](cv::Mat box, int row, int) { box.setTo(row == 0 ? 60 : below); }, 2, 3);
+        EXPECT_EQ(ZR::LeavesOutALightPatch(scan, {Part({0, 1}, {0, 3})}), found) << sheet;
+    }
 }
 
 TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)

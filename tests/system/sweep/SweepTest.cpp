@@ -1995,6 +1995,26 @@ std::vector<SweepCase> OtherPrints()
          noisy(2, 1, 14.8, 5.5, Palette::Target, 1.4, kShadow, 61274), Expect::RightOrRefused},
         {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", "grid, tinted paper or soft scan",
          noisy(2, 2, 14.6, 2, Palette::Target, 0.9, kBright, 96651), Expect::RightOrRefused},
+        // The first and last rows of a grid of three, in highlight tones 3 to 17 levels darker than the paper, lay
+        // above the paper's threshold of a scan whose column gains vary by 8 %: the middle row was read as a strip
+        // and measured alone, as success, and the light rows not at all.
+        {"Paper_uneven8pc_lightRowsAcrossAStrip_patch8p6_gap0p25_3x9_tiltm0p98_bright",
+         "grid, tinted paper or soft scan",
+         [] {
+             constexpr std::uint8_t kLightRows[2][9] = {{244, 235, 251, 250, 238, 252, 239, 238, 243},
+                                                        {250, 235, 249, 248, 244, 248, 237, 250, 250}};
+             constexpr unsigned kSeed = 2130120;
+             Chart chart = GridAtTopLeft(3, 9, Mm(8.6), Mm(0.25), Palette::Target, kSeed);
+             for (int column = 0; column < 9; ++column) {
+                 chart = chart.Painted(0, column, sim::Rgb::Grey(kLightRows[0][column]))
+                             .Painted(2, column, sim::Rgb::Grey(kLightRows[1][column]));
+             }
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 4;
+             scanning.unevenness = 0.08;
+             return Automatic(SheetFor(3, 9, Mm(8.6), Mm(0.25)).With(chart).Tilted(-0.98).On(scanning).Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -3550,6 +3570,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A light patch in no chart lies beside the chart's only one.
     {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", Verdict::Refused},
     {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", Verdict::Refused},
+    // Rows of light patches in no chart lie across a strip, which gives no pitch that way.
+    {"Paper_uneven8pc_lightRowsAcrossAStrip_patch8p6_gap0p25_3x9_tiltm0p98_bright", Verdict::Refused},
     // A bar beside the chart, narrower than its patches, drew its grid out by a line of cells that hold the bar's edge,
     // or the bar alone.
     {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
