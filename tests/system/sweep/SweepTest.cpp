@@ -12,6 +12,7 @@
 
 #include "PrinterTarget.h"
 
+#include "api/Library.h"
 #include "foundation/AlgorithmLog.h"
 #include "sheet/Definition.h"
 
@@ -65,6 +66,9 @@ struct Prepared {
     /// status 7; the second is judged.
     bool repeated = false;
     std::optional<KQ5_eRecogMode> firstMode; ///< Of the first of those requests, where it is another.
+    /// Read in the automatic type of the pre-measurement, whose record a host may measure straight away, in place of
+    /// a recognition request.
+    bool preMeasured = false;
 };
 
 struct SweepCase {
@@ -126,6 +130,16 @@ Prepared Automatic(const Sheet& sheet)
     prepared.sheet = sheet;
     prepared.printed = PrintedPatchesOf(sheet);
     return prepared;
+}
+
+/// The same sheet, read in the automatic type of the pre-measurement.
+std::function<Prepared()> PreMeasured(std::function<Prepared()> make)
+{
+    return [make = std::move(make)] {
+        Prepared setup = make();
+        setup.preMeasured = true;
+        return setup;
+    };
 }
 
 /// A printed sheet as scanned, with the chart definition made from its print, for the recognition `mode`.
@@ -3088,6 +3102,12 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              "separate patches, white among them", longWhiteRowBeside(6.5, 4.2, 0.7, kShadow, 77141)},
             {"WhiteRowEnd_1to11_of_3x11_patch8p2_gap5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright",
              "separate patches, white among them", longWhiteRowBeside(8.2, 5, 0, kBright, 77140)},
+            // Measured straight from the pre-measurement, whose record was not filled up: their paper-white patches
+            // went unmeasured as success.
+            {"WhiteCorner_0x0_of_4x3_patch8p2x8p5_gap3p5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright_premeasured",
+             "separate patches, white among them", PreMeasured(cornerBeside)},
+            {"WhiteRowEnd_1to11_of_3x11_patch6p5_gap4p2_5mm_beside_3x4_patch12p8_gap0_tilt0p7_shadow_premeasured",
+             "separate patches, white among them", PreMeasured(longWhiteRowBeside(6.5, 4.2, 0.7, kShadow, 77141))},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused},
             {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
@@ -3605,9 +3625,18 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
         return ZEZ_PatchRecognition(&outcome.confidence, record.get(), mode, given,
                                     setup.chart ? &*setup.chart : nullptr, setup.colours ? &*setup.colours : nullptr);
     };
-    outcome.result = recognise(setup.firstMode.value_or(setup.mode), &scan);
-    if (setup.repeated && outcome.result == 0)
-        outcome.result = recognise(setup.mode, nullptr);
+    if (setup.preMeasured) {
+        const tZEZ_PreMeasurementInput input{pixels.data, KQ5_SCAN_WIDTH, static_cast<unsigned>(pixels.rows),
+                                             KQ5_PREMEASURE_AUTO, MEASUREMENT_NORMAL};
+        const auto found = std::make_unique<tZEZ_PreMeasurementResult>();
+        outcome.result = ZEZ_PreMeasurement(found.get(), &input);
+        kq5::Core().GetBuffer().ReadPatchPositionData(record.get());
+        outcome.confidence = outcome.result == 0 ? static_cast<unsigned>(kq5::Core().GetConfidence()) : 0;
+    } else {
+        outcome.result = recognise(setup.firstMode.value_or(setup.mode), &scan);
+        if (setup.repeated && outcome.result == 0)
+            outcome.result = recognise(setup.mode, nullptr);
+    }
     outcome.premeasurementError = KQ5_GetPremeasurementError(nullptr, nullptr);
     outcome.record = record.get();
     const Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
