@@ -518,6 +518,16 @@ const TargetLayout kTargetLayouts[] = {
     // was set aside for its low confidence; its other 18 patches went unmeasured as success.
     {"22_BlackSpacers_Scaled1p15_ShortColumn", "printtarg 22", "-d2 -R -f29", "-i22 -b -a1.15 -R65186 -p180x240", 0.26,
      kShadow, kMayRefuse},
+    // The options that the instruments above do not yet show, and the ends of the range of scales.
+    {"41_Hexagons", "printtarg 41", "-d2 -R -f48", "-i41 -h -p120x160", -1, kShadow},
+    {"41_Scaled0p7", "printtarg 41", "-d2 -R -f60", "-i41 -a0.7 -p120x160", 1, kBright},
+    {"41_Scaled1p5", "printtarg 41", "-d2 -R -f30", "-i41 -a1.5 -p150x200", -0.5, kShadow},
+    {"i1_Hexagons", "printtarg i1", "-d2 -R -f40", "-ii1 -h -p120x160", 0.5, kBright, kMayRefuse},
+    {"22_Scaled0p7", "printtarg 22", "-d2 -R -f60", "-i22 -a0.7 -p120x160", 1.5, kShadow, kMayRefuse},
+    {"SS_BlackWhiteSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -b -p120x160", -1, kBright},
+    {"CM_BlackWhiteSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -b -p150x200", 1, kShadow},
+    {"CM_ColouredSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -c -p150x200", -1.5, kBright},
+    {"CM_Scaled1p5", "printtarg CM", "-d2 -R -f24", "-iCM -a1.5 -p200x260", 0.5, kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -3360,6 +3370,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
     {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
+    // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
+    {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
     {"Target_41_NoSpacers_Scaled0p83_WhiteRun", Verdict::Refused},
