@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 if [[ ${1:-} == --moved ]]; then
     old=$2
     new=$3
+    # sort and join must order the keys alike, whatever the caller's locale.
+    export LC_ALL=C
     # The cases that were right before, then each visit of theirs, as "case index area row column x y".
     awk -F'|' '$3 == "right" { print $2 }' "$old.verdicts" | sort >"$new.compared"
     number() { awk '{ n[$1]++; print $1, n[$1], $2, $3, $4, $5, $6 }' "$1"; }

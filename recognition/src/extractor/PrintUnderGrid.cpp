@@ -3239,9 +3239,11 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
 
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
     // may be short, so they all lie in one line. A print turned about reads from the other end, so among separate
-    // patches, each a chart of its own, the cells before the start of a line count as well; a chart beside another
-    // may begin after it.
+    // patches, and rows or columns that are charts of their own, the cells before the start of a line count as well;
+    // a chart beside another may begin after it. Only separate patches are filled up: before the start of a row or
+    // column that is a chart of its own, white patches would go unmeasured, and such cells refuse the sheet.
     std::vector<cv::Point2d> pastEnds;
+    bool unfilledStart = false;
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
         const PatchList& list = lists[first.list];
@@ -3253,7 +3255,7 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         if (pastEnds.empty())
             firstRow = row;
         for (const auto& [along, fromStart] : kLineEnds) {
-            if (fromStart && !isSeparatePatch(first.list))
+            if (fromStart && !isFoundLineByLine(first.list))
                 continue;
             const cv::Point2d ahead = (along == Axis::X ? row : column) * (fromStart ? -1.0 : 1.0);
             const cv::Point2d aside = along == Axis::X ? column : row;
@@ -3263,11 +3265,27 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             for (const cv::Point2d across : {aside, -aside}) {
                 // The neighbouring line, a pitch away, shows the grid's step along this one.
                 const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
-                if (!beside || (fromStart && !isSeparatePatch(beside->list)))
+                if (!beside || (fromStart && !isFoundLineByLine(beside->list)))
                     continue;
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
                 if (!besideNext || !areNeighbourLines(first, *beside, *besideNext, size, breadth))
                     continue;
+                // Rows or columns that are charts of their own are one print where they lie on one lattice: a line
+                // beside at another pitch than the next line across, on either side, or a step along it other than
+                // the steps before and after, is another chart's, which may begin elsewhere.
+                if (fromStart && !isSeparatePatch(first.list)) {
+                    const auto differ = [](const MeasuredCentre* from, const MeasuredCentre* to, double pitch) {
+                        const double length = to ? cv::norm(to->at - from->at) : pitch;
+                        return std::abs(length - pitch) > kSameGridShare * std::max(length, pitch);
+                    };
+                    const double apart = cv::norm(beside->at - first.at);
+                    const double pitch = cv::norm(besideNext->at - beside->at);
+                    if (differ(&first, nextAlong(first.at, -across, ahead, breadth / 2, reach), apart) ||
+                        differ(beside, nextAlong(beside->at, across, ahead, breadth / 2, reach), apart) ||
+                        differ(beside, nextAlong(beside->at, -ahead, aside, size / 2, reach), pitch) ||
+                        differ(besideNext, nextAlong(besideNext->at, ahead, aside, size / 2, reach), pitch))
+                        continue;
+                }
                 const cv::Point2d shift = beside->at - first.at;
                 const cv::Point2d step = besideNext->at - beside->at;
                 // The line runs on where its next patch lies within the cells that it may lack between two of its
@@ -3297,14 +3315,21 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 }
                 if (!runsOn && isPaper(list, first.at + step)) {
                     pastEnds.push_back(first.at + step);
+                    unfilledStart = unfilledStart || (fromStart && !isSeparatePatch(first.list));
                     if (fills && isSeparatePatch(first.list))
                         fillShortLine(*fills, first, step, shift);
                 }
             }
         }
     }
-    if (LieAtOneEndOfOneLine(pastEnds, firstRow, measured, paper.CellReach()))
-        return false;
+    if (LieAtOneEndOfOneLine(pastEnds, firstRow, measured, paper.CellReach())) {
+        if (!unfilledStart)
+            return false;
+        ZR_LOG("%s: cells of the paper's grey before the start of a row or column that is a chart of its own, first at "
+               "(%.1f, %.1f)\n",
+               __func__, pastEnds.front().x, pastEnds.front().y);
+        return true;
+    }
     ZR_LOG("%s: cells of the paper's grey past the ends of more than one line, first at (%.1f, %.1f)\n", __func__,
            pastEnds.front().x, pastEnds.front().y);
     return true;

@@ -415,7 +415,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
 ///                      or missed; among separate patches, each a chart of its own, cells before the start of a line
 ///                      count too, as a print turned about begins with its short line, so that white patches at both
-///                      ends of one column are refused; separate patches, and rows or columns found as charts of
+///                      ends of one column are refused; among rows, or columns, found as charts of their own, which are
+///                      not filled up, a run of such cells before a line's start, or after the first line's end, is
+///                      refused even in one line (white patches there, which a chart of its own leaves out, would
+///                      go unmeasured), unless the line beside lies at a pitch more than 5 % off that of the next
+///                      line across, on either side, or takes a step along it more than 5 % off its steps before and
+///                      after, as another chart's a wider space apart that begins elsewhere does; two such charts on
+///                      one lattice, or of one line each, scan as one print with white patches, and are refused;
+///                      separate patches, and rows or columns found as charts of
 ///                      their own, neighbour each other on their own lattice, however wide their gaps; the lines of a
 ///                      chart beside them count with theirs, so that their short first or last line ending beside it
 ///                      is refused, as a white patch there would scan the same; a short line of separate patches that

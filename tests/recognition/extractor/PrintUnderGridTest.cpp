@@ -509,6 +509,13 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
         return lists;
     };
     const cv::Range all(0, 4);
+    // Another chart of one column, printed 40 pixels further out than the grid's pitch, from the second row on.
+    constexpr double kSpace = 40;
+    cv::Mat ragged = scan({0, 4, 8, 12});
+    for (int row = 1; row < 4; ++row)
+        ragged(cv::Rect(kLeft - static_cast<int>(kSpace), kTop + row * kSide, kSide, kSide)).setTo(50 + 20 * row);
+    std::vector<ZR::PatchList> raggedLists = columns({all, all, all, all});
+    raggedLists.front() = Part({1, 4}, {0, 1}, {-kSpace, 0});
     const struct {
         const char* sheet;
         cv::Mat scan;
@@ -529,6 +536,12 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
         {"a short last row", scan({14, 15}), columns({all, all, {0, 3}, {0, 3}}), false},
         {"an inner column short of a patch it missed", scan({}), columns({all, {0, 3}, all, all}), true},
         {"one chart that holds the white cell", scan({13}), {Part(all, {0, 4})}, false},
+        // A row or column that is a chart of its own is not filled up: before its start, and at the first line's end,
+        // a white patch would go unmeasured.
+        {"the first column short at its start", scan({0}), columns({{1, 4}, all, all, all}), true},
+        {"the last column short at its start", scan({3}), columns({all, all, all, {1, 4}}), true},
+        {"the first column short at its end", scan({12}), columns({{0, 3}, all, all, all}), true},
+        {"a first column that begins a row later, a wider space apart", ragged, raggedLists, false},
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;

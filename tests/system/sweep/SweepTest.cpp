@@ -3243,6 +3243,51 @@ std::vector<SweepCase> WhiteLinesInsideGrids()
              grid(3, 3, false, 8.5, 0.5, -0.95, kShadow, 95014), Expect::RightOrRefused}};
 }
 
+/// Grids of few rows whose gaps down are wider than across, each row found as a chart of its own: white patches at the
+/// start of the last row, which no edge bounds, went unmeasured. And a ragged print that truly begins elsewhere, one
+/// row a wider space below three, which stays to be read.
+std::vector<SweepCase> RowsFoundAloneWithAShortStart()
+{
+    const auto whiteStart = [](int rows, int columns, int white, double patchMm, double acrossMm, double downMm,
+                               double tilt, int scanner, unsigned seed) {
+        return [=] {
+            const double patch = Mm(patchMm);
+            Chart chart = Chart(rows, columns)
+                              .At(kLeft, kTop)
+                              .Patches(patch)
+                              .Gaps(Mm(acrossMm), Mm(downMm))
+                              .Coloured(Palette::Distinct, seed);
+            for (int column = 0; column < white; ++column)
+                chart = chart.Painted(rows - 1, column, sim::kPaperWhite);
+            return Automatic(SheetFor(rows, columns, patch, Mm(acrossMm), Mm(downMm))
+                                 .With(chart)
+                                 .Tilted(tilt)
+                                 .On(ScannerNumber(scanner))
+                                 .Seeded(seed));
+        };
+    };
+    const auto raggedBelow = [] {
+        const double patch = Mm(7.9);
+        const double across = Mm(1.75);
+        const double down = Mm(3);
+        const double space = Mm(6);
+        const Chart above =
+            Chart(3, 10).At(kLeft, kTop).Patches(patch).Gaps(across, down).Coloured(Palette::Distinct, 61274);
+        const double top = kTop + 3 * (patch + down) - down + space;
+        const Chart below = Chart(1, 8)
+                                .At(kLeft + 2 * (patch + across), top)
+                                .Patches(patch)
+                                .Gaps(across, down)
+                                .Coloured(Palette::Distinct, 61275);
+        const Sheet sheet(cvCeil(2 * kLeft + 10 * (patch + across) - across), cvCeil(top + patch + kBottom));
+        return Automatic(sheet.With(above).With(below).Tilted(1.1).On(ScannerNumber(kBright)).Seeded(61274));
+    };
+    return {{"WhiteRowStart_5_of_3x9_patch8p8_gaps2x2_tilt0p3_bright", "rows found alone, white at a start",
+             whiteStart(3, 9, 5, 8.8, 2, 2, 0.3, kBright, 73099), Expect::RightOrRefused},
+            {"RaggedStart_1x8_6mm_below_3x10_patch7p9_gaps1p75x3_tilt1p1_bright", "rows found alone, white at a start",
+             raggedBelow}};
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -3286,6 +3331,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), barsBesideCharts.begin(), barsBesideCharts.end());
     const std::vector<SweepCase> whiteLines = WhiteLinesInsideGrids();
     cases.insert(cases.end(), whiteLines.begin(), whiteLines.end());
+    const std::vector<SweepCase> shortStarts = RowsFoundAloneWithAShortStart();
+    cases.insert(cases.end(), shortStarts.begin(), shortStarts.end());
     return cases;
 }
 
@@ -3459,6 +3506,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A middle line of white patches, which no edge bounds, inside a grid of narrow gaps.
     {"WhiteRow_middle_of_3x5_patch8p9_gap1_tilt0p8_bright", Verdict::Refused},
     {"WhiteColumn_middle_of_3x3_patch8p5_gap0p5_tiltm0p95_shadow", Verdict::Refused},
+    // Rows found as charts of their own, the last one's first patches white: nothing tells them from a short row.
+    {"WhiteRowStart_5_of_3x9_patch8p8_gaps2x2_tilt0p3_bright", Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
     // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
