@@ -249,6 +249,12 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
                       kFlow);
         return true;
     }
+    // Along stripes about a patch wide, the alignment can lay the patches anywhere: no patch shows both its printed
+    // edges along them, and the stripe runs on past the patches at the end, where a chart's print ends.
+    if (ZR::RunsOnPastItsPatches(scan, lists)) {
+        SDKLOG_printf("%s the aligned patches lie along print that runs on past them\n", kFlow);
+        return true;
+    }
     // A definition laid a few pixels off the print would have its patches measured off their middles, which their
     // printed edges show.
     if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return ZR::MissesPrintedEdges(scan, list); })) {

@@ -137,6 +137,14 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
 /// axis. The outer patches are judged too, so the scan must be the one that shows their print's ends, not one masked
 /// round the areas. The scan is 8-bit grey, in the list's coordinates.
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
+/// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
+/// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
+/// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch
+/// wide, along their length. Every
+/// patch of a chart is bounded on each side by a gap or another grey, but for neighbours of its own grey, as in ramps
+/// or runs of one tone without gaps, and where a chart's patches all lack an edge along an axis, its print still ends
+/// at its outer patches. The scan is 8-bit grey, in the lists' coordinates.
+bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// The errors of `MissesPrintedEdges` by axis: kPatchWidthDeviationError where the list misses its print along x,
 /// kPatchHeightDeviationError along y. The outer patches are judged too by fainter edges, as a light patch shows on
 /// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside

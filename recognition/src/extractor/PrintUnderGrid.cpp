@@ -3718,6 +3718,83 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
            MissesPatchMiddles(scan, list, false, edges).has_value();
 }
 
+namespace {
+
+/// True when the middle half of a patch of `list` at `at` reaches onto a valid patch of one of the other lists: its
+/// middle lies within three quarters of a patch of `at` along both axes, as the patches of a column staggered by half a
+/// patch beside it do.
+bool ReachesAnotherListsPatch(const std::vector<PatchList>& lists, const PatchList& list, const cv::Point2d& at)
+{
+    return std::ranges::any_of(lists, [&](const PatchList& other) {
+        return &other != &list && std::ranges::any_of(other.patches_, [&](const Patch& patch) {
+            return patch.IsValid() &&
+                   std::abs(patch.center.x - at.x) < 0.75 * (list.patchSize_.width + other.patchSize_.width) / 2 &&
+                   std::abs(patch.center.y - at.y) < 0.75 * (list.patchSize_.height + other.patchSize_.height) / 2;
+        });
+    });
+}
+
+/// RunsOnPastItsPatches for one of the lists.
+bool ListRunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list)
+{
+    if (list.rows_ == 0 || list.cols_ == 0)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    for (const Axis along : kAxes) {
+        const bool alongX = along == Axis::X;
+        const unsigned count = alongX ? list.cols_ : list.rows_;
+        const double size = Extent(list.patchSize_, along);
+        if (size < kLeastEdgeSearch || Extent(list.patchSize_, Other(along)) < kLeastEdgeSearch)
+            continue;
+        // Where one patch shows both edges, the list lies on print bounded as a chart's patches are.
+        const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, along, false);
+        if (std::ranges::any_of(shown, [](const ShownEdges& edges) { return edges.low && edges.high; }))
+            continue;
+        const double pitch = Coord(list.meanInterval_, along);
+        const double step = count >= 2 && pitch > 0 ? pitch : size;
+        const cv::Point2d ahead = alongX ? row : cv::Point2d(-row.y, row.x);
+        for (const Patch& patch : list.patches_) {
+            if (patch.row >= list.rows_ || patch.column >= list.cols_)
+                continue;
+            const ShownEdges& edges = shown[patch.row * list.cols_ + patch.column];
+            const unsigned at = alongX ? patch.column : patch.row;
+            const auto window = MiddleOf(scan, list, patch);
+            // A patch so near the paper's grey shows no edge against it, and the paper runs on past it.
+            if (!edges.measured || !window || !window->solid || (paper && std::abs(window->grey - *paper) <= kEdgeStep))
+                continue;
+            for (const int sign : {-1, +1}) {
+                const bool outer = sign < 0 ? at == 0 : at + 1 == count;
+                if (!outer || (sign < 0 ? edges.low : edges.high))
+                    continue;
+                Patch past = patch;
+                past.center.x += sign * step * ahead.x;
+                past.center.y += sign * step * ahead.y;
+                const auto beyond = MiddleOf(scan, list, past);
+                // Another area of the definition may lie beside the list, its patches of any grey.
+                if (beyond && beyond->solid && std::abs(beyond->grey - window->grey) <= kSplitDiff &&
+                    !ReachesAnotherListsPatch(lists, list, {past.center.x, past.center.y})) {
+                    ZR_LOG("%s(axis:%u): no patch shows both edges, and the grey %d of (%.1f, %.1f) runs on past "
+                           "the list\n",
+                           __func__, static_cast<unsigned>(along), window->grey, patch.center.x, patch.center.y);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    return std::ranges::any_of(lists,
+                               [&](const PatchList& list) { return ListRunsOnPastItsPatches(scan, lists, list); });
+}
+
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)

@@ -216,6 +216,12 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          on its lattice a line or more off, with a line of patches on bare paper.
 ///          In RECOG_DEFINITION a density mismatch fails too (2121, the error staying the density mismatch) where
 ///          any one aligned patch lies on print that is not of one grey, as on stripes wider than half a patch.
+///          It fails so too, whatever the alignment's verdict (the error staying the first one recorded), where
+///          along either axis no aligned patch shows both of its printed edges and the print under a patch at the
+///          chart's end, more than 24 grey levels from the paper's, runs on in its grey a pitch beyond it, where no
+///          other area has a patch: the patches lie along stripes about a patch wide, each on one grey. A chart's
+///          patches may all lack an edge along an axis (ramps, neighbours of one grey without gaps), but its print
+///          ends at its outer patches.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two

@@ -2723,6 +2723,62 @@ TEST(PrintUnderGrid, FindsAListLaidOffItsPrint)
     EXPECT_FALSE(ZR::MissesPrintedEdges(cv::Mat(), Grid(kManyRows, kManyColumns)));
 }
 
+TEST(PrintUnderGrid, FindsAListLaidAlongStripes)
+{
+    // Stripes printed across five rows of cells, a patch wide or a little narrower, dark and light by turns.
+    const auto stripes = [](int width) {
+        return Scan(
+            [width](cv::Mat box, int, int column) {
+                for (int x = 0; x < box.cols; ++x)
+                    box.col(x).setTo((column * kSide + x) / width % 2 ? 60 : 190);
+            },
+            5, kColumns);
+    };
+    const auto rowsFrom = [](int first, int rows, int columns, int firstColumn = 0) {
+        ZR::PatchList list = Grid(rows, columns);
+        const cv::Point2d by(firstColumn * kSide, first * kSide);
+        MovePatches(
+            list, [](const ZR::Patch&) { return true; }, by);
+        list.rect_ = ZR::ImageRect::FromCvRect(
+            cv::Rect(kLeft + cvRound(by.x), kTop + cvRound(by.y), columns * kSide, rows * kSide));
+        list.meanInterval_ = {kSide, kSide};
+        return list;
+    };
+    const auto painted = [](const std::function<int(int, int)>& tone, int rows, int columns) {
+        return Scan([&](cv::Mat box, int row, int column) { box.setTo(tone(row, column)); }, rows, columns);
+    };
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        ZR::PatchList list;
+        bool expected;
+    } cases[] = {
+        {"two rows in the middle of stripes a patch wide", stripes(kSide), rowsFrom(1, 2, kColumns), true},
+        {"stripes narrower than a patch", stripes(100), rowsFrom(2, 2, kColumns), true},
+        {"a single patch on a dark stripe", stripes(kSide), rowsFrom(2, 1, 1, 1), true},
+        {"two rows at the stripes' end, which bounds only the first", stripes(kSide), rowsFrom(0, 2, kColumns), true},
+        // Charts whose patches show no edge between neighbours, but whose print ends with them.
+        {"gapless rows each of one grey", painted([](int row, int) { return 60 + 60 * row; }, 2, 4), rowsFrom(0, 2, 4),
+         false},
+        {"gapless ramps", painted([](int row, int column) { return 50 + 80 * row + 2 * column; }, 2, 4),
+         rowsFrom(0, 2, 4), false},
+        {"a gapless chart of one grey", painted([](int, int) { return 120; }, 2, 3), rowsFrom(0, 2, 3), false},
+        {"a ramp from the paper's white", painted([](int, int column) { return 230 - 12 * column; }, 1, 4),
+         rowsFrom(0, 1, 4), false},
+        {"a single patch", painted([](int, int) { return 90; }, 1, 1), rowsFrom(0, 1, 1), false},
+        {"patches with gaps", GappedScan(6, 2, 3), GappedGrid(6, 2, 3), false},
+    };
+    for (const auto& [sheet, scan, list, expected] : cases)
+        EXPECT_EQ(ZR::RunsOnPastItsPatches(scan, {list}), expected) << sheet;
+    // Two areas of one definition side by side, without a gap, their neighbouring patches of one grey.
+    const cv::Mat row = painted([](int, int) { return 120; }, 1, 4);
+    ZR::PatchList first = rowsFrom(0, 1, 2);
+    ZR::PatchList second = rowsFrom(0, 1, 2, 2);
+    EXPECT_TRUE(ZR::RunsOnPastItsPatches(row, {first}));
+    EXPECT_FALSE(ZR::RunsOnPastItsPatches(row, {first, second}));
+    EXPECT_FALSE(ZR::RunsOnPastItsPatches(cv::Mat(), {Grid()}));
+}
+
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
 {
     // Charts of two or three patches, whose grid is a few pixels larger than the print, as where a border round the

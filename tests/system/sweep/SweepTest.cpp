@@ -733,8 +733,8 @@ std::vector<SweepCase> FewDefinedRows()
 }
 
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
-/// picture; and stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
-/// for in the definition mode after the automatic mode.
+/// picture; stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
+/// for in the definition mode after the automatic mode; and stripes about a patch wide under a chart of one row.
 std::vector<SweepCase> DefinedStripes()
 {
     struct Stripes {
@@ -758,7 +758,8 @@ std::vector<SweepCase> DefinedStripes()
                              {20, false, false},
                              {20, true, true},
                              {65, false, true, 2, 8, 84, 63, 237, 2, 0.91, 0, 5},
-                             {65, false, true, 2, 8, 84, 63, 237, 2, 0.91, 0, 5, true}};
+                             {65, false, true, 2, 8, 84, 63, 237, 2, 0.91, 0, 5, true},
+                             {97, true, false, 1, 5, 96, 58, 239, 1, 0.82, 1, 1}};
     std::vector<SweepCase> cases;
     int index = 0;
     for (const Stripes& kind : kinds) {
@@ -3378,6 +3379,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft_after_auto", Verdict::Refused},
+    // The row lies along one stripe, every patch on its grey, and the alignment has nothing to place it by along it.
+    {"DefinedStripes_97px_1x5_patch96px", Verdict::Refused},
     {"DefinedStripes_20px_picture", Verdict::Refused},
     {"DefinedStripes_20px", Verdict::Refused},
     {"DefinedStripes_40px", Verdict::Refused},
