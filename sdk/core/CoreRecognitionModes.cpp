@@ -362,6 +362,18 @@ void CVelmarchCore::evaluatePreMeasurement()
     evaluateConfidence(nullptr);
     if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
         m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
+    // A short line of separate patches is filled up here too, or a paper-white patch at its end, which scans as the
+    // bare paper there, would go unmeasured on a sheet measured straight from the pre-measurement. The charts and the
+    // measuring sequence are made again from the lists.
+    if ((m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0 &&
+        m_pPatchExtractor->FillShortLineOfSeparatePatches() > 0) {
+        const PatchLists filled = m_pPatchExtractor->cisPatchLists_;
+        const int taken = m_pPatchExtractor->SetWholePatchLists(filled, false, nullptr);
+        SDKLOG_printf("%s SetWholePatchLists(filled) -> %s\n", __func__, ZR::ResultName(taken));
+        // Without its sequence the record would measure nothing of the print, or not all of it.
+        if (taken != SUCCESS)
+            m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+    }
     if (LacksValidPatches(m_pPatchExtractor->cisPatchLists_))
         m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
     SDKLOG_printf("%s -> m_confidence=%08x\n", __func__, m_confidence);

@@ -12,6 +12,7 @@
 
 #include "PrinterTarget.h"
 
+#include "api/Library.h"
 #include "foundation/AlgorithmLog.h"
 #include "sheet/Definition.h"
 
@@ -65,6 +66,9 @@ struct Prepared {
     /// status 7; the second is judged.
     bool repeated = false;
     std::optional<KQ5_eRecogMode> firstMode; ///< Of the first of those requests, where it is another.
+    /// Read in the automatic type of the pre-measurement, whose record a host may measure straight away, in place of
+    /// a recognition request.
+    bool preMeasured = false;
 };
 
 struct SweepCase {
@@ -126,6 +130,16 @@ Prepared Automatic(const Sheet& sheet)
     prepared.sheet = sheet;
     prepared.printed = PrintedPatchesOf(sheet);
     return prepared;
+}
+
+/// The same sheet, read in the automatic type of the pre-measurement.
+std::function<Prepared()> PreMeasured(std::function<Prepared()> make)
+{
+    return [make = std::move(make)] {
+        Prepared setup = make();
+        setup.preMeasured = true;
+        return setup;
+    };
 }
 
 /// A printed sheet as scanned, with the chart definition made from its print, for the recognition `mode`.
@@ -504,6 +518,16 @@ const TargetLayout kTargetLayouts[] = {
     // was set aside for its low confidence; its other 18 patches went unmeasured as success.
     {"22_BlackSpacers_Scaled1p15_ShortColumn", "printtarg 22", "-d2 -R -f29", "-i22 -b -a1.15 -R65186 -p180x240", 0.26,
      kShadow, kMayRefuse},
+    // The options that the instruments above do not yet show, and the ends of the range of scales.
+    {"41_Hexagons", "printtarg 41", "-d2 -R -f48", "-i41 -h -p120x160", -1, kShadow},
+    {"41_Scaled0p7", "printtarg 41", "-d2 -R -f60", "-i41 -a0.7 -p120x160", 1, kBright},
+    {"41_Scaled1p5", "printtarg 41", "-d2 -R -f30", "-i41 -a1.5 -p150x200", -0.5, kShadow},
+    {"i1_Hexagons", "printtarg i1", "-d2 -R -f40", "-ii1 -h -p120x160", 0.5, kBright, kMayRefuse},
+    {"22_Scaled0p7", "printtarg 22", "-d2 -R -f60", "-i22 -a0.7 -p120x160", 1.5, kShadow, kMayRefuse},
+    {"SS_BlackWhiteSpacers", "printtarg SS", "-d2 -R -f60", "-iSS -b -p120x160", -1, kBright},
+    {"CM_BlackWhiteSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -b -p150x200", 1, kShadow},
+    {"CM_ColouredSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -c -p150x200", -1.5, kBright},
+    {"CM_Scaled1p5", "printtarg CM", "-d2 -R -f24", "-iCM -a1.5 -p200x260", 0.5, kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -3109,6 +3133,12 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              "separate patches, white among them", longWhiteRowBeside(6.5, 4.2, 0.7, kShadow, 77141)},
             {"WhiteRowEnd_1to11_of_3x11_patch8p2_gap5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright",
              "separate patches, white among them", longWhiteRowBeside(8.2, 5, 0, kBright, 77140)},
+            // Measured straight from the pre-measurement, whose record was not filled up: their paper-white patches
+            // went unmeasured as success.
+            {"WhiteCorner_0x0_of_4x3_patch8p2x8p5_gap3p5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright_premeasured",
+             "separate patches, white among them", PreMeasured(cornerBeside)},
+            {"WhiteRowEnd_1to11_of_3x11_patch6p5_gap4p2_5mm_beside_3x4_patch12p8_gap0_tilt0p7_shadow_premeasured",
+             "separate patches, white among them", PreMeasured(longWhiteRowBeside(6.5, 4.2, 0.7, kShadow, 77141))},
             {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright",
              "marks and two charts", below, Expect::RightOrRefused},
             {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", "marks and two charts",
@@ -3410,6 +3440,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
     {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
+    // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
+    {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
     {"Target_CM_Scaled0p7_Tiltm1", Verdict::Refused},
     {"Target_41_NoSpacers_Scaled0p83_WhiteRun", Verdict::Refused},
@@ -3679,9 +3711,18 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
         return ZEZ_PatchRecognition(&outcome.confidence, record.get(), mode, given,
                                     setup.chart ? &*setup.chart : nullptr, setup.colours ? &*setup.colours : nullptr);
     };
-    outcome.result = recognise(setup.firstMode.value_or(setup.mode), &scan);
-    if (setup.repeated && outcome.result == 0)
-        outcome.result = recognise(setup.mode, nullptr);
+    if (setup.preMeasured) {
+        const tZEZ_PreMeasurementInput input{pixels.data, KQ5_SCAN_WIDTH, static_cast<unsigned>(pixels.rows),
+                                             KQ5_PREMEASURE_AUTO, MEASUREMENT_NORMAL};
+        const auto found = std::make_unique<tZEZ_PreMeasurementResult>();
+        outcome.result = ZEZ_PreMeasurement(found.get(), &input);
+        kq5::Core().GetBuffer().ReadPatchPositionData(record.get());
+        outcome.confidence = outcome.result == 0 ? static_cast<unsigned>(kq5::Core().GetConfidence()) : 0;
+    } else {
+        outcome.result = recognise(setup.firstMode.value_or(setup.mode), &scan);
+        if (setup.repeated && outcome.result == 0)
+            outcome.result = recognise(setup.mode, nullptr);
+    }
     outcome.premeasurementError = KQ5_GetPremeasurementError(nullptr, nullptr);
     outcome.record = record.get();
     const Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
