@@ -294,10 +294,21 @@ bool CVelmarchCore::acceptVerdict(const char* operation, int verdict)
 int CVelmarchCore::adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode)
 {
     PatchLists& lists = *result.alignedPatchLists;
+    unsigned beyondReach = 0;
     for (unsigned area = 0; area < lists.size(); ++area) {
         const unsigned outside = m_pPatchExtractor->CheckPatchListForMargins(lists[area], 0);
         SDKLOG_printf("CheckPatchListForMargins -> area=%u, outRangePatch=%u, inRangePatch=%u\n", area, outside,
                       lists[area].ValidNumber());
+        beyondReach += outside;
+    }
+    // A print of another size than defined can run on into the margins, where the head cannot reach: the aligned
+    // patches that lie there would not be measured, and the print is not the chart defined. The automatic mode refuses
+    // its grid so; here the aligned patches are the result.
+    const bool otherSize = (m_warn_confidence & ZR::ConfidenceFlag::kTmSizeMismatchWarning) != 0;
+    if (mode == RECOG_DEFINITION && otherSize && beyondReach > 0) {
+        SDKLOG_printf("%s the print of another size runs on beyond the head's reach\n", kFlow);
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
     }
     if (!adoptPatchLists(kFlow, lists))
         return err::kMatchingListsRefused;

@@ -217,23 +217,38 @@ TEST(Recognition, ReportsADefinitionThatDoesNotFitAndGoesOnToTheNextSheet)
 TEST(Recognition, RefusesAPrintTallerThanDefinedThatRunsOnBeyondTheHeadsReach)
 {
     // Printed 15 % taller than defined: the alignment scales the definition to it, and the grid read through its mask
-    // is right. Where the print's last row then lies below the reach of the head, in the bottom margin, that row would
-    // go unmeasured, and the print is not the chart defined.
+    // is right, as are the aligned patches of the definition mode. Where the print's last row then lies below the
+    // reach of the head, in the bottom margin, that row would go unmeasured, and the print is not the chart defined:
+    // the automatic mode raises the error bit, the definition mode, whose result the aligned patches are, fails.
     const struct {
         const char* name;
         double top;
         bool beyondReach;
     } cases[] = {{"within reach", 150, false}, {"its last row beyond reach", 300, true}};
-    for (const auto& [name, top, beyondReach] : cases) {
-        SCOPED_TRACE(name);
-        const Chart chart = Chart(6, 7).At(180, top);
-        const Sheet defined = Sheet::Small().With(chart);
-        Host host;
-        ASSERT_TRUE(host.Feed(Fed(Sheet::Small().With(chart.Patches(120, 138)))));
-        ASSERT_TRUE(host.Capture());
-        ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
-        EXPECT_EQ(Error(), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
-        EXPECT_EQ((Confidence() & 0x00400000U) != 0, beyondReach);
+    for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION}) {
+        for (const auto& [name, top, beyondReach] : cases) {
+            SCOPED_TRACE(std::string(mode == RECOG_AUTO ? "automatic, " : "definition, ") + name);
+            const Chart chart = Chart(6, 7).At(180, top);
+            const Sheet defined = Sheet::Small().With(chart);
+            const Sheet printed = Sheet::Small().With(chart.Patches(120, 138));
+            Host host;
+            ASSERT_TRUE(host.Feed(Fed(printed)));
+            ASSERT_TRUE(host.Capture());
+            const Host::Outcome recognised = Recognise(host, mode, defined, Given::Colours);
+            // The error first recorded stays.
+            EXPECT_EQ(Error(), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
+            if (mode == RECOG_AUTO) {
+                ASSERT_TRUE(recognised);
+                EXPECT_EQ((Confidence() & 0x00400000U) != 0, beyondReach);
+            } else if (beyondReach) {
+                EXPECT_FALSE(recognised);
+                EXPECT_EQ(Host::Status().sdkStatus, SDK_WAIT_ERROR_PREMEASURE);
+            } else {
+                ASSERT_TRUE(recognised);
+                ASSERT_TRUE(host.Measure());
+                EXPECT_TRUE(host.ReadsColours(printed.Patches()));
+            }
+        }
     }
 }
 

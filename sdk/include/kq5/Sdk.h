@@ -213,7 +213,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          the checks below of the print under them and of their printed edges, and fails as a first request in
 ///          RECOG_DEFINITION would. A print that differs in size and whose greys under the aligned
 ///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
-///          on its lattice a line or more off, with a line of patches on bare paper.
+///          on its lattice a line or more off, with a line of patches on bare paper. In RECOG_DEFINITION a print of
+///          another size than defined fails so too (2121, the error staying the size mismatch) where an aligned patch
+///          lies beyond the head's reach: the print runs on into the margins, and its patches there would not be
+///          measured. A print of the defined size whose last rows lie there is measured without them.
 ///          In RECOG_DEFINITION a density mismatch fails too (2121, the error staying the density mismatch) where
 ///          any one aligned patch lies on print that is not of one grey, as on stripes wider than half a patch.
 ///          It fails so too, whatever the alignment's verdict (the error staying the first one recorded), where
@@ -533,7 +536,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      print of another size than defined (the size mismatch of KQ5_GetPremeasurementError) and a
 ///                      patch of the grid read was left out as beyond the head's reach: the print, larger than its
 ///                      definition, runs on into the margins, and its patches there would not be measured (a print
-///                      of another size that keeps within them is measured, the error telling the mismatch).
+///                      of another size that keeps within them is measured, the error telling the mismatch). In
+///                      RECOG_DEFINITION the recognition fails so instead (2121; see KQ5_StartPatchRecognition).
 ///                      In RECOG_AUTO, 0x00400000 also when a row or a column of a grid holds a cell beyond the head's
 ///                      reach and a printed patch within it: each chart is measured as a block of rows and columns,
 ///                      so that line would go unmeasured whole, as where a print askew on its paper has a corner cell

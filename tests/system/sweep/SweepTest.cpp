@@ -1035,6 +1035,44 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                                 Given::DefinitionForAutomatic);
                      },
                      Expect::RightOrRefused});
+    // The same in the definition mode, where the aligned patches are the result and those beyond the reach go.
+    cases.push_back({"Defined_SS_printedTaller15pc", "definition mode, target",
+                     [] {
+                         return StretchedTarget("-d2 -R -f30", "-iSS -a1.2 -p150x200", 1.15, 1.274, kBright,
+                                                Given::DefinitionForDefinitionMode);
+                     },
+                     Expect::RightOrRefused});
+    // A grid printed 6 % larger than defined, beyond what a print may differ by, whose last row lies 5 mm into the
+    // bottom margin: the definition mode aligned it right, left that row out as beyond the head's reach and measured
+    // the rest as success.
+    cases.push_back(
+        {"Defined_larger6pc_4x6_patch12_gap3_lastRowBeyondReach_tiltm0p3_bright", "definition mode, grid",
+         [] {
+             const double patch = Mm(12);
+             const double gap = Mm(3);
+             const Chart chart = Chart(4, 6).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 8131);
+             const double lastRowMiddle = kTop + 3 * (patch + gap) + patch / 2;
+             const Sheet printed =
+                 Sheet(cvCeil(2 * kLeft + 6 * (patch + gap) - gap), cvRound(lastRowMiddle - Mm(5) + Mm(34)))
+                     .With(chart);
+             Prepared setup =
+                 Defined(printed, printed.Tilted(-0.3).On(Scanner::BrightBacking()).Seeded(8131), RECOG_DEFINITION);
+             // Smaller by 1 / 1.06 about the middle of the page.
+             constexpr double kLarger = 1.06;
+             tKQ5_AreaPosition& position = setup.chart->positions[0];
+             const cv::Point2d middle(setup.chart->sheetWidth / 2.0, setup.chart->sheetHeight / 2.0);
+             const cv::Size2d size(position.patchWidth / kLarger, position.patchHeight / kLarger);
+             const cv::Point2d centre((position.left + position.patchWidth / 2.0 - middle.x) / kLarger + middle.x,
+                                      (position.top + position.patchHeight / 2.0 - middle.y) / kLarger + middle.y);
+             position.intervalX = static_cast<std::uint32_t>(std::lround(position.intervalX / kLarger));
+             position.intervalY = static_cast<std::uint32_t>(std::lround(position.intervalY / kLarger));
+             position.patchWidth = static_cast<std::uint32_t>(std::lround(size.width));
+             position.patchHeight = static_cast<std::uint32_t>(std::lround(size.height));
+             position.left = static_cast<std::uint32_t>(std::lround(centre.x - size.width / 2));
+             position.top = static_cast<std::uint32_t>(std::lround(centre.y - size.height / 2));
+             return setup;
+         },
+         Expect::RightOrRefused});
     return cases;
 }
 
@@ -3500,8 +3538,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_i1_printedTaller14pc", Verdict::Refused},
     {"Defined_smaller6pc_8x5_patch7p3_gap4_tiltm0p1_shadow", Verdict::Refused},
     {"Defined_41_printedTaller15pc", Verdict::Refused},
-    // A print taller than defined whose last row lies beyond the head's reach.
+    // A print of another size than defined whose last row lies beyond the head's reach.
     {"DefinedAuto_SS_printedTaller15pc", Verdict::Refused},
+    {"Defined_SS_printedTaller15pc", Verdict::Refused},
+    {"Defined_larger6pc_4x6_patch12_gap3_lastRowBeyondReach_tiltm0p3_bright", Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
