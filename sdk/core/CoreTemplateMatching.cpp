@@ -240,6 +240,13 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
 
 bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff)
 {
+    // Where the print shows too few edges, the homographies of the refinement can be fitted to a handful of them and
+    // send the areas' corners off to infinity: the patches are then folded onto one another, far from their print,
+    // and an area has no corners to measure. None of the later checks finds edges to judge such patches by.
+    if (std::ranges::any_of(lists, [](ZR::PatchList list) { return !list.CalcGeometry(); })) {
+        SDKLOG_printf("%s the aligned patches are folded onto one another\n", kFlow);
+        return true;
+    }
     // Where the greys under the aligned patches disagree with the definition as well, wide stripes can still leave most
     // patches on one of their greys, and the alignment settles on them at any place. As the result, each of them must
     // lie on print of one grey, as every printed patch does.

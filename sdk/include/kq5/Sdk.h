@@ -225,6 +225,8 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          other area has a patch: the patches lie along stripes about a patch wide, each on one grey. A chart's
 ///          patches may all lack an edge along an axis (ramps, neighbours of one grey without gaps), but its print
 ///          ends at its outer patches.
+///          It fails so too where the aligned patches of an area are folded onto one another, so that the area has no
+///          corners, as where the alignment's refinement fitted its map to the few edges of a pale ramp without gaps.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two

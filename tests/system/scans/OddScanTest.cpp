@@ -2,6 +2,7 @@
 
 #include "sheet/Definition.h"
 #include "sheet/Sheet.h"
+#include "sheet/Units.h"
 
 #include <kq5/Factory.h>
 #include <kq5/Sdk.h>
@@ -221,6 +222,29 @@ TEST(DefinedStripes, AreRefusedByTheDefinitionModeAfterTheAutomaticMode)
     EXPECT_NE(confidence & 0xFFFF0000u, 0u) << "the automatic mode's grid";
     EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, nullptr, &chart, nullptr), 2121);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
+}
+
+// A ramp from the paper's white in steps of three grey levels, without gaps, shows its aligner almost no edges: the
+// refinement fitted its map to a handful of them and folded the seven patches onto one another, which were measured
+// 90 px off their print as success. Such patches have no area to measure, and the definition mode refuses them; the
+// error stays the size mismatch that the folded patches showed first.
+TEST(DefinedPaleRamp, FoldedByTheAlignmentIsRefused)
+{
+    const double patch = sim::Mm(11.5);
+    sim::Chart chart = sim::Chart(1, 7).At(150, 200).Patches(patch).Gaps(0);
+    for (int column = 0; column < 7; ++column)
+        chart = chart.Painted(0, column, sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 3 * column)));
+    const sim::Sheet printed = sim::Sheet(cvCeil(300 + 7 * patch), cvCeil(650 + patch)).With(chart);
+    sim::Definition definition(printed);
+    const sim::ScannedSheet scanned =
+        printed.Tilted(-0.94).On(sim::Scanner::BrightBacking()).Seeded(2120111).Stretched(0.998).Scan();
+    const tKQ5_Image scan = HandedOver(scanned);
+    const tKQ5_ChartCoordinate coordinate = definition.Coordinate();
+    const tKQ5_PatchColors colours = definition.Colours();
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    unsigned confidence = 0;
+    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, &colours), 2121);
+    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
 }
 
 } // namespace

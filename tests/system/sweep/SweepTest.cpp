@@ -732,6 +732,50 @@ std::vector<SweepCase> FewDefinedRows()
     return cases;
 }
 
+/// Ramps from the paper's white in steps of three grey levels, one row or one column without gaps, defined by their
+/// colours: their patches show almost no edges, so the alignment's refinement has a handful of edges to fit, and may
+/// fold the patches onto one another far from their print.
+std::vector<SweepCase> DefinedPaleRamps()
+{
+    struct Ramp {
+        int rows;
+        int columns;
+        double patchMm;
+        double tilt;
+        int scanner;
+        double blur;
+        double stretch;
+        double offCentre;
+        unsigned seed;
+    };
+    const Ramp ramps[] = {{1, 7, 11.5, -0.94, 0, 1, 0.998, 0, 2120111}, {3, 1, 8.1, -1.22, 1, 1.4, 1, -240, 2120023}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, patchMm, tilt, scanner, blur, stretch, offCentre, seed] : ramps) {
+        const std::string name = "DefinedPaleRamp_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
+                                 Number(patchMm) + "_tilt" + Number(tilt) + "_" + ScannerName(scanner) +
+                                 (blur > 1 ? "_soft" : "");
+        cases.push_back({name, "definition mode, pale ramp",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             Chart chart = Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(0);
+                             for (int step = 0; step < rows * columns; ++step)
+                                 chart = chart.Painted(step / columns, step % columns,
+                                                       sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 3 * step)));
+                             const Sheet printed = SheetFor(rows, columns, patch, 0).With(chart);
+                             Scanner scanning = ScannerNumber(scanner);
+                             scanning.blur = blur;
+                             Sheet scanned = printed.Tilted(tilt).On(scanning).Seeded(seed);
+                             if (stretch != 1)
+                                 scanned = scanned.Stretched(stretch);
+                             if (offCentre != 0)
+                                 scanned = scanned.OffCentre(offCentre);
+                             return Defined(printed, scanned, RECOG_DEFINITION);
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
 /// picture; stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
 /// for in the definition mode after the automatic mode; and stripes about a patch wide under a chart of one row.
@@ -3360,6 +3404,7 @@ std::vector<SweepCase> AllCases()
                       DefinedTargets(),
                       DefinedGrids(),
                       DefinedStripes(),
+                      DefinedPaleRamps(),
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
@@ -3435,6 +3480,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Its refusal rests on edges that lean from the others: turned to the direction that the others share, wherever
     // their peaks do not lean, the sheet is measured as success 3.93 px off, with 10 patches missed.
     {"DefinedAuto_SS_ThreeStrips_Upright", Verdict::Refused},
+    // The refinement folded the patches onto one another, 90 and 47 px off their print, as success.
+    {"DefinedPaleRamp_1x7_patch11p5_tiltm0p94_bright", Verdict::Refused},
+    {"DefinedPaleRamp_3x1_patch8p1_tiltm1p22_shadow_soft", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
