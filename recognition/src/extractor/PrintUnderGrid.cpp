@@ -3433,6 +3433,16 @@ bool MeasuresAPatchTwice(const std::vector<PatchList>& lists)
     return false;
 }
 
+/// The mean grey of the few pixels round `at`, the middle of a gap; none where they reach beyond the scan.
+std::optional<double> GapGrey(const cv::Mat& scan, const cv::Point2d& at)
+{
+    const cv::Rect box =
+        cv::Rect(cvRound(at.x) - kGapSample, cvRound(at.y) - kGapSample, 2 * kGapSample + 1, 2 * kGapSample + 1);
+    if ((box & cv::Rect(0, 0, scan.cols, scan.rows)) != box)
+        return std::nullopt;
+    return cv::mean(scan(box))[0];
+}
+
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
@@ -3440,13 +3450,6 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
     std::vector<cv::Rect2d> areas;
     for (const PatchList& list : lists)
         areas.push_back(MeasuredArea(list));
-    const auto greyAt = [&](const cv::Point2d& at) -> std::optional<double> {
-        const cv::Rect box =
-            cv::Rect(cvRound(at.x) - kGapSample, cvRound(at.y) - kGapSample, 2 * kGapSample + 1, 2 * kGapSample + 1);
-        if ((box & cv::Rect(0, 0, scan.cols, scan.rows)) != box)
-            return std::nullopt;
-        return cv::mean(scan(box))[0];
-    };
     for (std::size_t index = 0; index < lists.size(); ++index) {
         const PatchList& list = lists[index];
         const auto paper = PaperGrey(scan, list);
@@ -3492,7 +3495,7 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     const auto& [nextAt, nextWindow] = next->second;
                     if (!nextWindow || std::abs(nextWindow->grey - window->grey) > kInkDiff)
                         return true;
-                    const auto gap = greyAt(at + 0.5 * side * stepAlongLine);
+                    const auto gap = GapGrey(scan, at + 0.5 * side * stepAlongLine);
                     return gap && *gap > window->grey + kInkDiff;
                 };
                 int beyond = 0;
@@ -3533,6 +3536,29 @@ std::optional<int> PaperBeyond(const cv::Mat& scan, const PatchList& list, const
     return Median(counts);
 }
 
+/// The median grey of the gaps between neighbouring patches of a list of a single line across `across`, in the middle
+/// of each: the paper that the line is printed on, which no backing beyond the paper's edge reaches. Gaps too narrow
+/// for the scanner's blur read darker.
+std::optional<int> PaperBetweenThePatches(const cv::Mat& scan, const PatchList& list, Axis across)
+{
+    const Axis along = Other(across);
+    std::map<unsigned, cv::Point2d> centres;
+    for (const Patch& patch : list.patches_) {
+        if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+            centres[along == Axis::X ? patch.column : patch.row] = {patch.center.x, patch.center.y};
+    }
+    Histogram counts{};
+    for (auto next = centres.begin(); next != centres.end() && std::next(next) != centres.end(); ++next) {
+        if (std::next(next)->first != next->first + 1)
+            continue;
+        if (const auto grey = GapGrey(scan, 0.5 * (next->second + std::next(next)->second)))
+            ++counts[cvRound(*grey)];
+    }
+    if (Total(counts) == 0)
+        return std::nullopt;
+    return Median(counts);
+}
+
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
@@ -3547,7 +3573,7 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             continue;
         const cv::Point2d row(list.direction_.x, list.direction_.y);
         const cv::Point2d column(-row.y, row.x);
-        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away) {
+        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away, int paper) {
             if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
                 std::ranges::any_of(
                     areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); }))
@@ -3555,7 +3581,7 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             Patch probe;
             probe.center = {at.x, at.y};
             const auto window = MiddleOf(scan, list, probe);
-            if (!window || !window->solid || window->grey >= *paper - kFaintInk || window->grey < *paper - kInkDiff)
+            if (!window || !window->solid || window->grey >= paper - kFaintInk || window->grey < paper - kInkDiff)
                 return false;
             // The paper round the list may take in the scanner's brighter backing beyond the paper's edge; the paper
             // just beyond the window, away from the list, tells the grey it is printed on.
@@ -3575,6 +3601,10 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             else if (count == 1)
                 for (double step = size; step <= (1 + kMostLoneGap) * size; step += kLoneGapStep)
                     steps.push_back(step);
+            // Light lines on both sides of a single strip lie in the ring round it and make it their grey; the gaps
+            // between the strip's patches show the paper they are printed on.
+            const int ground =
+                count == 1 ? std::max(*paper, PaperBetweenThePatches(scan, list, along).value_or(*paper)) : *paper;
             for (const Patch& patch : list.patches_) {
                 const unsigned at = along == Axis::X ? patch.column : patch.row;
                 if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
@@ -3584,9 +3614,9 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                     if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
                         continue;
                     for (const double step : steps) {
-                        if (isLightPatch(centre + sign * step * ahead, sign * ahead)) {
+                        if (isLightPatch(centre + sign * step * ahead, sign * ahead, ground)) {
                             ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
-                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, *paper);
+                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, ground);
                             return true;
                         }
                     }

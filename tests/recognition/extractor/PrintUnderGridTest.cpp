@@ -920,6 +920,38 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
         const cv::Mat scan = Scan([=](cv::Mat box, int row, int) { box.setTo(row == 0 ? 60 : below); }, 2, 3);
         EXPECT_EQ(ZR::LeavesOutALightPatch(scan, {Part({0, 1}, {0, 3})}), found) << sheet;
     }
+
+    // Rows of separate patches of one grey on both sides of a listed strip of eight dark ones make most of the ring
+    // round the strip their grey; the paper shows between the strip's patches. On a slip of paper cut to the strip,
+    // the scanner's bright backing lies just beyond the paper where a light patch would be looked for.
+    const auto flanked = [](int grey, bool slip) {
+        cv::Mat scan = SeparatePatches(0, 0);
+        if (slip) {
+            cv::Mat backing(scan.size(), CV_8UC1, cv::Scalar(250));
+            scan(cv::Rect(kLeft - 40, kTop + 20, 8 * 90 + 50, 200))
+                .copyTo(backing(cv::Rect(kLeft - 40, kTop + 20, 8 * 90 + 50, 200)));
+            scan = backing;
+        }
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                if (row == 1 || !slip)
+                    scan(cv::Rect(kLeft + column * 90, kTop + row * 90, 60, 60)).setTo(row == 1 ? 60 : grey);
+            }
+        }
+        return scan;
+    };
+    const struct {
+        const char* sheet;
+        int grey;
+        bool slip;
+        bool found;
+    } flanking[] = {
+        {"light rows on both sides of a strip", 216, false, true},
+        {"rows of the paper's white on both sides of a strip", 226, false, false},
+        {"a strip on a slip of paper", 230, true, false},
+    };
+    for (const auto& [sheet, grey, slip, found] : flanking)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(flanked(grey, slip), {SeparateGrid({1, 2}, {0, 8})}), found) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)

@@ -2123,6 +2123,25 @@ std::vector<SweepCase> OtherPrints()
              return Automatic(SheetFor(3, 9, Mm(8.6), Mm(0.25)).With(chart).Tilted(-0.98).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
+        // Light rows on both sides of the strip, printed 21 to 24 levels under the paper's white, on a shadow scanner:
+        // the paper round the strip lay on them, and they seemed the paper's grey.
+        {"Paper_uneven5pc_lightRowsBothSidesOfAStrip_patch10p55_gap2_3x7_tiltm0p4_shadow",
+         "grid, tinted paper or soft scan",
+         [] {
+             constexpr std::uint8_t kLightRows[2][7] = {{231, 231, 233, 233, 234, 232, 234},
+                                                        {231, 232, 232, 232, 231, 233, 233}};
+             constexpr unsigned kSeed = 2170076;
+             Chart chart = GridAtTopLeft(3, 7, Mm(10.55), Mm(2), Palette::Target, kSeed);
+             for (int column = 0; column < 7; ++column) {
+                 chart = chart.Painted(0, column, sim::Rgb::Grey(kLightRows[0][column]))
+                             .Painted(2, column, sim::Rgb::Grey(kLightRows[1][column]));
+             }
+             Scanner scanning = Scanner::ShadowLine();
+             scanning.noise = 4.5;
+             scanning.unevenness = 0.05;
+             return Automatic(SheetFor(3, 7, Mm(10.55), Mm(2)).With(chart).Tilted(-0.4).On(scanning).Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -3701,6 +3720,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Paper_noisy3p5_lightCorner_patch14p6_gap2_2x2_tilt0p9_bright", Verdict::Refused},
     // Rows of light patches in no chart lie across a strip, which gives no pitch that way.
     {"Paper_uneven8pc_lightRowsAcrossAStrip_patch8p6_gap0p25_3x9_tiltm0p98_bright", Verdict::Refused},
+    {"Paper_uneven5pc_lightRowsBothSidesOfAStrip_patch10p55_gap2_3x7_tiltm0p4_shadow", Verdict::Refused},
     // A bar beside the chart, narrower than its patches, drew its grid out by a line of cells that hold the bar's edge,
     // or the bar alone.
     {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
