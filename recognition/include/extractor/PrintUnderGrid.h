@@ -94,7 +94,10 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
 /// row, or column, one to three pitches apart, beside measured patches of the next line, holds no patch of any list
 /// (a patch missed, or one of the paper's white, where the grid was split into charts); or cells of the paper's grey
 /// just past the ends of lines whose neighbours go on lie in more than one line, or at both ends of one, since only
-/// the last line of a print may be short. The scan is 8-bit grey, in the lists' coordinates.
+/// the last line of a print may be short; or such cells lie before the start of a line of rows, or columns, that are
+/// charts of their own on one lattice, even in one line: a print turned about begins with its short line, and such
+/// lines, unlike separate patches, are not filled up, so a white patch there would go unmeasured. The scan is 8-bit
+/// grey, in the lists' coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// A cell of bare paper, or of a paper-white patch, that a short line of separate patches lacks, and the list of the
