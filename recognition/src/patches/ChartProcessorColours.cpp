@@ -487,6 +487,60 @@ bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart
     return true;
 }
 
+/// Whether the grid ends at a spacer bar with two paper-white lines beyond it, each bounded by a bar at a spacer's
+/// place: the bars beyond stand apart from the print, so the chart was cut out without them, and the paper-white
+/// patches between them would go unmeasured. A print that bounds each of its patches with spacers bounds a paper-white
+/// one too. One such cell alone tells nothing, since a strip target's end bar lies just so beyond its last spacer.
+bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromStart, const cv::Mat& image)
+{
+    constexpr int kBoundedCells = 2;
+    const std::vector<int> lines = KeptLines(list, axis, fromStart);
+    const double pitch = ZR::Coord(list.meanInterval_, axis);
+    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
+    if (lines.size() < 2 || pitch - size < kLeastBarGap)
+        return false;
+    const double outwards = fromStart ? -1.0 : 1.0;
+    const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
+
+    for (int cell = 1; cell <= kBoundedCells; ++cell) {
+        std::vector<int> cellGreys;
+        for (const ZR::Patch* patch : outer) {
+            const RectL box = patch->rect.BoundingBox();
+            const int shift = ZR::RoundToInt(outwards * pitch * cell);
+            const RectL beyond = axis == Axis::X ? RectL{box.left + shift, box.top, box.right + shift, box.bottom}
+                                                 : RectL{box.left, box.top + shift, box.right, box.bottom + shift};
+            const auto grey = DominantGrey(image, beyond);
+            if (!grey)
+                return false;
+            cellGreys.push_back(static_cast<int>(*grey));
+        }
+        if (cellGreys.empty() || std::ranges::max(cellGreys) - std::ranges::min(cellGreys) > kBareDiff)
+            return false;
+        const int paper = cellGreys.front();
+        const auto printAcross = [&](double offset) {
+            return PrintAcross(image, outer, axis, outwards * offset, across, paper);
+        };
+        // A bar fills the gap before the cell and the gap after it; the cell shows none across, and paper follows
+        // the far bar: not the backing beyond the paper's edge, nor a frame's side.
+        const double middle = pitch * cell;
+        if (!printAcross(middle - pitch / 2) || printAcross(middle))
+            return false;
+        double offset = middle + size / 2;
+        while (offset <= middle + pitch - size / 2 && !printAcross(offset))
+            offset += 1;
+        if (offset > middle + pitch - size / 2)
+            return false;
+        while (offset <= middle + pitch - size / 4 && printAcross(offset))
+            offset += 1;
+        if (offset > middle + pitch - size / 4)
+            return false;
+    }
+    ZR_LOG("%s(axis:%d fromStart:%d): %d paper-white lines between spacer bars beyond line %d\n", __func__,
+           static_cast<int>(axis), static_cast<int>(fromStart), kBoundedCells, lines.front());
+    return true;
+}
+
 } // namespace
 
 /// Works inwards from each side, for as long as the lines were only extrapolated and their patches look like paper.
@@ -518,6 +572,14 @@ int ChartProcessorBase::DeleteOuterPaperPatches()
     if (KeepsBareOuterLine(patchList_, Axis::X, pCisImage_->image_) ||
         KeepsBareOuterLine(patchList_, Axis::Y, pCisImage_->image_))
         patchList_.confidenceFlags_ |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+
+    // Paper-white patches beyond the print's end, between its spacer bars, that the chart left out.
+    for (const Axis axis : {Axis::Y, Axis::X}) {
+        for (const bool fromStart : {true, false}) {
+            if (EndsBeforeWhiteLinesBetweenBars(patchList_, axis, fromStart, pCisImage_->image_))
+                patchList_.confidenceFlags_ |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+        }
+    }
 
     const auto isDeleted = [](const ZR::Patch& patch) { return patch.HasFlag(ZR::PatchFlag::kDeleted); };
     if (std::erase_if(patchList_.patches_, isDeleted) == 0) {

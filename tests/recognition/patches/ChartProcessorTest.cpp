@@ -202,6 +202,38 @@ TEST_F(PatchesOfAChart, LoseBareRowsBeyondTheSpacerBarThatEndsAStrip)
     }
 }
 
+TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondThem)
+{
+    // Five printed rows of patches of 80 px, 20 px apart, the first bar ending the print; beyond it bars at a spacer's
+    // place, standing apart from the print, with paper-white cells between them that no line was laid over.
+    const struct {
+        const char* name;
+        std::vector<int> barsBeyond;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {"two paper-white rows between bars", {350, 250}, kPatchCountMismatchError},
+        {"one, as before a strip's end bar", {350}, 0},
+        {"no bar beyond", {}, 0},
+    };
+    for (const auto& [name, barsBeyond, flags] : cases) {
+        SCOPED_TRACE(name);
+        whole.image_ = kPaper;
+        processor.railLineEqList_ = processor.measLineEqList_ = {};
+        for (int k = 0; k < 5; ++k) {
+            processor.railLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kHorizontal, LINE_F_CENTER});
+            processor.measLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kVertical, LINE_F_CENTER});
+        }
+        whole.image_(cv::Rect(460, 460, 480, 480)) = 120;
+        whole.image_(cv::Rect(455, 446, 490, 9)) = 30;
+        for (const int y : barsBeyond)
+            whole.image_(cv::Rect(455, y - 4, 490, 9)) = 30;
+        processor.patchList_ = {};
+        ASSERT_EQ(processor.CreatePatchList(80, 80, 4), SUCCESS);
+        EXPECT_EQ(chart.patchList_.patches_.size(), 25U);
+        EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
+    }
+}
+
 TEST_F(PatchesOfAChart, AtTheEndOfTheScanGoUnseenAndAtTheEndOfTheImageStay)
 {
     whole.image_(cv::Rect(250, 250, 500, 500)) = 50;

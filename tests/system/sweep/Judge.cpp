@@ -69,8 +69,20 @@ bool IsWhite(const PrintedPatch& patch, const sim::Sheet& sheet)
     return sheet.ColourAt(patch.centre, kPaperAperture) == sim::kPaperWhite;
 }
 
+/// Whether print lies just beyond both sides of a patch across the given axis (0 rows, 1 columns): spacer bars that
+/// bound it, as a strip target bounds each of its patches, a paper-white one too.
+bool IsBetweenBars(const PrintedPatch& patch, int axis, const sim::Sheet& sheet)
+{
+    constexpr double kBeyondSide = 3;
+    const cv::Point2d centre = sim::CentreOf(patch.box);
+    const auto isPrint = [&](cv::Point2d onPage) { return sheet.ColourAt(sheet.ToScan(onPage)) != sim::kPaperWhite; };
+    if (axis == 0)
+        return isPrint({centre.x, patch.box.y - kBeyondSide}) && isPrint({centre.x, patch.box.br().y + kBeyondSide});
+    return isPrint({patch.box.x - kBeyondSide, centre.y}) && isPrint({patch.box.br().x + kBeyondSide, centre.y});
+}
+
 /// A patch of bare paper's colour with only rows or columns of such patches between it and its chart's end: no edge
-/// shows where the chart ends.
+/// shows where the chart ends, unless spacer bars bound it.
 bool IsUnseen(const PrintedPatch& patch, const std::vector<PrintedPatch>& printed, const sim::Sheet& sheet)
 {
     int first[2] = {INT_MAX, INT_MAX}; // row, column
@@ -98,7 +110,8 @@ bool IsUnseen(const PrintedPatch& patch, const std::vector<PrintedPatch>& printe
     };
     const int at[2] = {patch.row, patch.column};
     return std::ranges::any_of(std::array{0, 1}, [&](int axis) {
-        return isWhiteBand(axis, first[axis], at[axis]) || isWhiteBand(axis, at[axis], last[axis]);
+        return (isWhiteBand(axis, first[axis], at[axis]) || isWhiteBand(axis, at[axis], last[axis])) &&
+               !IsBetweenBars(patch, axis, sheet);
     });
 }
 

@@ -105,6 +105,15 @@ TEST(Judge, ExcusesOnlyWhitePatchesThatNoEdgeBoundsFromTheChartsEnd)
     EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, printed).verdict, Verdict::Right);
     record->sequence[3] = record->sequence[--record->wholeSequenceCount]; // and not the white patch of row 1
     EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, printed).verdict, Verdict::Wrong);
+
+    // Spacer bars across the gaps before and after row 3 bound its white patches: missing them is wrong.
+    const sim::Patch& corner = sheet.Patches().back();
+    const double gap = 30;
+    const sim::Sheet barred =
+        sheet.WithMark({0, corner.box.y - gap, 1200, gap}).WithMark({0, corner.box.br().y, 1200, gap});
+    const auto rowsUpTo2 = PerfectRecord(barred);
+    rowsUpTo2->wholeSequenceCount = 9;
+    EXPECT_EQ(Judge({0, 0, 0, rowsUpTo2.get()}, barred, PrintedPatchesOf(barred)).verdict, Verdict::Wrong);
 }
 
 } // namespace

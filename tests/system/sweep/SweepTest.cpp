@@ -3519,6 +3519,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // scatter by about a pixel in place and by up to 0.08 degree in angle: where a row and a column are both off, a
     // patch is over 2 px off, and an inner patch lies over 2 px off the lattice of the whole grid.
     {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Refused},
+    // Rows of paper-white patches between spacer bars at a strip's end, the bars standing apart from the print: the
+    // chart is cut out without them.
+    {"Target_41_TwoStrips", Verdict::Refused},
+    {"Target_i1_TwoStrips", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
