@@ -400,6 +400,25 @@ bool PrintAcross(const cv::Mat& image, const std::vector<ZR::Patch*>& patches, A
     return true;
 }
 
+/// The grey of the cells `shift` pixels along `axis` from the given patches, where all of them show one grey, within
+/// kBareDiff: bare paper, or a line of paper-white patches. None where a cell has no grey of its own, or they differ.
+std::optional<int> OneGreyBeyond(const cv::Mat& image, const std::vector<ZR::Patch*>& patches, Axis axis, int shift)
+{
+    std::vector<int> greys;
+    for (const ZR::Patch* patch : patches) {
+        const RectL box = patch->rect.BoundingBox();
+        const RectL beyond = axis == Axis::X ? RectL{box.left + shift, box.top, box.right + shift, box.bottom}
+                                             : RectL{box.left, box.top + shift, box.right, box.bottom + shift};
+        const auto grey = DominantGrey(image, beyond);
+        if (!grey)
+            return std::nullopt;
+        greys.push_back(static_cast<int>(*grey));
+    }
+    if (greys.empty() || std::ranges::max(greys) - std::ranges::min(greys) > kBareDiff)
+        return std::nullopt;
+    return greys.front();
+}
+
 /// Leaves out the outer lines of bare paper at one end of the grid where a spacer bar, printed across the gap between
 /// them and the first line of print, ends the print, and no print runs across them or the band beyond: rows laid over
 /// the paper up to a strip's captions or corner marks. Such a print bounds each of its patches with spacers, a
@@ -415,20 +434,11 @@ bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart
         return false;
     const double outwards = fromStart ? -1.0 : 1.0;
 
-    std::vector<int> paperGreys;
-    for (const ZR::Patch* patch : PatchesOf(list, axis, lines.front())) {
-        const RectL box = patch->rect.BoundingBox();
-        const int shift = ZR::RoundToInt(outwards * pitch);
-        const RectL beyond = axis == Axis::X ? RectL{box.left + shift, box.top, box.right + shift, box.bottom}
-                                             : RectL{box.left, box.top + shift, box.right, box.bottom + shift};
-        const auto grey = DominantGrey(image, beyond);
-        if (!grey)
-            return false;
-        paperGreys.push_back(static_cast<int>(*grey));
-    }
-    if (paperGreys.empty() || std::ranges::max(paperGreys) - std::ranges::min(paperGreys) > kBareDiff)
+    const auto paperBeyond =
+        OneGreyBeyond(image, PatchesOf(list, axis, lines.front()), axis, ZR::RoundToInt(outwards * pitch));
+    if (!paperBeyond)
         return false;
-    const int paper = paperGreys.front();
+    const int paper = *paperBeyond;
 
     const auto isBare = [&](int line) {
         return std::ranges::all_of(PatchesOf(list, axis, line), [&](const ZR::Patch* patch) {
@@ -504,20 +514,10 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
     const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
 
     for (int cell = 1; cell <= kBoundedCells; ++cell) {
-        std::vector<int> cellGreys;
-        for (const ZR::Patch* patch : outer) {
-            const RectL box = patch->rect.BoundingBox();
-            const int shift = ZR::RoundToInt(outwards * pitch * cell);
-            const RectL beyond = axis == Axis::X ? RectL{box.left + shift, box.top, box.right + shift, box.bottom}
-                                                 : RectL{box.left, box.top + shift, box.right, box.bottom + shift};
-            const auto grey = DominantGrey(image, beyond);
-            if (!grey)
-                return false;
-            cellGreys.push_back(static_cast<int>(*grey));
-        }
-        if (cellGreys.empty() || std::ranges::max(cellGreys) - std::ranges::min(cellGreys) > kBareDiff)
+        const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch * cell));
+        if (!cellGrey)
             return false;
-        const int paper = cellGreys.front();
+        const int paper = *cellGrey;
         const auto printAcross = [&](double offset) {
             return PrintAcross(image, outer, axis, outwards * offset, across, paper);
         };

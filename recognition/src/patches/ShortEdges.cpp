@@ -207,74 +207,82 @@ bool IsStraightEdgeCrossedByPrint(const Extent& pixels, double span)
            std::min(pixels.below.Count(), pixels.above.Count()) >= kLeastPrintOnEachSide * besideCount;
 }
 
+/// Calls `judge(bin, peak, shared, vertical)` for each edge strong enough to stand beside the strongest line as an
+/// edge of its own whose line, from its votes' centroid, leans farther from the edges' shared direction `shared` than
+/// the line at its votes' peak does. Weaker ones are broken marks, whose pixels beside the peak need not be the edge
+/// that their centroid found. The bins are the centroids' lines and the peaks theirs, one for one.
+template <typename Judge>
+void ForEachEdgeLeaningFromItsPeak(const HoughLineDetection& hough, const cv::Mat& linesImg,
+                                   std::vector<HoughBin>& bins, const std::vector<HoughBin>& peaks, Judge judge)
+{
+    if (bins.empty() || bins.size() != peaks.size() || linesImg.empty())
+        return;
+    const bool vertical = hough.orientation == HoughLineDetection::kVertical;
+    const int shared = SharedTheta(bins);
+    const double leastVotes = hough.thresP0Num * bins.front().vote;
+    for (std::size_t k = 0; k < bins.size(); ++k) {
+        HoughBin& bin = bins[k];
+        const HoughBin& peak = peaks[k];
+        if (bin.vote >= leastVotes && std::abs(bin.theta - shared) > std::abs(peak.theta - shared))
+            judge(bin, peak, shared, vertical);
+    }
+}
+
 } // namespace
 
 void AlignShortEdges(const HoughLineDetection& hough, const cv::Mat& linesImg, std::vector<HoughBin>& bins,
                      const std::vector<HoughBin>& peaks)
 {
-    if (bins.empty() || bins.size() != peaks.size() || linesImg.empty())
-        return;
-    const bool vertical = hough.orientation == HoughLineDetection::kVertical;
-    const int shared = SharedTheta(bins);
-    // Strong enough to stand beside the strongest line as an edge of its own; weaker ones are broken marks, whose
-    // pixels beside the peak need not be the edge that their centroid found.
-    const double leastVotes = hough.thresP0Num * bins.front().vote;
-    const double leastLean = LeanOfAPixel(hough, vertical ? linesImg.rows : linesImg.cols);
-    for (std::size_t k = 0; k < bins.size(); ++k) {
-        HoughBin& bin = bins[k];
-        const HoughBin& peak = peaks[k];
-        const int lean = std::abs(bin.theta - shared);
-        if (bin.vote < leastVotes || lean <= leastLean || lean <= std::abs(peak.theta - shared))
-            continue;
-        const Extent pixels = PixelsAlong(hough, linesImg, peak, vertical);
-        const double tolerance = LeanOfAPixel(hough, pixels.last - pixels.first);
-        const bool oneSide = pixels.first > 0 || pixels.last < 0;
-        if (pixels.count == 0 || !oneSide || lean <= tolerance || std::abs(peak.theta - shared) > tolerance)
-            continue;
-        const HoughBin turned = TurnedAbout(hough, bin, pixels.middle, shared, vertical);
-        ZR_LOG("edge (%u %u) of %d to %d pixels from the middle leans from the shared column %d: turned to (%u %u)\n",
-               bin.theta, bin.rho, static_cast<int>(pixels.first), static_cast<int>(pixels.last), shared, turned.theta,
-               turned.rho);
-        bin = turned;
-    }
+    const double leastLean =
+        LeanOfAPixel(hough, hough.orientation == HoughLineDetection::kVertical ? linesImg.rows : linesImg.cols);
+    ForEachEdgeLeaningFromItsPeak(
+        hough, linesImg, bins, peaks, [&](HoughBin& bin, const HoughBin& peak, int shared, bool vertical) {
+            const int lean = std::abs(bin.theta - shared);
+            if (lean <= leastLean)
+                return;
+            const Extent pixels = PixelsAlong(hough, linesImg, peak, vertical);
+            const double tolerance = LeanOfAPixel(hough, pixels.last - pixels.first);
+            const bool oneSide = pixels.first > 0 || pixels.last < 0;
+            if (pixels.count == 0 || !oneSide || lean <= tolerance || std::abs(peak.theta - shared) > tolerance)
+                return;
+            const HoughBin turned = TurnedAbout(hough, bin, pixels.middle, shared, vertical);
+            ZR_LOG(
+                "edge (%u %u) of %d to %d pixels from the middle leans from the shared column %d: turned to (%u %u)\n",
+                bin.theta, bin.rho, static_cast<int>(pixels.first), static_cast<int>(pixels.last), shared, turned.theta,
+                turned.rho);
+            bin = turned;
+        });
 }
 
 void KeepEdgesOnTheirOwnPixels(const HoughLineDetection& hough, const cv::Mat& linesImg, std::vector<HoughBin>& bins,
                                const std::vector<HoughBin>& peaks)
 {
-    if (bins.empty() || bins.size() != peaks.size() || linesImg.empty())
-        return;
-    const bool vertical = hough.orientation == HoughLineDetection::kVertical;
-    const int shared = SharedTheta(bins);
-    const double leastVotes = hough.thresP0Num * bins.front().vote;
-    for (std::size_t k = 0; k < bins.size(); ++k) {
-        HoughBin& bin = bins[k];
-        const HoughBin& peak = peaks[k];
-        if (bin.vote < leastVotes || std::abs(bin.theta - shared) <= std::abs(peak.theta - shared))
-            continue;
-        const Extent pixels = PixelsAlong(hough, linesImg, peak, vertical);
-        const double span = pixels.last - pixels.first;
-        // An edge on one side of the middle is a short edge's case, above.
-        if (pixels.count == 0 || pixels.first > 0 || pixels.last < 0 ||
-            std::abs(peak.theta - shared) > LeanOfAPixel(hough, span))
-            continue;
-        if (!IsStraightEdgeCrossedByPrint(pixels, span))
-            continue;
-        // Where the centroid's line lies further from them at one end than their band is wide, and within it at the
-        // other, it turned towards print beside part of them. Off them at both ends, it was moved by print along
-        // their whole length, as the rounded corners of patches at every gap of a soft scan, and the peak is no better.
-        const Normal peakLine = NormalOf(hough, peak, vertical);
-        const Normal centroidLine = NormalOf(hough, bin, vertical);
-        const auto apart = [&](double along) {
-            return std::abs(AcrossAt(centroidLine, along, vertical) - AcrossAt(peakLine, along, vertical) -
-                            pixels.fit.At(along));
-        };
-        const double atFirst = apart(pixels.first);
-        const double atLast = apart(pixels.last);
-        if (std::max(atFirst, atLast) <= 2 * kOwnPixelsBeside || std::min(atFirst, atLast) > 2 * kOwnPixelsBeside)
-            continue;
-        ZR_LOG("edge (%u %u) leaves its own %d pixels for the print beside them: taken at its peak (%u %u)\n",
-               bin.theta, bin.rho, pixels.count, peak.theta, peak.rho);
-        bin = {peak.theta, peak.rho, bin.vote, bin.flag};
-    }
+    ForEachEdgeLeaningFromItsPeak(
+        hough, linesImg, bins, peaks, [&](HoughBin& bin, const HoughBin& peak, int shared, bool vertical) {
+            const Extent pixels = PixelsAlong(hough, linesImg, peak, vertical);
+            const double span = pixels.last - pixels.first;
+            // An edge on one side of the middle is a short edge's case, above.
+            if (pixels.count == 0 || pixels.first > 0 || pixels.last < 0 ||
+                std::abs(peak.theta - shared) > LeanOfAPixel(hough, span))
+                return;
+            if (!IsStraightEdgeCrossedByPrint(pixels, span))
+                return;
+            // Where the centroid's line lies further from them at one end than their band is wide, and within it at the
+            // other, it turned towards print beside part of them. Off them at both ends, it was moved by print along
+            // their whole length, as the rounded corners of patches at every gap of a soft scan, and the peak is no
+            // better.
+            const Normal peakLine = NormalOf(hough, peak, vertical);
+            const Normal centroidLine = NormalOf(hough, bin, vertical);
+            const auto apart = [&](double along) {
+                return std::abs(AcrossAt(centroidLine, along, vertical) - AcrossAt(peakLine, along, vertical) -
+                                pixels.fit.At(along));
+            };
+            const double atFirst = apart(pixels.first);
+            const double atLast = apart(pixels.last);
+            if (std::max(atFirst, atLast) <= 2 * kOwnPixelsBeside || std::min(atFirst, atLast) > 2 * kOwnPixelsBeside)
+                return;
+            ZR_LOG("edge (%u %u) leaves its own %d pixels for the print beside them: taken at its peak (%u %u)\n",
+                   bin.theta, bin.rho, pixels.count, peak.theta, peak.rho);
+            bin = {peak.theta, peak.rho, bin.vote, bin.flag};
+        });
 }
