@@ -16,6 +16,8 @@ namespace test {
 namespace {
 
 constexpr int kWidth = KQ5_SCAN_WIDTH;
+/// The status of a recognition whose aligned patches are refused as the result: a definition laid off its print.
+constexpr int kAlignedPatchesRefused = 2121;
 
 cv::Mat Constant(cv::Size size, int grey)
 {
@@ -199,7 +201,7 @@ TEST(DefinedStripes, OfAnotherToneAndUnderPatchesOfTwoGreysAreRefused)
     sim::Definition definition(TwoRowChart(5));
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
     // The aligned lists are refused; the error first recorded, the density mismatch, stays.
-    EXPECT_EQ(AlignedToPicture(WideStripes(), definition, *record), 2121);
+    EXPECT_EQ(AlignedToPicture(WideStripes(), definition, *record), kAlignedPatchesRefused);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
 
     sim::Definition otherTones(TwoRowChart(6));
@@ -220,7 +222,8 @@ TEST(DefinedStripes, AreRefusedByTheDefinitionModeAfterTheAutomaticMode)
     unsigned confidence = 0;
     ASSERT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_AUTO, &scan, &chart, nullptr), 0);
     EXPECT_NE(confidence & 0xFFFF0000u, 0u) << "the automatic mode's grid";
-    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, nullptr, &chart, nullptr), 2121);
+    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, nullptr, &chart, nullptr),
+              kAlignedPatchesRefused);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
 }
 
@@ -243,7 +246,8 @@ TEST(DefinedPaleRamp, FoldedByTheAlignmentIsRefused)
     const tKQ5_PatchColors colours = definition.Colours();
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
     unsigned confidence = 0;
-    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, &colours), 2121);
+    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, &colours),
+              kAlignedPatchesRefused);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
 }
 
