@@ -161,7 +161,8 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
 /// more, lies where a patch beyond a list's first or last line would: one pitch beyond it, or, across a list of a
 /// single line (a strip, or a single patch), anywhere a gap of up to half a patch beyond it; and no list measures it.
 /// It must be that much darker than the paper just beyond it too, since the paper round a list may take in the
-/// scanner's backing. Across a strip, the paper is the lighter of that round the list and that in the gaps between its
+/// scanner's backing; where those two readings of the paper lie within 10 levels of each other, 6 levels darker than
+/// both will do. Across a strip, the paper is the lighter of that round the list and that in the gaps between its
 /// patches, since light lines on both sides of the strip lie round it. A light patch of the chart that a noisy scan's
 /// paper threshold took for paper would not be measured; a mark beside a chart is dark. The scan is 8-bit grey, in the
 /// lists' coordinates.

@@ -211,6 +211,9 @@ constexpr unsigned kFewestOtherLines = 2;
 /// pixels.
 constexpr double kMostLoneGap = 0.5;
 constexpr int kLoneGapStep = 2;
+/// Where two readings of the paper near a window agree, a window this many levels under both is a light tint: the mean
+/// of a window stills the scanner's noise, and the paper's unevenness over a patch or two stays within a few levels.
+constexpr int kFaintestLight = 6;
 /// Pixels from a printed edge that are past its blur.
 constexpr double kPastEdgeBlur = 3;
 /// Pixels either side of a gap's middle that are read for its grey.
@@ -3581,12 +3584,16 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             Patch probe;
             probe.center = {at.x, at.y};
             const auto window = MiddleOf(scan, list, probe);
-            if (!window || !window->solid || window->grey >= paper - kFaintInk || window->grey < paper - kInkDiff)
+            if (!window || !window->solid || window->grey < paper - kInkDiff)
                 return false;
-            // The paper round the list may take in the scanner's brighter backing beyond the paper's edge; the paper
-            // just beyond the window, away from the list, tells the grey it is printed on.
+            // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light
+            // print beside the list; the paper just beyond the window, away from the list, tells the grey it is
+            // printed on. Where the two read alike, both are the paper, and a tint only a few levels under it shows.
             const auto beyond = PaperBeyond(scan, list, at, away);
-            return beyond && window->grey < *beyond - kFaintInk;
+            if (!beyond)
+                return false;
+            const int least = std::abs(*beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
+            return window->grey <= paper - least && window->grey <= *beyond - least;
         };
         for (const Axis along : kAxes) {
             const unsigned count = along == Axis::X ? list.cols_ : list.rows_;

@@ -462,11 +462,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      darker than the paper, and no recognised patch (last columns of the chart, set apart by light
 ///                      patches, dropped), or when one such cell, or, beside a chart of a single patch or across
 ///                      a single strip, a window of its size anywhere up to half a patch beyond it, holds solid print
-///                      more than 10 and at most 40 grey levels darker than the paper (a light patch, or a row of
-///                      them, that a noisy or uneven scan's paper threshold took for paper, which would not be
-///                      measured; a mark beside a chart is darker; across a strip, the paper is read in the gaps
-///                      between its patches where it is lighter there than round the strip, on which light lines on
-///                      both sides of it lie); with or without one,
+///                      at most 40 grey levels darker than the paper and more than 10 darker than both the paper round
+///                      the chart and the paper just beyond the window, or 6 or more where those two readings of the
+///                      paper lie within 10 levels of each other (a light patch, or a row of them, that a noisy or
+///                      uneven scan's paper threshold took for paper, which would not be measured; a mark beside a
+///                      chart is darker; across a strip, the paper is read in the gaps between its patches where it is
+///                      lighter there than round the strip, on which light lines on both sides of it lie); with or
+///                      without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also

@@ -899,6 +899,7 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
     } cases[] = {
         {"a light patch beside a lone one", 212, 230, 1, true},
         {"a light patch one pitch beyond a strip's end", 100, 212, 2, true},
+        {"a faint one there, 8 levels under the paper", 100, 222, 2, true},
         {"a patch of the paper's white beside a lone one", 226, 230, 1, false},
         {"a dark mark beside a lone patch", 90, 230, 1, false},
         {"every patch measured", 212, 212, 3, false},
@@ -906,18 +907,24 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
     for (const auto& [sheet, second, third, listed, found] : cases)
         EXPECT_EQ(ZR::LeavesOutALightPatch(strip(second, third), {Part({0, 1}, {0, listed})}), found) << sheet;
 
-    // Across a strip, which gives no pitch that way: a second row of the given grey below a listed row of three.
+    // Across a strip, which gives no pitch that way: a second row of the given grey below a listed row of three, and
+    // beyond that row the paper, or the scanner's bright backing. A tint only a few levels under the paper is taken
+    // where the paper reads alike round the strip and beyond the tint; the backing there is no reading of the paper.
     const struct {
         const char* sheet;
         int below;
+        int beyond;
         bool found;
     } across[] = {
-        {"a row of light patches across a strip", 212, true},
-        {"a row of the paper's white across a strip", 226, false},
-        {"bare paper across a strip", 230, false},
+        {"a row of light patches across a strip", 212, 230, true},
+        {"a row of faint ones, 7 levels under the paper", 223, 230, true},
+        {"a row of faint ones before the scanner's backing", 223, 245, false},
+        {"a row of the paper's white across a strip", 226, 230, false},
+        {"bare paper across a strip", 230, 230, false},
     };
-    for (const auto& [sheet, below, found] : across) {
-        const cv::Mat scan = Scan([=](cv::Mat box, int row, int) { box.setTo(row == 0 ? 60 : below); }, 2, 3);
+    for (const auto& [sheet, below, beyond, found] : across) {
+        cv::Mat scan = Scan([=](cv::Mat box, int row, int) { box.setTo(row == 0 ? 60 : below); }, 2, 3);
+        scan.rowRange(kTop + 2 * kSide + 5, scan.rows).setTo(beyond);
         EXPECT_EQ(ZR::LeavesOutALightPatch(scan, {Part({0, 1}, {0, 3})}), found) << sheet;
     }
 

@@ -2142,6 +2142,37 @@ std::vector<SweepCase> OtherPrints()
              return Automatic(SheetFor(3, 7, Mm(10.55), Mm(2)).With(chart).Tilted(-0.4).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
+        // A column of light patches on one side of a strip, printed 7 to 11 levels under the paper's white, read at
+        // most 8 levels darker than the paper round the strip and beyond them, and a strip whose own light end patch,
+        // printed at 244, read 9 levels darker than the paper: the patches lay above the paper's threshold and went
+        // unmeasured.
+        {"Paper_uneven11pc_lightColumnBesideAStrip_patch9p45_gap0_4x2_tilt0p73_shadow",
+         "grid, tinted paper or soft scan",
+         [] {
+             constexpr std::uint8_t kLightColumn[4] = {247, 244, 248, 244};
+             constexpr unsigned kSeed = 2170090;
+             Chart chart = GridAtTopLeft(4, 2, Mm(9.45), 0, Palette::Target, kSeed);
+             for (int row = 0; row < 4; ++row)
+                 chart = chart.Painted(row, 1, sim::Rgb::Grey(kLightColumn[row]));
+             Scanner scanning = Scanner::ShadowLine();
+             scanning.noise = 4.5;
+             scanning.unevenness = 0.11;
+             return Automatic(SheetFor(4, 2, Mm(9.45), 0).With(chart).Tilted(0.73).On(scanning).Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
+        {"Paper_uneven4pc_lightEndOfAStrip_patch14p5_gap2p25_1x6_tilt1p22_shadow", "grid, tinted paper or soft scan",
+         [] {
+             constexpr unsigned kSeed = 2170023;
+             Scanner scanning = Scanner::ShadowLine();
+             scanning.noise = 4;
+             scanning.unevenness = 0.04;
+             return Automatic(SheetFor(1, 6, Mm(14.5), Mm(2.25))
+                                  .With(GridAtTopLeft(1, 6, Mm(14.5), Mm(2.25), Palette::Target, kSeed))
+                                  .Tilted(1.22)
+                                  .On(scanning)
+                                  .Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -3725,6 +3756,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Rows of light patches in no chart lie across a strip, which gives no pitch that way.
     {"Paper_uneven8pc_lightRowsAcrossAStrip_patch8p6_gap0p25_3x9_tiltm0p98_bright", Verdict::Refused},
     {"Paper_uneven5pc_lightRowsBothSidesOfAStrip_patch10p55_gap2_3x7_tiltm0p4_shadow", Verdict::Refused},
+    // Light patches a few levels under the paper, which reads alike round the strip and just beyond them.
+    {"Paper_uneven11pc_lightColumnBesideAStrip_patch9p45_gap0_4x2_tilt0p73_shadow", Verdict::Refused},
+    {"Paper_uneven4pc_lightEndOfAStrip_patch14p5_gap2p25_1x6_tilt1p22_shadow", Verdict::Refused},
     // A bar beside the chart, narrower than its patches, drew its grid out by a line of cells that hold the bar's edge,
     // or the bar alone.
     {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
