@@ -67,7 +67,8 @@ public:
         std::uint32_t checksum = 0;                  ///< calcCoordinateCheckSum of the definition.
         std::optional<ChartGeometry> geometry;       ///< Of the definition; none while nothing is kept.
         bool complete = false;                       ///< Whether the alignment succeeded.
-        bool judgedAsResult = false; ///< Whether its patches passed the checks of the definition mode's result.
+        bool judgedAsResult = false;        ///< Whether its patches passed the checks of the definition mode's result.
+        bool referenceEdgesBothWays = true; ///< RefCisImageProcess::ReferenceEdgesRunAlongBothAxes of the alignment.
         std::uint32_t confidence = 0;
         tKQ5_ChartCoordinate chartCoordinate{}; ///< The recognition result as it stood after the alignment.
     };
@@ -542,8 +543,8 @@ private:
     int adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode);
     /// Whether aligned patches in scan pixels fail as the definition mode's result, which the automatic mode, placing
     /// the patches itself, does not take them for. `densityOff` where the alignment found the greys under them other
-    /// than defined.
-    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff);
+    /// than defined; `edgesBothWays` as TemplateMatchingResult::referenceEdgesBothWays.
+    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff, bool edgesBothWays);
     /// Judges the kept alignment's patches as refusesAsResult does, on the stored scan as the alignment saw it, and
     /// records the error as a first request would; 0 where they pass.
     int judgeKeptAsResult(bool densityOff);

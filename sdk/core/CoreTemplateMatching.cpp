@@ -198,6 +198,7 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         SetPremeasurementError(executed, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingFailed;
     }
+    result.referenceEdgesBothWays = alignment.ReferenceEdgesRunAlongBothAxes();
 
     cv::Mat masked;
     ZR::tagChartPaper paper;
@@ -231,15 +232,22 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         return err::kMatchingAlignedLists;
     }
     const bool densityOff = verdict == TM_DENSITY_MISMATCH && checkDensity;
-    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, densityOff)) {
+    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, densityOff, result.referenceEdgesBothWays)) {
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
     return 0;
 }
 
-bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff)
+bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff, bool edgesBothWays)
 {
+    // A grey picture whose edges all run one way gave its match nothing to place the chart by along them: the match
+    // settles wherever the scan's own edges pull it, at the right size but turned and shifted, and the print under
+    // such a pale chart shows no edges steep enough for the later checks to judge it by.
+    if (!edgesBothWays) {
+        SDKLOG_printf("%s the picture keeps no edges along one axis to place the chart by\n", kFlow);
+        return true;
+    }
     // Where the print shows too few edges, the homographies of the refinement can be fitted to a handful of them and
     // send the areas' corners off to infinity: the patches are then folded onto one another, far from their print,
     // and an area has no corners to measure. None of the later checks finds edges to judge such patches by.
@@ -279,7 +287,8 @@ int CVelmarchCore::judgeKeptAsResult(bool densityOff)
             return taken;
         if (const int taken = SetCISImage(scan, false, nullptr))
             return taken;
-        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(), densityOff))
+        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(), densityOff,
+                             m_tMatchingResult.referenceEdgesBothWays))
             return 0;
         // The error as a first request in the definition mode records it.
         if (densityOff)

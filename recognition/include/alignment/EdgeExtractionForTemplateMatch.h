@@ -14,6 +14,9 @@ public:
     /// The pixels of `image` are smoothed in place: clone first where that is not wanted.
     void MakeEdgeImgOfCIS(cv::Mat image, cv::Mat& edges);
 
+    /// The same, with the number of edge pixels of the edges that run along x and of those that run along y.
+    void MakeEdgeImgOfCIS(cv::Mat image, cv::Mat& edges, cv::Size& edgePixels);
+
     /// Erases a band of the given thickness along the paper's outline, which would attract the reference's edges.
     void DeletePaperRectOnEdgeImg(cv::Mat edges, ZR::ImageRect paper, unsigned char thickness, cv::Mat& out);
 

@@ -28,6 +28,7 @@ struct ReferenceData {
     std::vector<ZR::ImageRect> vecPatchAreaRects_;
     cv::Mat_<unsigned char> grayImage_;
     cv::Mat_<unsigned char> edgeImage_;
+    cv::Size edgePixels_; ///< A grey reference's edge pixels on edges along x and along y; none counted for colour.
     ZR::tagChartPaper chartPaper_{.PaperRect{}, .PaperFrameRect{}, .RotCenter = ZR::kUnsetPosition<int>};
     double scaleFactor_ = 1; ///< A scale forced on the reference, or AUTO_SCALING.
     int chartType_ = kColorTemplate;
@@ -75,6 +76,11 @@ public:
     /// Repairs the scan, finds its paper and aligns the reference. Returns what `RefPatchAreaMask::Exec` does, FAILURE
     /// without a scan, or an exception's code, with TM_MISMATCH in the place of EXCEPTION.
     int Execution(bool bPaperDirectionCheck);
+
+    /// False for a grey reference that keeps no edge along x or none along y. Its match then has nothing to place the
+    /// chart by across that axis, and settles wherever the scan's own edges pull it: a sharp picture of a pale ramp,
+    /// whose steps are too faint and too sharp for the edge filter, may keep only a few edges of one direction.
+    bool ReferenceEdgesRunAlongBothAxes() const;
 
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
     // first that applies. All four come with complete outputs; any other code is a failure. The density check

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using ZR::Axis;
@@ -250,9 +251,18 @@ cv::Mat EdgesAlong(Axis axis, const cv::Mat& smoothed)
 
 void EdgeExtractionForTemplateMatch::MakeEdgeImgOfCIS(cv::Mat image, cv::Mat& edges)
 {
+    cv::Size edgePixels;
+    MakeEdgeImgOfCIS(std::move(image), edges, edgePixels);
+}
+
+void EdgeExtractionForTemplateMatch::MakeEdgeImgOfCIS(cv::Mat image, cv::Mat& edges, cv::Size& edgePixels)
+{
     SmoothInBands(image);
     cv::Mat sum = EdgesAlong(Axis::X, image);
-    sum += EdgesAlong(Axis::Y, image);
+    edgePixels.width = cv::countNonZero(sum);
+    const cv::Mat alongY = EdgesAlong(Axis::Y, image);
+    edgePixels.height = cv::countNonZero(alongY);
+    sum += alongY;
     edges = sum;
 }
 

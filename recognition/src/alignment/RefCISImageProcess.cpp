@@ -219,7 +219,16 @@ bool RefCisImageProcess::SetRefChartGrayImage(const std::string& path)
 
 void RefCisImageProcess::MakeGrayEdgeImage()
 {
-    EdgeExtractionForTemplateMatch().MakeEdgeImgOfCIS(referenceData_.grayImage_, referenceData_.edgeImage_);
+    EdgeExtractionForTemplateMatch().MakeEdgeImgOfCIS(referenceData_.grayImage_, referenceData_.edgeImage_,
+                                                      referenceData_.edgePixels_);
+    ZR_LOG("%s: edge pixels along x %d, along y %d\n", __func__, referenceData_.edgePixels_.width,
+           referenceData_.edgePixels_.height);
+}
+
+bool RefCisImageProcess::ReferenceEdgesRunAlongBothAxes() const
+{
+    const cv::Size pixels = referenceData_.edgePixels_;
+    return referenceData_.chartType_ != kGrayTemplate || (pixels.width > 0 && pixels.height > 0);
 }
 
 bool RefCisImageProcess::SetRefChartColorImage(const unsigned char* pixels, unsigned width, unsigned height)

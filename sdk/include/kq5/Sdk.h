@@ -227,6 +227,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          ends at its outer patches.
 ///          It fails so too where the aligned patches of an area are folded onto one another, so that the area has no
 ///          corners, as where the alignment's refinement fitted its map to the few edges of a pale ramp without gaps.
+///          It fails so too where the grey reference image keeps edges of one direction only, along the feed or
+///          across it, as a sharp picture of a pale ramp whose faint steps give the alignment no edge: nothing then
+///          places the chart along them, and the alignment settles turned and shifted at the right size.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two

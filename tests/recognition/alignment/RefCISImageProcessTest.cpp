@@ -312,6 +312,26 @@ TEST(RefCisImageProcess, GivesThePapersAngleNearZeroAndClockwise)
     }
 }
 
+// A sharp picture of a pale column, steps of three grey levels from the paper's white, keeps only the edges of its
+// sides: nothing places the chart along the column. The same picture softened as a scan is, or in colour, keeps both.
+TEST(RefCisImageProcess, TellsWhetherAGreyReferenceKeepsEdgesAlongBothAxes)
+{
+    Chart column = Chart(5, 1).At(150, 200).Patches(87.4).Gaps(0);
+    for (int row = 0; row < 5; ++row)
+        column = column.Painted(row, 0, sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 3 * row)));
+    const Sheet sheet = Sheet::Small().With(column);
+    const struct {
+        Reference reference;
+        bool bothWays;
+    } cases[] = {
+        {Reference(sheet, sheet.GreyPage()), false}, {Reference::Grey(sheet), true}, {Reference::Colour(sheet), true}};
+    for (const auto& [reference, bothWays] : cases) {
+        RefCisImageProcess process;
+        ASSERT_TRUE(reference.Load(process, sheet.Scan().image));
+        EXPECT_EQ(process.ReferenceEdgesRunAlongBothAxes(), bothWays) << reference.image.channels();
+    }
+}
+
 TEST(AdjustScale, ScalesTheGeometryAndTheGreyImage)
 {
     RefCisImageProcess process;

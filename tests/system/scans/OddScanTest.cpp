@@ -251,5 +251,32 @@ TEST(DefinedPaleRamp, FoldedByTheAlignmentIsRefused)
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
 }
 
+// A sharp grey picture of a pale column, steps of three grey levels from the paper's white, keeps only the edges of
+// the column's sides for its match: the chart was laid 17 px off its print along the column and measured as success.
+// The definition mode refuses it as a first request and as a repeat of the automatic mode's alignment.
+TEST(DefinedPaleRamp, WhosePictureKeepsEdgesOfOneDirectionIsRefused)
+{
+    const double patch = sim::Mm(7.4);
+    sim::Chart chart = sim::Chart(5, 1).At(150, 200).Patches(patch).Gaps(0);
+    for (int row = 0; row < 5; ++row)
+        chart = chart.Painted(row, 0, sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 3 * row)));
+    const sim::Sheet printed = sim::Sheet(cvCeil(300 + patch), cvCeil(650 + 5 * patch)).With(chart);
+    sim::Definition definition(printed);
+    const sim::ScannedSheet scanned =
+        printed.Tilted(-0.1).On(sim::Scanner::BrightBacking()).Seeded(2120207).Stretched(1.0015).OffCentre(30).Scan();
+    const tKQ5_Image scan = HandedOver(scanned);
+    const tKQ5_ChartCoordinate coordinate = definition.CoordinateWithImage();
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    unsigned confidence = 0;
+    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, nullptr),
+              kAlignedPatchesRefused);
+    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+
+    ASSERT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_AUTO, &scan, &coordinate, nullptr), 0);
+    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, nullptr, &coordinate, nullptr),
+              kAlignedPatchesRefused);
+    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+}
+
 } // namespace
 } // namespace test

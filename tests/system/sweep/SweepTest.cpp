@@ -734,7 +734,8 @@ std::vector<SweepCase> FewDefinedRows()
 
 /// Ramps from the paper's white in steps of three grey levels, one row or one column without gaps, defined by their
 /// colours: their patches show almost no edges, so the alignment's refinement has a handful of edges to fit, and may
-/// fold the patches onto one another far from their print.
+/// fold the patches onto one another far from their print. Defined by their picture instead, a column keeps only the
+/// edges of its steps, all across the feed, for the match to place it by, which then lays it off its print.
 std::vector<SweepCase> DefinedPaleRamps()
 {
     struct Ramp {
@@ -747,13 +748,16 @@ std::vector<SweepCase> DefinedPaleRamps()
         double stretch;
         double offCentre;
         unsigned seed;
+        bool byPicture = false;
     };
-    const Ramp ramps[] = {{1, 7, 11.5, -0.94, 0, 1, 0.998, 0, 2120111}, {3, 1, 8.1, -1.22, 1, 1.4, 1, -240, 2120023}};
+    const Ramp ramps[] = {{1, 7, 11.5, -0.94, 0, 1, 0.998, 0, 2120111},
+                          {3, 1, 8.1, -1.22, 1, 1.4, 1, -240, 2120023},
+                          {5, 1, 7.4, -0.1, 0, 1, 1.0015, 30, 2120207, true}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, columns, patchMm, tilt, scanner, blur, stretch, offCentre, seed] : ramps) {
+    for (const auto& [rows, columns, patchMm, tilt, scanner, blur, stretch, offCentre, seed, byPicture] : ramps) {
         const std::string name = "DefinedPaleRamp_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
                                  Number(patchMm) + "_tilt" + Number(tilt) + "_" + ScannerName(scanner) +
-                                 (blur > 1 ? "_soft" : "");
+                                 (blur > 1 ? "_soft" : "") + (byPicture ? "_byPicture" : "");
         cases.push_back({name, "definition mode, pale ramp",
                          [=] {
                              const double patch = Mm(patchMm);
@@ -769,7 +773,14 @@ std::vector<SweepCase> DefinedPaleRamps()
                                  scanned = scanned.Stretched(stretch);
                              if (offCentre != 0)
                                  scanned = scanned.OffCentre(offCentre);
-                             return Defined(printed, scanned, RECOG_DEFINITION);
+                             if (!byPicture)
+                                 return Defined(printed, scanned, RECOG_DEFINITION);
+                             auto definition = std::make_shared<sim::Definition>(printed);
+                             Prepared setup = Automatic(scanned);
+                             setup.mode = RECOG_DEFINITION;
+                             setup.chart = definition->CoordinateWithImage();
+                             setup.keepAlive = definition;
+                             return setup;
                          },
                          Expect::RightOrRefused});
     }
@@ -3533,6 +3544,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The refinement folded the patches onto one another, 90 and 47 px off their print, as success.
     {"DefinedPaleRamp_1x7_patch11p5_tiltm0p94_bright", Verdict::Refused},
     {"DefinedPaleRamp_3x1_patch8p1_tiltm1p22_shadow_soft", Verdict::Refused},
+    // Its sharp picture keeps only the column's sides, and the match laid it 17.5 px off its print, as success.
+    {"DefinedPaleRamp_5x1_patch7p4_tiltm0p1_bright_byPicture", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
