@@ -1511,10 +1511,21 @@ bool ShowsItsOwnEdges(const cv::Mat& scan, const PatchList& list, const Patch& p
     return window && window->solid && window->grey < paper - kFaintInk;
 }
 
-/// The first step out from inside a patch on either side along the axis, of half the strength that other edges need,
-/// as a light patch blurs into the paper beside it over a few pixels, less steeply than the edge between two patches.
-/// A spacer or a mark printed against the patch lies beyond that step.
-ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along)
+/// The step that a patch's fainter edge takes at least: half the strength that other edges need, or half the patch's
+/// own step from the `paper` where that is less. A patch only 10 to 24 levels darker than the paper steps into it by
+/// less than the other edges need, and its blur spreads that over the pixels either side that a step is read across.
+double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper)
+{
+    const auto window = MiddleOf(scan, list, patch);
+    if (!window)
+        return kEdgeStep / 2;
+    return std::clamp((paper - window->grey) / 2.0, kFaintInk / 2.0, kEdgeStep / 2);
+}
+
+/// The first step out from inside a patch on either side along the axis, of the strength that FainterStep gives, as a
+/// light patch blurs into the paper beside it over a few pixels, less steeply than the edge between two patches. A
+/// spacer or a mark printed against the patch lies beyond that step.
+ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
     const double size = Extent(list.patchSize_, along);
@@ -1522,8 +1533,9 @@ ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patc
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-    return {centre, EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band, kEdgeStep / 2),
-            EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band, kEdgeStep / 2), true};
+    const double least = FainterStep(scan, list, patch, paper);
+    return {centre, EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band, least),
+            EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band, least), true};
 }
 
 /// How far a patch's fainter edges put its middle from the grid's, where both show, `printed` apart.
@@ -1548,7 +1560,7 @@ double FainterPrintedSize(const cv::Mat& scan, const PatchList& list, Axis along
     std::vector<ShownEdges> fainter;
     for (const Patch& patch : list.patches_) {
         if (ShowsItsOwnEdges(scan, list, patch, paper))
-            fainter.push_back(FainterEdgesOf(scan, list, patch, along));
+            fainter.push_back(FainterEdgesOf(scan, list, patch, along, paper));
     }
     return PrintedSize(fainter, size);
 }
@@ -1578,7 +1590,7 @@ bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis a
         const unsigned index = alongX ? patch.column : patch.row;
         if ((index != 0 && index + 1 != count) || !ShowsItsOwnEdges(scan, list, patch, *paper))
             continue;
-        const ShownEdges edges = FainterEdgesOf(scan, list, patch, along);
+        const ShownEdges edges = FainterEdgesOf(scan, list, patch, along, *paper);
         if (const auto offset = FainterOffset(edges, printed))
             largest = std::max(largest, std::abs(*offset));
         if (index == 0 && edges.low)
@@ -1609,8 +1621,8 @@ std::optional<Axis> MissesMiddlesByFainterEdges(const cv::Mat& scan, const Patch
     for (const Patch& patch : list.patches_) {
         if (!ShowsItsOwnEdges(scan, list, patch, *paper))
             continue;
-        const auto dx = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::X), printedX);
-        const auto dy = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::Y), printedY);
+        const auto dx = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::X, *paper), printedX);
+        const auto dy = FainterOffset(FainterEdgesOf(scan, list, patch, Axis::Y, *paper), printedY);
         if (!dx || !dy || std::hypot(*dx, *dy) <= largest)
             continue;
         largest = std::hypot(*dx, *dy);

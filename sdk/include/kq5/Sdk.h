@@ -311,14 +311,16 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      scan as taken, its outer patches too, the printed size found as above: a small chart that
 ///                      the alignment laid a few pixels off its print, whose grid took the masked scan's outline of
 ///                      the defined area for its outer edges; there a first or last patch is judged too by the first
-///                      steps out from inside it of half the strength that other edges need, where its two edges, a
-///                      printed size apart, put its middle more than 3.5 px off, or its outer edge lies more than
-///                      3.5 px inside the end of its cell: an outer row of light patches, or a small chart's outer
-///                      patch whose inner edge showed a neighbour's across a narrow gap, laid off its print by the
-///                      masked scan's outline; and where such edges of a patch along both axes put its middle more
-///                      than 3.5 px off in all; where too few patches show both of the stronger edges to give the
-///                      printed size, these fainter ones give it, as on a gapless column whose grid was 2.5 px smaller
-///                      than the print and lay 3.2 px across it),
+///                      steps out from inside it of half the strength that other edges need, or of half the patch's
+///                      own step from the paper where that is less, where its two edges, a printed size apart, put
+///                      its middle more than 3.5 px off, or its outer edge lies more than 3.5 px inside the end of its
+///                      cell: an outer row of light patches, a small chart's outer patch whose inner edge showed a
+///                      neighbour's across a narrow gap, or a light patch 17 levels darker than the paper beside a
+///                      paper-white one, whose outline and the light patch's inner edge gave a gapless cell, laid off
+///                      its print by the masked scan's outline; and where such edges of a patch along both axes put
+///                      its middle more than 3.5 px off in all; where too few patches show both of the stronger edges
+///                      to give the printed size, these fainter ones give it, as on a gapless column whose grid was
+///                      2.5 px smaller than the print and lay 3.2 px across it),
 ///                      or when a straight line through the printed middles of two or more patches of one column, or
 ///                      row, each showing both edges as far apart as most patches' are printed, lies more than 2.4 px
 ///                      (0.2 mm) from the grid's column, or row, at one of them (the edge of a narrow gap taken from

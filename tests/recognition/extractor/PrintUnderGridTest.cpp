@@ -2912,6 +2912,37 @@ TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
     }
 }
 
+TEST(PrintUnderGrid, FindsALightPatchOffItsCellByItsBlurredEdges)
+{
+    // A chart of a paper-white patch and a light one, 17 levels darker than the paper, on a scan that blurs each edge
+    // over a few pixels: the light patch's edges step by less than half the strength that other edges need. A grid
+    // spaced by the white patch's outline and the light one's inner edge has gapless cells, half a gap off the print.
+    constexpr int kGap = 12;
+    const struct {
+        const char* list;
+        double size; ///< The grid's patch size along the row.
+        double off;  ///< How far its cells lie from the print along the row.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place, at the printed size", kSide - kGap, 0, 0},
+        {"2 px off, as patches measured in their place may be", kSide - kGap, 2, 0},
+        {"gapless cells half a gap off", kSide, kGap / 2.0, kPatchWidthDeviationError},
+    };
+    cv::Mat scan = Scan(
+        [](cv::Mat box, int, int column) {
+            if (column == 1)
+                box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(213);
+        },
+        1, 2);
+    cv::GaussianBlur(scan, scan, {0, 0}, 1.0);
+    for (const auto& [name, size, off, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, 1, 2);
+        list.patchSize_.width = static_cast<float>(size);
+        MovePatches(list, [](const ZR::Patch&) { return true; }, {off, 0});
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
+    }
+}
+
 TEST(PrintUnderGrid, FindsASmallGaplessChartOffItsPrintByFainterEdgesAtTheirOwnSize)
 {
     // Gapless neighbours 18 levels apart: along the line only the outer patches show an edge strong enough for the

@@ -679,6 +679,49 @@ std::vector<SweepCase> SmallDefinedCharts()
                          },
                          Expect::RightOrRefused});
     }
+    // A paper-white patch and a light one, 17 levels darker than the paper, defined 1 % narrower and 1.7 % lower than
+    // printed and 1.2 mm and 1.5 mm beside it: the grid read from the masked scan took the white patch's outline and
+    // the light patch's inner edge for one gapless cell, and laid both half a gap off their print, where the light
+    // patch's blurred edges step by less than the checks against the print looked for.
+    cases.push_back({"DefinedAuto_laidOff_1x2_whiteAndLight_patch11p71_gap1p066_tiltm1p284_shadow",
+                     "automatic, small defined chart",
+                     [] {
+                         const double patch = Mm(11.71);
+                         const double gap = Mm(1.066);
+                         const Chart chart =
+                             Chart(1, 2).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 1019);
+                         const Sheet printed = SheetFor(1, 2, patch, gap).With(chart);
+                         Prepared setup = Defined(
+                             printed, printed.Tilted(-1.284).On(ScannerNumber(kShadow)).Seeded(1019), RECOG_AUTO);
+                         // The print is the definition scaled about the page's middle, and moved (in hundredths of a
+                         // millimetre).
+                         const cv::Vec2d scale(0.99, 0.983);
+                         const cv::Vec2d move(119.5, 147.1);
+                         const cv::Point2d middle(setup.chart->sheetWidth / 2.0, setup.chart->sheetHeight / 2.0);
+                         const auto defined = [&](double at, int axis) {
+                             const double centre = axis ? middle.y : middle.x;
+                             return (at - move[axis] - centre) / scale[axis] + centre;
+                         };
+                         tKQ5_AreaPosition& position = setup.chart->positions[0];
+                         const double width = position.patchWidth / scale[0];
+                         const double height = position.patchHeight / scale[1];
+                         const double left = defined(position.left + position.patchWidth / 2.0, 0) - width / 2;
+                         const double top = defined(position.top + position.patchHeight / 2.0, 1) - height / 2;
+                         position.intervalX = static_cast<std::uint32_t>(std::lround(position.intervalX / scale[0]));
+                         position.intervalY = static_cast<std::uint32_t>(std::lround(position.intervalY / scale[1]));
+                         position.patchWidth = static_cast<std::uint32_t>(std::lround(width));
+                         position.patchHeight = static_cast<std::uint32_t>(std::lround(height));
+                         position.left = static_cast<std::uint32_t>(std::lround(left));
+                         position.top = static_cast<std::uint32_t>(std::lround(top));
+                         for (auto& rect : std::span(setup.chart->clipRects.rects, setup.chart->clipRects.rectCount)) {
+                             for (auto* corner : {&rect.leftTop, &rect.rightTop, &rect.leftBottom, &rect.rightBottom}) {
+                                 corner->x = static_cast<std::uint32_t>(std::lround(defined(corner->x, 0)));
+                                 corner->y = static_cast<std::uint32_t>(std::lround(defined(corner->y, 1)));
+                             }
+                         }
+                         return setup;
+                     },
+                     Expect::RightOrRefused});
     return cases;
 }
 
@@ -3759,6 +3802,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // size, and only their fainter edges, at that size, put them so far off in all.
     {"DefinedAuto_small_3x1_gap0_patch14p1_tiltm1p2_shadow", Verdict::Refused},
     {"DefinedAuto_small_1x2_gap0p45_patch9p85_tilt0p95_bright_noisy", Verdict::Refused},
+    // Gapless cells half a gap off a light patch beside a paper-white one, which only the light patch's blurred edges,
+    // steps of half its own from the paper, show.
+    {"DefinedAuto_laidOff_1x2_whiteAndLight_patch11p71_gap1p066_tiltm1p284_shadow", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
