@@ -497,47 +497,119 @@ bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart
     return true;
 }
 
-/// Whether the grid ends at a spacer bar with two paper-white lines beyond it, each bounded by a bar at a spacer's
-/// place: the bars beyond stand apart from the print, so the chart was cut out without them, and the paper-white
-/// patches between them would go unmeasured. A print that bounds each of its patches with spacers bounds a paper-white
-/// one too. One such cell alone tells nothing, since a strip target's end bar lies just so beyond its last spacer.
-bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromStart, const cv::Mat& image)
+/// A bar at a spacer's place beyond a cell of paper past the outer line, as offsets outwards from its patches' centres.
+struct BarBeyondACell {
+    int paper;       ///< The cell's grey.
+    double nearSide; ///< The bar's sides.
+    double farSide;
+};
+
+/// The bar after the cell of paper `cell` pitches beyond the outer line, where a bar fills the gap before the cell and
+/// the gap after it, the cell shows none across, and paper follows the far bar: not the backing beyond the paper's
+/// edge, nor a frame's side.
+std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis,
+                                                 bool fromStart, int cell, const ZR::PatchList& list)
 {
-    constexpr int kBoundedCells = 2;
-    const std::vector<int> lines = KeptLines(list, axis, fromStart);
     const double pitch = ZR::Coord(list.meanInterval_, axis);
     const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
     const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
+    const double outwards = fromStart ? -1.0 : 1.0;
+    const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch * cell));
+    if (!cellGrey)
+        return std::nullopt;
+    const auto printAcross = [&](double offset) {
+        return PrintAcross(image, outer, axis, outwards * offset, across, *cellGrey);
+    };
+    const double middle = pitch * cell;
+    if (!printAcross(middle - pitch / 2) || printAcross(middle))
+        return std::nullopt;
+    double offset = middle + size / 2;
+    while (offset <= middle + pitch - size / 2 && !printAcross(offset))
+        offset += 1;
+    if (offset > middle + pitch - size / 2)
+        return std::nullopt;
+    const double nearSide = offset;
+    while (offset <= middle + pitch - size / 4 && printAcross(offset))
+        offset += 1;
+    if (offset > middle + pitch - size / 4)
+        return std::nullopt;
+    return BarBeyondACell{*cellGrey, nearSide, offset - 1};
+}
+
+/// Whether the bar beyond the first cell of paper past the outer line stands alone: nothing else is printed from the
+/// bar that ends the grid to half a pitch beyond it, along the line and a gap past either end. A strip target's end
+/// bar, which lies just so beyond its last spacer, carries the print's corner mark at one end; the spacer beyond a
+/// line of paper-white patches has paper all round it.
+bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis axis, bool fromStart,
+                    const BarBeyondACell& bar, const ZR::PatchList& list)
+{
+    // The blur of the bars' sides and ends.
+    constexpr double kBarMargin = 4;
+    const double pitch = ZR::Coord(list.meanInterval_, axis);
+    const double gap = pitch - Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double sizeAcross = Select(axis, list.patchSize_.height, list.patchSize_.width);
+    const double outwards = fromStart ? -1.0 : 1.0;
+    std::ranges::sort(outer, {},
+                      [axis](const ZR::Patch* patch) { return Select(axis, patch->center.y, patch->center.x); });
+    const cv::Point2d first(outer.front()->center.x, outer.front()->center.y);
+    const cv::Point2d last(outer.back()->center.x, outer.back()->center.y);
+    // Along the line of the outer patches' centres, so that a tilted bar keeps its offset from them.
+    cv::Point2d along = axis == Axis::X ? cv::Point2d(0, 1) : cv::Point2d(1, 0);
+    double acrossPitch = sizeAcross + gap;
+    if (const double length = cv::norm(last - first); outer.size() > 1 && length > 0) {
+        along = (last - first) / length;
+        acrossPitch = length / static_cast<double>(outer.size() - 1);
+    }
+    const cv::Point2d outward = axis == Axis::X ? cv::Point2d(outwards, 0) : cv::Point2d(0, outwards);
+    const cv::Point2d middle = (first + last) / 2;
+    const double lineEnd = cv::norm(last - first) / 2 + acrossPitch / 2;
+
+    // From the far side of the bar that ends the grid.
+    double from = pitch / 2;
+    while (from < bar.nearSide && PrintAcross(image, outer, axis, outwards * (from + 1), 0.75 * sizeAcross, bar.paper))
+        from += 1;
+    int print = 0;
+    for (double offset = from + kBarMargin; offset <= bar.farSide + pitch / 2; offset += 1) {
+        const bool besideTheBar = offset >= bar.nearSide - kBarMargin && offset <= bar.farSide + kBarMargin;
+        for (double at = -(lineEnd + gap); at <= lineEnd + gap; at += 1) {
+            if (besideTheBar && std::abs(at) <= lineEnd + kBarMargin)
+                continue;
+            const cv::Point2d point = middle + along * at + outward * offset;
+            const int x = ZR::RoundToInt(point.x);
+            const int y = ZR::RoundToInt(point.y);
+            if (x >= 0 && y >= 0 && x < image.cols && y < image.rows &&
+                image.at<unsigned char>(y, x) < bar.paper - kPrintContrast)
+                ++print;
+        }
+    }
+    ZR_LOG("%s(axis:%d fromStart:%d): %d px of print round the bar %.0f to %.0f px beyond the outer line\n", __func__,
+           static_cast<int>(axis), static_cast<int>(fromStart), print, bar.nearSide, bar.farSide);
+    // A mark's stroke holds more pixels than a gap is wide; noise and specks fewer.
+    return print < gap;
+}
+
+/// Whether the grid ends at a spacer bar with paper-white lines beyond it, each bounded by a bar at a spacer's place:
+/// the bars beyond stand apart from the print, so the chart was cut out without them, and the paper-white patches
+/// between them would go unmeasured. A print that bounds each of its patches with spacers bounds a paper-white one
+/// too. Two such cells in a row tell it; a single one only where its far bar stands alone, since a strip target's end
+/// bar lies just so beyond its last spacer.
+bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromStart, const cv::Mat& image)
+{
+    const std::vector<int> lines = KeptLines(list, axis, fromStart);
+    const double pitch = ZR::Coord(list.meanInterval_, axis);
+    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
     if (lines.size() < 2 || pitch - size < kLeastBarGap)
         return false;
-    const double outwards = fromStart ? -1.0 : 1.0;
     const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
 
-    for (int cell = 1; cell <= kBoundedCells; ++cell) {
-        const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch * cell));
-        if (!cellGrey)
-            return false;
-        const int paper = *cellGrey;
-        const auto printAcross = [&](double offset) {
-            return PrintAcross(image, outer, axis, outwards * offset, across, paper);
-        };
-        // A bar fills the gap before the cell and the gap after it; the cell shows none across, and paper follows
-        // the far bar: not the backing beyond the paper's edge, nor a frame's side.
-        const double middle = pitch * cell;
-        if (!printAcross(middle - pitch / 2) || printAcross(middle))
-            return false;
-        double offset = middle + size / 2;
-        while (offset <= middle + pitch - size / 2 && !printAcross(offset))
-            offset += 1;
-        if (offset > middle + pitch - size / 2)
-            return false;
-        while (offset <= middle + pitch - size / 4 && printAcross(offset))
-            offset += 1;
-        if (offset > middle + pitch - size / 4)
-            return false;
-    }
-    ZR_LOG("%s(axis:%d fromStart:%d): %d paper-white lines between spacer bars beyond line %d\n", __func__,
-           static_cast<int>(axis), static_cast<int>(fromStart), kBoundedCells, lines.front());
+    const auto firstBar = BarBeyondPaperCell(image, outer, axis, fromStart, 1, list);
+    if (!firstBar)
+        return false;
+    const bool twoCells = BarBeyondPaperCell(image, outer, axis, fromStart, 2, list).has_value();
+    if (!twoCells && !BarStandsAlone(image, outer, axis, fromStart, *firstBar, list))
+        return false;
+    ZR_LOG("%s(axis:%d fromStart:%d): %d paper-white line(s) between spacer bars beyond line %d\n", __func__,
+           static_cast<int>(axis), static_cast<int>(fromStart), twoCells ? 2 : 1, lines.front());
     return true;
 }
 

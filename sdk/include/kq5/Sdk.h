@@ -361,7 +361,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      paper up to its captions or corner marks, since its spacers bound a paper-white patch too), or
 ///                      when beyond the spacer bar that ends the grid lie two cells of paper, each followed by a bar at
 ///                      a spacer's place, that stand apart from the print (paper-white patches between spacers that
-///                      the chart was cut out without; a single such cell is a strip target's end bar), or
+///                      the chart was cut out without), or a single such cell whose far bar stands alone, with nothing
+///                      else printed from the grid's last bar to half a pitch beyond it (a strip target's end bar,
+///                      which lies just so, carries the corner mark at one end), or
 ///                      when the first or the last row
 ///                      (column) is short, filled up with bare paper, and its patches all show a width (height) more
 ///                      than 3 px from the grid's printed one (a smaller chart just below, read as the grid's last

@@ -528,6 +528,10 @@ const TargetLayout kTargetLayouts[] = {
     {"CM_BlackWhiteSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -b -p150x200", 1, kShadow},
     {"CM_ColouredSpacers", "printtarg CM", "-d2 -R -f24", "-iCM -c -p150x200", -1.5, kBright},
     {"CM_Scaled1p5", "printtarg CM", "-d2 -R -f24", "-iCM -a1.5 -p200x260", 0.5, kShadow, kMayRefuse},
+    // A first row of paper-white patches between the print's first spacer bar and one standing apart from the print:
+    // the chart was cut out without that row, and its two patches went unmeasured as success.
+    {"41_Hexagons_Scaled1p29_WhiteRowApart", "printtarg 41", "-d3 -R -f19", "-i41 -h -a1.29 -L -R75918 -p190x250", 0.41,
+     kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -3610,6 +3614,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // chart is cut out without them.
     {"Target_41_TwoStrips", Verdict::Refused},
     {"Target_i1_TwoStrips", Verdict::Refused},
+    {"Target_41_Hexagons_Scaled1p29_WhiteRowApart", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
