@@ -155,6 +155,9 @@ constexpr unsigned kFewestChartLatticeLines = 3;
 constexpr unsigned kFewestEndPitchPatches = 4;
 /// Small charts printed a patch or two apart, read as one grid, hold one or two cells of bare paper between them.
 constexpr unsigned kMostBareBetween = 2;
+/// Lines that must show the gap where a run of bare paper meets the print: at a narrow gap, one line alone can show
+/// its two facing edges blurred into one, a gap of nothing.
+constexpr std::size_t kFewestLinesAtAMeeting = 2;
 
 /// Centres of one grid's cells agree to this share of the smaller side of a patch.
 constexpr double kCellReach = 0.2;
@@ -2437,12 +2440,12 @@ bool SpansBarePaperOffPitch(const PatchList& list, const GreyGrid& grid, Axis al
 }
 
 /// True when lines along the axis end in runs of windows of the paper's grey, and where such a run meets the print,
-/// every line that prints both sides shows a gap between them more than 0.3 mm narrower, or wider, than the gap
-/// between the chart's other neighbours along the axis. Two charts of one patch size printed side by side, or one
-/// below the other, a space apart that is not their gap, one shorter than the other, are read as one grid whose cells
-/// beyond the short one are bare paper, and would be measured. The patches of one print, paper-white ones too, stand
-/// one gap apart. A gap counts only between edges that lie half the printed size from their patches' middles, so
-/// that an edge found on a neighbour, or a patch misprinted wider, does not.
+/// every line that prints both sides, two or more, shows a gap between them more than 0.3 mm narrower, or wider,
+/// than the gap between the chart's other neighbours along the axis. Two charts of one patch size printed side by
+/// side, or one below the other, a space apart that is not their gap, one shorter than the other, are read as one
+/// grid whose cells beyond the short one are bare paper, and would be measured. The patches of one print,
+/// paper-white ones too, stand one gap apart. A gap counts only between edges that lie half the printed size from
+/// their patches' middles, so that an edge found on a neighbour, or a patch misprinted wider, does not.
 bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid, Axis along, int paper,
                                      const std::vector<ShownEdges>& shown)
 {
@@ -2495,7 +2498,7 @@ bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid
             if (index != meeting)
                 others.insert(others.end(), gaps[index].begin(), gaps[index].end());
         }
-        if (gaps[meeting].empty() || others.empty())
+        if (gaps[meeting].size() < kFewestLinesAtAMeeting || others.empty())
             continue;
         // Every line that shows the gap there must show it off, and to one side, as the lines of another print do.
         const auto [narrowest, widest] = std::ranges::minmax(gaps[meeting]);
