@@ -16,6 +16,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,9 @@ constexpr unsigned kFewestChartLatticeLines = 3;
 constexpr unsigned kFewestEndPitchPatches = 4;
 /// Small charts printed a patch or two apart, read as one grid, hold one or two cells of bare paper between them.
 constexpr unsigned kMostBareBetween = 2;
+/// Lines that must show the gap where a run of bare paper meets the print: at a narrow gap, one line alone can show
+/// its two facing edges blurred into one, a gap of nothing.
+constexpr std::size_t kFewestLinesAtAMeeting = 2;
 
 /// Centres of one grid's cells agree to this share of the smaller side of a patch.
 constexpr double kCellReach = 0.2;
@@ -2450,6 +2454,80 @@ bool SpansBarePaperOffPitch(const PatchList& list, const GreyGrid& grid, Axis al
     return false;
 }
 
+/// True when lines along the axis end in runs of windows of the paper's grey, and where such a run meets the print,
+/// every line that prints both sides, two or more, shows a gap between them more than 0.3 mm narrower, or wider,
+/// than the gap between the chart's other neighbours along the axis. Two charts of one patch size printed side by
+/// side, or one below the other, a space apart that is not their gap, one shorter than the other, are read as one
+/// grid whose cells beyond the short one are bare paper, and would be measured. The patches of one print,
+/// paper-white ones too, stand one gap apart. A gap counts only between edges that lie half the printed size from
+/// their patches' middles, so that an edge found on a neighbour, or a patch misprinted wider, does not.
+bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid, Axis along, int paper,
+                                     const std::vector<ShownEdges>& shown)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    if (count < 3 || shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
+        return false;
+    const double half = PrintedSize(shown, Extent(list.patchSize_, along)) / 2;
+    // A patch's edge on the side `sign` counts where it lies the printed half size from the patch's middle.
+    const auto edgeAt = [&](unsigned line, unsigned index, int sign) -> std::optional<double> {
+        const ShownEdges& edges = shown[alongX ? line * list.cols_ + index : index * list.cols_ + line];
+        const std::optional<double>& edge = sign < 0 ? edges.low : edges.high;
+        if (!edge || std::abs(*edge - (edges.centre + sign * half)) > kOffCentre)
+            return std::nullopt;
+        return edge;
+    };
+    std::vector<std::vector<double>> gaps(count - 1); // after each index, as the lines that print both sides show it
+    std::set<unsigned> meetings;                      // the intervals at which a line's run of paper meets its print
+    for (unsigned line = 0; line < lines; ++line) {
+        const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
+        enum class Cell { None, Print, Paper };
+        std::vector<Cell> cells(count, Cell::None);
+        for (unsigned index = 0; index < count; ++index) {
+            if (const auto grey = grid.At(along, line, index); grey && patches[index])
+                cells[index] = std::abs(*grey - paper) <= kBareDiff ? Cell::Paper : Cell::Print;
+        }
+        for (unsigned index = 0; index + 1 < count; ++index) {
+            const auto before = edgeAt(line, index, +1);
+            const auto after = edgeAt(line, index + 1, -1);
+            if (cells[index] == Cell::Print && cells[index + 1] == Cell::Print && before && after)
+                gaps[index].push_back(*after - *before);
+        }
+        unsigned first = 0;
+        while (first < count && cells[first] == Cell::Paper)
+            ++first;
+        unsigned last = count;
+        while (last > 0 && cells[last - 1] == Cell::Paper)
+            --last;
+        if (first == count)
+            continue;
+        if (first > 0 && cells[first] == Cell::Print)
+            meetings.insert(first - 1);
+        if (last < count && cells[last - 1] == Cell::Print)
+            meetings.insert(last - 1);
+    }
+    for (const unsigned meeting : meetings) {
+        std::vector<double> others;
+        for (unsigned index = 0; index + 1 < count; ++index) {
+            if (index != meeting)
+                others.insert(others.end(), gaps[index].begin(), gaps[index].end());
+        }
+        if (gaps[meeting].size() < kFewestLinesAtAMeeting || others.empty())
+            continue;
+        // Every line that shows the gap there must show it off, and to one side, as the lines of another print do.
+        const auto [narrowest, widest] = std::ranges::minmax(gaps[meeting]);
+        const double elsewhere = MedianOf(others);
+        if (narrowest - elsewhere > kPatchOffCentre || elsewhere - widest > kPatchOffCentre) {
+            ZR_LOG("%s(axis:%u): paper of grey %d meets the print after index %u, where the gap is %.1f to %.1f px, "
+                   "elsewhere %.1f px\n",
+                   __func__, static_cast<unsigned>(along), paper, meeting, narrowest, widest, elsewhere);
+            return true;
+        }
+    }
+    return false;
+}
+
 /// True when, in a line along the axis, an inner patch lies off the lattice of one step that the line's other inner
 /// patches follow: the grid followed edges that are not all the patches' own, though each interval alone is near the
 /// usual one.
@@ -3984,6 +4062,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (paper && (SpansBarePaperOffPitch(list, grid, Axis::X, *paper, edges[0]) ||
                   SpansBarePaperOffPitch(list, grid, Axis::Y, *paper, edges[1])))
+        flags |= kPatchCountMismatchError;
+    if (paper && (EndsInBareCellsBeyondAnotherGap(list, grid, Axis::X, *paper, edges[0]) ||
+                  EndsInBareCellsBeyondAnotherGap(list, grid, Axis::Y, *paper, edges[1])))
         flags |= kPatchCountMismatchError;
     if (paper && (EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[0], Axis::X) ||
                   EndsInAShortLineOfAnotherSize(list, grid, *paper, edges[1], Axis::Y)))

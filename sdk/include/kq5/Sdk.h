@@ -414,7 +414,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      or two cells of bare paper lie between two patches whose printed middles stand more than
 ///                      0.3 mm nearer to each other, or farther, than the pitch that neighbouring patches of the grid
 ///                      show (two small charts a patch or so apart, read as one grid with bare paper between them,
-///                      where white patches would lie on the print's lattice), or when the first or the last row
+///                      where white patches would lie on the print's lattice), or when rows (columns) end in runs of
+///                      bare paper and, where those runs meet the print, every row (column) that prints both sides,
+///                      two or more, shows a gap between the patches either side more than 0.3 mm narrower or wider
+///                      than the gap between the grid's other neighbours along it (two charts of one patch size, side
+///                      by side or one below the other a space apart that is not their gap, one shorter than the
+///                      other, read as one grid whose cells beyond the short one's end are bare paper), or when the
+///                      first or the last row
 ///                      (column) of any grid holds no patch but, in one cell at least, print narrower than the least
 ///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a
 ///                      line of its own), or when one or two rows, or columns,

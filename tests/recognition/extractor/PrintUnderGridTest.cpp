@@ -9,7 +9,8 @@
 // staggered columns whose neighbours share a grey across a spacer, outer
 // patches narrower than the grid's, an outer line printed wider and laid on the others' pitch, a single column that
 // runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
-// no edges, bare paper between small charts off their lattice, an outer line that a bar beside the chart drew out,
+// no edges, bare paper between small charts off their lattice, bare cells of a short print beside another a space
+// apart that is not their gap, an outer line that a bar beside the chart drew out,
 // touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
 // off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches
 // (also where a light one shows only fainter edges), an outer line of another chart's patches (but not numbers printed
@@ -2539,6 +2540,36 @@ TEST(PrintUnderGrid, RefusesBarePaperBetweenSmallChartsThatLiesOffTheirLattice)
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected)
                 << sheet << ", along " << (along == 0 ? "x" : "y");
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";
+        }
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintBesideAnotherASpaceApartThatIsNotTheirGap)
+{
+    // Three rows of five patches 20 px apart, the last two columns moved on by `out`: two prints side by side (or,
+    // turned, one below the other) whose columns are three patches long, but where `bare` cells are left unprinted.
+    constexpr int kPatch = kSide - 20;
+    const struct {
+        const char* sheet;
+        std::vector<cv::Point> bare;
+        int out;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"the second of two prints 12 px further apart, a patch shorter",
+         {{3, 2}, {4, 2}},
+         12,
+         kPatchCountMismatchError},
+        {"the first of them a patch shorter", {{0, 2}, {1, 2}, {2, 2}}, 12, kPatchCountMismatchError},
+        {"the second 6 px nearer", {{3, 2}, {4, 2}}, -6, kPatchCountMismatchError},
+        {"one print, its last row ending in two white patches", {{3, 2}, {4, 2}}, 0, 0},
+        {"one print, its last row's white patches 2 px off", {{3, 2}, {4, 2}}, 2, 0},
+        {"one print with one wider gap, nothing bare", {}, 12, 0},
+    };
+    for (const auto& [sheet, bare, out, expected] : cases) {
+        for (const int along : {0, 1}) {
+            const auto [scan, grid] = ChartsInLine(3, 5, bare, 3, out, kPatch, along);
+            EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected)
+                << sheet << ", along " << (along == 0 ? "x" : "y");
         }
     }
 }

@@ -3501,6 +3501,43 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
              raggedBelow}};
 }
 
+/// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, the second
+/// shorter: read as one grid, the cells beyond its end were bare paper measured as patches.
+std::vector<SweepCase> RaggedPairs()
+{
+    const auto stacked = [] {
+        const double patch = Mm(9.2);
+        const double along = Mm(2.5);
+        const double across = Mm(2.25);
+        const double top = kTop + 2 * (patch + across) - across + Mm(4.5);
+        const Chart above =
+            Chart(2, 7).At(kLeft, kTop).Patches(patch).Gaps(along, across).Coloured(Palette::Distinct, 612124);
+        const Chart below = Chart(1, 4)
+                                .At(kLeft + 3 * (patch + along), top)
+                                .Patches(patch)
+                                .Gaps(along, across)
+                                .Coloured(Palette::Distinct, 612131);
+        const Sheet sheet(cvCeil(2 * kLeft + 7 * (patch + along) - along), cvCeil(top + patch + kBottom));
+        return Automatic(sheet.With(above).With(below).Tilted(0.95).On(ScannerNumber(kBright)).Seeded(612124));
+    };
+    const auto sideBySide = [] {
+        const double patch = Mm(6.65);
+        const double along = Mm(2.75);
+        const double across = Mm(3.75);
+        const double left = kLeft + 3 * (patch + across) - across + Mm(7.5);
+        const Chart first =
+            Chart(10, 3).At(kLeft, kTop).Patches(patch).Gaps(across, along).Coloured(Palette::Distinct, 612150);
+        const Chart second =
+            Chart(9, 1).At(left, kTop).Patches(patch).Gaps(across, along).Coloured(Palette::Distinct, 612157);
+        const Sheet sheet(cvCeil(left + patch + kLeft), cvCeil(kTop + 10 * (patch + along) - along + kBottom));
+        return Automatic(sheet.With(first).With(second).Tilted(1).On(ScannerNumber(kBright)).Seeded(612150));
+    };
+    return {{"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", "two charts of one size, ragged",
+             stacked, Expect::RightOrRefused},
+            {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", "two charts of one size, ragged",
+             sideBySide, Expect::RightOrRefused}};
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -3547,6 +3584,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteLines.begin(), whiteLines.end());
     const std::vector<SweepCase> shortStarts = RowsFoundAloneWithAShortStart();
     cases.insert(cases.end(), shortStarts.begin(), shortStarts.end());
+    const std::vector<SweepCase> raggedPairs = RaggedPairs();
+    cases.insert(cases.end(), raggedPairs.begin(), raggedPairs.end());
     return cases;
 }
 
@@ -3743,6 +3782,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WhiteColumn_middle_of_3x3_patch8p5_gap0p5_tiltm0p95_shadow", Verdict::Refused},
     // Rows found as charts of their own, the last one's first patches white: nothing tells them from a short row.
     {"WhiteRowStart_5_of_3x9_patch8p8_gaps2x2_tilt0p3_bright", Verdict::Refused},
+    // Two charts a space apart that is not their gap, read as one grid: nothing tells which print ends where.
+    {"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", Verdict::Refused},
+    {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
     // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
