@@ -227,6 +227,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          ends at its outer patches.
 ///          It fails so too where the aligned patches of an area are folded onto one another, so that the area has no
 ///          corners, as where the alignment's refinement fitted its map to the few edges of a pale ramp without gaps.
+///          It fails so too where an aligned patch that the head cannot reach comes within 2 px of the paper's found
+///          edge, or crosses it: that edge was found along the print (paper too bright beside the backing at one end
+///          of the sensor), and the patches beyond it would go unmeasured, as RECOG_AUTO refuses them with 0x00400000.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
