@@ -303,6 +303,45 @@ TEST(Recognition, RefusesAlignedPatchesThatThePapersFoundEdgeCrosses)
     }
 }
 
+TEST(Recognition, RaisesTheErrorBitWhereThePapersFoundEdgeOnTheMaskedScanCrossesTheGrid)
+{
+    // Columns of separate patches on a scan whose column gains vary by 13 %. Fed to the left end of the sensor, the
+    // paper's edge on the masked scan that the automatic mode reads through its alignment is found along the first
+    // column, which would be set aside as beyond the head's reach and go unmeasured. Fed to the middle, it is measured.
+    const double patch = sim::Mm(7.4);
+    const double across = sim::Mm(1.25);
+    const double down = sim::Mm(4.75);
+    const Sheet defined =
+        Sheet(cvCeil(300 + 5 * (patch + across) - across), cvCeil(650 + 10 * (patch + down) - down))
+            .With(
+                Chart(10, 5).At(150, 200).Patches(patch).Gaps(across, down).Coloured(sim::Palette::Distinct, 2370231));
+    sim::Scanner scanner = sim::Scanner::BrightBacking();
+    scanner.noise = 4;
+    scanner.unevenness = 0.13;
+    const Sheet scanned = defined.Tilted(1.46).On(scanner).Seeded(2370231);
+    // 40 px of backing beside the tilted paper.
+    const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 - std::sin(1.46 * CV_PI / 180) * defined.PageSize().height / 2 -
+                            defined.PageSize().width / 2.0;
+    const struct {
+        const char* name;
+        double offCentre;
+        bool refused;
+    } cases[] = {{"fed to the middle", 0, false}, {"fed to the end", -atTheEnd, true}};
+    for (const auto& [name, offCentre, refused] : cases) {
+        SCOPED_TRACE(name);
+        const Sheet printed = scanned.OffCentre(offCentre);
+        Host host;
+        ASSERT_TRUE(host.Feed(Fed(printed)));
+        ASSERT_TRUE(host.Capture());
+        ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
+        EXPECT_EQ((Confidence() & 0x00400000U) != 0, refused);
+        if (!refused) {
+            ASSERT_TRUE(host.Measure());
+            EXPECT_TRUE(host.ReadsColours(printed.Patches()));
+        }
+    }
+}
+
 TEST(Recognition, KeepsTheMismatchOfTheChartInHandThroughRefusedAndRepeatedRequests)
 {
     // Another chart in the defined one's place: only the density check tells, and only the pre-measurement error says

@@ -411,6 +411,10 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_Cha
             countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
         flags |= CheckSheet(scan ? *scan : wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_,
                             wholeToCisMatrix_, true);
+        // Printed patches on the paper's found edge would be left out as beyond the head's reach, as without a
+        // definition; on the masked scan too, whose edge at one end of the sensor can be found along the print.
+        if (SetsAsidePrintOnPapersEdge(cisPatchLists_))
+            flags |= kPatchCountMismatchError;
         if (observed)
             *observed = seen;
         seen.Dump(true);
