@@ -276,6 +276,15 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches lie off their printed edges\n", kFlow);
         return true;
     }
+    // Where the paper's edge was found along the print, as on paper nearly as bright as the backing, the aligned
+    // patches beyond it would be set aside as beyond the head's reach and go unmeasured.
+    PatchLists reached = lists;
+    for (ZR::PatchList& list : reached)
+        m_pPatchExtractor->CheckPatchListForMargins(list, 0);
+    if (m_pPatchExtractor->SetsAsidePrintOnPapersEdge(reached)) {
+        SDKLOG_printf("%s the paper's found edge crosses the aligned patches\n", kFlow);
+        return true;
+    }
     return false;
 }
 

@@ -252,6 +252,96 @@ TEST(Recognition, RefusesAPrintTallerThanDefinedThatRunsOnBeyondTheHeadsReach)
     }
 }
 
+TEST(Recognition, RefusesAlignedPatchesThatThePapersFoundEdgeCrosses)
+{
+    // A chart of one grey on a scan whose column gains vary by 14 %. Fed to the end of the sensor, the paper's right
+    // edge is too faint to find there, and is found along the gap after the third column: the aligned patches beyond it
+    // would be set aside as beyond the head's reach and go unmeasured, in a first request and in a repeat of an
+    // automatic one alike. Fed to the middle, the paper's edges are found, and every patch is measured.
+    const double patch = sim::Mm(13.55);
+    const double gap = sim::Mm(2.25);
+    Chart chart = Chart(10, 6).At(150, 200).Patches(patch).Gaps(gap);
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 6; ++column)
+            chart = chart.Painted(row, column, sim::Rgb::Grey(127));
+    }
+    const Sheet defined =
+        Sheet(cvCeil(300 + 6 * (patch + gap) - gap), cvCeil(650 + 10 * (patch + gap) - gap)).With(chart);
+    sim::Scanner scanner = sim::Scanner::BrightBacking();
+    scanner.noise = 4;
+    scanner.unevenness = 0.14;
+    const Sheet scanned = defined.Tilted(1.08).On(scanner).Seeded(2370004);
+    // 40 px of backing beside the tilted paper.
+    const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 - std::sin(1.08 * CV_PI / 180) * defined.PageSize().height / 2 -
+                            defined.PageSize().width / 2.0;
+    const struct {
+        const char* name;
+        double offCentre;
+        bool refused;
+    } cases[] = {{"fed to the middle", 0, false}, {"fed to the end", atTheEnd, true}};
+    for (const auto& [name, offCentre, refused] : cases) {
+        for (const bool repeated : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (repeated ? ", repeating an automatic request" : ", first request"));
+            const Sheet printed = scanned.OffCentre(offCentre);
+            Host host;
+            ASSERT_TRUE(host.Feed(Fed(printed)));
+            ASSERT_TRUE(host.Capture());
+            if (repeated) {
+                ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
+            }
+            const Host::Outcome recognised = Recognise(host, RECOG_DEFINITION, defined, Given::Colours);
+            if (refused) {
+                EXPECT_FALSE(recognised);
+                EXPECT_EQ(Host::Status().sdkStatus, SDK_WAIT_ERROR_PREMEASURE);
+                EXPECT_EQ(Error(), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+            } else {
+                ASSERT_TRUE(recognised);
+                ASSERT_TRUE(host.Measure());
+                EXPECT_TRUE(host.ReadsColours(printed.Patches()));
+            }
+        }
+    }
+}
+
+TEST(Recognition, RaisesTheErrorBitWhereThePapersFoundEdgeOnTheMaskedScanCrossesTheGrid)
+{
+    // Columns of separate patches on a scan whose column gains vary by 13 %. Fed to the left end of the sensor, the
+    // paper's edge on the masked scan that the automatic mode reads through its alignment is found along the first
+    // column, which would be set aside as beyond the head's reach and go unmeasured. Fed to the middle, it is measured.
+    const double patch = sim::Mm(7.4);
+    const double across = sim::Mm(1.25);
+    const double down = sim::Mm(4.75);
+    const Sheet defined =
+        Sheet(cvCeil(300 + 5 * (patch + across) - across), cvCeil(650 + 10 * (patch + down) - down))
+            .With(
+                Chart(10, 5).At(150, 200).Patches(patch).Gaps(across, down).Coloured(sim::Palette::Distinct, 2370231));
+    sim::Scanner scanner = sim::Scanner::BrightBacking();
+    scanner.noise = 4;
+    scanner.unevenness = 0.13;
+    const Sheet scanned = defined.Tilted(1.46).On(scanner).Seeded(2370231);
+    // 40 px of backing beside the tilted paper.
+    const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 - std::sin(1.46 * CV_PI / 180) * defined.PageSize().height / 2 -
+                            defined.PageSize().width / 2.0;
+    const struct {
+        const char* name;
+        double offCentre;
+        bool refused;
+    } cases[] = {{"fed to the middle", 0, false}, {"fed to the end", -atTheEnd, true}};
+    for (const auto& [name, offCentre, refused] : cases) {
+        SCOPED_TRACE(name);
+        const Sheet printed = scanned.OffCentre(offCentre);
+        Host host;
+        ASSERT_TRUE(host.Feed(Fed(printed)));
+        ASSERT_TRUE(host.Capture());
+        ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
+        EXPECT_EQ((Confidence() & 0x00400000U) != 0, refused);
+        if (!refused) {
+            ASSERT_TRUE(host.Measure());
+            EXPECT_TRUE(host.ReadsColours(printed.Patches()));
+        }
+    }
+}
+
 TEST(Recognition, KeepsTheMismatchOfTheChartInHandThroughRefusedAndRepeatedRequests)
 {
     // Another chart in the defined one's place: only the density check tells, and only the pre-measurement error says

@@ -173,6 +173,11 @@ public:
     /// Returns how many of them were valid.
     std::uint32_t CheckPatchListForMargins(ZR::PatchList& list, std::uint8_t margin) const;
 
+    /// Whether a patch of the lists set aside as beyond the head's reach comes within 2 px of the paper's found edge,
+    /// or crosses it. Printers leave paper round their print, so such an edge was found along the print, and the
+    /// patches beyond it would go unmeasured.
+    bool SetsAsidePrintOnPapersEdge(const std::vector<ZR::PatchList>& lists) const;
+
     /// Plans the sequence again, with the last options if `options` is null. Null when there is nothing to measure.
     std::vector<ZR::Patch*>* OptimizePatchSequence(const MeasurementSequencerOptions* options);
 

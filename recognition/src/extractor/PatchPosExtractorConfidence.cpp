@@ -344,6 +344,13 @@ double ReachOfSetAsidePatches(const std::vector<ZR::PatchList>& lists, const ZR:
 
 } // namespace
 
+bool PatchPosExtractor::SetsAsidePrintOnPapersEdge(const std::vector<ZR::PatchList>& lists) const
+{
+    const double reach = ReachOfSetAsidePatches(lists, PaperInScan().PaperRect);
+    ZR_LOG("Patches set aside as out of reach lie %.2f px inside the paper's found edge\n", reach);
+    return reach < kPrintOnPapersEdge;
+}
+
 int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const EvaluateConfidenceParameters* thresholds,
                                           EvaluateConfidenceParameters* observed)
 {
@@ -375,9 +382,7 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
         if (printTakenForBar_)
             flags |= kPatchCountMismatchError;
         // Printed patches on the paper's found edge would be left out as beyond the head's reach.
-        const double reach = ReachOfSetAsidePatches(cisPatchLists_, PaperInScan().PaperRect);
-        ZR_LOG("Patches set aside as out of reach lie %.2f px inside the paper's found edge\n", reach);
-        if (reach < kPrintOnPapersEdge)
+        if (SetsAsidePrintOnPapersEdge(cisPatchLists_))
             flags |= kPatchCountMismatchError;
         levels.Dump(false);
         seen.Dump(true);
@@ -406,6 +411,10 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_Cha
             countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
         flags |= CheckSheet(scan ? *scan : wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_,
                             wholeToCisMatrix_, true);
+        // Printed patches on the paper's found edge would be left out as beyond the head's reach, as without a
+        // definition; on the masked scan too, whose edge at one end of the sensor can be found along the print.
+        if (SetsAsidePrintOnPapersEdge(cisPatchLists_))
+            flags |= kPatchCountMismatchError;
         if (observed)
             *observed = seen;
         seen.Dump(true);

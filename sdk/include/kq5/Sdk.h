@@ -230,6 +230,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          It fails so too where the grey reference image keeps edges of one direction only, along the feed or
 ///          across it, as a sharp picture of a pale ramp whose faint steps give the alignment no edge: nothing then
 ///          places the chart along them, and the alignment settles turned and shifted at the right size.
+///          It fails so too where an aligned patch that the head cannot reach comes within 2 px of the paper's found
+///          edge, or crosses it: that edge was found along the print (paper too bright beside the backing at one end
+///          of the sensor), and the patches beyond it would go unmeasured, as RECOG_AUTO refuses them with 0x00400000.
 ///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
 ///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
 ///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
@@ -550,16 +553,18 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,
-///                      which went with the bar, would not be measured. Without a definition, 0x00400000 also when a
-///                      patch left out as beyond the head's reach comes within 2 px of the paper's found edge, or
-///                      crosses it: that edge was found along the print's outer patches (mottled paper nearly as
-///                      bright as the scanner's backing), and the printed patches within the margins it gives would
-///                      not be measured. With a definition, in RECOG_AUTO, 0x00400000 also when the alignment found the
-///                      print of another size than defined (the size mismatch of KQ5_GetPremeasurementError) and a
-///                      patch of the grid read was left out as beyond the head's reach: the print, larger than its
-///                      definition, runs on into the margins, and its patches there would not be measured (a print
-///                      of another size that keeps within them is measured, the error telling the mismatch). In
-///                      RECOG_DEFINITION the recognition fails so instead (2121; see KQ5_StartPatchRecognition).
+///                      which went with the bar, would not be measured. With or without a definition, 0x00400000
+///                      also when a patch left out as beyond the head's reach comes within 2 px of the paper's found
+///                      edge, or crosses it: that edge was found along the print (mottled paper nearly as bright as
+///                      the scanner's backing; with a definition, the masked scan of a sheet fed to one end of the
+///                      sensor, where the paper's edge is faint), and the printed patches within the margins it
+///                      gives would not be measured. With a definition, in RECOG_AUTO, 0x00400000 also when the
+///                      alignment found the print of another size than defined (the size mismatch of
+///                      KQ5_GetPremeasurementError) and a patch of the grid read was left out as beyond the head's
+///                      reach: the print, larger than its definition, runs on into the margins, and its patches there
+///                      would not be measured (a print of another size that keeps within them is measured, the error
+///                      telling the mismatch). In RECOG_DEFINITION the recognition fails so instead (2121; see
+///                      KQ5_StartPatchRecognition).
 ///                      In RECOG_AUTO, 0x00400000 also when a row or a column of a grid holds a cell beyond the head's
 ///                      reach and a printed patch within it: each chart is measured as a block of rows and columns,
 ///                      so that line would go unmeasured whole, as where a print askew on its paper has a corner cell

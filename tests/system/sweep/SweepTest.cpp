@@ -1175,6 +1175,60 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
              return setup;
          },
          Expect::RightOrRefused});
+    // A chart of one grey fed to the end of a sensor whose column gains vary by 14 %: the paper's right edge, too faint
+    // there, was found along the gap after the third column, and the definition mode set the three columns beyond it
+    // aside as beyond the head's reach and measured the rest as success.
+    cases.push_back({"Defined_oneGrey_10x6_patch13p55_gap2p25_paperEdgeOnPrint_uneven14pc_atSensorEnd_tilt1p08_bright",
+                     "definition mode, grid",
+                     [] {
+                         const double patch = Mm(13.55);
+                         const double gap = Mm(2.25);
+                         Chart chart = Chart(10, 6).At(kLeft, kTop).Patches(patch).Gaps(gap);
+                         for (int row = 0; row < 10; ++row) {
+                             for (int column = 0; column < 6; ++column)
+                                 chart = chart.Painted(row, column, sim::Rgb::Grey(127));
+                         }
+                         const Sheet printed = SheetFor(10, 6, patch, gap).With(chart);
+                         Scanner scanning = Scanner::BrightBacking();
+                         scanning.noise = 4;
+                         scanning.unevenness = 0.14;
+                         constexpr double kTilt = 1.08;
+                         // 40 px of backing beside the tilted paper.
+                         const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
+                                                 std::sin(kTilt * CV_PI / 180) * printed.PageSize().height / 2 -
+                                                 printed.PageSize().width / 2.0;
+                         return Defined(printed, printed.Tilted(kTilt).On(scanning).Seeded(2370004).OffCentre(atTheEnd),
+                                        RECOG_DEFINITION);
+                     },
+                     Expect::RightOrRefused});
+    // Separate patches fed to the end of a sensor whose column gains vary by 13 %: on the masked scan that the
+    // automatic mode reads through the alignment, the paper's left edge was found along the first column, which was set
+    // aside as beyond the head's reach, and the rest measured as success.
+    cases.push_back(
+        {"DefinedAuto_10x5_patch7p4_gaps1p25x4p75_paperEdgeOnMaskedScan_uneven13pc_atSensorEnd_tilt1p46_bright",
+         "automatic, defined grid",
+         [] {
+             const double patch = Mm(7.4);
+             const double across = Mm(1.25);
+             const double down = Mm(4.75);
+             const Sheet printed = SheetFor(10, 5, patch, across, down)
+                                       .With(Chart(10, 5)
+                                                 .At(kLeft, kTop)
+                                                 .Patches(patch)
+                                                 .Gaps(across, down)
+                                                 .Coloured(Palette::Distinct, 2370231));
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 4;
+             scanning.unevenness = 0.13;
+             constexpr double kTilt = 1.46;
+             // 40 px of backing beside the tilted paper.
+             const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
+                                     std::sin(kTilt * CV_PI / 180) * printed.PageSize().height / 2 -
+                                     printed.PageSize().width / 2.0;
+             return Defined(printed, printed.Tilted(kTilt).On(scanning).Seeded(2370231).OffCentre(-atTheEnd),
+                            RECOG_AUTO);
+         },
+         Expect::RightOrRefused});
     return cases;
 }
 
@@ -3753,6 +3807,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_SS_printedTaller15pc", Verdict::Refused},
     {"Defined_SS_printedTaller15pc", Verdict::Refused},
     {"Defined_larger6pc_4x6_patch12_gap3_lastRowBeyondReach_tiltm0p3_bright", Verdict::Refused},
+    // Charts whose paper's edge was found along their print, inside them: the patches beyond lie out of reach.
+    {"Defined_oneGrey_10x6_patch13p55_gap2p25_paperEdgeOnPrint_uneven14pc_atSensorEnd_tilt1p08_bright",
+     Verdict::Refused},
+    {"DefinedAuto_10x5_patch7p4_gaps1p25x4p75_paperEdgeOnMaskedScan_uneven13pc_atSensorEnd_tilt1p46_bright",
+     Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
     // their black patches lie one pitch beyond the grid, which must not end before its print.
     {"Tones_blackAndNearWhite_patch6_gap1p5_8x9_tilt0_shadow", Verdict::Refused},
