@@ -406,6 +406,10 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const tKQ5_Cha
             countsAgree ? CompareAreas(definition, cisPatchLists_, Levels(thresholds), seen) : kAreaCountMismatchError;
         flags |= CheckSheet(scan ? *scan : wholeImage_, cisPatchLists_, wholeChartList_, maxAreas_, minConfidence_,
                             wholeToCisMatrix_, true);
+        // The alignment finds the paper's edges on its own; where it took a fall of the scanner's gain for one, the
+        // grid read through its mask sets the printed patches beyond that edge aside as out of reach.
+        if (ReachOfSetAsidePatches(cisPatchLists_, PaperInScan().PaperRect) < kPrintOnPapersEdge)
+            flags |= kPatchCountMismatchError;
         if (observed)
             *observed = seen;
         seen.Dump(true);

@@ -541,7 +541,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patch left out as beyond the head's reach comes within 2 px of the paper's found edge, or
 ///                      crosses it: that edge was found along the print's outer patches (mottled paper nearly as
 ///                      bright as the scanner's backing), and the printed patches within the margins it gives would
-///                      not be measured. With a definition, in RECOG_AUTO, 0x00400000 also when the alignment found the
+///                      not be measured. So, with a definition in RECOG_AUTO, where the alignment, which finds the
+///                      paper's edges on its own, found a side inside the paper at a fall of an uneven scan's gain.
+///                      With a definition, in RECOG_AUTO, 0x00400000 also when the alignment found the
 ///                      print of another size than defined (the size mismatch of KQ5_GetPremeasurementError) and a
 ///                      patch of the grid read was left out as beyond the head's reach: the print, larger than its
 ///                      definition, runs on into the margins, and its patches there would not be measured (a print
