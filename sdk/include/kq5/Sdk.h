@@ -557,14 +557,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      also when a patch left out as beyond the head's reach comes within 2 px of the paper's found
 ///                      edge, or crosses it: that edge was found along the print (mottled paper nearly as bright as
 ///                      the scanner's backing; with a definition, the masked scan of a sheet fed to one end of the
-///                      sensor, where the paper's edge is faint), and the printed patches within the margins it
-///                      gives would not be measured. With a definition, in RECOG_AUTO, 0x00400000 also when the
-///                      alignment found the print of another size than defined (the size mismatch of
-///                      KQ5_GetPremeasurementError) and a patch of the grid read was left out as beyond the head's
-///                      reach: the print, larger than its definition, runs on into the margins, and its patches there
-///                      would not be measured (a print of another size that keeps within them is measured, the error
-///                      telling the mismatch). In RECOG_DEFINITION the recognition fails so instead (2121; see
-///                      KQ5_StartPatchRecognition).
+///                      sensor, where the paper's edge is faint, or a side that the alignment, which finds the paper's
+///                      edges on its own, found inside the paper at a fall of an uneven scan's gain), and the printed
+///                      patches within the margins it gives would not be measured. With a definition, in RECOG_AUTO,
+///                      0x00400000 also when the alignment found the print of another size than defined (the size
+///                      mismatch of KQ5_GetPremeasurementError) and a patch of the grid read was left out as beyond
+///                      the head's reach: the print, larger than its definition, runs on into the margins, and its
+///                      patches there would not be measured (a print of another size that keeps within them is
+///                      measured, the error telling the mismatch). In RECOG_DEFINITION the recognition fails so
+///                      instead (2121; see KQ5_StartPatchRecognition).
 ///                      In RECOG_AUTO, 0x00400000 also when a row or a column of a grid holds a cell beyond the head's
 ///                      reach and a printed patch within it: each chart is measured as a block of rows and columns,
 ///                      so that line would go unmeasured whole, as where a print askew on its paper has a corner cell

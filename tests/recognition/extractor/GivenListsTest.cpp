@@ -66,6 +66,23 @@ TEST_F(GivenLists, LoseThePatchesThatTheHeadCannotReach)
     EXPECT_EQ(extractor.CheckPatchListForMargins(list, 160), 4U);
 }
 
+TEST_F(GivenLists, WithADefinitionAreRefusedWherePatchesOnThePapersEdgeAreSetAside)
+{
+    tKQ5_ChartCoordinate definition{};
+    definition.allAreaCount = 1;
+    definition.layouts[0] = {3, 4, 12};
+    definition.positions[0] = {0, 0, 1016, 1016, 1016, 1016};
+    // A first column across the paper's found edge, and a last row in the bottom margin, far inside it.
+    const std::pair<ZR::PatchList, bool> cases[]{{Grid(-20, 720, 3, 4), true}, {Grid(200, 720, 3, 4), false}};
+    for (const auto& [grid, refused] : cases) {
+        SCOPED_TRACE(refused);
+        ASSERT_EQ(Set({grid}), SUCCESS);
+        ConfidenceFlags flags = 0;
+        EXPECT_EQ(extractor.EvaluateConfidence(flags, definition, nullptr, nullptr), SUCCESS);
+        EXPECT_EQ((flags & kPatchCountMismatchError) != 0, refused);
+    }
+}
+
 TEST_F(GivenLists, NeverLeaveASequenceThatPointsIntoEarlierOnes)
 {
     ZR::PatchList stacked = Grid(200, 200, 2, 2);

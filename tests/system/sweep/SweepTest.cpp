@@ -2165,6 +2165,26 @@ std::vector<SweepCase> OtherPrints()
                               [=](const Sheet& sheet) { return sheet.Tilted(1).On(scanning).Seeded(43043); });
          },
          Expect::RightOrRefused},
+        // The same with a definition in the automatic mode, where the alignment finds the paper's edges on its own:
+        // on a scan whose column gains vary by 13 %, one column at 74 %, it found the paper's right side across the
+        // strip, and the grid read through its mask set the last three patches aside as beyond the head's reach.
+        {"DefinedAuto_uneven13pc_weakColumn_strip1x8_patch12p55_gap3p5_7mmFromTheLeft_tilt0p44_bright",
+         "automatic, defined grid",
+         [=] {
+             const Sheet printed = Sheet(1772, 2362)
+                                       .With(Chart(1, 8).At(88, 300).Patches(Mm(12.55)).Gaps(Mm(3.5)).Coloured(
+                                           Palette::Distinct, 2890140));
+             auto definition = std::make_shared<sim::Definition>(printed);
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 3;
+             scanning.unevenness = 0.13;
+             scanning.blur = 1;
+             Prepared setup = Automatic(printed.Tilted(0.44).On(scanning).Seeded(2890140).WithWeakColumn(1795, 0.74));
+             setup.chart = definition->CoordinateWithImage();
+             setup.keepAlive = definition;
+             return setup;
+         },
+         Expect::RightOrRefused},
         // Noise and uneven column gains: the paper was found beside the sheet, and nothing measured as success.
         {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", "grid, tinted paper or soft scan",
          [=] {
@@ -3653,6 +3673,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
+    // The alignment found its paper's right side across the strip.
+    {"DefinedAuto_uneven13pc_weakColumn_strip1x8_patch12p55_gap3p5_7mmFromTheLeft_tilt0p44_bright", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
     {"ShortRow_last1_patch7_gap0p5_6x9_tilt0p8_askewm0p2_shadow", Verdict::Refused},
     {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
