@@ -191,6 +191,14 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     OntoReferencePixels(lists);
     if (const int code = Prepare(alignment, scan, lists, definition.image, bColorImage))
         return code;
+    // The edge filter finds no edge at a perfectly sharp step: a grey picture drawn so keeps only the few steps that
+    // happened to be anti-aliased, and its match settles wherever those pull it, as often beside the print as on it.
+    if (!alignment.ReferenceIsSoftAsAScan()) {
+        SDKLOG_printf("%s the grey picture is sharper than a scan, and keeps too few edges to place the chart by\n",
+                      kFlow);
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingFailed;
+    }
 
     const int executed = alignment.Execution(false);
     SDKLOG_printf("%s refImageProcess->Execution -> %s\n", kFlow, ZR::ResultName(executed));

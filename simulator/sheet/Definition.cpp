@@ -2,6 +2,8 @@
 
 #include <kq5/Enumerations.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
 #include <concepts>
 #include <stdexcept>
@@ -59,10 +61,20 @@ tKQ5_ChartCoordinate Definition::CoordinateWithImage(unsigned depth) &
     cv::Mat& page = depth == 8 ? greyPage_ : colourPage_;
     if (page.empty())
         page = depth == 8 ? sheet_.GreyPage() : sheet_.ColourPage();
+    return CoordinateWith(page);
+}
 
+tKQ5_ChartCoordinate Definition::CoordinateWithSoftImage(double sigma) &
+{
+    cv::GaussianBlur(sheet_.GreyPage(), softGreyPage_, {0, 0}, sigma);
+    return CoordinateWith(softGreyPage_);
+}
+
+tKQ5_ChartCoordinate Definition::CoordinateWith(const cv::Mat& page) const
+{
     tKQ5_ChartCoordinate coordinate = coordinate_;
     coordinate.mode = CHART_BY_IMAGE;
-    coordinate.image = {Unsigned(page.cols), Unsigned(page.rows), depth, page.data};
+    coordinate.image = {Unsigned(page.cols), Unsigned(page.rows), Unsigned(8 * page.channels()), page.data};
     for (const Area& area : sheet_.Areas())
         coordinate.clipRects.rects[coordinate.clipRects.rectCount++] = ClipRectOf(area.box);
     return coordinate;

@@ -19,6 +19,9 @@ public:
     /// The same with the page as its reference image, of depth 8 (grey) or 24 (BGR), and one clipping rectangle
     /// round each area.
     tKQ5_ChartCoordinate CoordinateWithImage(unsigned depth = 8) &;
+    /// The same with the grey page blurred by `sigma` pixels, as a host softens a drawn picture, which is sharper than
+    /// a scan, before it gives it as a reference.
+    tKQ5_ChartCoordinate CoordinateWithSoftImage(double sigma = 1) &;
     /// Every patch's colour, as RGB.
     tKQ5_PatchColors Colours() &;
 
@@ -26,7 +29,10 @@ private:
     Sheet sheet_;
     tKQ5_ChartCoordinate coordinate_{};
     std::vector<tKQ5_PatchColor> colours_;
+    tKQ5_ChartCoordinate CoordinateWith(const cv::Mat& page) const;
+
     cv::Mat greyPage_;
+    cv::Mat softGreyPage_;
     cv::Mat colourPage_;
 };
 

@@ -27,8 +27,9 @@ Host::Outcome Recognise(Host& host, KQ5_eRecogMode mode, const Sheet& printed, G
 {
     sim::Definition definition(printed);
     const bool hasImage = given == Given::GreyImage || given == Given::ColourImage;
-    const tKQ5_ChartCoordinate chart =
-        hasImage ? definition.CoordinateWithImage(given == Given::GreyImage ? 8 : 24) : definition.Coordinate();
+    const tKQ5_ChartCoordinate chart = !hasImage                   ? definition.Coordinate()
+                                       : given == Given::GreyImage ? definition.CoordinateWithSoftImage()
+                                                                   : definition.CoordinateWithImage(24);
     const tKQ5_PatchColors colours = definition.Colours();
     return host.Recognise(mode, given != Given::Nothing ? &chart : nullptr,
                           given == Given::Colours ? &colours : nullptr);

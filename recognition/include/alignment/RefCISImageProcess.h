@@ -29,6 +29,7 @@ struct ReferenceData {
     cv::Mat_<unsigned char> grayImage_;
     cv::Mat_<unsigned char> edgeImage_;
     cv::Size edgePixels_; ///< A grey reference's edge pixels on edges along x and along y; none counted for colour.
+    int softenedEdgePixels_ = 0; ///< Those of a grey reference blurred by a pixel, on edges of both directions.
     ZR::tagChartPaper chartPaper_{.PaperRect{}, .PaperFrameRect{}, .RotCenter = ZR::kUnsetPosition<int>};
     double scaleFactor_ = 1; ///< A scale forced on the reference, or AUTO_SCALING.
     int chartType_ = kColorTemplate;
@@ -81,6 +82,12 @@ public:
     /// chart by across that axis, and settles wherever the scan's own edges pull it: a sharp picture of a pale ramp,
     /// whose steps are too faint and too sharp for the edge filter, may keep only a few edges of one direction.
     bool ReferenceEdgesRunAlongBothAxes() const;
+
+    /// False for a grey reference that keeps fewer than a third of the edge pixels of the same picture blurred by a
+    /// pixel: one drawn with perfectly sharp steps, where the edge filter finds no edge but at the few steps that
+    /// happened to be anti-aliased. A scan is never that sharp, and the match would place the chart by those few.
+    /// A picture blurred by a pixel, as a host is told to, keeps most of them.
+    bool ReferenceIsSoftAsAScan() const;
 
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
     // first that applies. All four come with complete outputs; any other code is a failure. The density check

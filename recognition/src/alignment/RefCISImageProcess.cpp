@@ -219,16 +219,31 @@ bool RefCisImageProcess::SetRefChartGrayImage(const std::string& path)
 
 void RefCisImageProcess::MakeGrayEdgeImage()
 {
-    EdgeExtractionForTemplateMatch().MakeEdgeImgOfCIS(referenceData_.grayImage_, referenceData_.edgeImage_,
-                                                      referenceData_.edgePixels_);
-    ZR_LOG("%s: edge pixels along x %d, along y %d\n", __func__, referenceData_.edgePixels_.width,
-           referenceData_.edgePixels_.height);
+    constexpr double kScanBlurSigma = 1; // Pixels; a scan's steps are at least this soft.
+
+    cv::Mat softened, softenedEdges;
+    cv::Size softenedPixels;
+    cv::GaussianBlur(referenceData_.grayImage_, softened, {0, 0}, kScanBlurSigma);
+    EdgeExtractionForTemplateMatch edgeFilter;
+    edgeFilter.MakeEdgeImgOfCIS(softened, softenedEdges, softenedPixels);
+    referenceData_.softenedEdgePixels_ = softenedPixels.width + softenedPixels.height;
+
+    edgeFilter.MakeEdgeImgOfCIS(referenceData_.grayImage_, referenceData_.edgeImage_, referenceData_.edgePixels_);
+    ZR_LOG("%s: edge pixels along x %d, along y %d; blurred by a pixel %d\n", __func__,
+           referenceData_.edgePixels_.width, referenceData_.edgePixels_.height, referenceData_.softenedEdgePixels_);
 }
 
 bool RefCisImageProcess::ReferenceEdgesRunAlongBothAxes() const
 {
     const cv::Size pixels = referenceData_.edgePixels_;
     return referenceData_.chartType_ != kGrayTemplate || (pixels.width > 0 && pixels.height > 0);
+}
+
+bool RefCisImageProcess::ReferenceIsSoftAsAScan() const
+{
+    const cv::Size pixels = referenceData_.edgePixels_;
+    return referenceData_.chartType_ != kGrayTemplate ||
+           3 * (pixels.width + pixels.height) >= referenceData_.softenedEdgePixels_;
 }
 
 bool RefCisImageProcess::SetRefChartColorImage(const unsigned char* pixels, unsigned width, unsigned height)

@@ -199,7 +199,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// \param pChartCoord   The chart's definition: needed for RECOG_DEFINITION and RECOG_COORDINATE, else optional. For
 ///                      each area, left + columns x intervalX and top + rows x intervalY must lie on the sheet.
 /// \param pPatchColors  Needed when RECOG_AUTO or RECOG_DEFINITION gets a definition without a reference image. Only a
-///                      reference image of depth 8 or 24 can be aligned.
+///                      reference image of depth 8 or 24 can be aligned. A grey one sharper than a scan, that
+///                      keeps fewer than a third of the edges that it keeps blurred by a pixel, fails (status 201,
+///                      PREMEASURE_E_DEFDATA_OTHER_MISMATCH) before it is aligned, in RECOG_AUTO and RECOG_DEFINITION.
 /// \param rows,cols     For RECOG_MATRIX: 1 to ROW_MAX and 1 to COLUMN_MAX.
 /// \note RECOG_AUTO gives an empty result for a sheet without print, but fails (2128) where print was taken for charts
 ///       of which none could be read, such as wide tone ramps without edges.
@@ -228,8 +230,8 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          It fails so too where the aligned patches of an area are folded onto one another, so that the area has no
 ///          corners, as where the alignment's refinement fitted its map to the few edges of a pale ramp without gaps.
 ///          It fails so too where the grey reference image keeps edges of one direction only, along the feed or
-///          across it, as a sharp picture of a pale ramp whose faint steps give the alignment no edge: nothing then
-///          places the chart along them, and the alignment settles turned and shifted at the right size.
+///          across it: nothing then places the chart along them, and the alignment settles turned and shifted at the
+///          right size.
 ///          It fails so too where an aligned patch that the head cannot reach comes within 2 px of the paper's found
 ///          edge, or crosses it: that edge was found along the print (paper too bright beside the backing at one end
 ///          of the sensor), and the patches beyond it would go unmeasured, as RECOG_AUTO refuses them with 0x00400000.

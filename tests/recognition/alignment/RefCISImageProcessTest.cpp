@@ -332,6 +332,28 @@ TEST(RefCisImageProcess, TellsWhetherAGreyReferenceKeepsEdgesAlongBothAxes)
     }
 }
 
+// A grey picture drawn without blur keeps edges at none of its steps but the few anti-aliased ones; blurred by a pixel,
+// as a scan is, it keeps them all. A colour picture's edges are found otherwise, and it may be sharp.
+TEST(RefCisImageProcess, TellsWhetherAGreyReferenceIsSoftAsAScan)
+{
+    const Sheet sheet = SmallSheet();
+    cv::Mat blurred;
+    cv::GaussianBlur(sheet.GreyPage(), blurred, {0, 0}, 1);
+    const struct {
+        Reference reference;
+        bool soft;
+    } cases[] = {{Reference(sheet, sheet.GreyPage()), false},
+                 {Reference(sheet, blurred), true},
+                 {Reference::Grey(sheet), true},
+                 {Reference::Colour(sheet), true}};
+    const cv::Mat scan = sheet.Scan().image;
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        RefCisImageProcess process;
+        ASSERT_TRUE(cases[index].reference.Load(process, scan));
+        EXPECT_EQ(process.ReferenceIsSoftAsAScan(), cases[index].soft) << index;
+    }
+}
+
 TEST(AdjustScale, ScalesTheGeometryAndTheGreyImage)
 {
     RefCisImageProcess process;

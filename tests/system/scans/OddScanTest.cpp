@@ -18,6 +18,9 @@ namespace {
 constexpr int kWidth = KQ5_SCAN_WIDTH;
 /// The status of a recognition whose aligned patches are refused as the result: a definition laid off its print.
 constexpr int kAlignedPatchesRefused = 2121;
+/// The status of a recognition whose alignment failed, and of a repeat after it.
+constexpr int kAlignmentFailed = 2119;
+constexpr int kPreviousAlignmentFailed = 2124;
 
 cv::Mat Constant(cv::Size size, int grey)
 {
@@ -176,7 +179,7 @@ int AlignedToPicture(const sim::Sheet& page, sim::Definition& definition, tZEZ_P
 {
     const sim::ScannedSheet scanned = SoftScan(page);
     const tKQ5_Image scan = HandedOver(scanned);
-    const tKQ5_ChartCoordinate chart = definition.CoordinateWithImage();
+    const tKQ5_ChartCoordinate chart = definition.CoordinateWithSoftImage();
     unsigned confidence = 0;
     return ZEZ_PatchRecognition(&confidence, &record, RECOG_DEFINITION, &scan, &chart, nullptr);
 }
@@ -217,7 +220,7 @@ TEST(DefinedStripes, AreRefusedByTheDefinitionModeAfterTheAutomaticMode)
     sim::Definition definition(TwoRowChart(5));
     const sim::ScannedSheet scanned = SoftScan(WideStripes());
     const tKQ5_Image scan = HandedOver(scanned);
-    const tKQ5_ChartCoordinate chart = definition.CoordinateWithImage();
+    const tKQ5_ChartCoordinate chart = definition.CoordinateWithSoftImage();
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
     unsigned confidence = 0;
     ASSERT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_AUTO, &scan, &chart, nullptr), 0);
@@ -253,8 +256,9 @@ TEST(DefinedPaleRamp, FoldedByTheAlignmentIsRefused)
 
 // A sharp grey picture of a pale column, steps of three grey levels from the paper's white, keeps only the edges of
 // the column's sides for its match: the chart was laid 17 px off its print along the column and measured as success.
-// The definition mode refuses it as a first request and as a repeat of the automatic mode's alignment.
-TEST(DefinedPaleRamp, WhosePictureKeepsEdgesOfOneDirectionIsRefused)
+// Such a picture is refused before it is aligned, in the definition mode and in the automatic mode, as a first request
+// and as a repeat; blurred by a pixel, as a host is told to, it is aligned.
+TEST(DefinedPaleRamp, WhosePictureIsSharperThanAScanIsRefused)
 {
     const double patch = sim::Mm(7.4);
     sim::Chart chart = sim::Chart(5, 1).At(150, 200).Patches(patch).Gaps(0);
@@ -265,17 +269,20 @@ TEST(DefinedPaleRamp, WhosePictureKeepsEdgesOfOneDirectionIsRefused)
     const sim::ScannedSheet scanned =
         printed.Tilted(-0.1).On(sim::Scanner::BrightBacking()).Seeded(2120207).Stretched(1.0015).OffCentre(30).Scan();
     const tKQ5_Image scan = HandedOver(scanned);
-    const tKQ5_ChartCoordinate coordinate = definition.CoordinateWithImage();
+    const tKQ5_ChartCoordinate sharp = definition.CoordinateWithImage();
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
     unsigned confidence = 0;
-    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, nullptr),
-              kAlignedPatchesRefused);
-    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+    for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
+        EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), mode, &scan, &sharp, nullptr), kAlignmentFailed);
+        EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+        EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), mode, nullptr, &sharp, nullptr),
+                  kPreviousAlignmentFailed);
+        EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+    }
 
-    ASSERT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_AUTO, &scan, &coordinate, nullptr), 0);
-    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, nullptr, &coordinate, nullptr),
-              kAlignedPatchesRefused);
-    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+    const tKQ5_ChartCoordinate soft = definition.CoordinateWithSoftImage();
+    EXPECT_NE(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &soft, nullptr),
+              kAlignmentFailed);
 }
 
 } // namespace
