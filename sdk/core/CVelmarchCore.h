@@ -542,9 +542,8 @@ private:
                         bool bColorImage, bool checkDensity);
     int adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode);
     /// Whether aligned patches in scan pixels fail as the definition mode's result, which the automatic mode, placing
-    /// the patches itself, does not take them for. `densityOff` where the alignment found the greys under them other
-    /// than defined; `edgesBothWays` as TemplateMatchingResult::referenceEdgesBothWays.
-    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff, bool edgesBothWays);
+    /// the patches itself, does not take them for. `edgesBothWays` as TemplateMatchingResult::referenceEdgesBothWays.
+    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays);
     /// Judges the kept alignment's patches as refusesAsResult does, on the stored scan as the alignment saw it, and
     /// records the error as a first request would; 0 where they pass.
     int judgeKeptAsResult(bool densityOff);

@@ -239,15 +239,14 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
-    const bool densityOff = verdict == TM_DENSITY_MISMATCH && checkDensity;
-    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, densityOff, result.referenceEdgesBothWays)) {
+    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, result.referenceEdgesBothWays)) {
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
     return 0;
 }
 
-bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool densityOff, bool edgesBothWays)
+bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays)
 {
     // A grey picture whose edges all run one way gave its match nothing to place the chart by along them: the match
     // settles wherever the scan's own edges pull it, at the right size but turned and shifted, and the print under
@@ -263,13 +262,12 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches are folded onto one another\n", kFlow);
         return true;
     }
-    // Where the greys under the aligned patches disagree with the definition as well, wide stripes can still leave most
-    // patches on one of their greys, and the alignment settles on them at any place. As the result, each of them must
-    // lie on print of one grey, as every printed patch does.
-    if (densityOff &&
-        !std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list, true); })) {
-        SDKLOG_printf("%s the aligned patches differ from the definition in tone and lie on print of two greys\n",
-                      kFlow);
+    // Wide stripes can leave most patches on one of their greys, and a tone ramp along rows that show no edges lets
+    // the alignment slide the chart onto the print beside it while the greys still agree: the alignment then settles
+    // at any place. As the result, each patch must lie on print of one grey, as every printed patch does, whether its
+    // tone agrees with the definition or not.
+    if (!std::ranges::all_of(lists, [&](const ZR::PatchList& list) { return ZR::IsPrintSolid(scan, list, true); })) {
+        SDKLOG_printf("%s the aligned patches lie on print of two greys\n", kFlow);
         return true;
     }
     // Along stripes about a patch wide, the alignment can lay the patches anywhere: no patch shows both its printed
@@ -304,7 +302,7 @@ int CVelmarchCore::judgeKeptAsResult(bool densityOff)
             return taken;
         if (const int taken = SetCISImage(scan, false, nullptr))
             return taken;
-        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(), densityOff,
+        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(),
                              m_tMatchingResult.referenceEdgesBothWays))
             return 0;
         // The error as a first request in the definition mode records it.

@@ -219,8 +219,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          another size than defined fails so too (2121, the error staying the size mismatch) where an aligned patch
 ///          lies beyond the head's reach: the print runs on into the margins, and its patches there would not be
 ///          measured. A print of the defined size whose last rows lie there is measured without them.
-///          In RECOG_DEFINITION a density mismatch fails too (2121, the error staying the density mismatch) where
-///          any one aligned patch lies on print that is not of one grey, as on stripes wider than half a patch.
+///          In RECOG_DEFINITION the recognition fails too (2121, the error staying the density mismatch if there is
+///          one, else the first one recorded) where any one aligned patch lies on print that is not of one grey, as
+///          on stripes wider than half a patch, or on code bars beside a gapless chart of ramps, onto which the
+///          alignment slid it along rows that show no edges while the greys still agreed.
 ///          It fails so too, whatever the alignment's verdict (the error staying the first one recorded), where
 ///          along either axis no aligned patch shows both of its printed edges and the print under a patch at the
 ///          chart's end, more than 24 grey levels from the paper's, runs on in its grey a pitch beyond it, where no

@@ -285,5 +285,38 @@ TEST(DefinedPaleRamp, WhosePictureIsSharperThanAScanIsRefused)
               kAlignmentFailed);
 }
 
+// A gapless chart of tone ramps shows no edges along its rows. Beside code bars, the alignment slid it two columns
+// along them onto the bars, where the greys under the patches still agreed with the definition's, and it was measured
+// 380 px off as success. Eight of its patches lie on bars and paper: the definition mode refuses it, no density
+// mismatch told.
+TEST(DefinedRamps, SlidAlongTheirRowsOntoCodeBarsAreRefused)
+{
+    constexpr unsigned kSeed = 2370338;
+    const double patch = sim::Mm(14.15);
+    const sim::Chart chart = sim::Chart(4, 7).At(150, 200).Patches(patch).Gaps(0).Coloured(sim::Palette::Ramps, kSeed);
+    const cv::Rect2d bars(150 + 7 * patch + sim::Mm(3.5), 200, sim::Mm(34), 4 * patch);
+    sim::Sheet printed = sim::Sheet(cvCeil(bars.br().x + 200), cvCeil(650 + 4 * patch)).With(chart);
+    cv::RNG draw(kSeed);
+    for (double x = bars.x; x < bars.br().x;) {
+        const double bar = draw.uniform(3, 14);
+        printed = printed.WithMark({x, bars.y, std::min(bar, bars.br().x - x), bars.height});
+        x += bar + draw.uniform(3, 14);
+    }
+    sim::Definition definition(printed);
+    sim::Scanner scanning = sim::Scanner::BrightBacking();
+    scanning.noise = 1.5;
+    scanning.unevenness = 0.015;
+    scanning.blur = 1.0;
+    const sim::ScannedSheet scanned = printed.Tilted(-1.44).On(scanning).Seeded(kSeed).Scan();
+    const tKQ5_Image scan = HandedOver(scanned);
+    const tKQ5_ChartCoordinate coordinate = definition.Coordinate();
+    const tKQ5_PatchColors colours = definition.Colours();
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    unsigned confidence = 0;
+    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, &colours),
+              kAlignedPatchesRefused);
+    EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+}
+
 } // namespace
 } // namespace test

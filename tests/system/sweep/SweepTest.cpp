@@ -1201,6 +1201,30 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                         RECOG_DEFINITION);
                      },
                      Expect::RightOrRefused});
+    // A gapless chart of tone ramps 3.5 mm beside code bars: along its rows, which show no edges, the definition slid
+    // two columns onto the bars while the greys under it still agreed, and eight patches lay on bars and paper.
+    cases.push_back({"Defined_ramps_4x7_patch14p15_gap0_codeBars3p5mmRight_tiltm1p44_bright", "definition mode, grid",
+                     [] {
+                         constexpr unsigned kSeed = 2370338;
+                         const double patch = Mm(14.15);
+                         const Chart chart =
+                             Chart(4, 7).At(kLeft, kTop).Patches(patch).Gaps(0).Coloured(Palette::Ramps, kSeed);
+                         const cv::Rect2d bars(kLeft + 7 * patch + Mm(3.5), kTop, Mm(34), 4 * patch);
+                         Sheet printed =
+                             Sheet(cvCeil(bars.br().x + 200), cvCeil(kTop + 4 * patch + kBottom)).With(chart);
+                         cv::RNG draw(kSeed);
+                         for (double x = bars.x; x < bars.br().x;) {
+                             const double bar = draw.uniform(3, 14);
+                             printed = printed.WithMark({x, bars.y, std::min(bar, bars.br().x - x), bars.height});
+                             x += bar + draw.uniform(3, 14);
+                         }
+                         Scanner scanning = Scanner::BrightBacking();
+                         scanning.noise = 1.5;
+                         scanning.unevenness = 0.015;
+                         scanning.blur = 1.0;
+                         return Defined(printed, printed.Tilted(-1.44).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
+                     },
+                     Expect::RightOrRefused});
     // Separate patches fed to the end of a sensor whose column gains vary by 13 %: on the masked scan that the
     // automatic mode reads through the alignment, the paper's left edge was found along the first column, which was set
     // aside as beyond the head's reach, and the rest measured as success.
@@ -3832,6 +3856,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Charts whose paper's edge was found along their print, inside them: the patches beyond lie out of reach.
     {"Defined_oneGrey_10x6_patch13p55_gap2p25_paperEdgeOnPrint_uneven14pc_atSensorEnd_tilt1p08_bright",
      Verdict::Refused},
+    // A gapless chart slid along its edgeless rows onto code bars beside it: some aligned patches lie on two greys.
+    {"Defined_ramps_4x7_patch14p15_gap0_codeBars3p5mmRight_tiltm1p44_bright", Verdict::Refused},
     {"DefinedAuto_10x5_patch7p4_gaps1p25x4p75_paperEdgeOnMaskedScan_uneven13pc_atSensorEnd_tilt1p46_bright",
      Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
