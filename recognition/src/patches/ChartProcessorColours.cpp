@@ -568,6 +568,19 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
     double from = pitch / 2;
     while (from < bar.nearSide && PrintAcross(image, outer, axis, outwards * (from + 1), 0.75 * sizeAcross, bar.paper))
         from += 1;
+    // A pixel is print where it and its eight neighbours are dark on the whole: a mark's stroke, however thin, darkens
+    // its neighbours too, while the scanner's noise darkens single pixels, which on a noisy scan add up over the band
+    // to more than a gap's width.
+    const auto isPrint = [&](int x, int y) {
+        if (x < 1 || y < 1 || x + 1 >= image.cols || y + 1 >= image.rows)
+            return false;
+        int sum = 0;
+        for (int row = y - 1; row <= y + 1; ++row) {
+            for (int column = x - 1; column <= x + 1; ++column)
+                sum += image.at<unsigned char>(row, column);
+        }
+        return sum < 9 * (bar.paper - kPrintContrast);
+    };
     int print = 0;
     for (double offset = from + kBarMargin; offset <= bar.farSide + pitch / 2; offset += 1) {
         const bool besideTheBar = offset >= bar.nearSide - kBarMargin && offset <= bar.farSide + kBarMargin;
@@ -575,16 +588,13 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
             if (besideTheBar && std::abs(at) <= lineEnd + kBarMargin)
                 continue;
             const cv::Point2d point = middle + along * at + outward * offset;
-            const int x = ZR::RoundToInt(point.x);
-            const int y = ZR::RoundToInt(point.y);
-            if (x >= 0 && y >= 0 && x < image.cols && y < image.rows &&
-                image.at<unsigned char>(y, x) < bar.paper - kPrintContrast)
+            if (isPrint(ZR::RoundToInt(point.x), ZR::RoundToInt(point.y)))
                 ++print;
         }
     }
     ZR_LOG("%s(axis:%d fromStart:%d): %d px of print round the bar %.0f to %.0f px beyond the outer line\n", __func__,
            static_cast<int>(axis), static_cast<int>(fromStart), print, bar.nearSide, bar.farSide);
-    // A mark's stroke holds more pixels than a gap is wide; noise and specks fewer.
+    // A mark's stroke holds more pixels than a gap is wide; specks fewer.
     return print < gap;
 }
 

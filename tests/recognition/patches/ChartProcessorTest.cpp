@@ -206,20 +206,24 @@ TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondT
 {
     // Five printed rows of patches of 80 px, 20 px apart, the first bar ending the print; beyond it bars at a spacer's
     // place, standing apart from the print, with paper-white cells between them that no line was laid over. A strip
-    // target's end bar lies one cell beyond its last spacer too, with the corner mark at its end.
+    // target's end bar lies one cell beyond its last spacer too, with the corner mark at its end. A noisy scan's
+    // darkest pixels are no mark.
     const struct {
         const char* name;
         std::vector<int> barsBeyond;
         std::vector<cv::Rect> marks;
+        double noise;
         ConfidenceFlags flags;
     } cases[] = {
-        {"two paper-white rows between bars", {350, 250}, {}, kPatchCountMismatchError},
-        {"one, its far bar standing alone", {350}, {}, kPatchCountMismatchError},
-        {"one, a corner mark beyond the bar's end", {350}, {{455, 300, 5, 50}, {455, 300, 45, 5}}, 0},
-        {"one, a corner mark's stroke before the bar's end", {350}, {{455, 320, 5, 30}}, 0},
-        {"no bar beyond", {}, {}, 0},
+        {"two paper-white rows between bars", {350, 250}, {}, 0, kPatchCountMismatchError},
+        {"one, its far bar standing alone", {350}, {}, 0, kPatchCountMismatchError},
+        {"one, its far bar standing alone on a noisy scan", {350}, {}, 6, kPatchCountMismatchError},
+        {"one, a corner mark beyond the bar's end", {350}, {{455, 300, 5, 50}, {455, 300, 45, 5}}, 0, 0},
+        {"one, a corner mark's stroke before the bar's end", {350}, {{455, 320, 5, 30}}, 0, 0},
+        {"one, a thin stroke before the bar's end on a noisy scan", {350}, {{455, 320, 1, 30}}, 6, 0},
+        {"no bar beyond", {}, {}, 0, 0},
     };
-    for (const auto& [name, barsBeyond, marks, flags] : cases) {
+    for (const auto& [name, barsBeyond, marks, noise, flags] : cases) {
         SCOPED_TRACE(name);
         whole.image_ = kPaper;
         processor.railLineEqList_ = processor.measLineEqList_ = {};
@@ -233,6 +237,11 @@ TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondT
             whole.image_(cv::Rect(455, y - 4, 490, 9)) = 30;
         for (const cv::Rect& mark : marks)
             whole.image_(mark) = 30;
+        if (noise > 0) {
+            cv::Mat1s grain(whole.image_.size());
+            cv::RNG(2026).fill(grain, cv::RNG::NORMAL, 0, noise);
+            cv::add(whole.image_, grain, whole.image_, cv::noArray(), CV_8U);
+        }
         processor.patchList_ = {};
         ASSERT_EQ(processor.CreatePatchList(80, 80, 4), SUCCESS);
         EXPECT_EQ(chart.patchList_.patches_.size(), 25U);

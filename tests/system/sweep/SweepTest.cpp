@@ -563,6 +563,16 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // The same first row of paper-white patches apart on a noisy scan: the noise's darkest pixels round the bar that
+    // stands alone, counted one by one, outnumbered a gap's width, as a corner mark's stroke would.
+    cases.push_back({"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", "printtarg 41",
+                     [] {
+                         Scanner noisy = Scanner::ShadowLine();
+                         noisy.noise = 4.5;
+                         return Target("-d3 -R -f19", "-i41 -h -a1.29 -L -R75918 -p190x250", 0.41, noisy,
+                                       Given::Nothing);
+                     },
+                     kMayRefuse});
     return cases;
 }
 
@@ -3754,6 +3764,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_41_TwoStrips", Verdict::Refused},
     {"Target_i1_TwoStrips", Verdict::Refused},
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart", Verdict::Refused},
+    {"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
