@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// The confidence word's upper half: its error bits, each of which refuses the sheet.
 constexpr unsigned kConfidenceErrors = 0xFFFF0000U;
+/// The error bit of printed patches that would go unmeasured.
+constexpr unsigned kUnmeasuredPatchesBit = 0x00400000U;
 
 TEST(Recognition, PreMeasurementJudgesTheSheetAsTheAutomaticModeDoes)
 {
@@ -240,7 +242,7 @@ TEST(Recognition, RefusesAPrintTallerThanDefinedThatRunsOnBeyondTheHeadsReach)
             EXPECT_EQ(Error(), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
             if (mode == RECOG_AUTO) {
                 ASSERT_TRUE(recognised);
-                EXPECT_EQ((Confidence() & 0x00400000U) != 0, beyondReach);
+                EXPECT_EQ((Confidence() & kUnmeasuredPatchesBit) != 0, beyondReach);
             } else if (beyondReach) {
                 EXPECT_FALSE(recognised);
                 EXPECT_EQ(Host::Status().sdkStatus, SDK_WAIT_ERROR_PREMEASURE);
@@ -335,7 +337,7 @@ TEST(Recognition, RaisesTheErrorBitWhereThePapersFoundEdgeOnTheMaskedScanCrosses
         ASSERT_TRUE(host.Feed(Fed(printed)));
         ASSERT_TRUE(host.Capture());
         ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
-        EXPECT_EQ((Confidence() & 0x00400000U) != 0, refused);
+        EXPECT_EQ((Confidence() & kUnmeasuredPatchesBit) != 0, refused);
         if (!refused) {
             ASSERT_TRUE(host.Measure());
             EXPECT_TRUE(host.ReadsColours(printed.Patches()));

@@ -36,11 +36,12 @@ protected:
         LayLines(500);
     }
 
-    void LayLines(double first)
+    /// Five lines each way, 100 px apart from `first`; the outer ones extrapolated unless `outerFound`.
+    void LayLines(double first, bool outerFound = false)
     {
         processor.railLineEqList_ = processor.measLineEqList_ = {};
         for (int k = 0; k < 5; ++k) {
-            const std::uint8_t flag = LINE_F_CENTER | (k % 4 == 0 ? LINE_F_EXTRAPOLATED : 0);
+            const std::uint8_t flag = LINE_F_CENTER | (k % 4 == 0 && !outerFound ? LINE_F_EXTRAPOLATED : 0);
             processor.railLineEqList_.Append({0, first + 100 * k, LineEquation::kHorizontal, flag});
             processor.measLineEqList_.Append({0, first + 100 * k, LineEquation::kVertical, flag});
         }
@@ -183,11 +184,7 @@ TEST_F(PatchesOfAChart, LoseBareRowsBeyondTheSpacerBarThatEndsAStrip)
     for (const auto& [name, bars, firstPrinted, caption, rowsKept, flags] : cases) {
         SCOPED_TRACE(name);
         whole.image_ = kPaper;
-        processor.railLineEqList_ = processor.measLineEqList_ = {};
-        for (int k = 0; k < 5; ++k) {
-            processor.railLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kHorizontal, LINE_F_CENTER});
-            processor.measLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kVertical, LINE_F_CENTER});
-        }
+        LayLines(500, true);
         whole.image_(cv::Rect(460, 460 + 100 * firstPrinted, 480, 480 - 100 * firstPrinted)) = 120;
         for (const int y : bars)
             whole.image_(cv::Rect(455, y - 4, 490, 9)) = 30;
@@ -226,11 +223,7 @@ TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondT
     for (const auto& [name, barsBeyond, marks, noise, flags] : cases) {
         SCOPED_TRACE(name);
         whole.image_ = kPaper;
-        processor.railLineEqList_ = processor.measLineEqList_ = {};
-        for (int k = 0; k < 5; ++k) {
-            processor.railLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kHorizontal, LINE_F_CENTER});
-            processor.measLineEqList_.Append({0, 500.0 + 100 * k, LineEquation::kVertical, LINE_F_CENTER});
-        }
+        LayLines(500, true);
         whole.image_(cv::Rect(460, 460, 480, 480)) = 120;
         whole.image_(cv::Rect(455, 446, 490, 9)) = 30;
         for (const int y : barsBeyond)

@@ -230,17 +230,25 @@ TEST(DefinedStripes, AreRefusedByTheDefinitionModeAfterTheAutomaticMode)
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
 }
 
+// A ramp from the paper's white in steps of three grey levels, without gaps, along its row or column, on a sheet with
+// the usual margins round it.
+sim::Sheet PaleRamp(int rows, int columns, double patch)
+{
+    sim::Chart chart = sim::Chart(rows, columns).At(150, 200).Patches(patch).Gaps(0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            chart = chart.Painted(row, column, sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 3 * (row + column))));
+    }
+    return sim::Sheet(cvCeil(300 + columns * patch), cvCeil(650 + rows * patch)).With(chart);
+}
+
 // A ramp from the paper's white in steps of three grey levels, without gaps, shows its aligner almost no edges: the
 // refinement fitted its map to a handful of them and folded the seven patches onto one another, which were measured
 // 90 px off their print as success. Such patches have no area to measure, and the definition mode refuses them; the
 // error stays the size mismatch that the folded patches showed first.
 TEST(DefinedPaleRamp, FoldedByTheAlignmentIsRefused)
 {
-    const double patch = sim::Mm(11.5);
-    sim::Chart chart = sim::Chart(1, 7).At(150, 200).Patches(patch).Gaps(0);
-    for (int column = 0; column < 7; ++column)
-        chart = chart.Painted(0, column, sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 3 * column)));
-    const sim::Sheet printed = sim::Sheet(cvCeil(300 + 7 * patch), cvCeil(650 + patch)).With(chart);
+    const sim::Sheet printed = PaleRamp(1, 7, sim::Mm(11.5));
     sim::Definition definition(printed);
     const sim::ScannedSheet scanned =
         printed.Tilted(-0.94).On(sim::Scanner::BrightBacking()).Seeded(2120111).Stretched(0.998).Scan();
@@ -260,11 +268,7 @@ TEST(DefinedPaleRamp, FoldedByTheAlignmentIsRefused)
 // and as a repeat; blurred by a pixel, as a host is told to, it is aligned.
 TEST(DefinedPaleRamp, WhosePictureIsSharperThanAScanIsRefused)
 {
-    const double patch = sim::Mm(7.4);
-    sim::Chart chart = sim::Chart(5, 1).At(150, 200).Patches(patch).Gaps(0);
-    for (int row = 0; row < 5; ++row)
-        chart = chart.Painted(row, 0, sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 3 * row)));
-    const sim::Sheet printed = sim::Sheet(cvCeil(300 + patch), cvCeil(650 + 5 * patch)).With(chart);
+    const sim::Sheet printed = PaleRamp(5, 1, sim::Mm(7.4));
     sim::Definition definition(printed);
     const sim::ScannedSheet scanned =
         printed.Tilted(-0.1).On(sim::Scanner::BrightBacking()).Seeded(2120207).Stretched(1.0015).OffCentre(30).Scan();
