@@ -255,6 +255,23 @@ TEST(Recognition, RefusesAPrintTallerThanDefinedThatRunsOnBeyondTheHeadsReach)
     }
 }
 
+/// A scanner of the bright backing, a little noisy, whose column gains vary by `unevenness`.
+sim::Scanner UnevenScanner(double unevenness)
+{
+    sim::Scanner scanner = sim::Scanner::BrightBacking();
+    scanner.noise = 4;
+    scanner.unevenness = unevenness;
+    return scanner;
+}
+
+/// How far from the sensor's middle a sheet tilted by `tilt` degrees lies when fed to the sensor's end, with 40 px of
+/// backing beside it.
+double OffCentreAtTheSensorsEnd(const Sheet& sheet, double tilt)
+{
+    return KQ5_SCAN_WIDTH / 2.0 - 40 - std::sin(tilt * CV_PI / 180) * sheet.PageSize().height / 2 -
+           sheet.PageSize().width / 2.0;
+}
+
 TEST(Recognition, RefusesAlignedPatchesThatThePapersFoundEdgeCrosses)
 {
     // A chart of one grey on a scan whose column gains vary by 14 %. Fed to the end of the sensor, the paper's right
@@ -270,13 +287,8 @@ TEST(Recognition, RefusesAlignedPatchesThatThePapersFoundEdgeCrosses)
     }
     const Sheet defined =
         Sheet(cvCeil(300 + 6 * (patch + gap) - gap), cvCeil(650 + 10 * (patch + gap) - gap)).With(chart);
-    sim::Scanner scanner = sim::Scanner::BrightBacking();
-    scanner.noise = 4;
-    scanner.unevenness = 0.14;
-    const Sheet scanned = defined.Tilted(1.08).On(scanner).Seeded(2370004);
-    // 40 px of backing beside the tilted paper.
-    const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 - std::sin(1.08 * CV_PI / 180) * defined.PageSize().height / 2 -
-                            defined.PageSize().width / 2.0;
+    const Sheet scanned = defined.Tilted(1.08).On(UnevenScanner(0.14)).Seeded(2370004);
+    const double atTheEnd = OffCentreAtTheSensorsEnd(defined, 1.08);
     const struct {
         const char* name;
         double offCentre;
@@ -318,13 +330,8 @@ TEST(Recognition, RaisesTheErrorBitWhereThePapersFoundEdgeOnTheMaskedScanCrosses
         Sheet(cvCeil(300 + 5 * (patch + across) - across), cvCeil(650 + 10 * (patch + down) - down))
             .With(
                 Chart(10, 5).At(150, 200).Patches(patch).Gaps(across, down).Coloured(sim::Palette::Distinct, 2370231));
-    sim::Scanner scanner = sim::Scanner::BrightBacking();
-    scanner.noise = 4;
-    scanner.unevenness = 0.13;
-    const Sheet scanned = defined.Tilted(1.46).On(scanner).Seeded(2370231);
-    // 40 px of backing beside the tilted paper.
-    const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 - std::sin(1.46 * CV_PI / 180) * defined.PageSize().height / 2 -
-                            defined.PageSize().width / 2.0;
+    const Sheet scanned = defined.Tilted(1.46).On(UnevenScanner(0.13)).Seeded(2370231);
+    const double atTheEnd = OffCentreAtTheSensorsEnd(defined, 1.46);
     const struct {
         const char* name;
         double offCentre;
