@@ -160,6 +160,17 @@ Chart GridAtTopLeft(int rows, int columns, double patch, double gap, Palette pal
     return Chart(rows, columns).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(palette, colours);
 }
 
+/// A grid of three rows whose first and last rows print in the given light greys, a column each.
+template <std::size_t Columns>
+Chart WithLightOuterRows(Chart chart, const std::uint8_t (&light)[2][Columns])
+{
+    for (std::size_t column = 0; column < Columns; ++column) {
+        const int at = static_cast<int>(column);
+        chart = chart.Painted(0, at, sim::Rgb::Grey(light[0][column])).Painted(2, at, sim::Rgb::Grey(light[1][column]));
+    }
+    return chart;
+}
+
 /// A grid of rows by columns at the top left of a sheet just large enough for it, defined from its print and read in
 /// the automatic mode, tilted on `scanner`; `seed` gives both its colours and the scan's noise.
 Prepared DefinedGridAtTopLeft(int rows, int columns, double patch, double gap, Palette palette, double tilt,
@@ -2278,11 +2289,8 @@ std::vector<SweepCase> OtherPrints()
              constexpr std::uint8_t kLightRows[2][9] = {{244, 235, 251, 250, 238, 252, 239, 238, 243},
                                                         {250, 235, 249, 248, 244, 248, 237, 250, 250}};
              constexpr unsigned kSeed = 2130120;
-             Chart chart = GridAtTopLeft(3, 9, Mm(8.6), Mm(0.25), Palette::Target, kSeed);
-             for (int column = 0; column < 9; ++column) {
-                 chart = chart.Painted(0, column, sim::Rgb::Grey(kLightRows[0][column]))
-                             .Painted(2, column, sim::Rgb::Grey(kLightRows[1][column]));
-             }
+             const Chart chart =
+                 WithLightOuterRows(GridAtTopLeft(3, 9, Mm(8.6), Mm(0.25), Palette::Target, kSeed), kLightRows);
              Scanner scanning = Scanner::BrightBacking();
              scanning.noise = 4;
              scanning.unevenness = 0.08;
@@ -2297,11 +2305,8 @@ std::vector<SweepCase> OtherPrints()
              constexpr std::uint8_t kLightRows[2][7] = {{231, 231, 233, 233, 234, 232, 234},
                                                         {231, 232, 232, 232, 231, 233, 233}};
              constexpr unsigned kSeed = 2170076;
-             Chart chart = GridAtTopLeft(3, 7, Mm(10.55), Mm(2), Palette::Target, kSeed);
-             for (int column = 0; column < 7; ++column) {
-                 chart = chart.Painted(0, column, sim::Rgb::Grey(kLightRows[0][column]))
-                             .Painted(2, column, sim::Rgb::Grey(kLightRows[1][column]));
-             }
+             const Chart chart =
+                 WithLightOuterRows(GridAtTopLeft(3, 7, Mm(10.55), Mm(2), Palette::Target, kSeed), kLightRows);
              Scanner scanning = Scanner::ShadowLine();
              scanning.noise = 4.5;
              scanning.unevenness = 0.05;
