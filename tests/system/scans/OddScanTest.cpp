@@ -184,6 +184,17 @@ int AlignedToPicture(const sim::Sheet& page, sim::Definition& definition, tZEZ_P
     return ZEZ_PatchRecognition(&confidence, &record, RECOG_DEFINITION, &scan, &chart, nullptr);
 }
 
+/// The definition mode's outcome on `scanned`, the chart's definition given by its colours.
+int AlignedToColours(const sim::ScannedSheet& scanned, sim::Definition& definition)
+{
+    const tKQ5_Image scan = HandedOver(scanned);
+    const tKQ5_ChartCoordinate coordinate = definition.Coordinate();
+    const tKQ5_PatchColors colours = definition.Colours();
+    const auto record = std::make_unique<tZEZ_PatchPositionData>();
+    unsigned confidence = 0;
+    return ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, &colours);
+}
+
 /// Stripes of two greys, 65 px wide along the feed, where the two rows' chart would be.
 sim::Sheet WideStripes()
 {
@@ -252,13 +263,7 @@ TEST(DefinedPaleRamp, FoldedByTheAlignmentIsRefused)
     sim::Definition definition(printed);
     const sim::ScannedSheet scanned =
         printed.Tilted(-0.94).On(sim::Scanner::BrightBacking()).Seeded(2120111).Stretched(0.998).Scan();
-    const tKQ5_Image scan = HandedOver(scanned);
-    const tKQ5_ChartCoordinate coordinate = definition.Coordinate();
-    const tKQ5_PatchColors colours = definition.Colours();
-    const auto record = std::make_unique<tZEZ_PatchPositionData>();
-    unsigned confidence = 0;
-    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, &colours),
-              kAlignedPatchesRefused);
+    EXPECT_EQ(AlignedToColours(scanned, definition), kAlignedPatchesRefused);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_SIZE_MISMATCH);
 }
 
@@ -312,13 +317,7 @@ TEST(DefinedRamps, SlidAlongTheirRowsOntoCodeBarsAreRefused)
     scanning.unevenness = 0.015;
     scanning.blur = 1.0;
     const sim::ScannedSheet scanned = printed.Tilted(-1.44).On(scanning).Seeded(kSeed).Scan();
-    const tKQ5_Image scan = HandedOver(scanned);
-    const tKQ5_ChartCoordinate coordinate = definition.Coordinate();
-    const tKQ5_PatchColors colours = definition.Colours();
-    const auto record = std::make_unique<tZEZ_PatchPositionData>();
-    unsigned confidence = 0;
-    EXPECT_EQ(ZEZ_PatchRecognition(&confidence, record.get(), RECOG_DEFINITION, &scan, &coordinate, &colours),
-              kAlignedPatchesRefused);
+    EXPECT_EQ(AlignedToColours(scanned, definition), kAlignedPatchesRefused);
     EXPECT_EQ(KQ5_GetPremeasurementError(nullptr, nullptr), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
 }
 
