@@ -152,7 +152,7 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
 /// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
-/// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 2 %
+/// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 3 %
 /// from the pitch at which the alignment laid the defined area on its print (`aligned`, a list for each defined area,
 /// in the lists' pixels): kPatchWidthMismatchError along x, kPatchHeightMismatchError along y. The alignment fits the
 /// whole print, the grid only the edges that the masked scan shows, and where those are one patch's own, beside a
