@@ -152,6 +152,14 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
 /// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
+/// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 3 %
+/// from the pitch at which the alignment laid the defined area on its print (`aligned`, a list for each defined area,
+/// in the lists' pixels): kPatchWidthMismatchError along x, kPatchHeightMismatchError along y. The alignment fits the
+/// whole print, the grid only the edges that the masked scan shows, and where those are one patch's own, beside a
+/// paper-white neighbour that shows none, the grid takes that patch's width for its pitch and lays the other cells a
+/// gap off. The lists are paired with the aligned ones by rows and columns, as the definition's sizes are compared; a
+/// pair that differs in them is left to the count's check.
+ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const std::vector<PatchList>& aligned);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were

@@ -17,6 +17,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -3938,6 +3939,54 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     if (MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::Y, false) || OuterPatchLiesOffItsCell(scan, list, Axis::Y, edges[1]))
         flags |= kPatchHeightDeviationError;
+    return flags;
+}
+
+namespace {
+
+/// A grid read with a definition keeps the pitch of the aligned definition to within this share. On grids that follow
+/// their print, the two agree within 2.3 % (small charts of 5 to 7 mm patches, whose pitch spans few pixels); a grid
+/// that took a light patch's own width for the pitch of a chart of two, beside a paper-white patch, strays by 9 %.
+constexpr double kAlignedPitchShare = 0.03;
+
+/// The lists' indices ordered by rows and columns.
+std::vector<std::size_t> ByRowsAndColumns(const std::vector<PatchList>& lists)
+{
+    std::vector<std::size_t> order(lists.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+        return std::tie(lists[a].rows_, lists[a].cols_) < std::tie(lists[b].rows_, lists[b].cols_);
+    });
+    return order;
+}
+
+} // namespace
+
+ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const std::vector<PatchList>& aligned)
+{
+    if (lists.size() != aligned.size())
+        return 0;
+    const auto read = ByRowsAndColumns(lists);
+    const auto laid = ByRowsAndColumns(aligned);
+    ConfidenceFlags flags = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const PatchList& list = lists[read[k]];
+        const PatchList& defined = aligned[laid[k]];
+        if (list.rows_ != defined.rows_ || list.cols_ != defined.cols_)
+            continue;
+        for (const Axis axis : kAxes) {
+            const double pitch = Coord(list.meanInterval_, axis);
+            const double alignedPitch = Coord(defined.meanInterval_, axis);
+            // Along a single line the interval is the patch's own size.
+            if (Select(axis, list.cols_, list.rows_) < 2 || alignedPitch <= 0)
+                continue;
+            const double share = pitch / alignedPitch - 1;
+            ZR_LOG("%s(axis:%d): list %zu's pitch %.2f px, the aligned definition's %.2f px (%+.2f %%)\n", __func__,
+                   static_cast<int>(axis), read[k], pitch, alignedPitch, share * 100);
+            if (std::abs(share) > kAlignedPitchShare)
+                flags |= axis == Axis::X ? kPatchWidthMismatchError : kPatchHeightMismatchError;
+        }
+    }
     return flags;
 }
 

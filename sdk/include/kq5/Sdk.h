@@ -533,6 +533,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).
+///                      With a definition, in RECOG_AUTO, 0x00040000 (0x00080000) also when the columns (rows) of a
+///                      grid of two or more of them lie at a pitch more than 3 % from the one at which the alignment
+///                      laid the defined area on its print: the grid took one patch's own edges for its cells (a light
+///                      patch's width, without the gap, beside a paper-white patch that shows no edge), and the other
+///                      cells lie a gap off their print.
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts of

@@ -23,7 +23,7 @@
 // gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, a
 // lone patch gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell;
 // and a grid whose lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or
-// too little of it.
+// too little of it; and a defined grid read at another pitch than the alignment laid its area at.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -3146,4 +3146,49 @@ TEST(PrintUnderGrid, RefusesAStripInLineWhosePatchesLieOffTheGridThatRunsOnOverT
         EXPECT_EQ(ZR::CheckPrintUnderGrid(across, Grid(1, kCells), false) & kDeviations, turned)
             << sheet << ", along a row";
     }
+}
+
+TEST(PrintUnderGrid, RefusesADefinedGridReadAtAnotherPitchThanItsAlignment)
+{
+    const auto pitched = [](unsigned rows, unsigned columns, cv::Point2f pitch) {
+        ZR::PatchList list;
+        list.rows_ = rows;
+        list.cols_ = columns;
+        list.meanInterval_ = {pitch.x, pitch.y};
+        return list;
+    };
+    struct Case {
+        const char* sheet;
+        unsigned rows;
+        unsigned columns;
+        cv::Point2f read;
+        cv::Point2f laid;
+        ConfidenceFlags expected;
+    };
+    const Case cases[] = {
+        {"a light patch's own width beside a paper-white one",
+         1,
+         2,
+         {136, 132},
+         {150.2f, 137.8f},
+         kPatchWidthMismatchError},
+        {"rows a gap nearer", 4, 3, {150.5f, 139}, {150, 150}, kPatchHeightMismatchError},
+        {"within the alignment's pitch", 4, 3, {151.5f, 148}, {150, 150}, 0},
+        // The pitch of small patches spans few pixels, and strays by more on grids that follow their print.
+        {"small patches", 2, 3, {72, 70.5f}, {70.4f, 70.4f}, 0},
+        // A single row's interval across it is the patch's own height, not a pitch.
+        {"a single row", 1, 3, {150.5f, 120}, {150, 150}, 0},
+    };
+    for (const auto& [sheet, rows, columns, read, laid, expected] : cases) {
+        EXPECT_EQ(ZR::StrayFromAlignedPitch({pitched(rows, columns, read)}, {pitched(rows, columns, laid)}), expected)
+            << sheet;
+        // Paired by rows and columns, whatever the order in which the areas were read.
+        const ZR::PatchList other = pitched(6, 7, {90, 90});
+        EXPECT_EQ(
+            ZR::StrayFromAlignedPitch({pitched(rows, columns, read), other}, {other, pitched(rows, columns, laid)}),
+            expected)
+            << sheet << ", beside another area";
+    }
+    // Lists that differ from the definition in rows and columns are left to the count's check.
+    EXPECT_EQ(ZR::StrayFromAlignedPitch({pitched(1, 2, {136, 132})}, {pitched(1, 3, {150, 138})}), 0);
 }

@@ -747,6 +747,18 @@ std::vector<SweepCase> SmallDefinedCharts()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // The same pair defined from its print: the grid read from the masked scan took the light patch's own width for
+    // its pitch, 9 % under the one at which the alignment laid the definition, and the white patch's cell a gap off.
+    cases.push_back(
+        {"DefinedAuto_pitch_1x2_whiteAndLight_patch11p7_gap1p05_tiltm1p3_shadow", "automatic, small defined chart",
+         [] {
+             const double patch = Mm(11.7);
+             const double gap = Mm(1.05);
+             const Chart chart = Chart(1, 2).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 1019);
+             const Sheet printed = SheetFor(1, 2, patch, gap).With(chart);
+             return Defined(printed, printed.Tilted(-1.3).On(ScannerNumber(kShadow)).Seeded(1019), RECOG_AUTO);
+         },
+         Expect::RightOrRefused});
     return cases;
 }
 
@@ -3975,6 +3987,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Gapless cells half a gap off a light patch beside a paper-white one, which only the light patch's blurred edges,
     // steps of half its own from the paper, show.
     {"DefinedAuto_laidOff_1x2_whiteAndLight_patch11p71_gap1p066_tiltm1p284_shadow", Verdict::Refused},
+    // Gapless cells at the light patch's own width beside a paper-white one, which the alignment's pitch tells apart.
+    {"DefinedAuto_pitch_1x2_whiteAndLight_patch11p7_gap1p05_tiltm1p3_shadow", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
