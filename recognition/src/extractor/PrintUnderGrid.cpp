@@ -2461,7 +2461,11 @@ bool SpansBarePaperOffPitch(const PatchList& list, const GreyGrid& grid, Axis al
 /// side, or one below the other, a space apart that is not their gap, one shorter than the other, are read as one
 /// grid whose cells beyond the short one are bare paper, and would be measured. The patches of one print,
 /// paper-white ones too, stand one gap apart. A gap counts only between edges that lie half the printed size from
-/// their patches' middles, so that an edge found on a neighbour, or a patch misprinted wider, does not.
+/// their patches' middles, so that an edge found on a neighbour, or a patch misprinted wider, does not. Where light
+/// patches there show no edges and only one line shows the gap, the grid's own lines must bear it out: they follow
+/// each print's edges, so every line that prints both sides, two or more, steps from cell to cell there by more than
+/// 0.3 mm more, or less, than between its other neighbours, to the side the gap lies. One edge found astray on a
+/// chart of one lattice is not borne out so.
 bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid, Axis along, int paper,
                                      const std::vector<ShownEdges>& shown)
 {
@@ -2479,8 +2483,9 @@ bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid
             return std::nullopt;
         return edge;
     };
-    std::vector<std::vector<double>> gaps(count - 1); // after each index, as the lines that print both sides show it
-    std::set<unsigned> meetings;                      // the intervals at which a line's run of paper meets its print
+    std::vector<std::vector<double>> gaps(count - 1);  // after each index, as the lines that print both sides show it
+    std::vector<std::vector<double>> steps(count - 1); // after each index, between the grid's middles of print
+    std::set<unsigned> meetings;                       // the intervals at which a line's run of paper meets its print
     for (unsigned line = 0; line < lines; ++line) {
         const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
         enum class Cell { None, Print, Paper };
@@ -2492,8 +2497,12 @@ bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid
         for (unsigned index = 0; index + 1 < count; ++index) {
             const auto before = edgeAt(line, index, +1);
             const auto after = edgeAt(line, index + 1, -1);
-            if (cells[index] == Cell::Print && cells[index + 1] == Cell::Print && before && after)
+            if (cells[index] != Cell::Print || cells[index + 1] != Cell::Print)
+                continue;
+            if (before && after)
                 gaps[index].push_back(*after - *before);
+            steps[index].push_back(alongX ? patches[index + 1]->center.x - patches[index]->center.x
+                                          : patches[index + 1]->center.y - patches[index]->center.y);
         }
         unsigned first = 0;
         while (first < count && cells[first] == Cell::Paper)
@@ -2508,23 +2517,41 @@ bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid
         if (last < count && cells[last - 1] == Cell::Print)
             meetings.insert(last - 1);
     }
-    for (const unsigned meeting : meetings) {
+    // The median of what the lines show after every index but `meeting`; nothing where they show none.
+    const auto elsewhereOf = [count](const std::vector<std::vector<double>>& shownAfter,
+                                     unsigned meeting) -> std::optional<double> {
         std::vector<double> others;
         for (unsigned index = 0; index + 1 < count; ++index) {
             if (index != meeting)
-                others.insert(others.end(), gaps[index].begin(), gaps[index].end());
+                others.insert(others.end(), shownAfter[index].begin(), shownAfter[index].end());
         }
-        if (gaps[meeting].size() < kFewestLinesAtAMeeting || others.empty())
+        return others.empty() ? std::nullopt : std::optional(MedianOf(others));
+    };
+    // +1 where every value lies more than 0.3 mm above `elsewhere`, -1 where every one lies that far below, else 0.
+    const auto sideOf = [](const std::vector<double>& values, double elsewhere) {
+        const auto [least, most] = std::ranges::minmax(values);
+        return least - elsewhere > kPatchOffCentre ? 1 : elsewhere - most > kPatchOffCentre ? -1 : 0;
+    };
+    for (const unsigned meeting : meetings) {
+        const auto elsewhere = elsewhereOf(gaps, meeting);
+        if (gaps[meeting].empty() || !elsewhere)
             continue;
         // Every line that shows the gap there must show it off, and to one side, as the lines of another print do.
-        const auto [narrowest, widest] = std::ranges::minmax(gaps[meeting]);
-        const double elsewhere = MedianOf(others);
-        if (narrowest - elsewhere > kPatchOffCentre || elsewhere - widest > kPatchOffCentre) {
-            ZR_LOG("%s(axis:%u): paper of grey %d meets the print after index %u, where the gap is %.1f to %.1f px, "
-                   "elsewhere %.1f px\n",
-                   __func__, static_cast<unsigned>(along), paper, meeting, narrowest, widest, elsewhere);
-            return true;
+        const int side = sideOf(gaps[meeting], *elsewhere);
+        if (side == 0)
+            continue;
+        if (gaps[meeting].size() < kFewestLinesAtAMeeting) {
+            const auto stepElsewhere = elsewhereOf(steps, meeting);
+            if (steps[meeting].size() < kFewestLinesAtAMeeting || !stepElsewhere ||
+                sideOf(steps[meeting], *stepElsewhere) != side)
+                continue;
         }
+        const auto [narrowest, widest] = std::ranges::minmax(gaps[meeting]);
+        ZR_LOG("%s(axis:%u): paper of grey %d meets the print after index %u, where the gap is %.1f to %.1f px in "
+               "%zu lines, elsewhere %.1f px\n",
+               __func__, static_cast<unsigned>(along), paper, meeting, narrowest, widest, gaps[meeting].size(),
+               *elsewhere);
+        return true;
     }
     return false;
 }

@@ -424,9 +424,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      where white patches would lie on the print's lattice), or when rows (columns) end in runs of
 ///                      bare paper and, where those runs meet the print, every row (column) that prints both sides,
 ///                      two or more, shows a gap between the patches either side more than 0.3 mm narrower or wider
-///                      than the gap between the grid's other neighbours along it (two charts of one patch size, side
-///                      by side or one below the other a space apart that is not their gap, one shorter than the
-///                      other, read as one grid whose cells beyond the short one's end are bare paper), or when the
+///                      than the gap between the grid's other neighbours along it, or only one shows its edges there
+///                      and, in two or more rows (columns) that print both sides, the grid's middles step that much
+///                      further or nearer there than between their other neighbours, to the same side (two charts of
+///                      one patch size, side by side or one below the other a space apart that is not their gap, one
+///                      shorter than the other, read as one grid whose cells beyond the short one's end are bare
+///                      paper), or when the
 ///                      first or the last row
 ///                      (column) of any grid holds no patch but, in one cell at least, print narrower than the least
 ///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a

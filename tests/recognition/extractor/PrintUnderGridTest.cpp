@@ -2460,10 +2460,12 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
 
 /// A grid of `rows` by `cells` patches 20 px apart, each `kSide` less the gap wide but for the first column,
 /// `firstWidth` wide with its inner edge in place, as targets print it; the cells in `bare` are left the paper's grey,
-/// and the columns from `split` on, with their cells, lie `out` px further along the row, as a second chart printed
-/// beside the first. Its rows turned into columns, where `along` is y.
+/// those in `light` printed 9 levels under it, too faint to show their edges, and the columns from `split` on, with
+/// their cells, lie `out` px further along the row, as a second chart printed beside the first. Its rows turned into
+/// columns, where `along` is y.
 std::pair<cv::Mat, ZR::PatchList> ChartsInLine(int rows, int cells, const std::vector<cv::Point>& bare, int split,
-                                               int out, int firstWidth, int along)
+                                               int out, int firstWidth, int along,
+                                               const std::vector<cv::Point>& light = {})
 {
     constexpr int kGap = 20;
     constexpr int kPatch = kSide - kGap;
@@ -2475,7 +2477,9 @@ std::pair<cv::Mat, ZR::PatchList> ChartsInLine(int rows, int cells, const std::v
             const cv::Rect box(kLeft + column * kSide + (column == 0 ? kPatch - width : 0) +
                                    (column >= split ? out : 0),
                                kTop + row * kSide, width, kPatch);
-            if (std::ranges::find(bare, cv::Point(column, row)) == bare.end())
+            if (std::ranges::find(light, cv::Point(column, row)) != light.end())
+                scan(box).setTo(221);
+            else if (std::ranges::find(bare, cv::Point(column, row)) == bare.end())
                 scan(box).setTo(50 + 30 * ((row + column) % 5));
             ZR::Patch patch;
             patch.rect = ZR::ImageRect::FromCvRect(box);
@@ -2571,6 +2575,39 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintBesideAnotherASpaceApartThatIs
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected)
                 << sheet << ", along " << (along == 0 ? "x" : "y");
         }
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintWhereOneLineShowsTheSpaceAndTheGridBearsItOut)
+{
+    // The last row two patches short, so rows 0 and 1 print both sides of the space after column 2; row 1's patch
+    // beyond it is light and shows no edges there, so only row 0 shows the gap. Where the second print lies further
+    // on, the grid's middles step further there in both rows; where it is one print and only row 0's facing edges
+    // lie 2 px inwards, as a patch misprinted narrower, nothing else shows a wider gap.
+    constexpr int kPatch = kSide - 20;
+    const std::vector<cv::Point> bare = {{3, 2}, {4, 2}};
+    const std::vector<cv::Point> light = {{3, 1}};
+    for (const int along : {0, 1}) {
+        const auto [apart, apartGrid] = ChartsInLine(3, 5, bare, 3, 12, kPatch, along, light);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(apart, apartGrid, false) & kPatchCountMismatchError, kPatchCountMismatchError)
+            << "two prints 12 px further apart, along " << (along == 0 ? "x" : "y");
+
+        auto [one, oneGrid] = ChartsInLine(3, 5, bare, 3, 0, kPatch, along, light);
+        for (const ZR::Patch& patch : oneGrid.patches_) {
+            const unsigned index = along == 0 ? patch.column : patch.row;
+            const unsigned line = along == 0 ? patch.row : patch.column;
+            if (line != 0 || (index != 2 && index != 3))
+                continue;
+            // Paper over the two pixels of the patch's side that faces the gap after column 2.
+            cv::Rect side = patch.rect.GetCvRect();
+            int& start = along == 0 ? side.x : side.y;
+            int& extent = along == 0 ? side.width : side.height;
+            start += index == 2 ? extent - 2 : 0;
+            extent = 2;
+            one(side).setTo(230);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(one, oneGrid, false) & kPatchCountMismatchError, 0U)
+            << "one print, a gap 4 px wider in row 0 alone, along " << (along == 0 ? "x" : "y");
     }
 }
 

@@ -3626,8 +3626,10 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
              raggedBelow}};
 }
 
-/// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, the second
-/// shorter: read as one grid, the cells beyond its end were bare paper measured as patches.
+/// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, one
+/// shorter: read as one grid, the cells beyond its end were bare paper measured as patches. Where the short chart is
+/// above, only one of the columns that print both sides of the space shows its edges there: the others' patches below
+/// it are light.
 std::vector<SweepCase> RaggedPairs()
 {
     const auto stacked = [] {
@@ -3657,8 +3659,23 @@ std::vector<SweepCase> RaggedPairs()
         const Sheet sheet(cvCeil(left + patch + kLeft), cvCeil(kTop + 10 * (patch + along) - along + kBottom));
         return Automatic(sheet.With(first).With(second).Tilted(1).On(ScannerNumber(kBright)).Seeded(612150));
     };
+    const auto shortAbove = [] {
+        const double patch = Mm(9.65);
+        const double along = Mm(2);
+        const double across = Mm(3);
+        const double top = kTop + 2 * (patch + across) - across + Mm(6);
+        const Chart above =
+            Chart(2, 3).At(kLeft, kTop).Patches(patch).Gaps(along, across).Coloured(Palette::Target, 612134);
+        const Chart below =
+            Chart(2, 7).At(kLeft, top).Patches(patch).Gaps(along, across).Coloured(Palette::Target, 612141);
+        const Sheet sheet(cvCeil(2 * kLeft + 7 * (patch + along) - along),
+                          cvCeil(top + 2 * (patch + across) - across + kBottom));
+        return Automatic(sheet.With(above).With(below).Tilted(0.8).On(ScannerNumber(kBright)).Seeded(612134));
+    };
     return {{"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", "two charts of one size, ragged",
              stacked, Expect::RightOrRefused},
+            {"RaggedPair_2x3_6mm_above_2x7_patch9p65_gaps2x3_tilt0p8_bright", "two charts of one size, ragged",
+             shortAbove, Expect::RightOrRefused},
             {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", "two charts of one size, ragged",
              sideBySide, Expect::RightOrRefused}};
 }
@@ -3920,6 +3937,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Two charts a space apart that is not their gap, read as one grid: nothing tells which print ends where.
     {"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", Verdict::Refused},
     {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", Verdict::Refused},
+    {"RaggedPair_2x3_6mm_above_2x7_patch9p65_gaps2x3_tilt0p8_bright", Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
     // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
