@@ -3203,6 +3203,41 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
     return false;
 }
 
+namespace {
+
+/// The size along the axis of the patches of another list that prints the small list's line on: a gapless chart of
+/// two or more patches along the axis, parallel, whose patches are as broad across it and one of which lies in line
+/// with one of the small list's; nothing where no list does. Oblong patches of one print tell its size so.
+std::optional<double> SizeInLineWith(const PatchList& list, const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    const double breadth = Extent(list.patchSize_, across);
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    const cv::Point2d aside = along == Axis::X ? cv::Point2d(-row.y, row.x) : row;
+    std::optional<double> least;
+    for (const PatchList& other : lists) {
+        const double otherSize = Extent(other.patchSize_, along);
+        if (&other == &list || Select(along, other.cols_, other.rows_) < 2 || otherSize <= 0 ||
+            Coord(other.meanInterval_, along) - otherSize > kMostHiddenGap ||
+            std::abs(Extent(other.patchSize_, across) - breadth) > kSameGridShare * breadth ||
+            std::abs(list.direction_.x * other.direction_.y - list.direction_.y * other.direction_.x) > kMostSkew)
+            continue;
+        const bool inLine = std::ranges::any_of(list.patches_, [&](const Patch& patch) {
+            return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) &&
+                   std::ranges::any_of(other.patches_, [&](const Patch& next) {
+                       const cv::Point2d d(next.center.x - patch.center.x, next.center.y - patch.center.y);
+                       return next.IsValid() && !next.HasFlag(PatchFlag::kDeleted) &&
+                              std::abs(d.dot(aside)) < kCellReach * breadth;
+                   });
+        });
+        if (inLine)
+            least = std::min(least.value_or(otherSize), otherSize);
+    }
+    return least;
+}
+
+} // namespace
+
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
 {
     const Axis across = Other(along);
@@ -3212,14 +3247,18 @@ bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
         const double size = Extent(list.patchSize_, along);
         const double breadth = Extent(list.patchSize_, across);
         if (patches == 0 || static_cast<std::size_t>(patches) > kMostPatchesToTellSize || breadth <= 0 ||
-            size < kLikeNeighboursRatio * breadth || Select(along, list.cols_, list.rows_) != 1)
+            Select(along, list.cols_, list.rows_) != 1)
+            continue;
+        // A patch as long as it is broad may be two oblong ones of a chart that prints its line.
+        const double printed = std::min(breadth, SizeInLineWith(list, lists, along).value_or(breadth));
+        if (size < kLikeNeighboursRatio * printed)
             continue;
         // Neighbours across with a gap between them show that the print has gaps, which would part two of one grey.
         const double gap = Coord(list.meanInterval_, across) - breadth;
         if (Select(across, list.cols_, list.rows_) > 1 && gap > kMostHiddenGap)
             continue;
-        ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, and no other to tell the print's size\n", __func__,
-               static_cast<unsigned>(along), static_cast<int>(patches), size, breadth);
+        ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, where the print's are %.1f long\n", __func__,
+               static_cast<unsigned>(along), static_cast<int>(patches), size, breadth, printed);
         return true;
     }
     return false;

@@ -552,7 +552,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of one or two patches, a single one along the axis, has patches 1.8 times as wide (high) as
 ///                      they are high (wide), or more, and no gap between them across it: two or three gapless
 ///                      neighbours of one grey print as one such patch, and no other patch of so small a chart tells
-///                      the print's size, so a lone patch of that shape is refused too. With or without one, they say
+///                      the print's size, so a lone patch of that shape is refused too; or that such a chart lies in
+///                      line with a gapless chart of two or more patches along the axis, as broad as its own across
+///                      it, and its patches are 1.8 times as long as that chart's, or more: two of its oblong patches
+///                      of one grey, parted from it by a row of paper-white ones. With or without one, they say
 ///                      that most patches change in tone from their left to their right side, or from top to bottom:
 ///                      steps of a tone ramp too faint for their edges to be seen were taken for one patch; charts of
 ///                      fewer than four patches, as rows of such a ramp found as charts of their own, are judged

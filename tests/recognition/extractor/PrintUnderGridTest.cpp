@@ -1354,6 +1354,58 @@ TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
     }
 }
 
+/// A list of `rows` by `columns` patches of `size`, `pitch` px apart, the first one's left top at `corner`.
+ZR::PatchList Laid(int rows, int columns, cv::Size2d size, cv::Point2d pitch, cv::Point2d corner)
+{
+    ZR::PatchList list;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            ZR::Patch patch;
+            const cv::Rect2d box(corner.x + column * pitch.x, corner.y + row * pitch.y, size.width, size.height);
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(box));
+            patch.center = {static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y + box.height / 2)};
+            patch.row = static_cast<std::uint16_t>(row);
+            patch.column = static_cast<std::uint16_t>(column);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows);
+    list.cols_ = static_cast<unsigned>(columns);
+    list.patchSize_ = cv::Size2f(static_cast<float>(size.width), static_cast<float>(size.height));
+    list.meanInterval_ = {static_cast<float>(pitch.x), static_cast<float>(pitch.y)};
+    return list;
+}
+
+TEST(PrintUnderGrid, FindsALonePatchThatTwoOfTheChartInItsLinePrintAsOne)
+{
+    // A gapless chart of three rows of two patches 240 by 120 px, then a row of paper-white patches, then a lone patch
+    // in a column of the chart: two of its patches of one grey, one above the other, print as a square.
+    const cv::Size2d oblong(240, 120);
+    const ZR::PatchList chart = Laid(3, 2, oblong, {240, 120}, {100, 100});
+    const auto lone = [](cv::Size2d size, double left) { return Laid(1, 1, size, {}, {left, 580}); };
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        std::array<bool, 2> found; // along x, along y
+    } cases[] = {
+        {"a square patch in the chart's first column", {chart, lone({240, 240}, 100)}, {false, true}},
+        {"in its second column", {chart, lone({240, 240}, 340)}, {false, true}},
+        {"a patch 1.7 times as tall as the chart's", {chart, lone({240, 200}, 100)}, {false, false}},
+        {"a square between the chart's columns", {chart, lone({240, 240}, 220)}, {false, false}},
+        {"a square narrower than the chart's patches", {chart, lone({200, 240}, 100)}, {false, false}},
+        {"a square below a chart with gaps between its rows",
+         {Laid(3, 2, oblong, {240, 140}, {100, 100}), lone({240, 240}, 100)},
+         {false, false}},
+        {"a square beside a chart of patches half as wide, in its row",
+         {Laid(2, 3, {120, 240}, {120, 240}, {100, 100}), Laid(1, 1, {240, 240}, {}, {580, 100})},
+         {true, false}},
+    };
+    for (const auto& [sheet, lists, found] : cases) {
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::X), found[0]) << sheet;
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y), found[1]) << sheet << ", along y";
+    }
+}
+
 TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)
 {
     const struct {

@@ -543,6 +543,11 @@ const TargetLayout kTargetLayouts[] = {
     // the chart was cut out without that row, and its two patches went unmeasured as success.
     {"41_Hexagons_Scaled1p29_WhiteRowApart", "printtarg 41", "-d3 -R -f19", "-i41 -h -a1.29 -L -R75918 -p190x250", 0.41,
      kShadow, kMayRefuse},
+    // A row of paper-white patches parts the last two rows from the chart, and in them the first column's two patches
+    // print one grey: they were cut out as one square patch, measured once on their shared edge, and the white patches
+    // beside them went unmeasured as success.
+    {"CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", "printtarg CM", "-d2 -R -f10", "-iCM -n -a1.1 -R41860 -p4x6", -1.3,
+     kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -3827,6 +3832,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
     {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
+    {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
     {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
