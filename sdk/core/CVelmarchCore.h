@@ -558,8 +558,9 @@ private:
                         const TemplateMatchingResult& alignment);
     /// With a definition, the print under the lists is judged in `scan` where given, else in the masked one.
     void evaluateConfidence(const tKQ5_ChartCoordinate* definition, const cv::Mat* scan = nullptr);
-    /// Raises the deviation errors where the lists read from the masked scan miss their print in the scan as taken, and
-    /// the patch count's where a print of another size than defined runs on beyond the head's reach.
+    /// Raises the deviation errors where the lists read from the masked scan miss their print in the scan as taken, the
+    /// patch size's where their pitch strays from the aligned definition's, and the patch count's where a print of
+    /// another size than defined runs on beyond the head's reach.
     void judgeAgainstPrint();
     /// Where the grid read from the masked scan is refused only for lines that stray from the print's lattice, lays
     /// each list on the lattice that its print shows, and keeps that where it is judged sound; else leaves all as it

@@ -322,6 +322,9 @@ void CVelmarchCore::judgeAgainstPrint()
     const bool otherSize = (m_warn_confidence & ZR::ConfidenceFlag::kTmSizeMismatchWarning) != 0;
     if (otherSize && SetsPatchesBeyondReach(m_pPatchExtractor->cisPatchLists_))
         missed |= ZR::ConfidenceFlag::kPatchCountMismatchError;
+    // The alignment fitted the whole print: a grid whose pitch strays from it took one patch's own edges for its cells.
+    if (m_tMatchingResult.alignedPatchLists)
+        missed |= ZR::StrayFromAlignedPitch(m_pPatchExtractor->cisPatchLists_, *m_tMatchingResult.alignedPatchLists);
     SDKLOG_printf("%s: the grid against the unmasked print -> 0x%08X\n", __func__, missed);
     if (missed != 0)
         m_confidence |= missed | m_warn_confidence;

@@ -75,7 +75,10 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 /// True when a list of one or two patches, a single one along the axis, has patches 1.8 times as long along it as
 /// across, or longer, and shows no gap between its patches across the axis: gapless neighbours of one grey read as one
 /// patch, which would be measured on their common edge. No other patch of so small a chart tells the print's size, so
-/// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many.
+/// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many. Where a
+/// gapless chart of two or more patches along the axis lies in line with it, parallel, its patches as broad across the
+/// axis within 5 %, their length along it is the print's: a patch 1.8 times as long is two of them of one grey, parted
+/// from that chart by a row of paper-white patches.
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
 
 /// True when a list of a single line of two patches along the axis has a gap between them as wide as a patch, or
@@ -152,6 +155,14 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
 /// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
+/// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 3 %
+/// from the pitch at which the alignment laid the defined area on its print (`aligned`, a list for each defined area,
+/// in the lists' pixels): kPatchWidthMismatchError along x, kPatchHeightMismatchError along y. The alignment fits the
+/// whole print, the grid only the edges that the masked scan shows, and where those are one patch's own, beside a
+/// paper-white neighbour that shows none, the grid takes that patch's width for its pitch and lays the other cells a
+/// gap off. The lists are paired with the aligned ones by rows and columns, as the definition's sizes are compared; a
+/// pair that differs in them is left to the count's check.
+ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const std::vector<PatchList>& aligned);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were

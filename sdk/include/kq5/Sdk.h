@@ -424,9 +424,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      where white patches would lie on the print's lattice), or when rows (columns) end in runs of
 ///                      bare paper and, where those runs meet the print, every row (column) that prints both sides,
 ///                      two or more, shows a gap between the patches either side more than 0.3 mm narrower or wider
-///                      than the gap between the grid's other neighbours along it (two charts of one patch size, side
-///                      by side or one below the other a space apart that is not their gap, one shorter than the
-///                      other, read as one grid whose cells beyond the short one's end are bare paper), or when the
+///                      than the gap between the grid's other neighbours along it, or only one shows its edges there
+///                      and, in two or more rows (columns) that print both sides, the grid's middles step that much
+///                      further or nearer there than between their other neighbours, to the same side (two charts of
+///                      one patch size, side by side or one below the other a space apart that is not their gap, one
+///                      shorter than the other, read as one grid whose cells beyond the short one's end are bare
+///                      paper), or when the
 ///                      first or the last row
 ///                      (column) of any grid holds no patch but, in one cell at least, print narrower than the least
 ///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a
@@ -533,6 +536,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).
+///                      With a definition, in RECOG_AUTO, 0x00040000 (0x00080000) also when the columns (rows) of a
+///                      grid of two or more of them lie at a pitch more than 3 % from the one at which the alignment
+///                      laid the defined area on its print: the grid took one patch's own edges for its cells (a light
+///                      patch's width, without the gap, beside a paper-white patch that shows no edge), and the other
+///                      cells lie a gap off their print.
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts of
@@ -544,7 +552,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of one or two patches, a single one along the axis, has patches 1.8 times as wide (high) as
 ///                      they are high (wide), or more, and no gap between them across it: two or three gapless
 ///                      neighbours of one grey print as one such patch, and no other patch of so small a chart tells
-///                      the print's size, so a lone patch of that shape is refused too. With or without one, they say
+///                      the print's size, so a lone patch of that shape is refused too; or that such a chart lies in
+///                      line with a gapless chart of two or more patches along the axis, as broad as its own across
+///                      it, and its patches are 1.8 times as long as that chart's, or more: two of its oblong patches
+///                      of one grey, parted from it by a row of paper-white ones. With or without one, they say
 ///                      that most patches change in tone from their left to their right side, or from top to bottom:
 ///                      steps of a tone ramp too faint for their edges to be seen were taken for one patch; charts of
 ///                      fewer than four patches, as rows of such a ramp found as charts of their own, are judged

@@ -23,7 +23,7 @@
 // gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, a
 // lone patch gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell;
 // and a grid whose lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or
-// too little of it.
+// too little of it; and a defined grid read at another pitch than the alignment laid its area at.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1354,6 +1354,58 @@ TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
     }
 }
 
+/// A list of `rows` by `columns` patches of `size`, `pitch` px apart, the first one's left top at `corner`.
+ZR::PatchList Laid(int rows, int columns, cv::Size2d size, cv::Point2d pitch, cv::Point2d corner)
+{
+    ZR::PatchList list;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            ZR::Patch patch;
+            const cv::Rect2d box(corner.x + column * pitch.x, corner.y + row * pitch.y, size.width, size.height);
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(box));
+            patch.center = {static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y + box.height / 2)};
+            patch.row = static_cast<std::uint16_t>(row);
+            patch.column = static_cast<std::uint16_t>(column);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows);
+    list.cols_ = static_cast<unsigned>(columns);
+    list.patchSize_ = cv::Size2f(static_cast<float>(size.width), static_cast<float>(size.height));
+    list.meanInterval_ = {static_cast<float>(pitch.x), static_cast<float>(pitch.y)};
+    return list;
+}
+
+TEST(PrintUnderGrid, FindsALonePatchThatTwoOfTheChartInItsLinePrintAsOne)
+{
+    // A gapless chart of three rows of two patches 240 by 120 px, then a row of paper-white patches, then a lone patch
+    // in a column of the chart: two of its patches of one grey, one above the other, print as a square.
+    const cv::Size2d oblong(240, 120);
+    const ZR::PatchList chart = Laid(3, 2, oblong, {240, 120}, {100, 100});
+    const auto lone = [](cv::Size2d size, double left) { return Laid(1, 1, size, {}, {left, 580}); };
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        std::array<bool, 2> found; // along x, along y
+    } cases[] = {
+        {"a square patch in the chart's first column", {chart, lone({240, 240}, 100)}, {false, true}},
+        {"in its second column", {chart, lone({240, 240}, 340)}, {false, true}},
+        {"a patch 1.7 times as tall as the chart's", {chart, lone({240, 200}, 100)}, {false, false}},
+        {"a square between the chart's columns", {chart, lone({240, 240}, 220)}, {false, false}},
+        {"a square narrower than the chart's patches", {chart, lone({200, 240}, 100)}, {false, false}},
+        {"a square below a chart with gaps between its rows",
+         {Laid(3, 2, oblong, {240, 140}, {100, 100}), lone({240, 240}, 100)},
+         {false, false}},
+        {"a square beside a chart of patches half as wide, in its row",
+         {Laid(2, 3, {120, 240}, {120, 240}, {100, 100}), Laid(1, 1, {240, 240}, {}, {580, 100})},
+         {true, false}},
+    };
+    for (const auto& [sheet, lists, found] : cases) {
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::X), found[0]) << sheet;
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y), found[1]) << sheet << ", along y";
+    }
+}
+
 TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)
 {
     const struct {
@@ -2460,10 +2512,12 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
 
 /// A grid of `rows` by `cells` patches 20 px apart, each `kSide` less the gap wide but for the first column,
 /// `firstWidth` wide with its inner edge in place, as targets print it; the cells in `bare` are left the paper's grey,
-/// and the columns from `split` on, with their cells, lie `out` px further along the row, as a second chart printed
-/// beside the first. Its rows turned into columns, where `along` is y.
+/// those in `light` printed 9 levels under it, too faint to show their edges, and the columns from `split` on, with
+/// their cells, lie `out` px further along the row, as a second chart printed beside the first. Its rows turned into
+/// columns, where `along` is y.
 std::pair<cv::Mat, ZR::PatchList> ChartsInLine(int rows, int cells, const std::vector<cv::Point>& bare, int split,
-                                               int out, int firstWidth, int along)
+                                               int out, int firstWidth, int along,
+                                               const std::vector<cv::Point>& light = {})
 {
     constexpr int kGap = 20;
     constexpr int kPatch = kSide - kGap;
@@ -2475,7 +2529,9 @@ std::pair<cv::Mat, ZR::PatchList> ChartsInLine(int rows, int cells, const std::v
             const cv::Rect box(kLeft + column * kSide + (column == 0 ? kPatch - width : 0) +
                                    (column >= split ? out : 0),
                                kTop + row * kSide, width, kPatch);
-            if (std::ranges::find(bare, cv::Point(column, row)) == bare.end())
+            if (std::ranges::find(light, cv::Point(column, row)) != light.end())
+                scan(box).setTo(221);
+            else if (std::ranges::find(bare, cv::Point(column, row)) == bare.end())
                 scan(box).setTo(50 + 30 * ((row + column) % 5));
             ZR::Patch patch;
             patch.rect = ZR::ImageRect::FromCvRect(box);
@@ -2571,6 +2627,39 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintBesideAnotherASpaceApartThatIs
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected)
                 << sheet << ", along " << (along == 0 ? "x" : "y");
         }
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintWhereOneLineShowsTheSpaceAndTheGridBearsItOut)
+{
+    // The last row two patches short, so rows 0 and 1 print both sides of the space after column 2; row 1's patch
+    // beyond it is light and shows no edges there, so only row 0 shows the gap. Where the second print lies further
+    // on, the grid's middles step further there in both rows; where it is one print and only row 0's facing edges
+    // lie 2 px inwards, as a patch misprinted narrower, nothing else shows a wider gap.
+    constexpr int kPatch = kSide - 20;
+    const std::vector<cv::Point> bare = {{3, 2}, {4, 2}};
+    const std::vector<cv::Point> light = {{3, 1}};
+    for (const int along : {0, 1}) {
+        const auto [apart, apartGrid] = ChartsInLine(3, 5, bare, 3, 12, kPatch, along, light);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(apart, apartGrid, false) & kPatchCountMismatchError, kPatchCountMismatchError)
+            << "two prints 12 px further apart, along " << (along == 0 ? "x" : "y");
+
+        auto [one, oneGrid] = ChartsInLine(3, 5, bare, 3, 0, kPatch, along, light);
+        for (const ZR::Patch& patch : oneGrid.patches_) {
+            const unsigned index = along == 0 ? patch.column : patch.row;
+            const unsigned line = along == 0 ? patch.row : patch.column;
+            if (line != 0 || (index != 2 && index != 3))
+                continue;
+            // Paper over the two pixels of the patch's side that faces the gap after column 2.
+            cv::Rect side = patch.rect.GetCvRect();
+            int& start = along == 0 ? side.x : side.y;
+            int& extent = along == 0 ? side.width : side.height;
+            start += index == 2 ? extent - 2 : 0;
+            extent = 2;
+            one(side).setTo(230);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(one, oneGrid, false) & kPatchCountMismatchError, 0U)
+            << "one print, a gap 4 px wider in row 0 alone, along " << (along == 0 ? "x" : "y");
     }
 }
 
@@ -3146,4 +3235,49 @@ TEST(PrintUnderGrid, RefusesAStripInLineWhosePatchesLieOffTheGridThatRunsOnOverT
         EXPECT_EQ(ZR::CheckPrintUnderGrid(across, Grid(1, kCells), false) & kDeviations, turned)
             << sheet << ", along a row";
     }
+}
+
+TEST(PrintUnderGrid, RefusesADefinedGridReadAtAnotherPitchThanItsAlignment)
+{
+    const auto pitched = [](unsigned rows, unsigned columns, cv::Point2f pitch) {
+        ZR::PatchList list;
+        list.rows_ = rows;
+        list.cols_ = columns;
+        list.meanInterval_ = {pitch.x, pitch.y};
+        return list;
+    };
+    struct Case {
+        const char* sheet;
+        unsigned rows;
+        unsigned columns;
+        cv::Point2f read;
+        cv::Point2f laid;
+        ConfidenceFlags expected;
+    };
+    const Case cases[] = {
+        {"a light patch's own width beside a paper-white one",
+         1,
+         2,
+         {136, 132},
+         {150.2f, 137.8f},
+         kPatchWidthMismatchError},
+        {"rows a gap nearer", 4, 3, {150.5f, 139}, {150, 150}, kPatchHeightMismatchError},
+        {"within the alignment's pitch", 4, 3, {151.5f, 148}, {150, 150}, 0},
+        // The pitch of small patches spans few pixels, and strays by more on grids that follow their print.
+        {"small patches", 2, 3, {72, 70.5f}, {70.4f, 70.4f}, 0},
+        // A single row's interval across it is the patch's own height, not a pitch.
+        {"a single row", 1, 3, {150.5f, 120}, {150, 150}, 0},
+    };
+    for (const auto& [sheet, rows, columns, read, laid, expected] : cases) {
+        EXPECT_EQ(ZR::StrayFromAlignedPitch({pitched(rows, columns, read)}, {pitched(rows, columns, laid)}), expected)
+            << sheet;
+        // Paired by rows and columns, whatever the order in which the areas were read.
+        const ZR::PatchList other = pitched(6, 7, {90, 90});
+        EXPECT_EQ(
+            ZR::StrayFromAlignedPitch({pitched(rows, columns, read), other}, {other, pitched(rows, columns, laid)}),
+            expected)
+            << sheet << ", beside another area";
+    }
+    // Lists that differ from the definition in rows and columns are left to the count's check.
+    EXPECT_EQ(ZR::StrayFromAlignedPitch({pitched(1, 2, {136, 132})}, {pitched(1, 3, {150, 138})}), 0);
 }

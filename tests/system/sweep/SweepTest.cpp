@@ -543,6 +543,11 @@ const TargetLayout kTargetLayouts[] = {
     // the chart was cut out without that row, and its two patches went unmeasured as success.
     {"41_Hexagons_Scaled1p29_WhiteRowApart", "printtarg 41", "-d3 -R -f19", "-i41 -h -a1.29 -L -R75918 -p190x250", 0.41,
      kShadow, kMayRefuse},
+    // A row of paper-white patches parts the last two rows from the chart, and in them the first column's two patches
+    // print one grey: they were cut out as one square patch, measured once on their shared edge, and the white patches
+    // beside them went unmeasured as success.
+    {"CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", "printtarg CM", "-d2 -R -f10", "-iCM -n -a1.1 -R41860 -p4x6", -1.3,
+     kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -757,6 +762,18 @@ std::vector<SweepCase> SmallDefinedCharts()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // The same pair defined from its print: the grid read from the masked scan took the light patch's own width for
+    // its pitch, 9 % under the one at which the alignment laid the definition, and the white patch's cell a gap off.
+    cases.push_back(
+        {"DefinedAuto_pitch_1x2_whiteAndLight_patch11p7_gap1p05_tiltm1p3_shadow", "automatic, small defined chart",
+         [] {
+             const double patch = Mm(11.7);
+             const double gap = Mm(1.05);
+             const Chart chart = Chart(1, 2).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 1019);
+             const Sheet printed = SheetFor(1, 2, patch, gap).With(chart);
+             return Defined(printed, printed.Tilted(-1.3).On(ScannerNumber(kShadow)).Seeded(1019), RECOG_AUTO);
+         },
+         Expect::RightOrRefused});
     return cases;
 }
 
@@ -3624,8 +3641,10 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
              raggedBelow}};
 }
 
-/// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, the second
-/// shorter: read as one grid, the cells beyond its end were bare paper measured as patches.
+/// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, one
+/// shorter: read as one grid, the cells beyond its end were bare paper measured as patches. Where the short chart is
+/// above, only one of the columns that print both sides of the space shows its edges there: the others' patches below
+/// it are light.
 std::vector<SweepCase> RaggedPairs()
 {
     const auto stacked = [] {
@@ -3655,8 +3674,23 @@ std::vector<SweepCase> RaggedPairs()
         const Sheet sheet(cvCeil(left + patch + kLeft), cvCeil(kTop + 10 * (patch + along) - along + kBottom));
         return Automatic(sheet.With(first).With(second).Tilted(1).On(ScannerNumber(kBright)).Seeded(612150));
     };
+    const auto shortAbove = [] {
+        const double patch = Mm(9.65);
+        const double along = Mm(2);
+        const double across = Mm(3);
+        const double top = kTop + 2 * (patch + across) - across + Mm(6);
+        const Chart above =
+            Chart(2, 3).At(kLeft, kTop).Patches(patch).Gaps(along, across).Coloured(Palette::Target, 612134);
+        const Chart below =
+            Chart(2, 7).At(kLeft, top).Patches(patch).Gaps(along, across).Coloured(Palette::Target, 612141);
+        const Sheet sheet(cvCeil(2 * kLeft + 7 * (patch + along) - along),
+                          cvCeil(top + 2 * (patch + across) - across + kBottom));
+        return Automatic(sheet.With(above).With(below).Tilted(0.8).On(ScannerNumber(kBright)).Seeded(612134));
+    };
     return {{"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", "two charts of one size, ragged",
              stacked, Expect::RightOrRefused},
+            {"RaggedPair_2x3_6mm_above_2x7_patch9p65_gaps2x3_tilt0p8_bright", "two charts of one size, ragged",
+             shortAbove, Expect::RightOrRefused},
             {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", "two charts of one size, ragged",
              sideBySide, Expect::RightOrRefused}};
 }
@@ -3809,6 +3843,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
     {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
+    {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
     {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
@@ -3919,6 +3954,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Two charts a space apart that is not their gap, read as one grid: nothing tells which print ends where.
     {"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", Verdict::Refused},
     {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", Verdict::Refused},
+    {"RaggedPair_2x3_6mm_above_2x7_patch9p65_gaps2x3_tilt0p8_bright", Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
     // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
@@ -3986,6 +4022,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Gapless cells half a gap off a light patch beside a paper-white one, which only the light patch's blurred edges,
     // steps of half its own from the paper, show.
     {"DefinedAuto_laidOff_1x2_whiteAndLight_patch11p71_gap1p066_tiltm1p284_shadow", Verdict::Refused},
+    // Gapless cells at the light patch's own width beside a paper-white one, which the alignment's pitch tells apart.
+    {"DefinedAuto_pitch_1x2_whiteAndLight_patch11p7_gap1p05_tiltm1p3_shadow", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
