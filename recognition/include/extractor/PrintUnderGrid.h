@@ -211,6 +211,11 @@ bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture; with
 /// `every`, when any one of them does. The scan is 8-bit grey, in the list's coordinates.
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every = false);
+/// True when every valid patch of the list, two or more, lies on the paper's grey round it: the list was laid on the
+/// paper between its print, as half a pitch off a chart whose gaps are about as wide as its patches, where each gap's
+/// edges lie as far apart as a patch's. The patches of a chart are printed, and a chart all of the paper's white
+/// shows nothing to lay it by. The scan is 8-bit grey, in the list's coordinates.
+bool LiesOnBarePaper(const cv::Mat& scan, const PatchList& list);
 
 /// True when print cut out as a chart shows patches: windows half the least patch size across, laid over it at half a
 /// window apart, are of one even grey, their nine parts' means within the noise of each other, for four

@@ -3807,6 +3807,26 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every)
     return every ? solid == windows : 2 * solid >= windows;
 }
 
+bool LiesOnBarePaper(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    int bare = 0;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+            continue;
+        const auto window = MiddleOf(scan, list, patch);
+        if (!window || !window->solid || std::abs(window->grey - *paper) > kBareDiff)
+            return false;
+        ++bare;
+    }
+    ZR_LOG("%s: %d patches, all of the paper's grey %d\n", __func__, bare, *paper);
+    return bare >= kFewestOuterBare;
+}
+
 namespace {
 
 /// The paper's grey round print that was cut out with paper round it: the median of the image's outermost pixels.

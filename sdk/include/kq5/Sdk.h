@@ -229,6 +229,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          other area has a patch: the patches lie along stripes about a patch wide, each on one grey. A chart's
 ///          patches may all lack an edge along an axis (ramps, neighbours of one grey without gaps), but its print
 ///          ends at its outer patches.
+///          It fails so too (the error staying the first one recorded) where every aligned patch of an area, two or
+///          more, lies on the paper's grey round it: the alignment laid the definition half a pitch off a chart whose
+///          gaps are about as wide as its patches, on the paper between its print, where each gap is bounded by edges
+///          as far apart as a patch's and the greys, all the paper's, pass the density check.
 ///          It fails so too where the aligned patches of an area are folded onto one another, so that the area has no
 ///          corners, as where the alignment's refinement fitted its map to the few edges of a pale ramp without gaps.
 ///          It fails so too where the grey reference image keeps edges of one direction only, along the feed or

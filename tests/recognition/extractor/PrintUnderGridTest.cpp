@@ -18,12 +18,13 @@
 // over bare paper, a short last line of one patch laid beside it, an outer line whose print lies between bare cells,
 // the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that
 // runs on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of
-// two or three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the
-// margins), a patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a
-// gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, a
-// lone patch gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell;
-// and a grid whose lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or
-// too little of it; and a defined grid read at another pitch than the alignment laid its area at.
+// two or three patches, and one laid on the paper between its print), lines found one by one that reach over bare paper
+// (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
+// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch
+// beside a small chart in no list, a lone patch gathered with separate patches in no cell, and separate patches cut out
+// with a gapless chart in no cell; and a grid whose lines scatter laid on the lattice of its print, but not where the
+// print shows no one lattice, or too little of it; and a defined grid read at another pitch than the alignment laid its
+// area at.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -2951,6 +2952,44 @@ TEST(PrintUnderGrid, FindsAListLaidAlongStripes)
     EXPECT_TRUE(ZR::RunsOnPastItsPatches(row, {first}));
     EXPECT_FALSE(ZR::RunsOnPastItsPatches(row, {first, second}));
     EXPECT_FALSE(ZR::RunsOnPastItsPatches(cv::Mat(), {Grid()}));
+}
+
+TEST(PrintUnderGrid, FindsAListLaidOnThePaperBetweenItsPrint)
+{
+    // Gaps as wide as the patches: half a pitch off, along one axis or both, every patch lies on a gap or a crossing.
+    constexpr int kWide = kSide / 2;
+    const cv::Mat scan = GappedScan(kWide, 3, 4);
+    const auto laid = [&](cv::Point2d by) {
+        ZR::PatchList list = GappedGrid(kWide, 3, 4);
+        MovePatches(
+            list, [](const ZR::Patch&) { return true; }, by);
+        return list;
+    };
+    ZR::PatchList withWhite = GappedGrid(kWide, 1, 2);
+    const cv::Mat whiteScan = Scan(
+        [](cv::Mat box, int, int column) {
+            if (column == 0)
+                box(cv::Rect(kWide / 2, kWide / 2, kSide - kWide, kSide - kWide)).setTo(90);
+        },
+        1, 2);
+    ZR::PatchList single = laid({kWide, 0});
+    single.patches_.resize(1);
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        ZR::PatchList list;
+        bool expected;
+    } cases[] = {
+        {"half a pitch off across", scan, laid({kWide, 0}), true},
+        {"half a pitch off down", scan, laid({0, kWide}), true},
+        {"half a pitch off both ways", scan, laid({kWide, kWide}), true},
+        {"on its print", scan, laid({0, 0}), false},
+        {"a patch and a paper-white one", whiteScan, withWhite, false},
+        {"a single patch on paper", scan, single, false},
+    };
+    for (const auto& [sheet, scan, list, expected] : cases)
+        EXPECT_EQ(ZR::LiesOnBarePaper(scan, list), expected) << sheet;
+    EXPECT_FALSE(ZR::LiesOnBarePaper(cv::Mat(), laid({kWide, 0})));
 }
 
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)

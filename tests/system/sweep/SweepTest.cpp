@@ -1273,6 +1273,23 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return Defined(printed, printed.Tilted(-1.44).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
                      },
                      Expect::RightOrRefused});
+    // Patches of 4.05 mm with gaps of 4.25 mm, under the least patch size: half a pitch off, every gap is bounded by
+    // edges as far apart as a patch's, and the definition lay wholly on the paper between its print.
+    cases.push_back(
+        {"Defined_11x13_patch4p05_gap4p25_halfPitchOffOnPaper_tiltm1p14_shadow", "definition mode, grid",
+         [] {
+             constexpr unsigned kSeed = 2370186;
+             const double patch = Mm(4.05);
+             const double gap = Mm(4.25);
+             const Sheet printed =
+                 SheetFor(11, 13, patch, gap).With(GridAtTopLeft(11, 13, patch, gap, Palette::Distinct, kSeed));
+             Scanner scanning = Scanner::ShadowLine();
+             scanning.noise = 1.5;
+             scanning.unevenness = 0.015;
+             scanning.blur = 1.0;
+             return Defined(printed, printed.Tilted(-1.14).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
+         },
+         Expect::RightOrRefused});
     // Separate patches fed to the end of a sensor whose column gains vary by 13 %: on the masked scan that the
     // automatic mode reads through the alignment, the paper's left edge was found along the first column, which was set
     // aside as beyond the head's reach, and the rest measured as success.
@@ -3920,6 +3937,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
      Verdict::Refused},
     // A gapless chart slid along its edgeless rows onto code bars beside it: some aligned patches lie on two greys.
     {"Defined_ramps_4x7_patch14p15_gap0_codeBars3p5mmRight_tiltm1p44_bright", Verdict::Refused},
+    // Patches smaller than the least size, with gaps as wide: the definition laid half a pitch off, on bare paper.
+    {"Defined_11x13_patch4p05_gap4p25_halfPitchOffOnPaper_tiltm1p14_shadow", Verdict::Refused},
     {"DefinedAuto_10x5_patch7p4_gaps1p25x4p75_paperEdgeOnMaskedScan_uneven13pc_atSensorEnd_tilt1p46_bright",
      Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
