@@ -283,9 +283,9 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         return true;
     }
     // Where light patches show no edges, the alignment can settle turned or stretched about the patches that do, which
-    // then lie within a pixel or two of their print while the light ones lie farther off; and a chart all as light as
-    // the paper shows nothing to place it by. The fainter edges that the patches show, carried over the whole chart,
-    // tell. The automatic mode's own judgement of fainter edges takes an uneven scanner's weak columns for edges.
+    // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
+    // patches show, carried over the whole chart, tell. The automatic mode's own judgement of fainter edges takes an
+    // uneven scanner's weak columns for edges.
     if (std::ranges::any_of(lists,
                             [&](const ZR::PatchList& list) { return ZR::CarriesPatchesOffTheirPrint(scan, list); })) {
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);

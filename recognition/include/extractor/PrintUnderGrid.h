@@ -144,8 +144,7 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// show their own put their middles at, over the patches' places, put any valid patch more than 3.5 px (0.3 mm) off in
 /// all: the list was laid turned or stretched about the patches that show edges, and the light ones that show none lie
 /// farther off. Where the patches that show edges along an axis lie in one line, the turn that the other axis shows
-/// carries over. True too where no valid patch is more than 10 grey levels darker than the paper: nothing in the scan
-/// shows where the list lies. The scan is 8-bit grey, in the list's coordinates.
+/// carries over. The scan is 8-bit grey, in the list's coordinates.
 bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,

@@ -3920,13 +3920,6 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
     if (count == 0)
         return false;
     middle /= count;
-    const int showing = static_cast<int>(std::ranges::count_if(list.patches_, [&](const Patch& patch) {
-        return valid(patch) && ShowsItsOwnEdges(scan, list, patch, *paper);
-    }));
-    if (showing == 0) {
-        ZR_LOG("%s: no patch is darker than the paper by more than %d levels\n", __func__, kFaintInk);
-        return true;
-    }
     const cv::Point2d along(list.direction_.x, list.direction_.y);
     const cv::Point2d across(-along.y, along.x);
     const auto placeOf = [&](const Patch& patch) {

@@ -2924,7 +2924,6 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
          0.016,
          {0, 0},
          true},
-        {"every row white", 2, 2, 0, 0, {0, 0}, true},
     };
     for (const auto& [name, rows, whiteRows, stretch, turn, shift, expected] : cases) {
         const cv::Mat scan = Scan(
