@@ -290,6 +290,15 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches lie off their printed edges\n", kFlow);
         return true;
     }
+    // Where light patches show no edges, the alignment can settle turned or stretched about the patches that do, which
+    // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
+    // patches show, carried over the whole chart, tell. The automatic mode's own judgement of fainter edges takes an
+    // uneven scanner's weak columns for edges.
+    if (std::ranges::any_of(lists,
+                            [&](const ZR::PatchList& list) { return ZR::CarriesPatchesOffTheirPrint(scan, list); })) {
+        SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
+        return true;
+    }
     // Where the paper's edge was found along the print, as on paper nearly as bright as the backing, the aligned
     // patches beyond it would be set aside as beyond the head's reach and go unmeasured.
     PatchLists reached = lists;

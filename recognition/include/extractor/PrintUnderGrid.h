@@ -143,6 +143,12 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
 /// axis. The outer patches are judged too, so the scan must be the one that shows their print's ends, not one masked
 /// round the areas. The scan is 8-bit grey, in the list's coordinates.
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
+/// True when planes fitted, along each axis, through the offsets that the fainter printed edges of the patches that
+/// show their own put their middles at, over the patches' places, put any valid patch more than 3.5 px (0.3 mm) off in
+/// all: the list was laid turned or stretched about the patches that show edges, and the light ones that show none lie
+/// farther off. Where the patches that show edges along an axis lie in one line, the turn that the other axis shows
+/// carries over. The scan is 8-bit grey, in the list's coordinates.
+bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
 /// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch

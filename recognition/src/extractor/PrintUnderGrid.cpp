@@ -3918,6 +3918,137 @@ bool IsOneSolidPatch(const cv::Mat& print)
            area >= kSolidPatchShare * width * height && area >= kSolidPatchShare * cv::countNonZero(ink);
 }
 
+namespace {
+
+/// Where the fainter printed edges of a patch that shows its own put its middle along an axis, less where the list
+/// lays it; `place` is the patch's place in the list, along a row and across it, from the list's middle.
+struct ShownOffset {
+    cv::Point2d place;
+    double offset = 0;
+    unsigned column = 0;
+    unsigned row = 0;
+};
+
+/// The least-squares plane a + b u + c v through the offsets over their places, leaving out a term whose direction
+/// the patches that show edges do not span (all in one column, or one row); nothing for none.
+struct OffsetPlane {
+    cv::Vec3d plane;
+    std::array<bool, 2> spans{}; ///< Whether the places span u, and v.
+    cv::Point2d middle;          ///< Of the places.
+
+    double At(cv::Point2d place) const { return plane[0] + plane[1] * place.x + plane[2] * place.y; }
+};
+
+std::optional<OffsetPlane> FitOffsets(const std::vector<ShownOffset>& offsets)
+{
+    if (offsets.empty())
+        return std::nullopt;
+    OffsetPlane fitted;
+    std::array<bool, 2>& spans = fitted.spans;
+    const auto [columns, rows] = [&] {
+        std::set<unsigned> c, r;
+        for (const ShownOffset& o : offsets) {
+            c.insert(o.column);
+            r.insert(o.row);
+        }
+        return std::pair{c.size(), r.size()};
+    }();
+    spans = {columns > 1, rows > 1};
+    const int terms = 1 + spans[0] + spans[1];
+    cv::Mat design(static_cast<int>(offsets.size()), terms, CV_64F);
+    cv::Mat values(static_cast<int>(offsets.size()), 1, CV_64F);
+    for (int k = 0; k < design.rows; ++k) {
+        const ShownOffset& o = offsets[static_cast<std::size_t>(k)];
+        int term = 0;
+        design.at<double>(k, term++) = 1;
+        if (spans[0])
+            design.at<double>(k, term++) = o.place.x;
+        if (spans[1])
+            design.at<double>(k, term++) = o.place.y;
+        values.at<double>(k) = o.offset;
+        fitted.middle += o.place;
+    }
+    fitted.middle /= static_cast<double>(offsets.size());
+    cv::Mat solution;
+    cv::solve(design, values, solution, cv::DECOMP_SVD);
+    int term = 0;
+    fitted.plane[0] = solution.at<double>(term++);
+    fitted.plane[1] = spans[0] ? solution.at<double>(term++) : 0;
+    fitted.plane[2] = spans[1] ? solution.at<double>(term++) : 0;
+    return fitted;
+}
+
+/// Gives a plane fitted without one of its terms that term, keeping its value at the middle of its places.
+void AddTerm(OffsetPlane& fitted, int term, double slope)
+{
+    fitted.plane[term] = slope;
+    fitted.plane[0] -= slope * (term == 1 ? fitted.middle.x : fitted.middle.y);
+}
+
+} // namespace
+
+bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0 ||
+        list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    const auto valid = [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); };
+    cv::Point2d middle;
+    int count = 0;
+    for (const Patch& patch : list.patches_) {
+        if (valid(patch)) {
+            middle += cv::Point2d(patch.center.x, patch.center.y);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return false;
+    middle /= count;
+    const cv::Point2d along(list.direction_.x, list.direction_.y);
+    const cv::Point2d across(-along.y, along.x);
+    const auto placeOf = [&](const Patch& patch) {
+        const cv::Point2d from = cv::Point2d(patch.center.x, patch.center.y) - middle;
+        return cv::Point2d(from.dot(along), from.dot(across));
+    };
+
+    std::array<std::optional<OffsetPlane>, 2> planes;
+    for (const Axis axis : kAxes) {
+        const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, axis, false);
+        const double printed = FainterPrintedSize(scan, list, axis, *paper, shown);
+        std::vector<ShownOffset> offsets;
+        for (const Patch& patch : list.patches_) {
+            if (!valid(patch) || !ShowsItsOwnEdges(scan, list, patch, *paper))
+                continue;
+            if (const auto offset = FainterOffset(FainterEdgesOf(scan, list, patch, axis, *paper), printed))
+                offsets.push_back({placeOf(patch), *offset, patch.column, patch.row});
+        }
+        const auto index = static_cast<std::size_t>(axis == Axis::X ? 0 : 1);
+        planes[index] = FitOffsets(offsets);
+    }
+    // A turn moves the patches across x in proportion to their place across the rows, and across y in proportion to
+    // their place along them, by one angle: where the patches that show edges along one axis lie in one line, the turn
+    // that those along the other axis show carries over.
+    if (planes[0] && planes[1]) {
+        if (!planes[0]->spans[1] && planes[1]->spans[0])
+            AddTerm(*planes[0], 2, -planes[1]->plane[1]);
+        else if (!planes[1]->spans[0] && planes[0]->spans[1])
+            AddTerm(*planes[1], 1, -planes[0]->plane[2]);
+    }
+    double largest = 0;
+    for (const Patch& patch : list.patches_) {
+        if (!valid(patch))
+            continue;
+        const cv::Point2d place = placeOf(patch);
+        const auto offAlong = [&](const std::optional<OffsetPlane>& plane) { return plane ? plane->At(place) : 0.0; };
+        largest = std::max(largest, std::hypot(offAlong(planes[0]), offAlong(planes[1])));
+    }
+    ZR_LOG("%s: the printed edges, carried over the list, put a patch %.1f px off\n", __func__, largest);
+    return largest > kPatchOffCentre;
+}
+
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)

@@ -241,17 +241,21 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          It fails so too where an aligned patch that the head cannot reach comes within 2 px of the paper's found
 ///          edge, or crosses it: that edge was found along the print (paper too bright beside the backing at one end
 ///          of the sensor), and the patches beyond it would go unmeasured, as RECOG_AUTO refuses them with 0x00400000.
-///          But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose mean
-///          may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
-///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
-///          touching neighbours, put it more than 2.8 px (0.24 mm) off its place, or all four of its printed edges
-///          put it more than 3.5 px (0.3 mm) off in all, though less along each axis (a definition laid a few
-///          pixels off the print, as on a long chart of two rows; or patches defined narrower than printed, by more
-///          than 1 mm, whose alignment settled along one side of each, or, by less, a gap and more off, each patch's
-///          edge on its neighbour's across a wide gap, so that its far printed edge lies just beyond where a patch's
-///          edges are looked for, and is looked for on), and when three or more patches of one line show a printed edge
-///          at one place inside their middle half (a definition laid so far off that each patch straddles two printed
-///          ones, as where the areas' places disagree with the reference image).
+///          It fails so too where the printed edges that the patches show, carried over the whole area by a plane along
+///          each axis, put any aligned patch more than 3.5 px (0.3 mm) off: light and paper-white patches show no
+///          edges, and the alignment can settle turned or stretched about the darker patches that do, which then pass
+///          the checks below while the light ones lie farther off. But when most
+///          of the aligned patches lie on print that is not of one grey (stripes, text), whose mean may pass the
+///          density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in RECOG_DEFINITION it fails
+///          so too when both printed edges of an aligned patch, or the outer edges of two touching neighbours, put it
+///          more than 2.8 px (0.24 mm) off its place, or all four of its printed edges put it more than 3.5 px (0.3 mm)
+///          off in all, though less along each axis (a definition laid a few pixels off the print, as on a long chart
+///          of two rows; or patches defined narrower than printed, by more than 1 mm, whose alignment settled along one
+///          side of each, or, by less, a gap and more off, each patch's edge on its neighbour's across a wide gap, so
+///          that its far printed edge lies just beyond where a patch's edges are looked for, and is looked for on), and
+///          when three or more patches of one line show a printed edge at one place inside their middle half (a
+///          definition laid so far off that each patch straddles two printed ones, as where the areas' places disagree
+///          with the reference image).
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 

@@ -22,9 +22,10 @@
 // (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
 // patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch
 // beside a small chart in no list, a lone patch gathered with separate patches in no cell, and separate patches cut out
-// with a gapless chart in no cell; and a grid whose lines scatter laid on the lattice of its print, but not where the
-// print shows no one lattice, or too little of it; and a defined grid read at another pitch than the alignment laid its
-// area at.
+// with a gapless chart in no cell; a list laid turned or stretched about the patches that show edges, which carries its
+// white ones off their print; and a grid whose lines scatter laid on the lattice of its print, but not where the print
+// shows no one lattice, or too little of it; and a defined grid read at another pitch than the alignment laid its area
+// at.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -3021,6 +3022,54 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
         EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
     }
     EXPECT_EQ(ZR::CheckPrintedEdges(cv::Mat(), Grid(2, 1)), 0u);
+}
+
+TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
+{
+    // A gapped grid whose first rows are of the paper's white, and show no edges: a list laid stretched or turned
+    // about the dark rows lies within the limit on them, and farther off on the white rows.
+    constexpr int kGap = 6;
+    constexpr int kColumnsHere = 3;
+    const struct {
+        const char* list;
+        int rows;
+        int whiteRows;
+        double stretch; ///< Along y, about the last row.
+        double turn;    ///< Radians, about the last row's middle.
+        cv::Point2d shift;
+        bool expected;
+    } cases[] = {
+        {"in place", 4, 1, 0, 0, {0, 0}, false},
+        {"2 px off both ways, as patches measured in their place may be", 4, 1, 0, 0, {2, -2}, false},
+        {"stretched by 0.9 %, the white row 3.2 px off", 4, 1, 0.009, 0, {0, 0}, false},
+        {"stretched by 1.2 %, the dark rows up to 2.9 px off and the white row 4.3 px", 4, 1, 0.012, 0, {0, 0}, true},
+        {"turned by 0.6 degrees, the white row 4 px off", 4, 1, 0, 0.0105, {0, 0}, true},
+        // One dark row shows the turn along its length alone, which carries over to the white rows across it.
+        {"one dark row, turned by 0.9 degrees: 1.9 px along it, the far white row 4.3 px off",
+         3,
+         2,
+         0,
+         0.016,
+         {0, 0},
+         true},
+    };
+    for (const auto& [name, rows, whiteRows, stretch, turn, shift, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                if (row >= whiteRows)
+                    box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * ((row + column) % 4));
+            },
+            rows, kColumnsHere);
+        ZR::PatchList list = GappedGrid(kGap, rows, kColumnsHere);
+        const cv::Point2d pivot(kLeft + kColumnsHere * kSide / 2.0, kTop + (rows - 0.5) * kSide);
+        for (ZR::Patch& patch : list.patches_) {
+            const cv::Point2d from(patch.center.x - pivot.x, patch.center.y - pivot.y);
+            patch.center = {pivot.x + from.x - turn * from.y + shift.x,
+                            pivot.y + from.y * (1 + stretch) + turn * from.x + shift.y};
+        }
+        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list), expected) << name;
+    }
+    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(cv::Mat(), Grid()));
 }
 
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)

@@ -882,6 +882,36 @@ std::vector<SweepCase> DefinedPaleRamps()
     return cases;
 }
 
+/// A gapless 5 x 5 chart whose rows step by 40 grey levels from the paper's white, and whose columns step by 3 within
+/// a row, defined by its picture softened by a pixel as the guide asks, on a noisy scan. Its first row scans nearly as
+/// the paper, and the faint steps between columns leave the rows' edges alone to place the chart by: the alignment laid
+/// it on the dark rows but 1.5 % taller than printed, the paper-white row 6.8 px off, as success.
+std::vector<SweepCase> DefinedSoftPictureOfPaleRows()
+{
+    return {{"DefinedSoftPicture_paleRows_5x5_patch9p8_tilt0p77_shadow_noisy", "definition mode, soft picture",
+             [] {
+                 constexpr int kSide = 5;
+                 const double patch = Mm(9.8);
+                 Chart chart = Chart(kSide, kSide).At(kLeft, kTop).Patches(patch).Gaps(0);
+                 for (int row = 0; row < kSide; ++row) {
+                     for (int column = 0; column < kSide; ++column)
+                         chart = chart.Painted(row, column,
+                                               sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 40 * row - 3 * column)));
+                 }
+                 const Sheet printed = SheetFor(kSide, kSide, patch, 0).With(chart);
+                 Scanner scanning = Scanner::ShadowLine();
+                 scanning.noise = 4;
+                 scanning.unevenness = 0.03;
+                 auto definition = std::make_shared<sim::Definition>(printed);
+                 Prepared setup = Automatic(printed.Tilted(0.77).On(scanning).Seeded(2120124).OffCentre(60));
+                 setup.mode = RECOG_DEFINITION;
+                 setup.chart = definition->CoordinateWithSoftImage();
+                 setup.keepAlive = definition;
+                 return setup;
+             },
+             Expect::RightOrRefused}};
+}
+
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
 /// picture; stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
 /// for in the definition mode after the automatic mode; and stripes about a patch wide under a chart of one row.
@@ -3724,6 +3754,7 @@ std::vector<SweepCase> AllCases()
                       DefinedGrids(),
                       DefinedStripes(),
                       DefinedPaleRamps(),
+                      DefinedSoftPictureOfPaleRows(),
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
@@ -3808,6 +3839,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedPaleRamp_3x1_patch8p1_tiltm1p22_shadow_soft", Verdict::Refused},
     // Its sharp picture keeps only the column's sides, and the match laid it 17.5 px off its print, as success.
     {"DefinedPaleRamp_5x1_patch7p4_tiltm0p1_bright_byPicture", Verdict::Refused},
+    // Its dark rows' edges, carried over to the paper-white row, put that row 6.8 px off.
+    {"DefinedSoftPicture_paleRows_5x5_patch9p8_tilt0p77_shadow_noisy", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
