@@ -220,6 +220,10 @@ constexpr int kLoneGapStep = 2;
 constexpr int kFaintestLight = 6;
 /// Pixels from a printed edge that are past its blur.
 constexpr double kPastEdgeBlur = 3;
+/// Pixels across a band read just inside or just outside a printed edge.
+constexpr double kEdgeBand = 4;
+/// The share of a patch's side, either side of its middle, that a band along the patch's edge reaches.
+constexpr double kEdgeBandReach = 0.3;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -3652,6 +3656,29 @@ std::optional<int> PaperBetweenThePatches(const cv::Mat& scan, const PatchList& 
     return Median(counts);
 }
 
+/// The mean grey of a band from `from` to `to` pixels from `at` towards `away`, reaching `reach` pixels either side of
+/// `at` along `along` (unit vectors, at right angles); none where it leaves the scan.
+std::optional<double> BandGrey(const cv::Mat& scan, const cv::Point2d& at, const cv::Point2d& away, double from,
+                               double to, const cv::Point2d& along, double reach)
+{
+    double sum = 0;
+    int count = 0;
+    for (double across = from; across <= to; ++across) {
+        for (double side = -reach; side <= reach; ++side) {
+            const cv::Point2d point = at + across * away + side * along;
+            const int x = cvRound(point.x);
+            const int y = cvRound(point.y);
+            if (x < 0 || y < 0 || x >= scan.cols || y >= scan.rows)
+                return std::nullopt;
+            sum += scan.at<std::uint8_t>(y, x);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
@@ -3666,10 +3693,12 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             continue;
         const cv::Point2d row(list.direction_.x, list.direction_.y);
         const cv::Point2d column(-row.y, row.x);
+        const auto isMeasuredElsewhere = [&](const cv::Point2d& at) {
+            return std::ranges::any_of(
+                areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
+        };
         const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away, int paper) {
-            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
-                std::ranges::any_of(
-                    areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); }))
+            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || isMeasuredElsewhere(at))
                 return false;
             Patch probe;
             probe.center = {at.x, at.y};
@@ -3685,11 +3714,43 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             const int least = std::abs(*beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
             return window->grey <= paper - least && window->grey <= *beyond - least;
         };
+        // Light lines beside a strip of patches without gaps, or with gaps too narrow to show the paper, lie in the
+        // ring round it and in its gaps: neither reads the paper. Beside each end patch of the strip, the paper shows
+        // just past the light patch's far edge, past its end, and past the strip's end, where a slip of paper round
+        // the strip would run on in its own grey; and the light patch reaches its far edge, where a next line's patch
+        // would end.
+        const auto endsLikeALightLine = [&](const cv::Point2d& end, const cv::Point2d& at, const cv::Point2d& away,
+                                            const cv::Point2d& onwards, Axis across) {
+            if (isMeasuredElsewhere(at))
+                return false;
+            const double sizeAcross = Extent(list.patchSize_, across);
+            const double sizeAlong = Extent(list.patchSize_, Other(across));
+            const double edge = 0.5 * sizeAcross;
+            const double endEdge = 0.5 * sizeAlong;
+            Patch probe;
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, list, probe);
+            const auto inside = BandGrey(scan, at, away, edge - kPastEdgeBlur - kEdgeBand, edge - kPastEdgeBlur,
+                                         onwards, kEdgeBandReach * sizeAlong);
+            const auto past = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, onwards,
+                                       kEdgeBandReach * sizeAlong);
+            const auto pastItsEnd = BandGrey(scan, at, onwards, endEdge + kPastEdgeBlur,
+                                             endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
+            const auto pastTheStrip = BandGrey(scan, end, onwards, endEdge + kPastEdgeBlur,
+                                               endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
+            if (!window || !window->solid || !inside || !past || !pastItsEnd || !pastTheStrip)
+                return false;
+            const auto [darkest, lightest] = std::minmax({*past, *pastItsEnd, *pastTheStrip});
+            const double light = std::max<double>(window->grey, *inside);
+            return lightest - darkest <= kFaintInk && light >= darkest - kInkDiff && light <= darkest - kFaintestLight;
+        };
         for (const Axis along : kAxes) {
             const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            const unsigned length = along == Axis::X ? list.rows_ : list.cols_;
             const double size = Extent(list.patchSize_, along);
             const double pitch = Coord(list.meanInterval_, along);
             const cv::Point2d ahead = along == Axis::X ? row : column;
+            const cv::Point2d lengthwise = along == Axis::X ? column : row;
             // One pitch beyond the outer line where the list gives one; across a single strip or beside a lone
             // patch, which give no pitch that way, anywhere a gap of up to half a patch on.
             std::vector<double> steps;
@@ -3707,11 +3768,16 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                 if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
                     continue;
                 const cv::Point2d centre(patch.center.x, patch.center.y);
+                const unsigned place = along == Axis::X ? patch.row : patch.column;
+                const bool endsTheStrip = count == 1 && length >= 2 && (place == 0 || place + 1 == length);
+                const cv::Point2d onwards = (place == 0 ? -1.0 : 1.0) * lengthwise;
                 for (const double sign : {-1.0, 1.0}) {
                     if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
                         continue;
                     for (const double step : steps) {
-                        if (isLightPatch(centre + sign * step * ahead, sign * ahead, ground)) {
+                        const cv::Point2d beside = centre + sign * step * ahead;
+                        if (isLightPatch(beside, sign * ahead, ground) ||
+                            (endsTheStrip && endsLikeALightLine(centre, beside, sign * ahead, onwards, along))) {
                             ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
                                    static_cast<unsigned>(along), sign * step, centre.x, centre.y, ground);
                             return true;

@@ -487,8 +487,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      paper lie within 10 levels of each other (a light patch, or a row of them, that a noisy or
 ///                      uneven scan's paper threshold took for paper, which would not be measured; a mark beside a
 ///                      chart is darker; across a strip, the paper is read in the gaps between its patches where it is
-///                      lighter there than round the strip, on which light lines on both sides of it lie); with or
-///                      without one,
+///                      lighter there than round the strip, on which light lines on both sides of it lie; and beside
+///                      either end patch of a strip, a window at most 40 and 6 or more levels darker than the paper
+///                      read just past its far edge, past its end and past the strip's end, where those three lie
+///                      within 10 levels of each other: touching light lines on both sides of a touching strip, or of
+///                      one whose gaps the scanner's blur darkens, make both the paper round it and in its gaps their
+///                      own grey, while a slip of paper round a strip runs on past its ends); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also
