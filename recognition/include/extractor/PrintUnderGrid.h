@@ -170,6 +170,13 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
 /// chart that a noisy scan's paper threshold took for paper would not be measured; a mark beside a chart is dark. The
 /// scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// True when, beyond a list's first or last line along an axis of two or more, the paper's edge (`paper`, its found
+/// outline) cuts the place of a next line's patch, leaving a quarter of it or more on the paper, and print more than 40
+/// grey levels darker than the paper runs there from past the gap to the edge: a patch of the chart cut by the paper's
+/// edge, narrower than the others and so not found, which would not be measured. Printers leave paper round their
+/// print; a slip of paper cut close round a chart reads darker than the scanner's backing round it, but not as ink.
+/// The scan is 8-bit grey, in the lists' coordinates.
+bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, const ImageRect& paper);
 /// True when solid patches of print, each of about the size of the measured patches and darker than the paper by more
 /// than its noise, lie beyond every list's cells, each one of the lists' pitches from another such or from a measured
 /// patch, four or more and more of them than the patches measured: most of the print is left out, as where the patches

@@ -224,6 +224,9 @@ constexpr double kPastEdgeBlur = 3;
 constexpr double kEdgeBand = 4;
 /// The share of a patch's side, either side of its middle, that a band along the patch's edge reaches.
 constexpr double kEdgeBandReach = 0.3;
+/// The least share of a patch's side that print cut by the paper's edge keeps on the paper; a sliver at the edge may be
+/// a border.
+constexpr double kLeastCutShare = 0.25;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -3782,6 +3785,79 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                                    static_cast<unsigned>(along), sign * step, centre.x, centre.y, ground);
                             return true;
                         }
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+/// The distance from `at` along `away`, a unit vector, to the nearest side of `outline` that it meets; none where it
+/// meets none.
+std::optional<double> DistanceToOutline(const cv::Point2d& at, const cv::Point2d& away, const ImageRect& outline)
+{
+    const auto corners = outline.Clockwise();
+    std::optional<double> nearest;
+    for (std::size_t side = 0; side < corners.size(); ++side) {
+        const cv::Point2d from(corners[side].x, corners[side].y);
+        const cv::Point2d to(corners[(side + 1) % corners.size()].x, corners[(side + 1) % corners.size()].y);
+        const cv::Point2d along = to - from;
+        const double turn = away.cross(along);
+        if (std::abs(turn) < 1e-9)
+            continue;
+        const double reach = (from - at).cross(along) / turn;
+        const double share = (from - at).cross(away) / turn;
+        if (reach > 0 && share >= 0 && share <= 1 && (!nearest || reach < *nearest))
+            nearest = reach;
+    }
+    return nearest;
+}
+
+bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, const ImageRect& paper)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    for (const PatchList& list : lists) {
+        // The paper round a list on a slip cut close to it is mostly the scanner's brighter backing, against which
+        // the slip's own paper reads darker: only ink tells print.
+        const auto paperGrey = PaperGrey(scan, list);
+        if (!paperGrey)
+            continue;
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        for (const Axis along : kAxes) {
+            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            const double pitch = Coord(list.meanInterval_, along);
+            const double size = Extent(list.patchSize_, along);
+            const double breadth = Extent(list.patchSize_, Other(along));
+            if (count < 2 || pitch <= 0 || size <= 0)
+                continue;
+            const cv::Point2d ahead = along == Axis::X ? row : column;
+            const cv::Point2d across = along == Axis::X ? column : row;
+            // Where the next patch of the line would begin, past the gap and the blur of its edge.
+            const double next = pitch - size / 2 + kPastEdgeBlur;
+            for (const Patch& patch : list.patches_) {
+                const unsigned at = along == Axis::X ? patch.column : patch.row;
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
+                    continue;
+                const cv::Point2d centre(patch.center.x, patch.center.y);
+                for (const double sign : {-1.0, 1.0}) {
+                    if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
+                        continue;
+                    const cv::Point2d away = sign * ahead;
+                    const auto edge = DistanceToOutline(centre, away, paper);
+                    // Only a next patch whose place the paper's edge cuts, with a share of it on the paper.
+                    if (!edge || *edge < next + kLeastCutShare * size || *edge > pitch + size / 2)
+                        continue;
+                    const auto start =
+                        BandGrey(scan, centre, away, next, next + kEdgeBand, across, kEdgeBandReach * breadth);
+                    const auto end = BandGrey(scan, centre, away, *edge - kPastEdgeBlur - kEdgeBand,
+                                              *edge - kPastEdgeBlur, across, kEdgeBandReach * breadth);
+                    if (start && end && *start < *paperGrey - kInkDiff && *end < *paperGrey - kInkDiff) {
+                        ZR_LOG("%s(axis:%u): print from %.1f px to the paper's edge %.1f px beyond (%.1f, %.1f)\n",
+                               __func__, static_cast<unsigned>(along), next, *edge, centre.x, centre.y);
+                        return true;
                     }
                 }
             }

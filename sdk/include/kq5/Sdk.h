@@ -567,7 +567,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the scanner's backing; with a definition, the masked scan of a sheet fed to one end of the
 ///                      sensor, where the paper's edge is faint, or a side that the alignment, which finds the paper's
 ///                      edges on its own, found inside the paper at a fall of an uneven scan's gain), and the printed
-///                      patches within the margins it gives would not be measured. With a definition, in RECOG_AUTO,
+///                      patches within the margins it gives would not be measured. Without a definition, 0x00400000
+///                      also when, beyond a grid's first or last column (or row), the paper's found edge cuts the
+///                      place of a next patch, leaving a quarter of it or more on the paper, and print more than 40
+///                      grey levels darker than the paper runs there from past the gap to the edge: a patch of a
+///                      chart that runs off the paper, narrower than the others, which no chart takes in and which
+///                      would not be measured. With a definition, in RECOG_AUTO,
 ///                      0x00400000 also when the alignment found the print of another size than defined (the size
 ///                      mismatch of KQ5_GetPremeasurementError) and a patch of the grid read was left out as beyond
 ///                      the head's reach: the print, larger than its definition, runs on into the margins, and its

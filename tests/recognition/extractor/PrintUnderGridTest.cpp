@@ -989,6 +989,37 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
         EXPECT_EQ(ZR::LeavesOutALightPatch(touching(grey, slip), {Part({1, 2}, {0, 4})}), found) << sheet;
 }
 
+TEST(PrintUnderGrid, FindsPrintThatThePapersEdgeCutsBeyondTheGrid)
+{
+    // A strip of four touching patches, of which the list holds the first `listed`; the paper's right edge lies `edge`
+    // px past the strip's left end, the scanner's backing beyond it. A slip of paper cut 40 px round the strip has the
+    // backing all round, which the paper round the strip reads.
+    const struct {
+        const char* sheet;
+        int edge;
+        int fourth; // the grey of the fourth patch
+        int listed;
+        bool slip;
+        bool found;
+    } cases[] = {
+        {"the strip's last patch cut by the paper's edge", 3 * kSide + 70, 120, 3, false, true},
+        {"a patch of the paper's white cut there", 3 * kSide + 70, 230, 3, false, false},
+        {"the paper's edge 40 px past the strip's end", 4 * kSide + 40, 120, 4, false, false},
+        {"a strip on a slip of paper cut 40 px round it", 4 * kSide + 40, 120, 4, true, false},
+    };
+    for (const auto& [sheet, edge, fourth, listed, slip, found] : cases) {
+        cv::Mat scan =
+            Scan([=](cv::Mat box, int, int column) { box.setTo(column == 3 ? fourth : 60 + 30 * column); }, 1, 4);
+        const cv::Rect onPaper =
+            slip ? cv::Rect(kLeft - 40, kTop - 40, edge + 40, kSide + 80) : cv::Rect(0, 0, kLeft + edge, scan.rows);
+        cv::Mat backing(scan.size(), CV_8UC1, cv::Scalar(250));
+        scan(onPaper).copyTo(backing(onPaper));
+        scan = backing;
+        const auto paper = ZR::ImageRect::FromCvRect(onPaper);
+        EXPECT_EQ(ZR::RunsOffThePaper(scan, {Part({0, 1}, {0, listed})}, paper), found) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)
 {
     const std::vector<cv::Point> corners = {{10, 10},
