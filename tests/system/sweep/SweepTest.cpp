@@ -2408,6 +2408,35 @@ std::vector<SweepCase> OtherPrints()
                                   .Seeded(kSeed));
          },
          Expect::RightOrRefused},
+        // Touching light rows on both sides of a touching strip, printed 13 levels under the paper's white: the paper
+        // round the strip lay on them and no gap showed it, so they read no darker than it; past their far edges and
+        // their ends the paper read 5 to 11 levels lighter than they, and they went unmeasured.
+        {"Paper_uneven6pc_lightRowsTouchingAStrip_patch11p65_gap0_3x11_tilt1p11_bright",
+         "grid, tinted paper or soft scan",
+         [] {
+             constexpr unsigned kSeed = 2170060;
+             Chart chart = GridAtTopLeft(3, 11, Mm(11.65), 0, Palette::Target, kSeed);
+             for (int column = 0; column < 11; ++column)
+                 chart = chart.Painted(0, column, sim::Rgb::Grey(242)).Painted(2, column, sim::Rgb::Grey(242));
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 3.5;
+             scanning.unevenness = 0.06;
+             return Automatic(SheetFor(3, 11, Mm(11.65), 0).With(chart).Tilted(1.11).On(scanning).Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
+        // A strip longer than the paper leaves beside it: the paper's right edge cuts its last patch, leaving 8.5 mm
+        // of the 14.2 on the paper, too narrow to be taken for a patch, and the other nine were measured as success.
+        {"PaperEdge_cutsTheLastPatch_1x10_patch14p2_gap0p25_tilt1p29_bright", "grid, cut by the paper's edge",
+         [] {
+             constexpr unsigned kSeed = 2199057;
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 5;
+             scanning.unevenness = 0.1;
+             const Chart chart =
+                 Chart(1, 10).At(134, 400).Patches(Mm(14.2)).Gaps(Mm(0.25)).Coloured(Palette::Target, kSeed);
+             return Automatic(Sheet(1772, 2362).With(chart).Tilted(1.29).On(scanning).Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
          scanned(5, 10, 12, 2.5, -1, kBright, 1015, [](Scanner& s) { s.blur = 1.8; })},
         {"Paper_cream_patch7_gap0_5x9_tiltm0p8_bright", "grid, tinted paper or soft scan",
@@ -4078,6 +4107,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Light patches a few levels under the paper, which reads alike round the strip and just beyond them.
     {"Paper_uneven11pc_lightColumnBesideAStrip_patch9p45_gap0_4x2_tilt0p73_shadow", Verdict::Refused},
     {"Paper_uneven4pc_lightEndOfAStrip_patch14p5_gap2p25_1x6_tilt1p22_shadow", Verdict::Refused},
+    // Touching light rows on both sides of a touching strip, whose ring and gaps lie on them.
+    {"Paper_uneven6pc_lightRowsTouchingAStrip_patch11p65_gap0_3x11_tilt1p11_bright", Verdict::Refused},
+    // The paper's edge cuts the last patch of a strip, which no chart takes in.
+    {"PaperEdge_cutsTheLastPatch_1x10_patch14p2_gap0p25_tilt1p29_bright", Verdict::Refused},
     // A bar beside the chart, narrower than its patches, drew its grid out by a line of cells that hold the bar's edge,
     // or the bar alone.
     {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
