@@ -270,6 +270,14 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches lie on print of two greys\n", kFlow);
         return true;
     }
+    // Half a pitch off a chart whose gaps are about as wide as its patches, each patch lies on a gap, bounded by
+    // edges as far apart as a patch's, and the match of edges scores as well as on the print. The density check
+    // judges each patch by how far its difference from the definition strays from the mean difference, and bare
+    // paper under every patch strays only as far as the definition's own greys spread.
+    if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return ZR::LiesOnBarePaper(scan, list); })) {
+        SDKLOG_printf("%s the aligned patches lie on bare paper\n", kFlow);
+        return true;
+    }
     // Along stripes about a patch wide, the alignment can lay the patches anywhere: no patch shows both its printed
     // edges along them, and the stripe runs on past the patches at the end, where a chart's print ends.
     if (ZR::RunsOnPastItsPatches(scan, lists)) {

@@ -75,7 +75,10 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 /// True when a list of one or two patches, a single one along the axis, has patches 1.8 times as long along it as
 /// across, or longer, and shows no gap between its patches across the axis: gapless neighbours of one grey read as one
 /// patch, which would be measured on their common edge. No other patch of so small a chart tells the print's size, so
-/// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many.
+/// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many. Where a
+/// gapless chart of two or more patches along the axis lies in line with it, parallel, its patches as broad across the
+/// axis within 5 %, their length along it is the print's: a patch 1.8 times as long is two of them of one grey, parted
+/// from that chart by a row of paper-white patches.
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
 
 /// True when a list of a single line of two patches along the axis has a gap between them as wide as a patch, or
@@ -208,6 +211,11 @@ bool MeasuresAPatchTwice(const std::vector<PatchList>& lists);
 /// False when most valid patches of the list lie on print that is not of one grey: stripes, text, a picture; with
 /// `every`, when any one of them does. The scan is 8-bit grey, in the list's coordinates.
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every = false);
+/// True when every valid patch of the list, two or more, lies on the paper's grey round it: the list was laid on the
+/// paper between its print, as half a pitch off a chart whose gaps are about as wide as its patches, where each gap's
+/// edges lie as far apart as a patch's. The patches of a chart are printed, and a chart all of the paper's white
+/// shows nothing to lay it by. The scan is 8-bit grey, in the list's coordinates.
+bool LiesOnBarePaper(const cv::Mat& scan, const PatchList& list);
 
 /// True when print cut out as a chart shows patches: windows half the least patch size across, laid over it at half a
 /// window apart, are of one even grey, their nine parts' means within the noise of each other, for four

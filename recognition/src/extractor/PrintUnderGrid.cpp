@@ -2461,7 +2461,11 @@ bool SpansBarePaperOffPitch(const PatchList& list, const GreyGrid& grid, Axis al
 /// side, or one below the other, a space apart that is not their gap, one shorter than the other, are read as one
 /// grid whose cells beyond the short one are bare paper, and would be measured. The patches of one print,
 /// paper-white ones too, stand one gap apart. A gap counts only between edges that lie half the printed size from
-/// their patches' middles, so that an edge found on a neighbour, or a patch misprinted wider, does not.
+/// their patches' middles, so that an edge found on a neighbour, or a patch misprinted wider, does not. Where light
+/// patches there show no edges and only one line shows the gap, the grid's own lines must bear it out: they follow
+/// each print's edges, so every line that prints both sides, two or more, steps from cell to cell there by more than
+/// 0.3 mm more, or less, than between its other neighbours, to the side the gap lies. One edge found astray on a
+/// chart of one lattice is not borne out so.
 bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid, Axis along, int paper,
                                      const std::vector<ShownEdges>& shown)
 {
@@ -2479,8 +2483,9 @@ bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid
             return std::nullopt;
         return edge;
     };
-    std::vector<std::vector<double>> gaps(count - 1); // after each index, as the lines that print both sides show it
-    std::set<unsigned> meetings;                      // the intervals at which a line's run of paper meets its print
+    std::vector<std::vector<double>> gaps(count - 1);  // after each index, as the lines that print both sides show it
+    std::vector<std::vector<double>> steps(count - 1); // after each index, between the grid's middles of print
+    std::set<unsigned> meetings;                       // the intervals at which a line's run of paper meets its print
     for (unsigned line = 0; line < lines; ++line) {
         const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
         enum class Cell { None, Print, Paper };
@@ -2492,8 +2497,12 @@ bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid
         for (unsigned index = 0; index + 1 < count; ++index) {
             const auto before = edgeAt(line, index, +1);
             const auto after = edgeAt(line, index + 1, -1);
-            if (cells[index] == Cell::Print && cells[index + 1] == Cell::Print && before && after)
+            if (cells[index] != Cell::Print || cells[index + 1] != Cell::Print)
+                continue;
+            if (before && after)
                 gaps[index].push_back(*after - *before);
+            steps[index].push_back(alongX ? patches[index + 1]->center.x - patches[index]->center.x
+                                          : patches[index + 1]->center.y - patches[index]->center.y);
         }
         unsigned first = 0;
         while (first < count && cells[first] == Cell::Paper)
@@ -2508,23 +2517,41 @@ bool EndsInBareCellsBeyondAnotherGap(const PatchList& list, const GreyGrid& grid
         if (last < count && cells[last - 1] == Cell::Print)
             meetings.insert(last - 1);
     }
-    for (const unsigned meeting : meetings) {
+    // The median of what the lines show after every index but `meeting`; nothing where they show none.
+    const auto elsewhereOf = [count](const std::vector<std::vector<double>>& shownAfter,
+                                     unsigned meeting) -> std::optional<double> {
         std::vector<double> others;
         for (unsigned index = 0; index + 1 < count; ++index) {
             if (index != meeting)
-                others.insert(others.end(), gaps[index].begin(), gaps[index].end());
+                others.insert(others.end(), shownAfter[index].begin(), shownAfter[index].end());
         }
-        if (gaps[meeting].size() < kFewestLinesAtAMeeting || others.empty())
+        return others.empty() ? std::nullopt : std::optional(MedianOf(others));
+    };
+    // +1 where every value lies more than 0.3 mm above `elsewhere`, -1 where every one lies that far below, else 0.
+    const auto sideOf = [](const std::vector<double>& values, double elsewhere) {
+        const auto [least, most] = std::ranges::minmax(values);
+        return least - elsewhere > kPatchOffCentre ? 1 : elsewhere - most > kPatchOffCentre ? -1 : 0;
+    };
+    for (const unsigned meeting : meetings) {
+        const auto elsewhere = elsewhereOf(gaps, meeting);
+        if (gaps[meeting].empty() || !elsewhere)
             continue;
         // Every line that shows the gap there must show it off, and to one side, as the lines of another print do.
-        const auto [narrowest, widest] = std::ranges::minmax(gaps[meeting]);
-        const double elsewhere = MedianOf(others);
-        if (narrowest - elsewhere > kPatchOffCentre || elsewhere - widest > kPatchOffCentre) {
-            ZR_LOG("%s(axis:%u): paper of grey %d meets the print after index %u, where the gap is %.1f to %.1f px, "
-                   "elsewhere %.1f px\n",
-                   __func__, static_cast<unsigned>(along), paper, meeting, narrowest, widest, elsewhere);
-            return true;
+        const int side = sideOf(gaps[meeting], *elsewhere);
+        if (side == 0)
+            continue;
+        if (gaps[meeting].size() < kFewestLinesAtAMeeting) {
+            const auto stepElsewhere = elsewhereOf(steps, meeting);
+            if (steps[meeting].size() < kFewestLinesAtAMeeting || !stepElsewhere ||
+                sideOf(steps[meeting], *stepElsewhere) != side)
+                continue;
         }
+        const auto [narrowest, widest] = std::ranges::minmax(gaps[meeting]);
+        ZR_LOG("%s(axis:%u): paper of grey %d meets the print after index %u, where the gap is %.1f to %.1f px in "
+               "%zu lines, elsewhere %.1f px\n",
+               __func__, static_cast<unsigned>(along), paper, meeting, narrowest, widest, gaps[meeting].size(),
+               *elsewhere);
+        return true;
     }
     return false;
 }
@@ -3176,6 +3203,41 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
     return false;
 }
 
+namespace {
+
+/// The size along the axis of the patches of another list that prints the small list's line on: a gapless chart of
+/// two or more patches along the axis, parallel, whose patches are as broad across it and one of which lies in line
+/// with one of the small list's; nothing where no list does. Oblong patches of one print tell its size so.
+std::optional<double> SizeInLineWith(const PatchList& list, const std::vector<PatchList>& lists, Axis along)
+{
+    const Axis across = Other(along);
+    const double breadth = Extent(list.patchSize_, across);
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    const cv::Point2d aside = along == Axis::X ? cv::Point2d(-row.y, row.x) : row;
+    std::optional<double> least;
+    for (const PatchList& other : lists) {
+        const double otherSize = Extent(other.patchSize_, along);
+        if (&other == &list || Select(along, other.cols_, other.rows_) < 2 || otherSize <= 0 ||
+            Coord(other.meanInterval_, along) - otherSize > kMostHiddenGap ||
+            std::abs(Extent(other.patchSize_, across) - breadth) > kSameGridShare * breadth ||
+            std::abs(list.direction_.x * other.direction_.y - list.direction_.y * other.direction_.x) > kMostSkew)
+            continue;
+        const bool inLine = std::ranges::any_of(list.patches_, [&](const Patch& patch) {
+            return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) &&
+                   std::ranges::any_of(other.patches_, [&](const Patch& next) {
+                       const cv::Point2d d(next.center.x - patch.center.x, next.center.y - patch.center.y);
+                       return next.IsValid() && !next.HasFlag(PatchFlag::kDeleted) &&
+                              std::abs(d.dot(aside)) < kCellReach * breadth;
+                   });
+        });
+        if (inLine)
+            least = std::min(least.value_or(otherSize), otherSize);
+    }
+    return least;
+}
+
+} // namespace
+
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
 {
     const Axis across = Other(along);
@@ -3185,14 +3247,18 @@ bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
         const double size = Extent(list.patchSize_, along);
         const double breadth = Extent(list.patchSize_, across);
         if (patches == 0 || static_cast<std::size_t>(patches) > kMostPatchesToTellSize || breadth <= 0 ||
-            size < kLikeNeighboursRatio * breadth || Select(along, list.cols_, list.rows_) != 1)
+            Select(along, list.cols_, list.rows_) != 1)
+            continue;
+        // A patch as long as it is broad may be two oblong ones of a chart that prints its line.
+        const double printed = std::min(breadth, SizeInLineWith(list, lists, along).value_or(breadth));
+        if (size < kLikeNeighboursRatio * printed)
             continue;
         // Neighbours across with a gap between them show that the print has gaps, which would part two of one grey.
         const double gap = Coord(list.meanInterval_, across) - breadth;
         if (Select(across, list.cols_, list.rows_) > 1 && gap > kMostHiddenGap)
             continue;
-        ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, and no other to tell the print's size\n", __func__,
-               static_cast<unsigned>(along), static_cast<int>(patches), size, breadth);
+        ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, where the print's are %.1f long\n", __func__,
+               static_cast<unsigned>(along), static_cast<int>(patches), size, breadth, printed);
         return true;
     }
     return false;
@@ -3739,6 +3805,26 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every)
     }
     ZR_LOG("%s: %d of %d windows solid\n", __func__, solid, windows);
     return every ? solid == windows : 2 * solid >= windows;
+}
+
+bool LiesOnBarePaper(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    int bare = 0;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+            continue;
+        const auto window = MiddleOf(scan, list, patch);
+        if (!window || !window->solid || std::abs(window->grey - *paper) > kBareDiff)
+            return false;
+        ++bare;
+    }
+    ZR_LOG("%s: %d patches, all of the paper's grey %d\n", __func__, bare, *paper);
+    return bare >= kFewestOuterBare;
 }
 
 namespace {

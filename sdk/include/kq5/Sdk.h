@@ -229,6 +229,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          other area has a patch: the patches lie along stripes about a patch wide, each on one grey. A chart's
 ///          patches may all lack an edge along an axis (ramps, neighbours of one grey without gaps), but its print
 ///          ends at its outer patches.
+///          It fails so too (the error staying the first one recorded) where every aligned patch of an area, two or
+///          more, lies on the paper's grey round it: the alignment laid the definition half a pitch off a chart whose
+///          gaps are about as wide as its patches, on the paper between its print, where each gap is bounded by edges
+///          as far apart as a patch's and the greys, all the paper's, pass the density check.
 ///          It fails so too where the aligned patches of an area are folded onto one another, so that the area has no
 ///          corners, as where the alignment's refinement fitted its map to the few edges of a pale ramp without gaps.
 ///          It fails so too where the grey reference image keeps edges of one direction only, along the feed or
@@ -424,9 +428,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      where white patches would lie on the print's lattice), or when rows (columns) end in runs of
 ///                      bare paper and, where those runs meet the print, every row (column) that prints both sides,
 ///                      two or more, shows a gap between the patches either side more than 0.3 mm narrower or wider
-///                      than the gap between the grid's other neighbours along it (two charts of one patch size, side
-///                      by side or one below the other a space apart that is not their gap, one shorter than the
-///                      other, read as one grid whose cells beyond the short one's end are bare paper), or when the
+///                      than the gap between the grid's other neighbours along it, or only one shows its edges there
+///                      and, in two or more rows (columns) that print both sides, the grid's middles step that much
+///                      further or nearer there than between their other neighbours, to the same side (two charts of
+///                      one patch size, side by side or one below the other a space apart that is not their gap, one
+///                      shorter than the other, read as one grid whose cells beyond the short one's end are bare
+///                      paper), or when the
 ///                      first or the last row
 ///                      (column) of any grid holds no patch but, in one cell at least, print narrower than the least
 ///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a
@@ -549,7 +556,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of one or two patches, a single one along the axis, has patches 1.8 times as wide (high) as
 ///                      they are high (wide), or more, and no gap between them across it: two or three gapless
 ///                      neighbours of one grey print as one such patch, and no other patch of so small a chart tells
-///                      the print's size, so a lone patch of that shape is refused too. With or without one, they say
+///                      the print's size, so a lone patch of that shape is refused too; or that such a chart lies in
+///                      line with a gapless chart of two or more patches along the axis, as broad as its own across
+///                      it, and its patches are 1.8 times as long as that chart's, or more: two of its oblong patches
+///                      of one grey, parted from it by a row of paper-white ones. With or without one, they say
 ///                      that most patches change in tone from their left to their right side, or from top to bottom:
 ///                      steps of a tone ramp too faint for their edges to be seen were taken for one patch; charts of
 ///                      fewer than four patches, as rows of such a ramp found as charts of their own, are judged

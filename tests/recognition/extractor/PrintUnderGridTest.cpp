@@ -18,12 +18,13 @@
 // over bare paper, a short last line of one patch laid beside it, an outer line whose print lies between bare cells,
 // the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that
 // runs on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of
-// two or three patches), lines found one by one that reach over bare paper (also where their ends lie beyond the
-// margins), a patch that two charts measure, print cut out as a chart that shows patches, or only a QR symbol, a
-// gradient or a photo, most of a sheet's separate patches in no list, a light patch beside a small chart in no list, a
-// lone patch gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell;
-// and a grid whose lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or
-// too little of it; and a defined grid read at another pitch than the alignment laid its area at.
+// two or three patches, and one laid on the paper between its print), lines found one by one that reach over bare paper
+// (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
+// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch
+// beside a small chart in no list, a lone patch gathered with separate patches in no cell, and separate patches cut out
+// with a gapless chart in no cell; and a grid whose lines scatter laid on the lattice of its print, but not where the
+// print shows no one lattice, or too little of it; and a defined grid read at another pitch than the alignment laid its
+// area at.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -1354,6 +1355,58 @@ TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
     }
 }
 
+/// A list of `rows` by `columns` patches of `size`, `pitch` px apart, the first one's left top at `corner`.
+ZR::PatchList Laid(int rows, int columns, cv::Size2d size, cv::Point2d pitch, cv::Point2d corner)
+{
+    ZR::PatchList list;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            ZR::Patch patch;
+            const cv::Rect2d box(corner.x + column * pitch.x, corner.y + row * pitch.y, size.width, size.height);
+            patch.rect = ZR::ImageRect::FromCvRect(cv::Rect(box));
+            patch.center = {static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y + box.height / 2)};
+            patch.row = static_cast<std::uint16_t>(row);
+            patch.column = static_cast<std::uint16_t>(column);
+            list.Append(patch);
+        }
+    }
+    list.rows_ = static_cast<unsigned>(rows);
+    list.cols_ = static_cast<unsigned>(columns);
+    list.patchSize_ = cv::Size2f(static_cast<float>(size.width), static_cast<float>(size.height));
+    list.meanInterval_ = {static_cast<float>(pitch.x), static_cast<float>(pitch.y)};
+    return list;
+}
+
+TEST(PrintUnderGrid, FindsALonePatchThatTwoOfTheChartInItsLinePrintAsOne)
+{
+    // A gapless chart of three rows of two patches 240 by 120 px, then a row of paper-white patches, then a lone patch
+    // in a column of the chart: two of its patches of one grey, one above the other, print as a square.
+    const cv::Size2d oblong(240, 120);
+    const ZR::PatchList chart = Laid(3, 2, oblong, {240, 120}, {100, 100});
+    const auto lone = [](cv::Size2d size, double left) { return Laid(1, 1, size, {}, {left, 580}); };
+    const struct {
+        const char* sheet;
+        std::vector<ZR::PatchList> lists;
+        std::array<bool, 2> found; // along x, along y
+    } cases[] = {
+        {"a square patch in the chart's first column", {chart, lone({240, 240}, 100)}, {false, true}},
+        {"in its second column", {chart, lone({240, 240}, 340)}, {false, true}},
+        {"a patch 1.7 times as tall as the chart's", {chart, lone({240, 200}, 100)}, {false, false}},
+        {"a square between the chart's columns", {chart, lone({240, 240}, 220)}, {false, false}},
+        {"a square narrower than the chart's patches", {chart, lone({200, 240}, 100)}, {false, false}},
+        {"a square below a chart with gaps between its rows",
+         {Laid(3, 2, oblong, {240, 140}, {100, 100}), lone({240, 240}, 100)},
+         {false, false}},
+        {"a square beside a chart of patches half as wide, in its row",
+         {Laid(2, 3, {120, 240}, {120, 240}, {100, 100}), Laid(1, 1, {240, 240}, {}, {580, 100})},
+         {true, false}},
+    };
+    for (const auto& [sheet, lists, found] : cases) {
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::X), found[0]) << sheet;
+        EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y), found[1]) << sheet << ", along y";
+    }
+}
+
 TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)
 {
     const struct {
@@ -2460,10 +2513,12 @@ TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
 
 /// A grid of `rows` by `cells` patches 20 px apart, each `kSide` less the gap wide but for the first column,
 /// `firstWidth` wide with its inner edge in place, as targets print it; the cells in `bare` are left the paper's grey,
-/// and the columns from `split` on, with their cells, lie `out` px further along the row, as a second chart printed
-/// beside the first. Its rows turned into columns, where `along` is y.
+/// those in `light` printed 9 levels under it, too faint to show their edges, and the columns from `split` on, with
+/// their cells, lie `out` px further along the row, as a second chart printed beside the first. Its rows turned into
+/// columns, where `along` is y.
 std::pair<cv::Mat, ZR::PatchList> ChartsInLine(int rows, int cells, const std::vector<cv::Point>& bare, int split,
-                                               int out, int firstWidth, int along)
+                                               int out, int firstWidth, int along,
+                                               const std::vector<cv::Point>& light = {})
 {
     constexpr int kGap = 20;
     constexpr int kPatch = kSide - kGap;
@@ -2475,7 +2530,9 @@ std::pair<cv::Mat, ZR::PatchList> ChartsInLine(int rows, int cells, const std::v
             const cv::Rect box(kLeft + column * kSide + (column == 0 ? kPatch - width : 0) +
                                    (column >= split ? out : 0),
                                kTop + row * kSide, width, kPatch);
-            if (std::ranges::find(bare, cv::Point(column, row)) == bare.end())
+            if (std::ranges::find(light, cv::Point(column, row)) != light.end())
+                scan(box).setTo(221);
+            else if (std::ranges::find(bare, cv::Point(column, row)) == bare.end())
                 scan(box).setTo(50 + 30 * ((row + column) % 5));
             ZR::Patch patch;
             patch.rect = ZR::ImageRect::FromCvRect(box);
@@ -2571,6 +2628,39 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintBesideAnotherASpaceApartThatIs
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected)
                 << sheet << ", along " << (along == 0 ? "x" : "y");
         }
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintWhereOneLineShowsTheSpaceAndTheGridBearsItOut)
+{
+    // The last row two patches short, so rows 0 and 1 print both sides of the space after column 2; row 1's patch
+    // beyond it is light and shows no edges there, so only row 0 shows the gap. Where the second print lies further
+    // on, the grid's middles step further there in both rows; where it is one print and only row 0's facing edges
+    // lie 2 px inwards, as a patch misprinted narrower, nothing else shows a wider gap.
+    constexpr int kPatch = kSide - 20;
+    const std::vector<cv::Point> bare = {{3, 2}, {4, 2}};
+    const std::vector<cv::Point> light = {{3, 1}};
+    for (const int along : {0, 1}) {
+        const auto [apart, apartGrid] = ChartsInLine(3, 5, bare, 3, 12, kPatch, along, light);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(apart, apartGrid, false) & kPatchCountMismatchError, kPatchCountMismatchError)
+            << "two prints 12 px further apart, along " << (along == 0 ? "x" : "y");
+
+        auto [one, oneGrid] = ChartsInLine(3, 5, bare, 3, 0, kPatch, along, light);
+        for (const ZR::Patch& patch : oneGrid.patches_) {
+            const unsigned index = along == 0 ? patch.column : patch.row;
+            const unsigned line = along == 0 ? patch.row : patch.column;
+            if (line != 0 || (index != 2 && index != 3))
+                continue;
+            // Paper over the two pixels of the patch's side that faces the gap after column 2.
+            cv::Rect side = patch.rect.GetCvRect();
+            int& start = along == 0 ? side.x : side.y;
+            int& extent = along == 0 ? side.width : side.height;
+            start += index == 2 ? extent - 2 : 0;
+            extent = 2;
+            one(side).setTo(230);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(one, oneGrid, false) & kPatchCountMismatchError, 0U)
+            << "one print, a gap 4 px wider in row 0 alone, along " << (along == 0 ? "x" : "y");
     }
 }
 
@@ -2862,6 +2952,44 @@ TEST(PrintUnderGrid, FindsAListLaidAlongStripes)
     EXPECT_TRUE(ZR::RunsOnPastItsPatches(row, {first}));
     EXPECT_FALSE(ZR::RunsOnPastItsPatches(row, {first, second}));
     EXPECT_FALSE(ZR::RunsOnPastItsPatches(cv::Mat(), {Grid()}));
+}
+
+TEST(PrintUnderGrid, FindsAListLaidOnThePaperBetweenItsPrint)
+{
+    // Gaps as wide as the patches: half a pitch off, along one axis or both, every patch lies on a gap or a crossing.
+    constexpr int kWide = kSide / 2;
+    const cv::Mat scan = GappedScan(kWide, 3, 4);
+    const auto laid = [&](cv::Point2d by) {
+        ZR::PatchList list = GappedGrid(kWide, 3, 4);
+        MovePatches(
+            list, [](const ZR::Patch&) { return true; }, by);
+        return list;
+    };
+    ZR::PatchList withWhite = GappedGrid(kWide, 1, 2);
+    const cv::Mat whiteScan = Scan(
+        [](cv::Mat box, int, int column) {
+            if (column == 0)
+                box(cv::Rect(kWide / 2, kWide / 2, kSide - kWide, kSide - kWide)).setTo(90);
+        },
+        1, 2);
+    ZR::PatchList single = laid({kWide, 0});
+    single.patches_.resize(1);
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        ZR::PatchList list;
+        bool expected;
+    } cases[] = {
+        {"half a pitch off across", scan, laid({kWide, 0}), true},
+        {"half a pitch off down", scan, laid({0, kWide}), true},
+        {"half a pitch off both ways", scan, laid({kWide, kWide}), true},
+        {"on its print", scan, laid({0, 0}), false},
+        {"a patch and a paper-white one", whiteScan, withWhite, false},
+        {"a single patch on paper", scan, single, false},
+    };
+    for (const auto& [sheet, scan, list, expected] : cases)
+        EXPECT_EQ(ZR::LiesOnBarePaper(scan, list), expected) << sheet;
+    EXPECT_FALSE(ZR::LiesOnBarePaper(cv::Mat(), laid({kWide, 0})));
 }
 
 TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)

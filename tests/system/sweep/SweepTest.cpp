@@ -543,6 +543,11 @@ const TargetLayout kTargetLayouts[] = {
     // the chart was cut out without that row, and its two patches went unmeasured as success.
     {"41_Hexagons_Scaled1p29_WhiteRowApart", "printtarg 41", "-d3 -R -f19", "-i41 -h -a1.29 -L -R75918 -p190x250", 0.41,
      kShadow, kMayRefuse},
+    // A row of paper-white patches parts the last two rows from the chart, and in them the first column's two patches
+    // print one grey: they were cut out as one square patch, measured once on their shared edge, and the white patches
+    // beside them went unmeasured as success.
+    {"CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", "printtarg CM", "-d2 -R -f10", "-iCM -n -a1.1 -R41860 -p4x6", -1.3,
+     kShadow, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -1288,6 +1293,23 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                      std::abs(std::sin(kTilt * CV_PI / 180)) * printed.PageSize().height / 2 -
                                      printed.PageSize().width / 2.0;
              return Defined(printed, printed.Tilted(kTilt).On(scanning).Seeded(kSeed).OffCentre(atTheEnd), RECOG_AUTO);
+         },
+         Expect::RightOrRefused});
+    // Patches of 4.05 mm with gaps of 4.25 mm, under the least patch size: half a pitch off, every gap is bounded by
+    // edges as far apart as a patch's, and the definition lay wholly on the paper between its print.
+    cases.push_back(
+        {"Defined_11x13_patch4p05_gap4p25_halfPitchOffOnPaper_tiltm1p14_shadow", "definition mode, grid",
+         [] {
+             constexpr unsigned kSeed = 2370186;
+             const double patch = Mm(4.05);
+             const double gap = Mm(4.25);
+             const Sheet printed =
+                 SheetFor(11, 13, patch, gap).With(GridAtTopLeft(11, 13, patch, gap, Palette::Distinct, kSeed));
+             Scanner scanning = Scanner::ShadowLine();
+             scanning.noise = 1.5;
+             scanning.unevenness = 0.015;
+             scanning.blur = 1.0;
+             return Defined(printed, printed.Tilted(-1.14).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
          },
          Expect::RightOrRefused});
     // Separate patches fed to the end of a sensor whose column gains vary by 13 %: on the masked scan that the
@@ -3658,8 +3680,10 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
              raggedBelow}};
 }
 
-/// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, the second
-/// shorter: read as one grid, the cells beyond its end were bare paper measured as patches.
+/// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, one
+/// shorter: read as one grid, the cells beyond its end were bare paper measured as patches. Where the short chart is
+/// above, only one of the columns that print both sides of the space shows its edges there: the others' patches below
+/// it are light.
 std::vector<SweepCase> RaggedPairs()
 {
     const auto stacked = [] {
@@ -3689,8 +3713,23 @@ std::vector<SweepCase> RaggedPairs()
         const Sheet sheet(cvCeil(left + patch + kLeft), cvCeil(kTop + 10 * (patch + along) - along + kBottom));
         return Automatic(sheet.With(first).With(second).Tilted(1).On(ScannerNumber(kBright)).Seeded(612150));
     };
+    const auto shortAbove = [] {
+        const double patch = Mm(9.65);
+        const double along = Mm(2);
+        const double across = Mm(3);
+        const double top = kTop + 2 * (patch + across) - across + Mm(6);
+        const Chart above =
+            Chart(2, 3).At(kLeft, kTop).Patches(patch).Gaps(along, across).Coloured(Palette::Target, 612134);
+        const Chart below =
+            Chart(2, 7).At(kLeft, top).Patches(patch).Gaps(along, across).Coloured(Palette::Target, 612141);
+        const Sheet sheet(cvCeil(2 * kLeft + 7 * (patch + along) - along),
+                          cvCeil(top + 2 * (patch + across) - across + kBottom));
+        return Automatic(sheet.With(above).With(below).Tilted(0.8).On(ScannerNumber(kBright)).Seeded(612134));
+    };
     return {{"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", "two charts of one size, ragged",
              stacked, Expect::RightOrRefused},
+            {"RaggedPair_2x3_6mm_above_2x7_patch9p65_gaps2x3_tilt0p8_bright", "two charts of one size, ragged",
+             shortAbove, Expect::RightOrRefused},
             {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", "two charts of one size, ragged",
              sideBySide, Expect::RightOrRefused}};
 }
@@ -3842,6 +3881,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Read as one strip, but one side was found askew: its far white patches would be measured 3.8 px off.
     {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
+    {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
     {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
@@ -3920,6 +3960,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_ramps_4x7_patch14p15_gap0_codeBars3p5mmRight_tiltm1p44_bright", Verdict::Refused},
     // A grid laid a column onto code bars beside it: some aligned greys disagree, and cells lie on two greys.
     {"DefinedAuto_5x7_patch10p95_gap4p25_codeBars3mmRight_tiltm1p1_shadow_soft", Verdict::Refused},
+    // Patches smaller than the least size, with gaps as wide: the definition laid half a pitch off, on bare paper.
+    {"Defined_11x13_patch4p05_gap4p25_halfPitchOffOnPaper_tiltm1p14_shadow", Verdict::Refused},
     {"DefinedAuto_10x5_patch7p4_gaps1p25x4p75_paperEdgeOnMaskedScan_uneven13pc_atSensorEnd_tilt1p46_bright",
      Verdict::Refused},
     // The last two columns, set apart from the others by a column of near-white patches, were dropped as sparse print;
@@ -3954,6 +3996,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Two charts a space apart that is not their gap, read as one grid: nothing tells which print ends where.
     {"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", Verdict::Refused},
     {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", Verdict::Refused},
+    {"RaggedPair_2x3_6mm_above_2x7_patch9p65_gaps2x3_tilt0p8_bright", Verdict::Refused},
     // A smaller chart closer below a larger one than their gaps, read as its last row, a short one.
     {"WhiteRowBelow_2x3_patch10p9_gap5p2_3p5mm_below_6x4_patch11p5_gap4p65_tiltm0p6_bright", Verdict::Refused},
     // A patch cut off from its column by a white one, and separate patches of two sizes gathered into one grid: print
