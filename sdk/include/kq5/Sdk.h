@@ -598,6 +598,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches there would not be measured (a print of another size that keeps within them is
 ///                      measured, the error telling the mismatch). In RECOG_DEFINITION the recognition fails so
 ///                      instead (2121; see KQ5_StartPatchRecognition).
+///                      With a definition, in RECOG_AUTO, 0x00400000 also when the alignment found greys other
+///                      than defined under some of its patches (the density mismatch of KQ5_GetPremeasurementError,
+///                      and the warning 0x00004000) and windows of the grid read hold two greys (the warning
+///                      0x00000400): the alignment laid the chart a line or more onto other print beside it, such as
+///                      code bars, where that line's cells would be measured, and the chart's own line at its other
+///                      end would go unmeasured.
 ///                      In RECOG_AUTO, 0x00400000 also when a row or a column of a grid holds a cell beyond the head's
 ///                      reach and a printed patch within it: each chart is measured as a block of rows and columns,
 ///                      so that line would go unmeasured whole, as where a print askew on its paper has a corner cell

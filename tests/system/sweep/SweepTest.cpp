@@ -1293,6 +1293,38 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return Defined(printed, printed.Tilted(-1.44).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
                      },
                      Expect::RightOrRefused});
+    // The same kind of print in the automatic mode, 3 mm beside a grid of separate patches on a soft scan: the
+    // alignment laid the definition a column to the right, onto the bars, where only three patches' greys disagreed
+    // with it, and the grid read through its mask put a column of cells on the bars and left the chart's first column
+    // unmeasured.
+    cases.push_back(
+        {"DefinedAuto_5x7_patch10p95_gap4p25_codeBars3mmRight_tiltm1p1_shadow_soft", "automatic, defined grid",
+         [] {
+             constexpr unsigned kSeed = 2370292;
+             constexpr double kTilt = -1.1;
+             const double patch = Mm(10.95);
+             const double gap = Mm(4.25);
+             const cv::Point2d at(200, 250);
+             const Chart chart = Chart(5, 7).At(at.x, at.y).Patches(patch).Gaps(gap).Coloured(Palette::Target, kSeed);
+             const cv::Rect2d bars(at.x + 7 * (patch + gap) - gap + Mm(3), at.y, Mm(24), 5 * (patch + gap) - gap);
+             Sheet printed = Sheet(cvCeil(bars.br().x + 200), cvCeil(bars.br().y + kBottom)).With(chart);
+             cv::RNG draw(kSeed);
+             for (double x = bars.x; x < bars.br().x;) {
+                 const double bar = draw.uniform(3, 14);
+                 printed = printed.WithMark({x, bars.y, std::min(bar, bars.br().x - x), bars.height});
+                 x += bar + draw.uniform(3, 14);
+             }
+             Scanner scanning = ScannerNumber(kShadow);
+             scanning.noise = 1.5;
+             scanning.unevenness = 0.015;
+             scanning.blur = 2.1;
+             // Fed to the sensor's right end, 40 px of backing beside the tilted paper.
+             const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
+                                     std::abs(std::sin(kTilt * CV_PI / 180)) * printed.PageSize().height / 2 -
+                                     printed.PageSize().width / 2.0;
+             return Defined(printed, printed.Tilted(kTilt).On(scanning).Seeded(kSeed).OffCentre(atTheEnd), RECOG_AUTO);
+         },
+         Expect::RightOrRefused});
     // Patches of 4.05 mm with gaps of 4.25 mm, under the least patch size: half a pitch off, every gap is bounded by
     // edges as far apart as a patch's, and the definition lay wholly on the paper between its print.
     cases.push_back(
@@ -3988,6 +4020,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
      Verdict::Refused},
     // A gapless chart slid along its edgeless rows onto code bars beside it: some aligned patches lie on two greys.
     {"Defined_ramps_4x7_patch14p15_gap0_codeBars3p5mmRight_tiltm1p44_bright", Verdict::Refused},
+    // A grid laid a column onto code bars beside it: some aligned greys disagree, and cells lie on two greys.
+    {"DefinedAuto_5x7_patch10p95_gap4p25_codeBars3mmRight_tiltm1p1_shadow_soft", Verdict::Refused},
     // Patches smaller than the least size, with gaps as wide: the definition laid half a pitch off, on bare paper.
     {"Defined_11x13_patch4p05_gap4p25_halfPitchOffOnPaper_tiltm1p14_shadow", Verdict::Refused},
     {"DefinedAuto_10x5_patch7p4_gaps1p25x4p75_paperEdgeOnMaskedScan_uneven13pc_atSensorEnd_tilt1p46_bright",
