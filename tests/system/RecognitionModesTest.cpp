@@ -4,6 +4,8 @@
 
 #include "sheet/Definition.h"
 
+#include <opencv2/core.hpp>
+
 namespace test {
 namespace {
 
@@ -348,6 +350,53 @@ TEST(Recognition, RaisesTheErrorBitWhereThePapersFoundEdgeOnTheMaskedScanCrosses
         if (!refused) {
             ASSERT_TRUE(host.Measure());
             EXPECT_TRUE(host.ReadsColours(printed.Patches()));
+        }
+    }
+}
+
+TEST(Recognition, RaisesTheErrorBitWhereTheAlignmentLaidTheChartOntoCodeBarsBesideIt)
+{
+    // Separate patches 3 mm beside code bars, on a soft scan: the alignment lays the definition a column to the right,
+    // onto the bars, where only a few patches' greys disagree with it, and the grid read through its mask puts a column
+    // of cells on the bars and leaves the chart's first column unmeasured. A patch printed in another colour than
+    // defined, on a sheet without bars, disagrees so too, but every cell lies on one solid grey: it is only warned of.
+    constexpr unsigned kSeed = 2370292;
+    const double patch = sim::Mm(10.95);
+    const double gap = sim::Mm(4.25);
+    const Chart chart = Chart(5, 7).At(200, 250).Patches(patch).Gaps(gap).Coloured(sim::Palette::Target, kSeed);
+    const cv::Rect2d bars(200 + 7 * (patch + gap) - gap + sim::Mm(3), 250, sim::Mm(24), 5 * (patch + gap) - gap);
+    const Sheet page(cvCeil(bars.br().x + 200), cvCeil(bars.br().y + 450));
+    Sheet barred = page.With(chart);
+    cv::RNG draw(kSeed);
+    for (double x = bars.x; x < bars.br().x;) {
+        const double bar = draw.uniform(3, 14);
+        barred = barred.WithMark({x, bars.y, std::min(bar, bars.br().x - x), bars.height});
+        x += bar + draw.uniform(3, 14);
+    }
+    sim::Scanner soft = sim::Scanner::ShadowLine();
+    soft.blur = 2.1;
+    const struct {
+        const char* name;
+        Sheet defined;
+        Sheet printed;
+        bool refused;
+    } cases[] = {
+        {"beside code bars", barred, barred, true},
+        {"a patch of another colour", page.With(chart.Painted(2, 3, {10, 10, 10})),
+         page.With(chart.Painted(2, 3, {250, 250, 230})), false},
+    };
+    for (const auto& [name, defined, printed, refused] : cases) {
+        SCOPED_TRACE(name);
+        const Sheet scanned = printed.Tilted(-1.1).On(soft).Seeded(kSeed);
+        Host host;
+        ASSERT_TRUE(host.Feed(Fed(scanned)));
+        ASSERT_TRUE(host.Capture());
+        ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
+        EXPECT_EQ(Error(), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
+        EXPECT_EQ((Confidence() & kUnmeasuredPatchesBit) != 0, refused);
+        if (!refused) {
+            ASSERT_TRUE(host.Measure());
+            EXPECT_TRUE(host.ReadsColours(scanned.Patches()));
         }
     }
 }

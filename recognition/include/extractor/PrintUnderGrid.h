@@ -180,10 +180,20 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
 /// It must be that much darker than the paper just beyond it too, since the paper round a list may take in the
 /// scanner's backing; where those two readings of the paper lie within 10 levels of each other, 6 levels darker than
 /// both will do. Across a strip, the paper is the lighter of that round the list and that in the gaps between its
-/// patches, since light lines on both sides of the strip lie round it. A light patch of the chart that a noisy scan's
-/// paper threshold took for paper would not be measured; a mark beside a chart is dark. The scan is 8-bit grey, in the
-/// lists' coordinates.
+/// patches, since light lines on both sides of the strip lie round it. Beside either end patch of a strip, a window
+/// will do too that is at most 40 and 6 or more levels darker than the paper read in bands just past its far edge, past
+/// its end and past the strip's end, which lie within 10 levels of each other: light lines lie in the gaps of a strip
+/// too narrow to show the paper, while a slip of paper round the strip runs on past its ends. A light patch of the
+/// chart that a noisy scan's paper threshold took for paper would not be measured; a mark beside a chart is dark. The
+/// scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// True when, beyond a list's first or last line along an axis of two or more, the paper's edge (`paper`, its found
+/// outline) cuts the place of a next line's patch, leaving a quarter of it or more on the paper, and print more than 40
+/// grey levels darker than the paper runs there from past the gap to the edge: a patch of the chart cut by the paper's
+/// edge, narrower than the others and so not found, which would not be measured. Printers leave paper round their
+/// print; a slip of paper cut close round a chart reads darker than the scanner's backing round it, but not as ink.
+/// The scan is 8-bit grey, in the lists' coordinates.
+bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, const ImageRect& paper);
 /// True when solid patches of print, each of about the size of the measured patches and darker than the paper by more
 /// than its noise, lie beyond every list's cells, each one of the lists' pitches from another such or from a measured
 /// patch, four or more and more of them than the patches measured: most of the print is left out, as where the patches

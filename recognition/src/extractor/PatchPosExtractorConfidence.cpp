@@ -384,6 +384,9 @@ int PatchPosExtractor::EvaluateConfidence(ConfidenceFlags& flags, const Evaluate
         // Printed patches on the paper's found edge would be left out as beyond the head's reach.
         if (SetsAsidePrintOnPapersEdge(cisPatchLists_))
             flags |= kPatchCountMismatchError;
+        // A patch that the paper's edge cuts is narrower than the others, and no chart takes it in.
+        if (ZR::RunsOffThePaper(wholeImage_, cisPatchLists_, PaperInScan().PaperRect))
+            flags |= kPatchCountMismatchError;
         levels.Dump(false);
         seen.Dump(true);
         DumpConfidenceFlags(flags, true);

@@ -221,6 +221,13 @@ constexpr int kLoneGapStep = 2;
 constexpr int kFaintestLight = 6;
 /// Pixels from a printed edge that are past its blur.
 constexpr double kPastEdgeBlur = 3;
+/// Pixels across a band read just inside or just outside a printed edge.
+constexpr double kEdgeBand = 4;
+/// The share of a patch's side, either side of its middle, that a band along the patch's edge reaches.
+constexpr double kEdgeBandReach = 0.3;
+/// The least share of a patch's side that print cut by the paper's edge keeps on the paper; a sliver at the edge may be
+/// a border.
+constexpr double kLeastCutShare = 0.25;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
 
@@ -3719,6 +3726,29 @@ std::optional<int> PaperBetweenThePatches(const cv::Mat& scan, const PatchList& 
     return Median(counts);
 }
 
+/// The mean grey of a band from `from` to `to` pixels from `at` towards `away`, reaching `reach` pixels either side of
+/// `at` along `along` (unit vectors, at right angles); none where it leaves the scan.
+std::optional<double> BandGrey(const cv::Mat& scan, const cv::Point2d& at, const cv::Point2d& away, double from,
+                               double to, const cv::Point2d& along, double reach)
+{
+    double sum = 0;
+    int count = 0;
+    for (double across = from; across <= to; ++across) {
+        for (double side = -reach; side <= reach; ++side) {
+            const cv::Point2d point = at + across * away + side * along;
+            const int x = cvRound(point.x);
+            const int y = cvRound(point.y);
+            if (x < 0 || y < 0 || x >= scan.cols || y >= scan.rows)
+                return std::nullopt;
+            sum += scan.at<std::uint8_t>(y, x);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
@@ -3733,10 +3763,12 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             continue;
         const cv::Point2d row(list.direction_.x, list.direction_.y);
         const cv::Point2d column(-row.y, row.x);
+        const auto isMeasuredElsewhere = [&](const cv::Point2d& at) {
+            return std::ranges::any_of(
+                areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
+        };
         const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away, int paper) {
-            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
-                std::ranges::any_of(
-                    areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); }))
+            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || isMeasuredElsewhere(at))
                 return false;
             Patch probe;
             probe.center = {at.x, at.y};
@@ -3752,11 +3784,43 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             const int least = std::abs(*beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
             return window->grey <= paper - least && window->grey <= *beyond - least;
         };
+        // Light lines beside a strip of patches without gaps, or with gaps too narrow to show the paper, lie in the
+        // ring round it and in its gaps: neither reads the paper. Beside each end patch of the strip, the paper shows
+        // just past the light patch's far edge, past its end, and past the strip's end, where a slip of paper round
+        // the strip would run on in its own grey; and the light patch reaches its far edge, where a next line's patch
+        // would end.
+        const auto endsLikeALightLine = [&](const cv::Point2d& end, const cv::Point2d& at, const cv::Point2d& away,
+                                            const cv::Point2d& onwards, Axis across) {
+            if (isMeasuredElsewhere(at))
+                return false;
+            const double sizeAcross = Extent(list.patchSize_, across);
+            const double sizeAlong = Extent(list.patchSize_, Other(across));
+            const double edge = 0.5 * sizeAcross;
+            const double endEdge = 0.5 * sizeAlong;
+            Patch probe;
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, list, probe);
+            const auto inside = BandGrey(scan, at, away, edge - kPastEdgeBlur - kEdgeBand, edge - kPastEdgeBlur,
+                                         onwards, kEdgeBandReach * sizeAlong);
+            const auto past = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, onwards,
+                                       kEdgeBandReach * sizeAlong);
+            const auto pastItsEnd = BandGrey(scan, at, onwards, endEdge + kPastEdgeBlur,
+                                             endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
+            const auto pastTheStrip = BandGrey(scan, end, onwards, endEdge + kPastEdgeBlur,
+                                               endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
+            if (!window || !window->solid || !inside || !past || !pastItsEnd || !pastTheStrip)
+                return false;
+            const auto [darkest, lightest] = std::minmax({*past, *pastItsEnd, *pastTheStrip});
+            const double light = std::max<double>(window->grey, *inside);
+            return lightest - darkest <= kFaintInk && light >= darkest - kInkDiff && light <= darkest - kFaintestLight;
+        };
         for (const Axis along : kAxes) {
             const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            const unsigned length = along == Axis::X ? list.rows_ : list.cols_;
             const double size = Extent(list.patchSize_, along);
             const double pitch = Coord(list.meanInterval_, along);
             const cv::Point2d ahead = along == Axis::X ? row : column;
+            const cv::Point2d lengthwise = along == Axis::X ? column : row;
             // One pitch beyond the outer line where the list gives one; across a single strip or beside a lone
             // patch, which give no pitch that way, anywhere a gap of up to half a patch on.
             std::vector<double> steps;
@@ -3774,15 +3838,93 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                 if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
                     continue;
                 const cv::Point2d centre(patch.center.x, patch.center.y);
+                const unsigned place = along == Axis::X ? patch.row : patch.column;
+                const bool endsTheStrip = count == 1 && length >= 2 && (place == 0 || place + 1 == length);
+                const cv::Point2d onwards = (place == 0 ? -1.0 : 1.0) * lengthwise;
                 for (const double sign : {-1.0, 1.0}) {
                     if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
                         continue;
                     for (const double step : steps) {
-                        if (isLightPatch(centre + sign * step * ahead, sign * ahead, ground)) {
+                        const cv::Point2d beside = centre + sign * step * ahead;
+                        if (isLightPatch(beside, sign * ahead, ground) ||
+                            (endsTheStrip && endsLikeALightLine(centre, beside, sign * ahead, onwards, along))) {
                             ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
                                    static_cast<unsigned>(along), sign * step, centre.x, centre.y, ground);
                             return true;
                         }
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+/// The distance from `at` along `away`, a unit vector, to the nearest side of `outline` that it meets; none where it
+/// meets none.
+std::optional<double> DistanceToOutline(const cv::Point2d& at, const cv::Point2d& away, const ImageRect& outline)
+{
+    const auto corners = outline.Clockwise();
+    std::optional<double> nearest;
+    for (std::size_t side = 0; side < corners.size(); ++side) {
+        const cv::Point2d from(corners[side].x, corners[side].y);
+        const cv::Point2d to(corners[(side + 1) % corners.size()].x, corners[(side + 1) % corners.size()].y);
+        const cv::Point2d along = to - from;
+        const double turn = away.cross(along);
+        if (std::abs(turn) < 1e-9)
+            continue;
+        const double reach = (from - at).cross(along) / turn;
+        const double share = (from - at).cross(away) / turn;
+        if (reach > 0 && share >= 0 && share <= 1 && (!nearest || reach < *nearest))
+            nearest = reach;
+    }
+    return nearest;
+}
+
+bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, const ImageRect& paper)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    for (const PatchList& list : lists) {
+        // The paper round a list on a slip cut close to it is mostly the scanner's brighter backing, against which
+        // the slip's own paper reads darker: only ink tells print.
+        const auto paperGrey = PaperGrey(scan, list);
+        if (!paperGrey)
+            continue;
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        for (const Axis along : kAxes) {
+            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
+            const double pitch = Coord(list.meanInterval_, along);
+            const double size = Extent(list.patchSize_, along);
+            const double breadth = Extent(list.patchSize_, Other(along));
+            if (count < 2 || pitch <= 0 || size <= 0)
+                continue;
+            const cv::Point2d ahead = along == Axis::X ? row : column;
+            const cv::Point2d across = along == Axis::X ? column : row;
+            // Where the next patch of the line would begin, past the gap and the blur of its edge.
+            const double next = pitch - size / 2 + kPastEdgeBlur;
+            for (const Patch& patch : list.patches_) {
+                const unsigned at = along == Axis::X ? patch.column : patch.row;
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
+                    continue;
+                const cv::Point2d centre(patch.center.x, patch.center.y);
+                for (const double sign : {-1.0, 1.0}) {
+                    if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
+                        continue;
+                    const cv::Point2d away = sign * ahead;
+                    const auto edge = DistanceToOutline(centre, away, paper);
+                    // Only a next patch whose place the paper's edge cuts, with a share of it on the paper.
+                    if (!edge || *edge < next + kLeastCutShare * size || *edge > pitch + size / 2)
+                        continue;
+                    const auto start =
+                        BandGrey(scan, centre, away, next, next + kEdgeBand, across, kEdgeBandReach * breadth);
+                    const auto end = BandGrey(scan, centre, away, *edge - kPastEdgeBlur - kEdgeBand,
+                                              *edge - kPastEdgeBlur, across, kEdgeBandReach * breadth);
+                    if (start && end && *start < *paperGrey - kInkDiff && *end < *paperGrey - kInkDiff) {
+                        ZR_LOG("%s(axis:%u): print from %.1f px to the paper's edge %.1f px beyond (%.1f, %.1f)\n",
+                               __func__, static_cast<unsigned>(along), next, *edge, centre.x, centre.y);
+                        return true;
                     }
                 }
             }

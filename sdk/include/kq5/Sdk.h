@@ -498,8 +498,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      paper lie within 10 levels of each other (a light patch, or a row of them, that a noisy or
 ///                      uneven scan's paper threshold took for paper, which would not be measured; a mark beside a
 ///                      chart is darker; across a strip, the paper is read in the gaps between its patches where it is
-///                      lighter there than round the strip, on which light lines on both sides of it lie); with or
-///                      without one,
+///                      lighter there than round the strip, on which light lines on both sides of it lie; and beside
+///                      either end patch of a strip, a window at most 40 and 6 or more levels darker than the paper
+///                      read just past its far edge, past its end and past the strip's end, where those three lie
+///                      within 10 levels of each other: touching light lines on both sides of a touching strip, or of
+///                      one whose gaps the scanner's blur darkens, make both the paper round it and in its gaps their
+///                      own grey, while a slip of paper round a strip runs on past its ends); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also
@@ -582,13 +586,24 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the scanner's backing; with a definition, the masked scan of a sheet fed to one end of the
 ///                      sensor, where the paper's edge is faint, or a side that the alignment, which finds the paper's
 ///                      edges on its own, found inside the paper at a fall of an uneven scan's gain), and the printed
-///                      patches within the margins it gives would not be measured. With a definition, in RECOG_AUTO,
+///                      patches within the margins it gives would not be measured. Without a definition, 0x00400000
+///                      also when, beyond a grid's first or last column (or row), the paper's found edge cuts the
+///                      place of a next patch, leaving a quarter of it or more on the paper, and print more than 40
+///                      grey levels darker than the paper runs there from past the gap to the edge: a patch of a
+///                      chart that runs off the paper, narrower than the others, which no chart takes in and which
+///                      would not be measured. With a definition, in RECOG_AUTO,
 ///                      0x00400000 also when the alignment found the print of another size than defined (the size
 ///                      mismatch of KQ5_GetPremeasurementError) and a patch of the grid read was left out as beyond
 ///                      the head's reach: the print, larger than its definition, runs on into the margins, and its
 ///                      patches there would not be measured (a print of another size that keeps within them is
 ///                      measured, the error telling the mismatch). In RECOG_DEFINITION the recognition fails so
 ///                      instead (2121; see KQ5_StartPatchRecognition).
+///                      With a definition, in RECOG_AUTO, 0x00400000 also when the alignment found greys other
+///                      than defined under some of its patches (the density mismatch of KQ5_GetPremeasurementError,
+///                      and the warning 0x00004000) and windows of the grid read hold two greys (the warning
+///                      0x00000400): the alignment laid the chart a line or more onto other print beside it, such as
+///                      code bars, where that line's cells would be measured, and the chart's own line at its other
+///                      end would go unmeasured.
 ///                      In RECOG_AUTO, 0x00400000 also when a row or a column of a grid holds a cell beyond the head's
 ///                      reach and a printed patch within it: each chart is measured as a block of rows and columns,
 ///                      so that line would go unmeasured whole, as where a print askew on its paper has a corner cell

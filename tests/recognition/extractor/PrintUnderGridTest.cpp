@@ -912,7 +912,8 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
 
     // Across a strip, which gives no pitch that way: a second row of the given grey below a listed row of three, and
     // beyond that row the paper, or the scanner's bright backing. A tint only a few levels under the paper is taken
-    // where the paper reads alike round the strip and beyond the tint; the backing there is no reading of the paper.
+    // where the paper reads alike round the strip and beyond the tint; the backing there is no reading of the paper,
+    // but the paper past the ends of the tint and of the strip is.
     const struct {
         const char* sheet;
         int below;
@@ -921,7 +922,7 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
     } across[] = {
         {"a row of light patches across a strip", 212, 230, true},
         {"a row of faint ones, 7 levels under the paper", 223, 230, true},
-        {"a row of faint ones before the scanner's backing", 223, 245, false},
+        {"a row of faint ones before the scanner's backing", 223, 245, true},
         {"a row of the paper's white across a strip", 226, 230, false},
         {"bare paper across a strip", 230, 230, false},
     };
@@ -962,6 +963,63 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
     };
     for (const auto& [sheet, grey, slip, found] : flanking)
         EXPECT_EQ(ZR::LeavesOutALightPatch(flanked(grey, slip), {SeparateGrid({1, 2}, {0, 8})}), found) << sheet;
+
+    // Touching rows of one grey on both sides of a listed strip of four touching dark patches: no gap shows the
+    // paper, and the ring round the strip reads the rows. Past their far edges and their ends it shows. A slip of
+    // paper round the strip, more than a pitch wide across it and on the scanner's backing, runs on past the ends.
+    const auto touching = [](int grey, bool slip) {
+        cv::Mat scan = Scan([=](cv::Mat box, int row, int) { box.setTo(row == 1 ? 60 : grey); }, 3, 4);
+        if (slip) {
+            cv::Mat backing(scan.size(), CV_8UC1, cv::Scalar(245));
+            const cv::Rect paper(kLeft - 40, kTop + kSide - 150, 4 * kSide + 80, kSide + 300);
+            scan(paper).copyTo(backing(paper));
+            scan = backing;
+        }
+        return scan;
+    };
+    const struct {
+        const char* sheet;
+        int grey;
+        bool slip;
+        bool found;
+    } touchingRows[] = {
+        {"touching light rows on both sides of a strip", 222, false, true},
+        {"touching rows of the paper's white there", 230, false, false},
+        {"a strip on a slip of paper", 230, true, false},
+    };
+    for (const auto& [sheet, grey, slip, found] : touchingRows)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(touching(grey, slip), {Part({1, 2}, {0, 4})}), found) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsPrintThatThePapersEdgeCutsBeyondTheGrid)
+{
+    // A strip of four touching patches, of which the list holds the first `listed`; the paper's right edge lies `edge`
+    // px past the strip's left end, the scanner's backing beyond it. A slip of paper cut 40 px round the strip has the
+    // backing all round, which the paper round the strip reads.
+    const struct {
+        const char* sheet;
+        int edge;
+        int fourth; // the grey of the fourth patch
+        int listed;
+        bool slip;
+        bool found;
+    } cases[] = {
+        {"the strip's last patch cut by the paper's edge", 3 * kSide + 70, 120, 3, false, true},
+        {"a patch of the paper's white cut there", 3 * kSide + 70, 230, 3, false, false},
+        {"the paper's edge 40 px past the strip's end", 4 * kSide + 40, 120, 4, false, false},
+        {"a strip on a slip of paper cut 40 px round it", 4 * kSide + 40, 120, 4, true, false},
+    };
+    for (const auto& [sheet, edge, fourth, listed, slip, found] : cases) {
+        cv::Mat scan =
+            Scan([=](cv::Mat box, int, int column) { box.setTo(column == 3 ? fourth : 60 + 30 * column); }, 1, 4);
+        const cv::Rect onPaper =
+            slip ? cv::Rect(kLeft - 40, kTop - 40, edge + 40, kSide + 80) : cv::Rect(0, 0, kLeft + edge, scan.rows);
+        cv::Mat backing(scan.size(), CV_8UC1, cv::Scalar(250));
+        scan(onPaper).copyTo(backing(onPaper));
+        scan = backing;
+        const auto paper = ZR::ImageRect::FromCvRect(onPaper);
+        EXPECT_EQ(ZR::RunsOffThePaper(scan, {Part({0, 1}, {0, listed})}, paper), found) << sheet;
+    }
 }
 
 TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)

@@ -1303,6 +1303,38 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return Defined(printed, printed.Tilted(-1.44).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
                      },
                      Expect::RightOrRefused});
+    // The same kind of print in the automatic mode, 3 mm beside a grid of separate patches on a soft scan: the
+    // alignment laid the definition a column to the right, onto the bars, where only three patches' greys disagreed
+    // with it, and the grid read through its mask put a column of cells on the bars and left the chart's first column
+    // unmeasured.
+    cases.push_back(
+        {"DefinedAuto_5x7_patch10p95_gap4p25_codeBars3mmRight_tiltm1p1_shadow_soft", "automatic, defined grid",
+         [] {
+             constexpr unsigned kSeed = 2370292;
+             constexpr double kTilt = -1.1;
+             const double patch = Mm(10.95);
+             const double gap = Mm(4.25);
+             const cv::Point2d at(200, 250);
+             const Chart chart = Chart(5, 7).At(at.x, at.y).Patches(patch).Gaps(gap).Coloured(Palette::Target, kSeed);
+             const cv::Rect2d bars(at.x + 7 * (patch + gap) - gap + Mm(3), at.y, Mm(24), 5 * (patch + gap) - gap);
+             Sheet printed = Sheet(cvCeil(bars.br().x + 200), cvCeil(bars.br().y + kBottom)).With(chart);
+             cv::RNG draw(kSeed);
+             for (double x = bars.x; x < bars.br().x;) {
+                 const double bar = draw.uniform(3, 14);
+                 printed = printed.WithMark({x, bars.y, std::min(bar, bars.br().x - x), bars.height});
+                 x += bar + draw.uniform(3, 14);
+             }
+             Scanner scanning = ScannerNumber(kShadow);
+             scanning.noise = 1.5;
+             scanning.unevenness = 0.015;
+             scanning.blur = 2.1;
+             // Fed to the sensor's right end, 40 px of backing beside the tilted paper.
+             const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
+                                     std::abs(std::sin(kTilt * CV_PI / 180)) * printed.PageSize().height / 2 -
+                                     printed.PageSize().width / 2.0;
+             return Defined(printed, printed.Tilted(kTilt).On(scanning).Seeded(kSeed).OffCentre(atTheEnd), RECOG_AUTO);
+         },
+         Expect::RightOrRefused});
     // Patches of 4.05 mm with gaps of 4.25 mm, under the least patch size: half a pitch off, every gap is bounded by
     // edges as far apart as a patch's, and the definition lay wholly on the paper between its print.
     cases.push_back(
@@ -2416,6 +2448,35 @@ std::vector<SweepCase> OtherPrints()
                                   .Tilted(1.22)
                                   .On(scanning)
                                   .Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
+        // Touching light rows on both sides of a touching strip, printed 13 levels under the paper's white: the paper
+        // round the strip lay on them and no gap showed it, so they read no darker than it; past their far edges and
+        // their ends the paper read 5 to 11 levels lighter than they, and they went unmeasured.
+        {"Paper_uneven6pc_lightRowsTouchingAStrip_patch11p65_gap0_3x11_tilt1p11_bright",
+         "grid, tinted paper or soft scan",
+         [] {
+             constexpr unsigned kSeed = 2170060;
+             Chart chart = GridAtTopLeft(3, 11, Mm(11.65), 0, Palette::Target, kSeed);
+             for (int column = 0; column < 11; ++column)
+                 chart = chart.Painted(0, column, sim::Rgb::Grey(242)).Painted(2, column, sim::Rgb::Grey(242));
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 3.5;
+             scanning.unevenness = 0.06;
+             return Automatic(SheetFor(3, 11, Mm(11.65), 0).With(chart).Tilted(1.11).On(scanning).Seeded(kSeed));
+         },
+         Expect::RightOrRefused},
+        // A strip longer than the paper leaves beside it: the paper's right edge cuts its last patch, leaving 8.5 mm
+        // of the 14.2 on the paper, too narrow to be taken for a patch, and the other nine were measured as success.
+        {"PaperEdge_cutsTheLastPatch_1x10_patch14p2_gap0p25_tilt1p29_bright", "grid, cut by the paper's edge",
+         [] {
+             constexpr unsigned kSeed = 2199057;
+             Scanner scanning = Scanner::BrightBacking();
+             scanning.noise = 5;
+             scanning.unevenness = 0.1;
+             const Chart chart =
+                 Chart(1, 10).At(134, 400).Patches(Mm(14.2)).Gaps(Mm(0.25)).Coloured(Palette::Target, kSeed);
+             return Automatic(Sheet(1772, 2362).With(chart).Tilted(1.29).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
         {"Paper_blur1p8_patch12_gap2p5_5x10_tiltm1_bright", "grid, tinted paper or soft scan",
@@ -3970,6 +4031,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
      Verdict::Refused},
     // A gapless chart slid along its edgeless rows onto code bars beside it: some aligned patches lie on two greys.
     {"Defined_ramps_4x7_patch14p15_gap0_codeBars3p5mmRight_tiltm1p44_bright", Verdict::Refused},
+    // A grid laid a column onto code bars beside it: some aligned greys disagree, and cells lie on two greys.
+    {"DefinedAuto_5x7_patch10p95_gap4p25_codeBars3mmRight_tiltm1p1_shadow_soft", Verdict::Refused},
     // Patches smaller than the least size, with gaps as wide: the definition laid half a pitch off, on bare paper.
     {"Defined_11x13_patch4p05_gap4p25_halfPitchOffOnPaper_tiltm1p14_shadow", Verdict::Refused},
     {"DefinedAuto_10x5_patch7p4_gaps1p25x4p75_paperEdgeOnMaskedScan_uneven13pc_atSensorEnd_tilt1p46_bright",
@@ -4089,6 +4152,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Light patches a few levels under the paper, which reads alike round the strip and just beyond them.
     {"Paper_uneven11pc_lightColumnBesideAStrip_patch9p45_gap0_4x2_tilt0p73_shadow", Verdict::Refused},
     {"Paper_uneven4pc_lightEndOfAStrip_patch14p5_gap2p25_1x6_tilt1p22_shadow", Verdict::Refused},
+    // Touching light rows on both sides of a touching strip, whose ring and gaps lie on them.
+    {"Paper_uneven6pc_lightRowsTouchingAStrip_patch11p65_gap0_3x11_tilt1p11_bright", Verdict::Refused},
+    // The paper's edge cuts the last patch of a strip, which no chart takes in.
+    {"PaperEdge_cutsTheLastPatch_1x10_patch14p2_gap0p25_tilt1p29_bright", Verdict::Refused},
     // A bar beside the chart, narrower than its patches, drew its grid out by a line of cells that hold the bar's edge,
     // or the bar alone.
     {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
