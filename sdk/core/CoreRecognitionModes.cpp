@@ -327,8 +327,10 @@ void CVelmarchCore::judgeAgainstPrint()
         missed |= ZR::StrayFromAlignedPitch(m_pPatchExtractor->cisPatchLists_, *m_tMatchingResult.alignedPatchLists);
     // Where the alignment found other tones than defined under some of its patches, and windows of the grid read hold
     // two greys, as code bars or text do, the alignment laid the chart a line or more onto the print beside it: that
-    // line would be measured on that print, and the chart's own line at its other end would go unmeasured.
-    const bool densityOff = (m_warn_confidence & ZR::ConfidenceFlag::kTmDensityMismatchWarning) != 0;
+    // line would be measured on that print, and the chart's own line at its other end would go unmeasured. A repeat
+    // starts from no warnings of its own, and takes the alignment's from the one kept.
+    const ConfidenceFlags alignmentWarnings = m_warn_confidence | m_tMatchingResult.confidence;
+    const bool densityOff = (alignmentWarnings & ZR::ConfidenceFlag::kTmDensityMismatchWarning) != 0;
     if (densityOff && (m_confidence & ZR::ConfidenceFlag::kNotSolidColorWarning) != 0)
         missed |= ZR::ConfidenceFlag::kPatchCountMismatchError;
     SDKLOG_printf("%s: the grid against the unmasked print -> 0x%08X\n", __func__, missed);

@@ -391,9 +391,13 @@ TEST(Recognition, RaisesTheErrorBitWhereTheAlignmentLaidTheChartOntoCodeBarsBesi
         Host host;
         ASSERT_TRUE(host.Feed(Fed(scanned)));
         ASSERT_TRUE(host.Capture());
-        ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
-        EXPECT_EQ(Error(), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
-        EXPECT_EQ((Confidence() & kUnmeasuredPatchesBit) != 0, refused);
+        // A repeat reads the grid through the alignment kept from the first request, and comes to its verdict.
+        for (const bool repeated : {false, true}) {
+            SCOPED_TRACE(repeated ? "repeated" : "first request");
+            ASSERT_TRUE(Recognise(host, RECOG_AUTO, defined, Given::Colours));
+            EXPECT_EQ(Error(), PREMEASURE_W_DEFDATA_DENSITY_MISMATCH);
+            EXPECT_EQ((Confidence() & kUnmeasuredPatchesBit) != 0, refused);
+        }
         if (!refused) {
             ASSERT_TRUE(host.Measure());
             EXPECT_TRUE(host.ReadsColours(scanned.Patches()));

@@ -581,11 +581,25 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
         }
         return sum < 9 * (bar.paper - kPrintContrast);
     };
+    // The bar's own ends, along its middle: a spacer may overhang the line's outer cells by a pixel or two, and the
+    // grid may lie a few pixels off its print, so that one end of the bar runs on a little past the line's end. A bar
+    // that runs on by half a gap or more is a frame's side or other print, whose run beyond the line counts.
+    const auto barEnd = [&](double towards) {
+        const double barMiddle = (bar.nearSide + bar.farSide) / 2;
+        for (double at = lineEnd; at <= lineEnd + gap / 2; at += 1) {
+            const cv::Point2d point = middle + along * (towards * at) + outward * barMiddle;
+            if (!isPrint(ZR::RoundToInt(point.x), ZR::RoundToInt(point.y)))
+                return std::max(lineEnd, at - 1) + kBarMargin;
+        }
+        return lineEnd + kBarMargin;
+    };
+    const double barStart = -barEnd(-1);
+    const double barStop = barEnd(1);
     int print = 0;
     for (double offset = from + kBarMargin; offset <= bar.farSide + pitch / 2; offset += 1) {
         const bool besideTheBar = offset >= bar.nearSide - kBarMargin && offset <= bar.farSide + kBarMargin;
         for (double at = -(lineEnd + gap); at <= lineEnd + gap; at += 1) {
-            if (besideTheBar && std::abs(at) <= lineEnd + kBarMargin)
+            if (besideTheBar && at >= barStart && at <= barStop)
                 continue;
             const cv::Point2d point = middle + along * at + outward * offset;
             if (isPrint(ZR::RoundToInt(point.x), ZR::RoundToInt(point.y)))

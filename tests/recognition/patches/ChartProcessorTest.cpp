@@ -204,7 +204,7 @@ TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondT
     // Five printed rows of patches of 80 px, 20 px apart, the first bar ending the print; beyond it bars at a spacer's
     // place, standing apart from the print, with paper-white cells between them that no line was laid over. A strip
     // target's end bar lies one cell beyond its last spacer too, with the corner mark at its end. A noisy scan's
-    // darkest pixels are no mark.
+    // darkest pixels are no mark, nor is the bar's own end where it runs on past the grid's line.
     const struct {
         const char* name;
         std::vector<int> barsBeyond;
@@ -215,6 +215,7 @@ TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondT
         {"two paper-white rows between bars", {350, 250}, {}, 0, kPatchCountMismatchError},
         {"one, its far bar standing alone", {350}, {}, 0, kPatchCountMismatchError},
         {"one, its far bar standing alone on a noisy scan", {350}, {}, 6, kPatchCountMismatchError},
+        {"one, its far bar alone but past the line's end", {350}, {{945, 346, 12, 9}}, 0, kPatchCountMismatchError},
         {"one, a corner mark beyond the bar's end", {350}, {{455, 300, 5, 50}, {455, 300, 45, 5}}, 0, 0},
         {"one, a corner mark's stroke before the bar's end", {350}, {{455, 320, 5, 30}}, 0, 0},
         {"one, a thin stroke before the bar's end on a noisy scan", {350}, {{455, 320, 1, 30}}, 6, 0},

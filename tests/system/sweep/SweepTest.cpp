@@ -589,6 +589,16 @@ std::vector<SweepCase> PrinterTargets()
                                        Given::Nothing);
                      },
                      kMayRefuse});
+    // Noisier and tilted the other way: the grid lay a few pixels off its print, and the bar's own end, running on past
+    // the line's end, passed for a mark beside it.
+    cases.push_back({"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noise6_Tiltm0p9", "printtarg 41",
+                     [] {
+                         Scanner noisy = Scanner::ShadowLine();
+                         noisy.noise = 6;
+                         return Target("-d3 -R -f19", "-i41 -h -a1.29 -L -R75918 -p190x250", -0.9, noisy,
+                                       Given::Nothing);
+                     },
+                     kMayRefuse});
     return cases;
 }
 
@@ -3915,6 +3925,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_TwoStrips", Verdict::Refused},
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart", Verdict::Refused},
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", Verdict::Refused},
+    {"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noise6_Tiltm0p9", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
