@@ -951,18 +951,23 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
         }
         return scan;
     };
-    const struct {
+    struct Flanking {
         const char* sheet;
         int grey;
         bool slip;
         bool found;
-    } flanking[] = {
-        {"light rows on both sides of a strip", 216, false, true},
-        {"rows of the paper's white on both sides of a strip", 226, false, false},
-        {"a strip on a slip of paper", 230, true, false},
     };
-    for (const auto& [sheet, grey, slip, found] : flanking)
-        EXPECT_EQ(ZR::LeavesOutALightPatch(flanked(grey, slip), {SeparateGrid({1, 2}, {0, 8})}), found) << sheet;
+    const auto expectFlanking = [](const auto& scanOf, const ZR::PatchList& strip,
+                                   std::initializer_list<Flanking> cases) {
+        for (const auto& [sheet, grey, slip, found] : cases)
+            EXPECT_EQ(ZR::LeavesOutALightPatch(scanOf(grey, slip), {strip}), found) << sheet;
+    };
+    expectFlanking(flanked, SeparateGrid({1, 2}, {0, 8}),
+                   {
+                       {"light rows on both sides of a strip", 216, false, true},
+                       {"rows of the paper's white on both sides of a strip", 226, false, false},
+                       {"a strip on a slip of paper", 230, true, false},
+                   });
 
     // Touching rows of one grey on both sides of a listed strip of four touching dark patches: no gap shows the
     // paper, and the ring round the strip reads the rows. Past their far edges and their ends it shows. A slip of
@@ -977,18 +982,12 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
         }
         return scan;
     };
-    const struct {
-        const char* sheet;
-        int grey;
-        bool slip;
-        bool found;
-    } touchingRows[] = {
-        {"touching light rows on both sides of a strip", 222, false, true},
-        {"touching rows of the paper's white there", 230, false, false},
-        {"a strip on a slip of paper", 230, true, false},
-    };
-    for (const auto& [sheet, grey, slip, found] : touchingRows)
-        EXPECT_EQ(ZR::LeavesOutALightPatch(touching(grey, slip), {Part({1, 2}, {0, 4})}), found) << sheet;
+    expectFlanking(touching, Part({1, 2}, {0, 4}),
+                   {
+                       {"touching light rows on both sides of a strip", 222, false, true},
+                       {"touching rows of the paper's white there", 230, false, false},
+                       {"a strip on a slip of paper", 230, true, false},
+                   });
 }
 
 TEST(PrintUnderGrid, FindsPrintThatThePapersEdgeCutsBeyondTheGrid)
