@@ -3126,6 +3126,14 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
         }
         EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list), expected) << name;
     }
+    // Two dark patches at opposite corners, in other rows and columns, show fewer offsets than a plane has terms.
+    const cv::Mat corners = Scan(
+        [&](cv::Mat box, int row, int column) {
+            if (row == column && row != 1)
+                box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(60);
+        },
+        3, 3);
+    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(corners, GappedGrid(kGap, 3, 3))) << "two dark corner patches";
     EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(cv::Mat(), Grid()));
 }
 
