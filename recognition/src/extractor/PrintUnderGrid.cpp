@@ -2295,7 +2295,9 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
 /// on something else at one end. With a definition, the chart is cut from a scan masked round its areas, and a border
 /// of the mask that runs a little askew beside a patch's edge can take its place. Without one, an edge of a narrow gap
 /// can be laid across pieces of both its sides. Given the paper's grey, cells of bare paper are left out: the grid
-/// fills a short line up to the others with them, placed by that line's own short edge.
+/// fills a short line up to the others with them, placed by that line's own short edge. A line of too few printed
+/// patches to give a slope of their own is judged by all its cells: its edges showed only beside those few, and where
+/// the bars between the rows held its bare cells to the slope that they gave, those cells drift off the lattice.
 bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const GreyGrid* grid = nullptr,
                         std::optional<int> paper = std::nullopt)
 {
@@ -2309,13 +2311,17 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
     };
     std::vector<std::pair<double, double>> lines;
     for (unsigned index = 0; index < count; ++index) {
-        std::vector<cv::Point2d> points;
+        std::vector<cv::Point2d> printed;
+        std::vector<cv::Point2d> cells;
         for (const Patch& patch : list.patches_) {
-            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) &&
-                (alongX ? patch.row : patch.column) == index && !isBare(patch))
-                points.emplace_back(alongX ? patch.center.x : patch.center.y, alongX ? patch.center.y : patch.center.x);
+            if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (alongX ? patch.row : patch.column) != index)
+                continue;
+            const cv::Point2d point(alongX ? patch.center.x : patch.center.y, alongX ? patch.center.y : patch.center.x);
+            cells.push_back(point);
+            if (!isBare(patch))
+                printed.push_back(point);
         }
-        if (const auto line = SlopeAndSpan(points))
+        if (const auto line = SlopeAndSpan(printed.size() < kFewestLeaningPatches ? cells : printed))
             lines.push_back(*line);
     }
     if (lines.size() < kFewestLeaningPatches)

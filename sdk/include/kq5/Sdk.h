@@ -360,8 +360,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      or a mark printed in the middle of every patch does not cross it, and does not count,
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
-///                      (0.25 mm) without one, cells of bare paper left out (an edge of a narrow gap laid across
-///                      pieces of both its sides), or when, with or without one, a column, or row, of three or more
+///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches
+///                      remain (an edge of a narrow gap laid across pieces of both its sides; a short column whose
+///                      bare cells, held by dark bars between the rows, kept the slope of its few patches' edges),
+///                      or when, with or without one, a column, or row, of three or more
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
 ///                      column of few rows that took such a line for one side); with a definition in RECOG_AUTO, a
 ///                      grid of at least five rows and five columns that these two bits alone refuse is first laid on

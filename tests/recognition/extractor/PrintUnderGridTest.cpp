@@ -1497,7 +1497,8 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
         double lean; // in pixels from one end of the line to the other
         ConfidenceFlags defined;
         ConfidenceFlags automatic;
-        bool bareEnd = false; // the last row ends in two cells of bare paper, which lean
+        bool bareEnd = false;    // the last row ends in two cells of bare paper, which lean
+        bool bareColumn = false; // the last column is bare paper below its first two patches, and those cells lean
     } cases[] = {
         {"parallel", true, 0, 0, 0},
         {"a row a little askew", true, 1.5, 0, 0},
@@ -1510,11 +1511,17 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
         {"a column leaning further", false, -5, kPatchWidthDeviationError, kPatchWidthDeviationError},
         {"a short last row, filled up with cells of bare paper that lean", true, 3.5, kPatchHeightDeviationError, 0,
          true},
+        // Two printed patches give the column no slope of their own; its bare cells went on at the slope of their
+        // edges.
+        {"a column of two patches whose bare cells lean", false, 5, kPatchWidthDeviationError,
+         kPatchWidthDeviationError, false, true},
+        {"a column of two patches whose bare cells lean a little", false, 1.5, 0, 0, false, true},
     };
-    for (const auto& [grid, row, lean, defined, automatic, bareEnd] : cases) {
+    for (const auto& [grid, row, lean, defined, automatic, bareEnd, bareColumn] : cases) {
         const cv::Mat scan = Scan(
-            [bare = bareEnd](cv::Mat box, int r, int c) {
-                if (bare && r == kManyRows - 1 && c >= kManyColumns - 2)
+            [bare = bareEnd, bareTail = bareColumn](cv::Mat box, int r, int c) {
+                if ((bare && r == kManyRows - 1 && c >= kManyColumns - 2) ||
+                    (bareTail && c == kManyColumns - 1 && r >= 2))
                     box.setTo(kPaper);
                 else
                     Steps(1, 0)(box, r, c);
@@ -1526,7 +1533,9 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
                 patch.center.y += lean * (patch.column - kManyColumns + 3) / 2.0;
             else if (!bareEnd && row && patch.row == 2)
                 patch.center.y += lean * (patch.column / (kManyColumns - 1.0) - 0.5);
-            if (!row && patch.column == 1)
+            if (bareColumn && patch.column == kManyColumns - 1 && patch.row >= 2)
+                patch.center.x += lean * (patch.row - 1) / 2.0;
+            else if (!bareColumn && !row && patch.column == 1)
                 patch.center.x += lean * (patch.row / (kManyRows - 1.0) - 0.5);
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, defined) << grid;

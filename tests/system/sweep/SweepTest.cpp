@@ -599,6 +599,19 @@ std::vector<SweepCase> PrinterTargets()
                                        Given::Nothing);
                      },
                      kMayRefuse});
+    // Tone ramps with dark bars between the rows, whose last column is paper white from its fourth row down: that
+    // column took its slope from the few patches whose right side shows, and its white cells, held by the bars that
+    // run through them, were measured up to 13 px off their places as success.
+    cases.push_back({"Target_i1_ToneRamps_WhiteTail_Noisy", "tone ramps",
+                     [] {
+                         Scanner noisy = Scanner::ShadowLine();
+                         noisy.noise = 5.5;
+                         noisy.blur = 1.3;
+                         Prepared setup = Target("-d2 -f0 -s7 -g8", "-ii1 -r -p150x200", 0.94, noisy, Given::Nothing);
+                         setup.sheet = setup.sheet.Seeded(4190148);
+                         return setup;
+                     },
+                     kMayRefuse});
     return cases;
 }
 
@@ -3926,6 +3939,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart", Verdict::Refused},
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", Verdict::Refused},
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noise6_Tiltm0p9", Verdict::Refused},
+    // A column paper white below its first few rows: its slope is only that of its few patches' edges.
+    {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
