@@ -3383,6 +3383,18 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     const auto isFoundLineByLine = [&](std::size_t index) {
         return lists[index].rows_ == 1 || lists[index].cols_ == 1;
     };
+    // The patches of lists `one` and `other` are of one size, as those of one print are.
+    const auto sameSize = [&](std::size_t one, std::size_t other) {
+        const cv::Size2f a = lists[one].patchSize_;
+        const cv::Size2f b = lists[other].patchSize_;
+        return std::abs(a.width - b.width) <= kLatticeSizeShare * std::max(a.width, b.width) &&
+               std::abs(a.height - b.height) <= kLatticeSizeShare * std::max(a.height, b.height);
+    };
+    // The step from `from` to `to` is not `pitch`, or there is no `to` and the step is taken as it.
+    const auto differ = [](const MeasuredCentre* from, const MeasuredCentre* to, double pitch) {
+        const double length = to ? cv::norm(to->at - from->at) : pitch;
+        return std::abs(length - pitch) > kSameGridShare * std::max(length, pitch);
+    };
     // The line through `beside` and `besideNext` neighbours the one of `first`: lines of one grid lie within
     // kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of
     // their own, may stand further apart than their patches' size, their gaps as wide as they like; among them the
@@ -3400,12 +3412,6 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             return true;
         // Further apart, only lines of patches of one size, as of one print: the patches of a strip, each a line across
         // it, and separate ones of twice their size beside it show such a lattice too.
-        const auto sameSize = [&](std::size_t one, std::size_t other) {
-            const cv::Size2f a = lists[one].patchSize_;
-            const cv::Size2f b = lists[other].patchSize_;
-            return std::abs(a.width - b.width) <= kLatticeSizeShare * std::max(a.width, b.width) &&
-                   std::abs(a.height - b.height) <= kLatticeSizeShare * std::max(a.height, b.height);
-        };
         return apart <= kMostLatticeRatio * step && step <= kMostLatticeRatio * apart &&
                sameSize(first.list, beside.list) && sameSize(first.list, besideNext.list);
     };
@@ -3447,10 +3453,6 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 // beside at another pitch than the next line across, on either side, or a step along it other than
                 // the steps before and after, is another chart's, which may begin elsewhere.
                 if (fromStart && !isSeparatePatch(first.list)) {
-                    const auto differ = [](const MeasuredCentre* from, const MeasuredCentre* to, double pitch) {
-                        const double length = to ? cv::norm(to->at - from->at) : pitch;
-                        return std::abs(length - pitch) > kSameGridShare * std::max(length, pitch);
-                    };
                     const double apart = cv::norm(beside->at - first.at);
                     const double pitch = cv::norm(besideNext->at - beside->at);
                     if (differ(&first, nextAlong(first.at, -across, ahead, breadth / 2, reach), apart) ||
@@ -3489,8 +3491,19 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 if (!runsOn && isPaper(list, first.at + step)) {
                     pastEnds.push_back(first.at + step);
                     unfilledStart = unfilledStart || (fromStart && !isSeparatePatch(first.list));
-                    if (fills && isSeparatePatch(first.list))
-                        fillShortLine(*fills, first, step, shift);
+                    // Cells are filled only from a line of this one's print: patches of its size at its own step,
+                    // where it shows one. Another chart's last line a few millimetres aside may run on at its own
+                    // pitch, and cells laid at that pitch would land on paper beyond this line.
+                    if (fills && isSeparatePatch(first.list) && sameSize(first.list, beside->list) &&
+                        sameSize(first.list, besideNext->list)) {
+                        // The line's own step is the one back to a separate patch of its size. Print behind it of
+                        // another size, as a larger chart in line a few millimetres on, is another chart's, and a
+                        // line of one patch shows no step of its own.
+                        const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
+                        const bool ownBack = back && isSeparatePatch(back->list) && sameSize(first.list, back->list);
+                        if (!differ(&first, ownBack ? back : nullptr, cv::norm(step)))
+                            fillShortLine(*fills, first, step, shift);
+                    }
                 }
             }
         }

@@ -1,7 +1,8 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, also in rows found one by one and
 // each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
 // a strip set aside over a grid that ends early, with print beyond it,
-// cells left out of charts of one grid, patches of ink left out beyond a grid's outer line, lines of one grid whose
+// cells left out of charts of one grid (a short line of separate patches filled up only from a line of its own print),
+// patches of ink left out beyond a grid's outer line, lines of one grid whose
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
@@ -1433,6 +1434,79 @@ ZR::PatchList Laid(int rows, int columns, cv::Size2d size, cv::Point2d pitch, cv
     list.patchSize_ = cv::Size2f(static_cast<float>(size.width), static_cast<float>(size.height));
     list.meanInterval_ = {static_cast<float>(pitch.x), static_cast<float>(pitch.y)};
     return list;
+}
+
+TEST(PrintUnderGrid, FillsAShortLineOnlyFromALineOfItsOwnPrint)
+{
+    // Separate patches: a chart of 2 rows of 6 patches 146 px wide at a 185.25 px pitch, and above it another chart of
+    // 2 rows of 7 patches of `size` px at a `pitch` px step, whose last row's sixth patch lies 26.8 px aside of the
+    // first row's end and whose seventh beyond it, over the paper. Only a row of the chart's own size and step fills
+    // that first row up; another's would lay a cell on the paper a step of its own beyond the row.
+    constexpr double kChartSide = 146;
+    constexpr double kChartPitch = 185.25;
+    const cv::Point2d rowEnd(1046.25, 612);
+    const cv::Point2d besideEnd(1019.5, 401);
+    const struct {
+        const char* sheet;
+        double size;
+        double pitch;
+        bool filled;
+    } cases[] = {
+        {"a row of the chart's patches", kChartSide, kChartPitch, true},
+        {"another chart's smaller patches at a shorter step", 102, 159.3, false},
+        {"patches of the chart's size at a shorter step", kChartSide, 159.3, false},
+        {"smaller patches at the chart's step", 102, kChartPitch, false},
+    };
+    for (const auto& [sheet, size, pitch, filled] : cases) {
+        cv::Mat image(950, 1400, CV_8UC1, cv::Scalar(230));
+        std::vector<ZR::PatchList> lists;
+        const auto lay = [&](cv::Point2d middle, double side, int tone) {
+            const cv::Point2d corner = middle - cv::Point2d(side / 2, side / 2);
+            image(cv::Rect(cv::Rect2d(corner.x, corner.y, side, side))).setTo(tone);
+            lists.push_back(Laid(1, 1, {side, side}, {side, side}, corner));
+        };
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 7; ++column)
+                lay(besideEnd + cv::Point2d((column - 5) * pitch, (row - 1) * pitch), size,
+                    40 + 12 * column + 40 * row);
+        }
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 6; ++column)
+                lay(rowEnd + cv::Point2d((column - 5) * kChartPitch, row * kChartPitch), kChartSide,
+                    50 + 10 * column + 60 * row);
+        }
+        EXPECT_FALSE(ZR::LeavesOutPaperCell(image, lists)) << sheet;
+        const std::vector<ZR::ShortLineCell> cells = ZR::CellsFillingShortLine(image, lists);
+        const cv::Point2d pastEnd = rowEnd + cv::Point2d(pitch, 0);
+        const bool fillsPastEnd = std::ranges::any_of(
+            cells, [&](const ZR::ShortLineCell& cell) { return cv::norm(cell.at - pastEnd) < kChartSide / 2; });
+        EXPECT_EQ(fillsPastEnd, filled) << sheet;
+        EXPECT_EQ(cells.size(), filled ? 1U : 0U) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, FillsAShortLineOfOnePatchInLineWithALargerChart)
+{
+    // Separate patches of 100 px at a 140 px pitch, a row of three above a row of one, and a gapless chart of 160 px
+    // patches 230 px behind that one patch, in line with its row. The short row shows no step of its own: the chart's
+    // patch behind it is another print, and both its lacking cells are filled from the row above.
+    cv::Mat image(800, 1200, CV_8UC1, cv::Scalar(230));
+    std::vector<ZR::PatchList> lists;
+    const auto lay = [&](int rows, int columns, cv::Point2d corner, double side, int tone) {
+        image(cv::Rect(cv::Rect2d(corner.x, corner.y, columns * side, rows * side))).setTo(tone);
+        lists.push_back(Laid(rows, columns, {side, side}, {side, side}, corner));
+    };
+    lay(2, 2, {100, 360}, 160, 70);
+    for (const cv::Point2d& middle : {cv::Point2d(700, 300), {840, 300}, {980, 300}, {700, 440}})
+        lay(1, 1, middle - cv::Point2d(50, 50), 100, 60 + static_cast<int>(middle.x / 20));
+    EXPECT_FALSE(ZR::LeavesOutPaperCell(image, lists));
+    const std::vector<ZR::ShortLineCell> cells = ZR::CellsFillingShortLine(image, lists);
+    ASSERT_EQ(cells.size(), 2U);
+    for (const cv::Point2d& lacking : {cv::Point2d(840, 440), {980, 440}}) {
+        EXPECT_TRUE(std::ranges::any_of(cells, [&](const ZR::ShortLineCell& cell) {
+            return cv::norm(cell.at - lacking) < 20;
+        })) << lacking;
+    }
 }
 
 TEST(PrintUnderGrid, FindsALonePatchThatTwoOfTheChartInItsLinePrintAsOne)

@@ -3559,7 +3559,50 @@ std::vector<SweepCase> WhiteInSeparatePatches()
                           cvCeil(kTop + 4 * Mm(11.75 + 2.7) - Mm(2.7) + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kShadow)).Seeded(76038));
     };
-    return {{"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
+    // Three charts of separate patches one below another, the middle one 10.5 mm to the right: the last row of the
+    // middle one, of smaller patches at a shorter step, lies 7.25 mm above the lowest one's first row and runs on past
+    // its end, its sixth patch 2.35 mm aside of that row's last. The lowest chart's first row was taken for a short
+    // line beside it and filled up with a cell a step of the middle chart beyond its end, on bare paper.
+    const auto threeBelow = [] {
+        const Chart top = Chart(2, 7).At(kLeft, kTop).Patches(Mm(7.7)).Gaps(Mm(1.5)).Coloured(Palette::Target, 4195305);
+        const double middleTop = kTop + 2 * Mm(7.7 + 1.5) - Mm(1.5) + Mm(15);
+        const Chart middle = Chart(3, 7)
+                                 .At(kLeft + Mm(10.5), middleTop)
+                                 .Patches(Mm(8.75))
+                                 .Gaps(Mm(4.75))
+                                 .Coloured(Palette::Distinct, 4195805);
+        const double lowTop = middleTop + 3 * Mm(8.75 + 4.75) - Mm(4.75) + Mm(7.25);
+        const Chart low =
+            Chart(4, 6).At(kLeft, lowTop).Patches(Mm(12.45)).Gaps(Mm(3.25)).Coloured(Palette::Distinct, 4196305);
+        const Sheet sheet(cvCeil(2 * kLeft + Mm(10.5) + 7 * Mm(8.75 + 4.75) - Mm(4.75)),
+                          cvCeil(lowTop + 4 * Mm(12.45 + 3.25) - Mm(3.25) + kBottom));
+        Scanner scanning = ScannerNumber(kBright);
+        scanning.noise = 4;
+        scanning.unevenness = 0.07;
+        return Automatic(sheet.With(top).With(middle).With(low).Tilted(0.16).On(scanning).Seeded(4195305));
+    };
+    // Separate patches in three rows of two, the first two of the second column of the paper's white, 18 mm above a
+    // gapless chart whose second column lies in line with theirs. That column's one patch has the chart's patch behind
+    // it, another print's: taken for a step of its own, it left the column unfilled and a white patch unmeasured.
+    const auto overGapless = [] {
+        const Chart separate = Chart(3, 2)
+                                   .At(kLeft, kTop)
+                                   .Patches(Mm(8))
+                                   .Gaps(Mm(5.75))
+                                   .Coloured(Palette::Target, 52070)
+                                   .Painted(0, 1, sim::kPaperWhite)
+                                   .Painted(1, 1, sim::kPaperWhite);
+        const double below = kTop + 3 * Mm(8 + 5.75) - Mm(5.75) + Mm(18);
+        const Chart gapless = Chart(3, 5).At(kLeft, below).Patches(Mm(11.65)).Coloured(Palette::Target, 52071);
+        const Sheet sheet(cvCeil(2 * kLeft + 5 * Mm(11.65)), cvCeil(below + 3 * Mm(11.65) + kBottom));
+        return Automatic(sheet.With(separate).With(gapless).Tilted(0.15).On(ScannerNumber(kBright)).Seeded(52070));
+    };
+    return {{"SeparatePatches_3x2_patch8_gap5p75_whiteColumnStart_18mm_above_3x5_patch11p65_gapless_tilt0p15_bright",
+             "separate patches beside a chart", overGapless},
+            {"ThreeCharts_2x7_patch7p7_gap1p5_15mm_above_3x7_patch8p75_gap4p75_10p5mmRight_7p25mm_above_4x6_patch12p45_"
+             "gap3p25_tilt0p16_bright",
+             "separate patches beside a chart", threeBelow},
+            {"WhiteInSeparatePatches_6x1_patch15p15_gap3p45_tiltm0p95_bright", "separate patches, white among them",
              strip, Expect::RightOrRefused},
             {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright",
              "separate patches, white among them", whiteMiddle, Expect::RightOrRefused},
