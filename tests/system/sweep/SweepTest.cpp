@@ -925,6 +925,29 @@ std::vector<SweepCase> DefinedSoftPictureOfPaleRows()
              Expect::RightOrRefused}};
 }
 
+/// A gapless 2 x 6 chart of one grey, defined by its picture softened by a pixel, on a noisy scan. No edge shows
+/// between its patches, so the chart's outline alone places it: the alignment settled turned by 0.9 degrees, its last
+/// column 3.9 px off, as success.
+std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
+{
+    return {{"DefinedSoftPicture_oneGrey_2x6_patch6p8_tiltm0p05_shadow_noisy", "definition mode, soft picture",
+             [] {
+                 const double patch = Mm(6.8);
+                 const Chart chart = Chart(2, 6).At(kLeft, kTop).Patches(patch).Gaps(0).Painted(sim::Rgb::Grey(127));
+                 const Sheet printed = SheetFor(2, 6, patch, 0).With(chart);
+                 Scanner scanning = Scanner::ShadowLine();
+                 scanning.noise = 2.5;
+                 scanning.unevenness = 0.025;
+                 auto definition = std::make_shared<sim::Definition>(printed);
+                 Prepared setup = Automatic(printed.Tilted(-0.05).On(scanning).Seeded(2120094));
+                 setup.mode = RECOG_DEFINITION;
+                 setup.chart = definition->CoordinateWithSoftImage();
+                 setup.keepAlive = definition;
+                 return setup;
+             },
+             Expect::RightOrRefused}};
+}
+
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
 /// picture; stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
 /// for in the definition mode after the automatic mode; and stripes about a patch wide under a chart of one row.
@@ -3829,6 +3852,7 @@ std::vector<SweepCase> AllCases()
                       DefinedStripes(),
                       DefinedPaleRamps(),
                       DefinedSoftPictureOfPaleRows(),
+                      DefinedSoftPictureOfOneGrey(),
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
@@ -3915,6 +3939,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedPaleRamp_5x1_patch7p4_tiltm0p1_bright_byPicture", Verdict::Refused},
     // Its dark rows' edges, carried over to the paper-white row, put that row 6.8 px off.
     {"DefinedSoftPicture_paleRows_5x5_patch9p8_tilt0p77_shadow_noisy", Verdict::Refused},
+    // Only its outline shows edges, which carried over the chart put its last column 3.9 px off.
+    {"DefinedSoftPicture_oneGrey_2x6_patch6p8_tiltm0p05_shadow_noisy", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
