@@ -151,6 +151,10 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// patches that show edges along an axis lie in one line, the turn that the other axis shows carries over. The scan is
 /// 8-bit grey, in the list's coordinates.
 bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
+/// True when no valid patch of a list lies on solid print more than 10 grey levels darker than the paper round the
+/// list: none shows printed edges of its own, and nothing in the scan tells where the list lies on its print. The scan
+/// is 8-bit grey, in the list's coordinates.
+bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
 /// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch

@@ -4221,6 +4221,26 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
     return largest > kPatchOffCentre;
 }
 
+bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    int faint = 0;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+            continue;
+        if (ShowsItsOwnEdges(scan, list, patch, *paper))
+            return false;
+        ++faint;
+    }
+    ZR_LOG("%s: none of %d patches is more than %d levels darker than the paper's %d\n", __func__, faint, kFaintInk,
+           *paper);
+    return faint > 0;
+}
+
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)

@@ -246,7 +246,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          edges, and the alignment can settle turned or stretched about the darker patches that do, which then pass
 ///          the checks below while the light ones lie farther off. An outer patch counts its edge against the paper
 ///          alone, half the printed size from its middle, so that a gapless chart of one grey or of a faint ramp,
-///          whose patches show no edges between them, is judged by its outline. But when most
+///          whose patches show no edges between them, is judged by its outline. It fails so too where, defined by a
+///          grey picture, no aligned patch lies on print more than 10 grey levels darker than the paper: such patches
+///          show no edges to judge the alignment by, and a grey picture's match leaves its vertical scale at the rough
+///          search's step. But when most
 ///          of the aligned patches lie on print that is not of one grey (stripes, text), whose mean may pass the
 ///          density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in RECOG_DEFINITION it fails
 ///          so too when both printed edges of an aligned patch, or the outer edges of two touching neighbours, put it

@@ -3182,6 +3182,28 @@ TEST(PrintUnderGrid, CarriesTheOutlineOfAGaplessChartOfOneGreyOverIt)
     }
 }
 
+TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
+{
+    // A ramp from the paper's white: only patches more than 10 levels darker than the paper can show edges.
+    const struct {
+        const char* scan;
+        int darkest; ///< Levels under the paper.
+        bool expected;
+    } cases[] = {
+        {"a ramp to 6 levels under the paper", 6, true},
+        {"a ramp to 9 levels under the paper", 9, true},
+        {"a ramp to 14 levels under the paper", 14, false},
+        {"a ramp to 110 levels under the paper", 110, false},
+    };
+    for (const auto& [name, darkest, expected] : cases) {
+        const cv::Mat scan = Scan([&](cv::Mat box, int row, int column) {
+            box.setTo(230 - darkest * (row * kColumns + column) / (kRows * kColumns - 1));
+        });
+        EXPECT_EQ(ZR::ShowsNoPatchEdges(scan, Grid()), expected) << name;
+    }
+    EXPECT_FALSE(ZR::ShowsNoPatchEdges(cv::Mat(), Grid()));
+}
+
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
 {
     // A grid whose first row (or column) is of light patches, 18 levels darker than the paper: too faint a step for
