@@ -69,6 +69,7 @@ public:
         bool complete = false;                       ///< Whether the alignment succeeded.
         bool judgedAsResult = false;        ///< Whether its patches passed the checks of the definition mode's result.
         bool referenceEdgesBothWays = true; ///< RefCisImageProcess::ReferenceEdgesRunAlongBothAxes of the alignment.
+        bool greyReference = false;         ///< RefCisImageProcess::ReferenceIsGrey of the alignment.
         std::uint32_t confidence = 0;
         tKQ5_ChartCoordinate chartCoordinate{}; ///< The recognition result as it stood after the alignment.
     };
@@ -542,8 +543,8 @@ private:
                         bool bColorImage, bool checkDensity);
     int adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode);
     /// Whether aligned patches in scan pixels fail as the definition mode's result, which the automatic mode, placing
-    /// the patches itself, does not take them for. `edgesBothWays` as TemplateMatchingResult::referenceEdgesBothWays.
-    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays);
+    /// the patches itself, does not take them for. `edgesBothWays` and `greyReference` as the TemplateMatchingResult's.
+    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays, bool greyReference);
     /// Judges the kept alignment's patches as refusesAsResult does, on the stored scan as the alignment saw it, and
     /// records the error as a first request would; 0 where they pass.
     int judgeKeptAsResult(bool densityOff);

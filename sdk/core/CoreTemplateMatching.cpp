@@ -207,6 +207,7 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         return err::kMatchingFailed;
     }
     result.referenceEdgesBothWays = alignment.ReferenceEdgesRunAlongBothAxes();
+    result.greyReference = alignment.ReferenceIsGrey();
 
     cv::Mat masked;
     ZR::tagChartPaper paper;
@@ -239,14 +240,15 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
-    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, result.referenceEdgesBothWays)) {
+    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, result.referenceEdgesBothWays, result.greyReference)) {
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
     return 0;
 }
 
-bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays)
+bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays,
+                                    bool greyReference)
 {
     // A grey picture whose edges all run one way gave its match nothing to place the chart by along them: the match
     // settles wherever the scan's own edges pull it, at the right size but turned and shifted, and the print under
@@ -299,6 +301,14 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
         return true;
     }
+    // A grey picture's match leaves its vertical scale at the rough search's step, and where no aligned patch is more
+    // than 10 levels darker than the paper, the print shows no edge by which the checks above could find it laid
+    // short and turned: a ramp from the paper's white in steps of 3 levels was measured 16 px off so.
+    if (greyReference &&
+        std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return ZR::ShowsNoPatchEdges(scan, list); })) {
+        SDKLOG_printf("%s no aligned patch shows printed edges to place the chart by\n", kFlow);
+        return true;
+    }
     // Where the paper's edge was found along the print, as on paper nearly as bright as the backing, the aligned
     // patches beyond it would be set aside as beyond the head's reach and go unmeasured.
     PatchLists reached = lists;
@@ -320,7 +330,7 @@ int CVelmarchCore::judgeKeptAsResult(bool densityOff)
         if (const int taken = SetCISImage(scan, false, nullptr))
             return taken;
         if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(),
-                             m_tMatchingResult.referenceEdgesBothWays))
+                             m_tMatchingResult.referenceEdgesBothWays, m_tMatchingResult.greyReference))
             return 0;
         // The error as a first request in the definition mode records it.
         if (densityOff)

@@ -89,6 +89,10 @@ public:
     /// A picture blurred by a pixel, as a host is told to, keeps most of them.
     bool ReferenceIsSoftAsAScan() const;
 
+    /// True for a grey reference. Its match is refined by template matching alone, which leaves the vertical scale at
+    /// the rough search's step; a colour reference's homographies correct it.
+    bool ReferenceIsGrey() const;
+
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
     // first that applies. All four come with complete outputs; any other code is a failure. The density check
     // objects only to a patch that is far off, since a reference's greys may be a poor guess at how inks scan.

@@ -146,9 +146,15 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// True when planes fitted, along each axis, through the offsets that the fainter printed edges of the patches that
 /// show their own put their middles at, over the patches' places, put any valid patch more than 3.5 px (0.3 mm) off in
 /// all: the list was laid turned or stretched about the patches that show edges, and the light ones that show none lie
-/// farther off. Where the patches that show edges along an axis lie in one line, the turn that the other axis shows
-/// carries over. The scan is 8-bit grey, in the list's coordinates.
+/// farther off. A patch of an outer line that shows only its outer edge along an axis puts its middle half the printed
+/// size inside that edge, as on a gapless chart of one grey, which shows no edges between its patches. Where the
+/// patches that show edges along an axis lie in one line, the turn that the other axis shows carries over. The scan is
+/// 8-bit grey, in the list's coordinates.
 bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
+/// True when no valid patch of a list lies on solid print more than 10 grey levels darker than the paper round the
+/// list: none shows printed edges of its own, and nothing in the scan tells where the list lies on its print. The scan
+/// is 8-bit grey, in the list's coordinates.
+bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
 /// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch

@@ -246,6 +246,11 @@ bool RefCisImageProcess::ReferenceIsSoftAsAScan() const
            3 * (pixels.width + pixels.height) >= referenceData_.softenedEdgePixels_;
 }
 
+bool RefCisImageProcess::ReferenceIsGrey() const
+{
+    return referenceData_.chartType_ == kGrayTemplate;
+}
+
 bool RefCisImageProcess::SetRefChartColorImage(const unsigned char* pixels, unsigned width, unsigned height)
 {
     constexpr unsigned char kEdgeThreshold = 13; // 5 % of a channel's range.

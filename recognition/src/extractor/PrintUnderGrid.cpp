@@ -4145,6 +4145,22 @@ std::optional<OffsetPlane> FitOffsets(const std::vector<ShownOffset>& offsets)
     return fitted;
 }
 
+/// How far a patch's fainter edges along an axis put its middle from the list's: both edges, where they lie `printed`
+/// apart; else, on an outer line of the list (`at` of `count` lines along the axis), its outer edge alone, half the
+/// printed size from its middle. Beyond the outer patches lies the paper, so their outer edges show where the print
+/// ends, where gapless patches of one grey, or of a ramp, show no edges between them. Both edges found at another width
+/// tell nothing: other print lies against the patch.
+std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, unsigned at, unsigned count)
+{
+    if (edges.low && edges.high)
+        return FainterOffset(edges, printed);
+    if (at == 0 && edges.low)
+        return *edges.low + printed / 2 - edges.centre;
+    if (at + 1 == count && edges.high)
+        return *edges.high - printed / 2 - edges.centre;
+    return std::nullopt;
+}
+
 /// Gives a plane fitted without one of its terms that term, keeping its value at the middle of its places.
 void AddTerm(OffsetPlane& fitted, int term, double slope)
 {
@@ -4185,11 +4201,13 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
     for (const Axis axis : kAxes) {
         const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, axis, false);
         const double printed = FainterPrintedSize(scan, list, axis, *paper, shown);
+        const unsigned lines = axis == Axis::X ? list.cols_ : list.rows_;
         std::vector<ShownOffset> offsets;
         for (const Patch& patch : list.patches_) {
             if (!valid(patch) || !ShowsItsOwnEdges(scan, list, patch, *paper))
                 continue;
-            if (const auto offset = FainterOffset(FainterEdgesOf(scan, list, patch, axis, *paper), printed))
+            const ShownEdges edges = FainterEdgesOf(scan, list, patch, axis, *paper);
+            if (const auto offset = ShownOffsetOf(edges, printed, axis == Axis::X ? patch.column : patch.row, lines))
                 offsets.push_back({placeOf(patch), *offset, patch.column, patch.row});
         }
         const auto index = static_cast<std::size_t>(axis == Axis::X ? 0 : 1);
@@ -4214,6 +4232,26 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
     }
     ZR_LOG("%s: the printed edges, carried over the list, put a patch %.1f px off\n", __func__, largest);
     return largest > kPatchOffCentre;
+}
+
+bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    int faint = 0;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+            continue;
+        if (ShowsItsOwnEdges(scan, list, patch, *paper))
+            return false;
+        ++faint;
+    }
+    ZR_LOG("%s: none of %d patches is more than %d levels darker than the paper's %d\n", __func__, faint, kFaintInk,
+           *paper);
+    return faint > 0;
 }
 
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)

@@ -244,7 +244,12 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          It fails so too where the printed edges that the patches show, carried over the whole area by a plane along
 ///          each axis, put any aligned patch more than 3.5 px (0.3 mm) off: light and paper-white patches show no
 ///          edges, and the alignment can settle turned or stretched about the darker patches that do, which then pass
-///          the checks below while the light ones lie farther off. But when most
+///          the checks below while the light ones lie farther off. An outer patch counts its edge against the paper
+///          alone, half the printed size from its middle, so that a gapless chart of one grey or of a faint ramp,
+///          whose patches show no edges between them, is judged by its outline. It fails so too where, defined by a
+///          grey picture, no aligned patch lies on print more than 10 grey levels darker than the paper: such patches
+///          show no edges to judge the alignment by, and a grey picture's match leaves its vertical scale at the rough
+///          search's step. But when most
 ///          of the aligned patches lie on print that is not of one grey (stripes, text), whose mean may pass the
 ///          density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in RECOG_DEFINITION it fails
 ///          so too when both printed edges of an aligned patch, or the outer edges of two touching neighbours, put it

@@ -3220,6 +3220,64 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
     EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(cv::Mat(), Grid()));
 }
 
+TEST(PrintUnderGrid, CarriesTheOutlineOfAGaplessChartOfOneGreyOverIt)
+{
+    // Gapless patches of one grey, or of a ramp in steps too faint to show, show only the chart's outline: a list laid
+    // turned or stretched about the chart's middle is told by the outer edges alone.
+    constexpr int kRowsHere = 2;
+    constexpr int kColumnsHere = 6;
+    const struct {
+        const char* list;
+        int step;       ///< Grey levels from one column to the next.
+        double stretch; ///< Along the rows, about the middle.
+        double turn;    ///< Radians, about the middle.
+        cv::Point2d shift;
+        bool expected;
+    } cases[] = {
+        {"in place", 0, 0, 0, {0, 0}, false},
+        {"2 px off both ways", 0, 0, 0, {2, -2}, false},
+        {"turned by 0.45 degrees, the end columns 2.4 px off", 0, 0, 0.0079, {0, 0}, false},
+        {"turned by 0.7 degrees, the end columns 3.7 px off", 0, 0, 0.0122, {0, 0}, true},
+        {"a ramp of 2 levels a column, turned by 0.7 degrees", 2, 0, 0.0122, {0, 0}, true},
+        {"stretched by 0.8 %, the end columns 2.4 px off", 2, 0.008, 0, {0, 0}, false},
+        {"stretched by 1.5 %, the end columns 4.5 px off", 2, 0.015, 0, {0, 0}, true},
+    };
+    for (const auto& [name, step, stretch, turn, shift, expected] : cases) {
+        const cv::Mat scan =
+            Scan([&](cv::Mat box, int, int column) { box.setTo(120 + step * column); }, kRowsHere, kColumnsHere);
+        ZR::PatchList list = Grid(kRowsHere, kColumnsHere);
+        const cv::Point2d pivot(kLeft + kColumnsHere * kSide / 2.0, kTop + kRowsHere * kSide / 2.0);
+        for (ZR::Patch& patch : list.patches_) {
+            const cv::Point2d from(patch.center.x - pivot.x, patch.center.y - pivot.y);
+            patch.center = {pivot.x + from.x * (1 + stretch) - turn * from.y + shift.x,
+                            pivot.y + from.y + turn * from.x + shift.y};
+        }
+        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list), expected) << name;
+    }
+}
+
+TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
+{
+    // A ramp from the paper's white: only patches more than 10 levels darker than the paper can show edges.
+    const struct {
+        const char* scan;
+        int darkest; ///< Levels under the paper.
+        bool expected;
+    } cases[] = {
+        {"a ramp to 6 levels under the paper", 6, true},
+        {"a ramp to 9 levels under the paper", 9, true},
+        {"a ramp to 14 levels under the paper", 14, false},
+        {"a ramp to 110 levels under the paper", 110, false},
+    };
+    for (const auto& [name, darkest, expected] : cases) {
+        const cv::Mat scan = Scan([&](cv::Mat box, int row, int column) {
+            box.setTo(230 - darkest * (row * kColumns + column) / (kRows * kColumns - 1));
+        });
+        EXPECT_EQ(ZR::ShowsNoPatchEdges(scan, Grid()), expected) << name;
+    }
+    EXPECT_FALSE(ZR::ShowsNoPatchEdges(cv::Mat(), Grid()));
+}
+
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
 {
     // A grid whose first row (or column) is of light patches, 18 levels darker than the paper: too faint a step for

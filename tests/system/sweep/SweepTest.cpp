@@ -843,7 +843,8 @@ std::vector<SweepCase> FewDefinedRows()
 /// Ramps from the paper's white in steps of three grey levels, one row or one column without gaps, defined by their
 /// colours: their patches show almost no edges, so the alignment's refinement has a handful of edges to fit, and may
 /// fold the patches onto one another far from their print. Defined by their picture instead, a column keeps only the
-/// edges of its steps, all across the feed, for the match to place it by, which then lays it off its print.
+/// edges of its steps, all across the feed, for the match to place it by, which then lays it off its print; softened by
+/// a pixel, as the guide asks, it was laid short and turned, and none of its patches shows edges to tell.
 std::vector<SweepCase> DefinedPaleRamps()
 {
     struct Ramp {
@@ -857,15 +858,21 @@ std::vector<SweepCase> DefinedPaleRamps()
         double offCentre;
         unsigned seed;
         bool byPicture = false;
+        bool softPicture = false; ///< Softened by a pixel.
     };
     const Ramp ramps[] = {{1, 7, 11.5, -0.94, 0, 1, 0.998, 0, 2120111},
                           {3, 1, 8.1, -1.22, 1, 1.4, 1, -240, 2120023},
-                          {5, 1, 7.4, -0.1, 0, 1, 1.0015, 30, 2120207, true}};
+                          {5, 1, 7.4, -0.1, 0, 1, 1.0015, 30, 2120207, true},
+                          {5, 1, 7.4, -0.1, 0, 1, 1.0015, 30, 2120207, true, true}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, columns, patchMm, tilt, scanner, blur, stretch, offCentre, seed, byPicture] : ramps) {
+    for (const auto& [rows, columns, patchMm, tilt, scanner, blur, stretch, offCentre, seed, byPicture, softPicture] :
+         ramps) {
         const std::string name = "DefinedPaleRamp_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
                                  Number(patchMm) + "_tilt" + Number(tilt) + "_" + ScannerName(scanner) +
-                                 (blur > 1 ? "_soft" : "") + (byPicture ? "_byPicture" : "");
+                                 (blur > 1 ? "_soft" : "") +
+                                 (softPicture ? "_bySoftPicture"
+                                  : byPicture ? "_byPicture"
+                                              : "");
         cases.push_back({name, "definition mode, pale ramp",
                          [=] {
                              const double patch = Mm(patchMm);
@@ -886,7 +893,8 @@ std::vector<SweepCase> DefinedPaleRamps()
                              auto definition = std::make_shared<sim::Definition>(printed);
                              Prepared setup = Automatic(scanned);
                              setup.mode = RECOG_DEFINITION;
-                             setup.chart = definition->CoordinateWithImage();
+                             setup.chart = softPicture ? definition->CoordinateWithSoftImage()
+                                                       : definition->CoordinateWithImage();
                              setup.keepAlive = definition;
                              return setup;
                          },
@@ -917,6 +925,29 @@ std::vector<SweepCase> DefinedSoftPictureOfPaleRows()
                  scanning.unevenness = 0.03;
                  auto definition = std::make_shared<sim::Definition>(printed);
                  Prepared setup = Automatic(printed.Tilted(0.77).On(scanning).Seeded(2120124).OffCentre(60));
+                 setup.mode = RECOG_DEFINITION;
+                 setup.chart = definition->CoordinateWithSoftImage();
+                 setup.keepAlive = definition;
+                 return setup;
+             },
+             Expect::RightOrRefused}};
+}
+
+/// A gapless 2 x 6 chart of one grey, defined by its picture softened by a pixel, on a noisy scan. No edge shows
+/// between its patches, so the chart's outline alone places it: the alignment settled turned by 0.9 degrees, its last
+/// column 3.9 px off, as success.
+std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
+{
+    return {{"DefinedSoftPicture_oneGrey_2x6_patch6p8_tiltm0p05_shadow_noisy", "definition mode, soft picture",
+             [] {
+                 const double patch = Mm(6.8);
+                 const Chart chart = Chart(2, 6).At(kLeft, kTop).Patches(patch).Gaps(0).Painted(sim::Rgb::Grey(127));
+                 const Sheet printed = SheetFor(2, 6, patch, 0).With(chart);
+                 Scanner scanning = Scanner::ShadowLine();
+                 scanning.noise = 2.5;
+                 scanning.unevenness = 0.025;
+                 auto definition = std::make_shared<sim::Definition>(printed);
+                 Prepared setup = Automatic(printed.Tilted(-0.05).On(scanning).Seeded(2120094));
                  setup.mode = RECOG_DEFINITION;
                  setup.chart = definition->CoordinateWithSoftImage();
                  setup.keepAlive = definition;
@@ -3872,6 +3903,7 @@ std::vector<SweepCase> AllCases()
                       DefinedStripes(),
                       DefinedPaleRamps(),
                       DefinedSoftPictureOfPaleRows(),
+                      DefinedSoftPictureOfOneGrey(),
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
@@ -3956,8 +3988,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedPaleRamp_3x1_patch8p1_tiltm1p22_shadow_soft", Verdict::Refused},
     // Its sharp picture keeps only the column's sides, and the match laid it 17.5 px off its print, as success.
     {"DefinedPaleRamp_5x1_patch7p4_tiltm0p1_bright_byPicture", Verdict::Refused},
+    // Softened by a pixel, the picture was laid 3 % short and turned, 16 px off, none of its patches showing edges.
+    {"DefinedPaleRamp_5x1_patch7p4_tiltm0p1_bright_bySoftPicture", Verdict::Refused},
     // Its dark rows' edges, carried over to the paper-white row, put that row 6.8 px off.
     {"DefinedSoftPicture_paleRows_5x5_patch9p8_tilt0p77_shadow_noisy", Verdict::Refused},
+    // Only its outline shows edges, which carried over the chart put its last column 3.9 px off.
+    {"DefinedSoftPicture_oneGrey_2x6_patch6p8_tiltm0p05_shadow_noisy", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
