@@ -240,6 +240,39 @@ TEST_F(FactoryRecognition, RefusesAPrintThatDiffersFromItsDefinitionInSizeAndInT
     }
 }
 
+TEST_F(FactoryRecognition, MeasuresOnlyWhatLiesWithinTheHeadsReach)
+{
+    // The last row in the bottom margin is left out, as the count of measured patches tells; a strip that lies there
+    // whole would have nothing of it measured, also where the alignment was kept from a request in the automatic mode.
+    const struct {
+        const char* name;
+        Chart printed;
+        int result;
+        unsigned measured;
+        int error;
+    } cases[] = {
+        {"the last row beyond", Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
+        {"a strip wholly beyond", Chart(1, 7).At(180, 1100), 2121, 0, PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Sheet printed = Sheet::Small().With(test.printed);
+        sim::Definition defined{printed};
+        const tKQ5_ChartCoordinate coordinate = defined.Coordinate();
+        const tKQ5_PatchColors patchColours = defined.Colours();
+        const Sheet scanned = printed.Tilted(1);
+        EXPECT_EQ(Recognise(RECOG_DEFINITION, &scanned, &coordinate, &patchColours), test.result);
+        EXPECT_EQ(Error(), test.error);
+        if (test.result == 0) {
+            EXPECT_EQ(record->wholeSequenceCount, test.measured);
+        }
+
+        ASSERT_EQ(Recognise(RECOG_AUTO, &scanned, &coordinate, &patchColours), 0);
+        EXPECT_EQ(Recognise(RECOG_DEFINITION, nullptr, &coordinate, &patchColours), test.result) << "kept";
+        EXPECT_EQ(Error(), test.error) << "kept";
+    }
+}
+
 TEST_F(FactoryRecognition, TellsWhatEachModeMakesOfNothing)
 {
     for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION, RECOG_COORDINATE, RECOG_MATRIX})

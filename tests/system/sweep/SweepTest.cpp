@@ -3015,16 +3015,27 @@ std::vector<SweepCase> CutOutsCloseToTheirPrint()
     return cases;
 }
 
+/// How a chart is asked for.
+enum class Asked {
+    Automatically,
+    ByDefinition,          ///< Defined at its printed size, in the definition mode.
+    ByDefinitionAfterAuto, ///< So, keeping the alignment of a first request in the automatic mode.
+};
+
 /// A chart whose last rows lie in the bottom margin, beyond the head's reach: those rows are set aside and go
 /// unmeasured, as the count of measured patches tells the host, and every other patch is measured in its place. The
-/// set-aside rows' print lies in cells of the grid, and is no print that the grid left out.
+/// set-aside rows' print lies in cells of the grid, and is no print that the grid left out. A chart that lies there
+/// whole would have nothing of it measured, and its patches stay in the truth.
 SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapMm, int rowsBeyond, double tilt,
-                              int scanner, unsigned seed)
+                              int scanner, unsigned seed, Asked asked = Asked::Automatically)
 {
-    const std::string name = "BottomMargin_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
-                             Number(patchMm) + "_gap" + Number(gapMm) + "_" + std::to_string(rowsBeyond) +
-                             "RowsBeyond_tilt" + Number(tilt) + "_" + ScannerName(scanner);
-    return {name, "grid, last rows beyond the head's reach", [=] {
+    const bool defined = asked != Asked::Automatically;
+    const std::string name = std::string(defined ? "Defined_" : "") + "BottomMargin_" + std::to_string(rows) + "x" +
+                             std::to_string(columns) + "_patch" + Number(patchMm) + "_gap" + Number(gapMm) + "_" +
+                             std::to_string(rowsBeyond) + "RowsBeyond_tilt" + Number(tilt) + "_" +
+                             ScannerName(scanner) + (asked == Asked::ByDefinitionAfterAuto ? "_after_auto" : "");
+    return {name, defined ? "definition mode, grid" : "grid, last rows beyond the head's reach",
+            [=] {
                 const double patch = Mm(patchMm);
                 const double gap = Mm(gapMm);
                 const double pitch = patch + gap;
@@ -3033,12 +3044,20 @@ SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapM
                 const double bottomMargin = Mm(34);
                 const Sheet sheet = Sheet(cvCeil(2 * kLeft + columns * pitch - gap), cvCeil(reachEnd + bottomMargin))
                                         .With(GridAtTopLeft(rows, columns, patch, gap, Palette::Distinct, seed));
-                Prepared setup = Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
-                std::erase_if(setup.printed, [&](const PrintedPatch& printed) {
-                    return printed.box.y + printed.box.height / 2 > sheet.PageSize().height - bottomMargin;
-                });
+                const Sheet scanned = sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed);
+                Prepared setup = defined ? Defined(sheet, scanned, RECOG_DEFINITION) : Automatic(scanned);
+                if (rowsBeyond < rows) {
+                    std::erase_if(setup.printed, [&](const PrintedPatch& printed) {
+                        return printed.box.y + printed.box.height / 2 > sheet.PageSize().height - bottomMargin;
+                    });
+                }
+                if (asked == Asked::ByDefinitionAfterAuto) {
+                    setup.firstMode = RECOG_AUTO;
+                    setup.repeated = true;
+                }
                 return setup;
-            }};
+            },
+            defined ? Expect::RightOrRefused : Expect::Right};
 }
 
 /// Where a point of the scan lies on the paper, down from its top edge.
@@ -3099,7 +3118,11 @@ std::vector<SweepCase> ChartsIntoTheBottomMargin()
             // A corner cell beyond the reach, and the bare cells at the end of a short last row, whose printed
             // patches lie within it: the whole last row would go unmeasured.
             AskewIntoTheBottomMargin(4, 6, 14, 3, 0, 1, -1.5, kBright, 7096),
-            AskewIntoTheBottomMargin(4, 7, 14, 3, 2, 2, 1.5, kShadow, 7213)};
+            AskewIntoTheBottomMargin(4, 7, 14, 3, 2, 2, 1.5, kShadow, 7213),
+            IntoTheBottomMargin(3, 6, 10, 2, 1, 0.4, kBright, 5103, Asked::ByDefinition),
+            // A strip that lies in the margin whole.
+            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinition),
+            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinitionAfterAuto)};
 }
 
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
@@ -4198,6 +4221,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // measured as a block, so the row's printed patches within reach would go unmeasured.
     {"BottomMargin_askewm1p5_4x6_patch14_gap3_bare0_1CellsBeyond_bright", Verdict::Refused},
     {"BottomMargin_askew1p5_4x7_patch14_gap3_bare2_2CellsBeyond_shadow", Verdict::Refused},
+    // A strip in the bottom margin whole: nothing of it can be measured.
+    {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
+    {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright_after_auto", Verdict::Refused},
 };
 
 bool IsStrict()
