@@ -73,6 +73,20 @@ TEST_F(FactoryRecognition, PreMeasuresAScan)
     ExpectCentres(*found, sheet, 2);
 }
 
+TEST_F(FactoryRecognition, PreMeasuresEachScanWithAnErrorOfItsOwn)
+{
+    const auto preMeasure = [](const cv::Mat& scan) {
+        const tZEZ_PreMeasurementInput input{scan.data, KQ5_SCAN_WIDTH, static_cast<unsigned>(scan.rows), 0, 1};
+        tZEZ_PreMeasurementResult result{};
+        return ZEZ_PreMeasurement(&result, &input);
+    };
+    const cv::Mat tooShort(2, KQ5_SCAN_WIDTH, CV_8U, cv::Scalar(255));
+    EXPECT_NE(preMeasure(tooShort), 0);
+    EXPECT_EQ(Error(), PREMEASURE_E_INVALID_INPUT_IMAGE);
+    EXPECT_EQ(preMeasure(sheet.Scan().image), 0);
+    EXPECT_EQ(Error(), PREMEASURE_OK) << "after a scan that failed";
+}
+
 TEST_F(FactoryRecognition, CorrectsEveryPatchStripByStrip)
 {
     ASSERT_EQ(Recognise(RECOG_AUTO, &sheet), 0);
