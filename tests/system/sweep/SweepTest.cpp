@@ -104,6 +104,14 @@ const char* ScannerName(int index)
     return index % 2 ? "shadow" : "bright";
 }
 
+/// A scanner with `noise` levels of noise and column gains up to `unevenness` off, as a worn sensor reads.
+Scanner NoisyAndUneven(Scanner scanner, double noise, double unevenness)
+{
+    scanner.noise = noise;
+    scanner.unevenness = unevenness;
+    return scanner;
+}
+
 // ---- Sheets of our own drawing ----
 
 constexpr double kLeft = 150;
@@ -912,9 +920,7 @@ std::vector<SweepCase> DefinedSoftPictureOfPaleRows()
                                                sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 40 * row - 3 * column)));
                  }
                  const Sheet printed = SheetFor(kSide, kSide, patch, 0).With(chart);
-                 Scanner scanning = Scanner::ShadowLine();
-                 scanning.noise = 4;
-                 scanning.unevenness = 0.03;
+                 const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4, 0.03);
                  auto definition = std::make_shared<sim::Definition>(printed);
                  Prepared setup = Automatic(printed.Tilted(0.77).On(scanning).Seeded(2120124).OffCentre(60));
                  setup.mode = RECOG_DEFINITION;
@@ -1280,9 +1286,7 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                  chart = chart.Painted(row, column, sim::Rgb::Grey(127));
                          }
                          const Sheet printed = SheetFor(10, 6, patch, gap).With(chart);
-                         Scanner scanning = Scanner::BrightBacking();
-                         scanning.noise = 4;
-                         scanning.unevenness = 0.14;
+                         const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 4, 0.14);
                          constexpr double kTilt = 1.08;
                          // 40 px of backing beside the tilted paper.
                          const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
@@ -1381,9 +1385,7 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                                  .Patches(patch)
                                                  .Gaps(across, down)
                                                  .Coloured(Palette::Distinct, 2370231));
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 4;
-             scanning.unevenness = 0.13;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 4, 0.13);
              constexpr double kTilt = 1.46;
              // 40 px of backing beside the tilted paper.
              const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
@@ -2128,9 +2130,7 @@ std::vector<SweepCase> OtherPrints()
     const auto noisy = [=](int rows, int columns, double patchMm, double gapMm, Palette palette, double tilt,
                            int scanner, unsigned seed) {
         return [=] {
-            Scanner scanning = ScannerNumber(scanner);
-            scanning.noise = 3.5;
-            scanning.unevenness = 0.03;
+            const Scanner scanning = NoisyAndUneven(ScannerNumber(scanner), 3.5, 0.03);
             return Automatic(grid(rows, columns, patchMm, gapMm, palette, seed).Tilted(tilt).On(scanning).Seeded(seed));
         };
     };
@@ -2352,9 +2352,7 @@ std::vector<SweepCase> OtherPrints()
         // Noise and uneven column gains: the paper was found beside the sheet, and nothing measured as success.
         {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", "grid, tinted paper or soft scan",
          [=] {
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 3.95275;
-             scanning.unevenness = 0.036186;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 3.95275, 0.036186);
              return Automatic(grid(4, 4, 10, 2, Palette::Distinct, 1080).Tilted(-1.2).On(scanning).Seeded(1080));
          },
          Expect::RightOrRefused},
@@ -2363,9 +2361,7 @@ std::vector<SweepCase> OtherPrints()
         // the paper's edge and the print's, and were measured as columns of patches.
         {"Paper_noisy3p5_patch12p8_gap1p25_4x2_tilt1p5_bright", "grid, tinted paper or soft scan",
          [=] {
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 3.5;
-             scanning.unevenness = 0.03;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.03);
              return Automatic(grid(4, 2, 12.8, 1.25, Palette::Target, 27444).Tilted(1.5).On(scanning).Seeded(27444));
          },
          Expect::RightOrRefused},
@@ -2382,9 +2378,7 @@ std::vector<SweepCase> OtherPrints()
         // the printed width, and the grid's pitch, 3.5 px too wide, put the last patch 6.5 px off as success.
         {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", "grid, tinted paper or soft scan",
          [=] {
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 3.5;
-             scanning.unevenness = 0.03;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.03);
              return Repainted(
                  grid(1, 3, 10, 0.75, Palette::Target, 14309),
                  [](cv::Mat3b& picture) { cv::GaussianBlur(picture, picture, {}, 2.2); },
@@ -2410,9 +2404,7 @@ std::vector<SweepCase> OtherPrints()
              constexpr unsigned kSeed = 2130120;
              const Chart chart =
                  WithLightOuterRows(GridAtTopLeft(3, 9, Mm(8.6), Mm(0.25), Palette::Target, kSeed), kLightRows);
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 4;
-             scanning.unevenness = 0.08;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 4, 0.08);
              return Automatic(SheetFor(3, 9, Mm(8.6), Mm(0.25)).With(chart).Tilted(-0.98).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
@@ -2426,9 +2418,7 @@ std::vector<SweepCase> OtherPrints()
              constexpr unsigned kSeed = 2170076;
              const Chart chart =
                  WithLightOuterRows(GridAtTopLeft(3, 7, Mm(10.55), Mm(2), Palette::Target, kSeed), kLightRows);
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 4.5;
-             scanning.unevenness = 0.05;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4.5, 0.05);
              return Automatic(SheetFor(3, 7, Mm(10.55), Mm(2)).With(chart).Tilted(-0.4).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
@@ -2444,18 +2434,14 @@ std::vector<SweepCase> OtherPrints()
              Chart chart = GridAtTopLeft(4, 2, Mm(9.45), 0, Palette::Target, kSeed);
              for (int row = 0; row < 4; ++row)
                  chart = chart.Painted(row, 1, sim::Rgb::Grey(kLightColumn[row]));
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 4.5;
-             scanning.unevenness = 0.11;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4.5, 0.11);
              return Automatic(SheetFor(4, 2, Mm(9.45), 0).With(chart).Tilted(0.73).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
         {"Paper_uneven4pc_lightEndOfAStrip_patch14p5_gap2p25_1x6_tilt1p22_shadow", "grid, tinted paper or soft scan",
          [] {
              constexpr unsigned kSeed = 2170023;
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 4;
-             scanning.unevenness = 0.04;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4, 0.04);
              return Automatic(SheetFor(1, 6, Mm(14.5), Mm(2.25))
                                   .With(GridAtTopLeft(1, 6, Mm(14.5), Mm(2.25), Palette::Target, kSeed))
                                   .Tilted(1.22)
@@ -2473,9 +2459,7 @@ std::vector<SweepCase> OtherPrints()
              Chart chart = GridAtTopLeft(3, 11, Mm(11.65), 0, Palette::Target, kSeed);
              for (int column = 0; column < 11; ++column)
                  chart = chart.Painted(0, column, sim::Rgb::Grey(242)).Painted(2, column, sim::Rgb::Grey(242));
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 3.5;
-             scanning.unevenness = 0.06;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.06);
              return Automatic(SheetFor(3, 11, Mm(11.65), 0).With(chart).Tilted(1.11).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
@@ -2484,9 +2468,7 @@ std::vector<SweepCase> OtherPrints()
         {"PaperEdge_cutsTheLastPatch_1x10_patch14p2_gap0p25_tilt1p29_bright", "grid, cut by the paper's edge",
          [] {
              constexpr unsigned kSeed = 2199057;
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 5;
-             scanning.unevenness = 0.1;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 5, 0.1);
              const Chart chart =
                  Chart(1, 10).At(134, 400).Patches(Mm(14.2)).Gaps(Mm(0.25)).Coloured(Palette::Target, kSeed);
              return Automatic(Sheet(1772, 2362).With(chart).Tilted(1.29).On(scanning).Seeded(kSeed));
