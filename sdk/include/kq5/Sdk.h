@@ -241,6 +241,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          It fails so too where an aligned patch that the head cannot reach comes within 2 px of the paper's found
 ///          edge, or crosses it: that edge was found along the print (paper too bright beside the backing at one end
 ///          of the sensor), and the patches beyond it would go unmeasured, as RECOG_AUTO refuses them with 0x00400000.
+///          It fails so too (the error staying the first one recorded) where no aligned patch lies within the head's
+///          reach, as a strip printed in the bottom 34 mm: rows there are left out, and nothing would be measured.
+///          RECOG_AUTO gives an empty result with 0x00400000 for it.
 ///          It fails so too where the printed edges that the patches show, carried over the whole area by a plane along
 ///          each axis, put any aligned patch more than 3.5 px (0.3 mm) off: light and paper-white patches show no
 ///          edges, and the alignment can settle turned or stretched about the darker patches that do, which then pass
