@@ -352,7 +352,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches show both edges, also at any patch of it no farther beyond them than they span,
 ///                      patches of the paper's white that show no edges among them, and where six or more do, more
 ///                      than 3.5 px (0.3 mm) at any patch farther out: a strip whose one side was found askew, so that
-///                      the white patches at its far end would be measured off their middles),
+///                      the white patches at its far end would be measured off their middles; with a definition, in
+///                      RECOG_AUTO, the grid read from the masked scan is judged so again on the scan as taken, its
+///                      outer columns, or rows, too: a chart of two columns, both of whose outer ends took the
+///                      masked scan's outline, each laid about 3 px outward of its print),
 ///                      or, without a definition, when the first or the last column, or row, holds print in one cell
 ///                      alone, the paper's grey in its other cells, two or more, and that patch's edges across it,
 ///                      both found as far apart as most patches' are printed, put its middle more than 2.4 px (0.2 mm)

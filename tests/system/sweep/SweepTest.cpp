@@ -1135,6 +1135,23 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return DefinedGridAtTopLeft(7, 6, Mm(6.65), Mm(4.75), Palette::Distinct, -0.8,
                                                      Scanner::ShadowLine(), 1300051);
                      }});
+    // A grid of two columns with light corner patches, on a soft scan: the masked scan's outline hid the print's outer
+    // ends, and both columns took its outer side for theirs, 5 to 6 px beyond the print. Widened alike, they agreed,
+    // and each lay 2.6 px outward, too little for one patch's edges to tell, as success.
+    cases.push_back({"DefinedAuto_lightCorners_5x2_patch13p4_gap4_tilt0p61_shadow_soft", "automatic, defined grid", [] {
+                         constexpr unsigned kSeed = 2370038;
+                         constexpr std::uint8_t kCorners[] = {244, 251, 240, 247};
+                         const double patch = Mm(13.4);
+                         const double gap = Mm(4);
+                         Chart chart =
+                             Chart(5, 2).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, kSeed);
+                         for (int corner = 0; corner < 4; ++corner)
+                             chart = chart.Painted(corner < 2 ? 0 : 4, corner % 2, sim::Rgb::Grey(kCorners[corner]));
+                         Scanner soft = Scanner::ShadowLine();
+                         soft.blur = 1.5;
+                         const Sheet printed = SheetFor(5, 2, patch, gap).With(chart);
+                         return Defined(printed, printed.Tilted(0.61).On(soft).Seeded(kSeed), RECOG_AUTO);
+                     }});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
     // their print, and its corner patches were measured 4.5 px off. Laid on the lattice that its patches' printed edges
@@ -4236,6 +4253,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Gapless cells half a gap off a light patch beside a paper-white one, which only the light patch's blurred edges,
     // steps of half its own from the paper, show.
     {"DefinedAuto_laidOff_1x2_whiteAndLight_patch11p71_gap1p066_tiltm1p284_shadow", Verdict::Refused},
+    // Both columns of a chart of two moved outward alike by the masked scan's outline: each lies 3 px off the straight
+    // line through its patches' printed middles.
+    {"DefinedAuto_lightCorners_5x2_patch13p4_gap4_tilt0p61_shadow_soft", Verdict::Refused},
     // Gapless cells at the light patch's own width beside a paper-white one, which the alignment's pitch tells apart.
     {"DefinedAuto_pitch_1x2_whiteAndLight_patch11p7_gap1p05_tiltm1p3_shadow", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
