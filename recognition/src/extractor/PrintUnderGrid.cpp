@@ -4147,17 +4147,22 @@ std::optional<OffsetPlane> FitOffsets(const std::vector<ShownOffset>& offsets)
 
 /// How far a patch's fainter edges along an axis put its middle from the list's: both edges, where they lie `printed`
 /// apart; else, on an outer line of the list (`at` of `count` lines along the axis), its outer edge alone, half the
-/// printed size from its middle. Beyond the outer patches lies the paper, so their outer edges show where the print
-/// ends, where gapless patches of one grey, or of a ramp, show no edges between them. Both edges found at another width
-/// tell nothing: other print lies against the patch.
+/// printed size from its middle, where that edge lies inside the patch's cell. Beyond the outer patches lies the paper,
+/// so their outer edges show where the print ends, where gapless patches of one grey, or of a ramp, show no edges
+/// between them; an outer edge beyond the cell's end tells nothing alone, as a caption or a title printed against the
+/// patch ends there. Both edges found at another width tell nothing either: other print lies against the patch.
 std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, unsigned at, unsigned count)
 {
     if (edges.low && edges.high)
         return FainterOffset(edges, printed);
-    if (at == 0 && edges.low)
-        return *edges.low + printed / 2 - edges.centre;
-    if (at + 1 == count && edges.high)
-        return *edges.high - printed / 2 - edges.centre;
+    if (at == 0 && edges.low) {
+        if (const double offset = *edges.low + printed / 2 - edges.centre; offset > 0)
+            return offset;
+    }
+    if (at + 1 == count && edges.high) {
+        if (const double offset = *edges.high - printed / 2 - edges.centre; offset < 0)
+            return offset;
+    }
     return std::nullopt;
 }
 

@@ -3264,6 +3264,12 @@ TEST(PrintUnderGrid, CarriesTheOutlineOfAGaplessChartOfOneGreyOverIt)
         }
         EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list), expected) << name;
     }
+
+    // Print of the chart's grey against its first column, as a caption or a title, ends beyond the column's cells:
+    // it tells nothing of where the chart lies.
+    cv::Mat captioned = Scan([](cv::Mat box, int, int) { box.setTo(120); }, kRowsHere, kColumnsHere);
+    captioned(cv::Rect(kLeft - 16, kTop, 16, kRowsHere * kSide)).setTo(120);
+    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(captioned, Grid(kRowsHere, kColumnsHere)));
 }
 
 TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
