@@ -4582,10 +4582,15 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         if (!box.empty())
             ink(box).setTo(0);
     }
-    // Each side is judged against the patch along its own axis: the patches of targets are often oblong.
-    const auto fits = [&](int length, Axis axis) {
-        const double extent = Extent(patchSize, axis);
+    // A square of the patches' shorter side, or a patch of their size each side along its own axis: the patches of
+    // targets are often oblong, and a mark of about the shorter side that a grid was drawn out to lies in its line.
+    const auto within = [](int length, double extent) {
         return length * kSampleStep >= kLeastSideFactor * extent && length * kSampleStep <= kMostSideFactor * extent;
+    };
+    const double side = std::min(patchSize.width, patchSize.height);
+    const auto fits = [&](int width, int height) {
+        return (within(width, side) && within(height, side)) ||
+               (within(width, patchSize.width) && within(height, patchSize.height));
     };
     const auto isSolid = [](const cv::Mat& stats, int label) {
         return stats.at<int>(label, cv::CC_STAT_AREA) >=
@@ -4601,8 +4606,8 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         cv::Mat middles;
         const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
         for (int label = 1; label < components; ++label) {
-            if (fits(stats.at<int>(label, cv::CC_STAT_WIDTH), Axis::X) &&
-                fits(stats.at<int>(label, cv::CC_STAT_HEIGHT), Axis::Y) && isSolid(stats, label))
+            if (fits(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)) &&
+                isSolid(stats, label))
                 leftOut.push_back(middleOf(middles, label));
         }
     }
