@@ -182,8 +182,9 @@ constexpr std::size_t kMostPatchesToTellSize = 2;
 constexpr double kMostHiddenGap = 3;
 /// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
 constexpr int kInkDiff = 40;
-/// A component of ink this share of its box or more, each side within these factors of the measured patches' side, is a
-/// patch of the same print; so many of them, and more than the patches measured, are most of the print left out.
+/// A component of ink this share of its box or more, each side within these factors of the measured patch's extent
+/// along it, is a patch of the same print; so many of them, and more than the patches measured, are most of the print
+/// left out.
 constexpr double kSolidPatchShare = 0.8;
 constexpr double kLeastSideFactor = 0.75;
 constexpr double kMostSideFactor = 1.33;
@@ -198,6 +199,9 @@ constexpr int kFaintInk = 10;
 constexpr double kPitchReach = 0.15;
 /// The print is looked for in every so many pixels of every so many rows.
 constexpr int kSampleStep = 4;
+/// Gapless patches of one colour side by side print as one block, as broad as a patch to within this share; the bars
+/// that targets print before their first row, as long as a row, are a quarter broader than their patches.
+constexpr double kBlockBreadthShare = 0.15;
 /// A separate patch is at most this many times as long as it is broad; two that blur joins are longer.
 constexpr double kMostSeparatePatchRatio = 2;
 /// Print this near the border of the box that a chart was cut out or gathered its patches in, in pixels (1 mm), may
@@ -4580,7 +4584,7 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
 
 namespace {
 
-/// Solid squares of print of the measured patches' size that no list measures.
+/// Solid squares of print of the measured patches' size that no list measures, and the patches of solid blocks.
 struct PrintLeftOut {
     std::vector<cv::Point2d> squares; ///< Their middles.
     /// Of them those that belong to the print: one of its pitches from another such, or from a measured patch.
@@ -4614,9 +4618,10 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
     found.measured = centres.size();
     if (!largest || pitches.empty())
         return found;
-    const double side = std::min(largest->patchSize_.width, largest->patchSize_.height);
+    const cv::Size2d patchSize = largest->patchSize_;
+    const cv::Point2d pitch(largest->meanInterval_.x, largest->meanInterval_.y);
     const auto paper = PaperGrey(scan, *largest);
-    if (!paper || side <= 0)
+    if (!paper || patchSize.width <= 0 || patchSize.height <= 0)
         return found;
 
     // Print darker than the paper, less what lies within half a patch of any list's cells, in every kSampleStep-th
@@ -4624,8 +4629,9 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
     // patches 6.
     cv::Mat sampled;
     cv::resize(scan, sampled, cv::Size(scan.cols / kSampleStep, scan.rows / kSampleStep), 0, 0, cv::INTER_NEAREST);
-    cv::Mat ink;
-    cv::threshold(sampled, ink, *paper - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat printed;
+    cv::threshold(sampled, printed, *paper - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat ink = printed.clone();
     const cv::Rect whole(0, 0, ink.cols, ink.rows);
     for (const PatchList& list : lists) {
         const cv::Rect2d area = MeasuredArea(list);
@@ -4635,20 +4641,79 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         if (!box.empty())
             ink(box).setTo(0);
     }
+    // A square of the patches' shorter side, or a patch of their size each side along its own axis: the patches of
+    // targets are often oblong, and a mark of about the shorter side that a grid was drawn out to lies in its line.
+    const auto within = [](int length, double extent) {
+        return length * kSampleStep >= kLeastSideFactor * extent && length * kSampleStep <= kMostSideFactor * extent;
+    };
+    const double side = std::min(patchSize.width, patchSize.height);
+    const auto fits = [&](int width, int height) {
+        return (within(width, side) && within(height, side)) ||
+               (within(width, patchSize.width) && within(height, patchSize.height));
+    };
+    const auto isSolid = [](const cv::Mat& stats, int label) {
+        return stats.at<int>(label, cv::CC_STAT_AREA) >=
+               kSolidPatchShare * stats.at<int>(label, cv::CC_STAT_WIDTH) * stats.at<int>(label, cv::CC_STAT_HEIGHT);
+    };
+    const auto middleOf = [](const cv::Mat& middles, int label) {
+        return cv::Point2d(middles.at<double>(label, 0) + 0.5, middles.at<double>(label, 1) + 0.5) * kSampleStep;
+    };
+    std::vector<cv::Point2d>& leftOut = found.squares;
+    {
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat middles;
+        const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+        for (int label = 1; label < components; ++label) {
+            if (fits(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)) &&
+                isSolid(stats, label))
+                leftOut.push_back(middleOf(middles, label));
+        }
+    }
+
+    // Gapless patches of one colour side by side print as one block without an edge inside, whose metrics fail when
+    // it is cut out as a chart of its own. Such a block, as broad as a patch across it and a whole number of pitches
+    // long, holds that many patches a pitch apart. It is looked for in all the print, as a patch of a row left out lies
+    // within the half patch round the next row's cells when there is a gap between them; print that holds the middle
+    // of any list's cell is that list's.
+    const auto patchesInBlock = [&](int length, int breadth, Axis along) {
+        const double step = Coord(pitch, along);
+        const double across = Extent(patchSize, Other(along));
+        if (step <= 0 || std::abs(breadth * kSampleStep - across) > kBlockBreadthShare * across)
+            return 0;
+        const int count = cvRound(length * kSampleStep / step);
+        return count >= 2 && std::abs(length * kSampleStep - count * step) <= kPitchReach * step ? count : 0;
+    };
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat middles;
-    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
-    const auto fits = [&](int length) {
-        return length * kSampleStep >= kLeastSideFactor * side && length * kSampleStep <= kMostSideFactor * side;
-    };
-    std::vector<cv::Point2d>& leftOut = found.squares;
+    const int components = cv::connectedComponentsWithStats(printed, labels, stats, middles, 8, CV_32S);
+    std::vector<bool> listed(static_cast<std::size_t>(components), false);
+    for (const PatchList& list : lists) {
+        for (const Patch& patch : list.patches_) {
+            const cv::Point at(cvFloor(patch.center.x / kSampleStep), cvFloor(patch.center.y / kSampleStep));
+            if (whole.contains(at))
+                listed[static_cast<std::size_t>(labels.at<int>(at))] = true;
+        }
+    }
     for (int label = 1; label < components; ++label) {
+        if (listed[static_cast<std::size_t>(label)] || !isSolid(stats, label))
+            continue;
         const int width = stats.at<int>(label, cv::CC_STAT_WIDTH);
         const int height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
-        if (fits(width) && fits(height) && stats.at<int>(label, cv::CC_STAT_AREA) >= kSolidPatchShare * width * height)
-            leftOut.push_back(cv::Point2d(middles.at<double>(label, 0) + 0.5, middles.at<double>(label, 1) + 0.5) *
-                              kSampleStep);
+        for (const Axis along : kAxes) {
+            const int count =
+                along == Axis::X ? patchesInBlock(width, height, along) : patchesInBlock(height, width, along);
+            const cv::Point2d middle = middleOf(middles, label);
+            for (int k = 0; k < count; ++k) {
+                cv::Point2d at = middle;
+                Coord(at, along) += (k - (count - 1) / 2.0) * Coord(pitch, along);
+                leftOut.push_back(at);
+            }
+            if (count > 0)
+                ZR_LOG("%s: a block of %dx%d px at (%.1f %.1f) holds %d patches\n", __func__, width * kSampleStep,
+                       height * kSampleStep, middle.x, middle.y, count);
+        }
     }
     // A patch of the print has a neighbour, left out or measured, one of the print's pitches away; a mark at a corner
     // of the page, or a lone square beside a chart, has none.

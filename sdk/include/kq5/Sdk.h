@@ -557,7 +557,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      such square lies on the line of a measured row or column, within a quarter of a patch across
 ///                      it and no more than 30 mm beyond its end (separate patches of two charts of other sizes
 ///                      gathered into one grid that fits one of them, or a patch cut off from its column by a white
-///                      one): the grid should have reached it.
+///                      one): the grid should have reached it. A square of the patches' shorter side counts, and so
+///                      does a left-out oblong patch, each side against the patch's extent along it; a solid block as
+///                      broad as a patch across it (to within 15 %) and a whole number n >= 2 of the measured pitches
+///                      long counts as n squares a pitch apart: patches of one colour side by side without gaps print
+///                      as one block without an edge inside, cut out as a chart of its own that gives no grid. A bar
+///                      as long as a row and a quarter taller than the patches, as targets print before their first
+///                      row, is not one.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).

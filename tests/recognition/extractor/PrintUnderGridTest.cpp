@@ -21,12 +21,12 @@
 // runs on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of
 // two or three patches, and one laid on the paper between its print), lines found one by one that reach over bare paper
 // (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
-// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, a light patch
-// beside a small chart in no list, a lone patch gathered with separate patches in no cell, and separate patches cut out
-// with a gapless chart in no cell; a list laid turned or stretched about the patches that show edges, which carries its
-// white ones off their print; and a grid whose lines scatter laid on the lattice of its print, but not where the print
-// shows no one lattice, or too little of it; and a defined grid read at another pitch than the alignment laid its area
-// at.
+// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, an oblong patch
+// or a block of gapless patches of one colour in no list, a light patch beside a small chart in no list, a lone patch
+// gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell; a list laid
+// turned or stretched about the patches that show edges, which carries its white ones off their print; and a grid whose
+// lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or too little of it;
+// and a defined grid read at another pitch than the alignment laid its area at.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -38,7 +38,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +56,18 @@ constexpr int kColumns = 3;
 constexpr int kLeft = 100;
 constexpr int kTop = 100;
 
+/// Gives a scan the noise of the scanner, drawn from `seed`.
+void AddScannerNoise(cv::Mat& scan, std::uint64_t seed)
+{
+    cv::Mat noise(scan.size(), CV_16SC1);
+    cv::theRNG().state = seed;
+    cv::randn(noise, 0, 2);
+    cv::Mat noisy;
+    scan.convertTo(noisy, CV_16SC1);
+    noisy += noise;
+    noisy.convertTo(scan, CV_8UC1);
+}
+
 /// A grey scan with the noise of the scanner, whose patch (row, column) is painted by `paint` into its box.
 cv::Mat Scan(const std::function<void(cv::Mat, int, int)>& paint, int rows = kRows, int columns = kColumns)
 {
@@ -62,13 +76,7 @@ cv::Mat Scan(const std::function<void(cv::Mat, int, int)>& paint, int rows = kRo
         for (int column = 0; column < columns; ++column)
             paint(scan(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)), row, column);
     }
-    cv::Mat noise(scan.size(), CV_16SC1);
-    cv::theRNG().state = 7;
-    cv::randn(noise, 0, 2);
-    cv::Mat noisy;
-    scan.convertTo(noisy, CV_16SC1);
-    noisy += noise;
-    noisy.convertTo(scan, CV_8UC1);
+    AddScannerNoise(scan, 7);
     return scan;
 }
 
@@ -846,13 +854,7 @@ cv::Mat SeparatePatches(int rows, int columns, const std::vector<cv::Point>& mar
     }
     for (const cv::Point& mark : marks)
         scan(cv::Rect(mark, cv::Size(kPatch, kPatch))).setTo(0);
-    cv::Mat noise(scan.size(), CV_16SC1);
-    cv::theRNG().state = 11;
-    cv::randn(noise, 0, 2);
-    cv::Mat noisy;
-    scan.convertTo(noisy, CV_16SC1);
-    noisy += noise;
-    noisy.convertTo(scan, CV_8UC1);
+    AddScannerNoise(scan, 11);
     return scan;
 }
 
@@ -1537,6 +1539,46 @@ TEST(PrintUnderGrid, FindsALonePatchThatTwoOfTheChartInItsLinePrintAsOne)
         EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::X), found[0]) << sheet;
         EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y), found[1]) << sheet << ", along y";
     }
+}
+
+TEST(PrintUnderGrid, FindsPatchesOfAnOblongGaplessChartInNoList)
+{
+    // Five rows of two patches 240 by 120 px, touching along the rows and 30 px apart down, on paper of grey 230, with
+    // the scanner's noise: in tones, but for the rows that `greys` gives, and a black bar across both columns ending
+    // 30 px above row 1 where `barHeight` is set.
+    const cv::Size oblong(240, 120);
+    const auto sheet = [&](const std::map<int, std::array<int, 2>>& greys, int barHeight = 0) {
+        cv::Mat scan(950, 680, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const auto given = greys.find(row);
+                scan(cv::Rect({100 + column * 240, 100 + row * 150}, oblong))
+                    .setTo(given != greys.end() ? given->second[column] : 40 + 30 * row + 20 * column);
+            }
+        }
+        if (barHeight > 0)
+            scan(cv::Rect(100, 220 - barHeight, 480, barHeight)).setTo(0);
+        AddScannerNoise(scan, 5);
+        return scan;
+    };
+    const auto rowsFrom = [&](int first) { return Laid(5 - first, 2, oblong, {240, 150}, {100, 100 + first * 150.0}); };
+    constexpr std::array kWhite{230, 230};
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        ZR::PatchList list;
+        bool leftOut;
+    } cases[] = {
+        // Two of one colour side by side print as one block, twice as long as a patch, without an edge inside; the
+        // cells of the next row reach half a patch into it.
+        {"two black patches side by side in the first row", sheet({{0, {0, 0}}}), rowsFrom(1), true},
+        {"the chart read whole", sheet({{0, {0, 0}}}), rowsFrom(0), false},
+        {"one oblong patch beyond a row of the paper's white", sheet({{0, {0, 230}}, {1, kWhite}}), rowsFrom(2), true},
+        // Targets print a bar as long as a row and a quarter taller than the patches, a gap before the first row.
+        {"a bar before the chart", sheet({{0, kWhite}}, 150), rowsFrom(1), false},
+    };
+    for (const auto& [sheet, scan, list, leftOut] : cases)
+        EXPECT_EQ(ZR::LeavesPrintedPatchesUnmeasured(scan, {list}), leftOut) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)

@@ -556,6 +556,10 @@ const TargetLayout kTargetLayouts[] = {
     // beside them went unmeasured as success.
     {"CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", "printtarg CM", "-d2 -R -f10", "-iCM -n -a1.1 -R41860 -p4x6", -1.3,
      kShadow, kMayRefuse},
+    // Rows of paper-white patches part two black patches side by side from the chart: they print as one block without
+    // an edge inside, which was cut out as a chart of its own and dropped, and went unmeasured as success.
+    {"CM_NoSpacers_TwoBlacksSideBySideApart", "printtarg CM", "-d2 -R -f10", "-iCM -n -a1 -R74225 -p120x160", -1.35,
+     kBright, kMayRefuse},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -4071,6 +4075,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_BlackWhiteSpacers_Scaled0p7_Unshuffled_Legal", Verdict::Refused},
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
+    {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
     {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
