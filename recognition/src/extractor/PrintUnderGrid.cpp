@@ -2297,7 +2297,9 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
 /// can be laid across pieces of both its sides. Given the paper's grey, cells of bare paper are left out: the grid
 /// fills a short line up to the others with them, placed by that line's own short edge. A line of too few printed
 /// patches to give a slope of their own is judged by all its cells: its edges showed only beside those few, and where
-/// the bars between the rows held its bare cells to the slope that they gave, those cells drift off the lattice.
+/// the bars between the rows held its bare cells to the slope that they gave, those cells drift off the lattice. Such
+/// lines are judged against the slope of the lines that give their own, and take no part in it where any line does:
+/// a few lines of bare cells that lean alike would draw the typical slope toward a printed line that leans too.
 bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const GreyGrid* grid = nullptr,
                         std::optional<int> paper = std::nullopt)
 {
@@ -2310,6 +2312,7 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         return !grey || std::abs(*grey - *paper) <= kBareDiff;
     };
     std::vector<std::pair<double, double>> lines;
+    std::vector<double> printedSlopes; // of the lines that give a slope of their own
     for (unsigned index = 0; index < count; ++index) {
         std::vector<cv::Point2d> printed;
         std::vector<cv::Point2d> cells;
@@ -2321,14 +2324,20 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
             if (!isBare(patch))
                 printed.push_back(point);
         }
-        if (const auto line = SlopeAndSpan(printed.size() < kFewestLeaningPatches ? cells : printed))
+        const bool fewPrinted = printed.size() < kFewestLeaningPatches;
+        if (const auto line = SlopeAndSpan(fewPrinted ? cells : printed)) {
             lines.push_back(*line);
+            if (!fewPrinted)
+                printedSlopes.push_back(line->first);
+        }
     }
     if (lines.size() < kFewestLeaningPatches)
         return false;
-    std::vector<double> slopes;
-    for (const auto& line : lines)
-        slopes.push_back(line.first);
+    std::vector<double> slopes = printedSlopes;
+    if (slopes.empty()) {
+        for (const auto& line : lines)
+            slopes.push_back(line.first);
+    }
     const double typical = MedianOf(slopes);
     double parting = 0;
     double turning = 0;
