@@ -4124,12 +4124,10 @@ std::optional<OffsetPlane> FitOffsets(const std::vector<ShownOffset>& offsets)
         return std::pair{c.size(), r.size()};
     }();
     spans = {columns > 1, rows > 1};
-    // Fewer offsets than terms leave the plane undetermined: the slope across the rows goes first, then the one along
-    // them, which a turn shown along the other axis may give back.
+    // Two offsets in other columns and rows leave the plane undetermined: the slope across the rows goes, which a turn
+    // shown along the other axis may give back. One offset lies in one column and one row, and gives neither slope.
     if (1 + spans[0] + spans[1] > static_cast<int>(offsets.size()))
         spans[1] = false;
-    if (1 + spans[0] + spans[1] > static_cast<int>(offsets.size()))
-        spans[0] = false;
     const int terms = 1 + spans[0] + spans[1];
     cv::Mat design(static_cast<int>(offsets.size()), terms, CV_64F);
     cv::Mat values(static_cast<int>(offsets.size()), 1, CV_64F);
