@@ -1577,6 +1577,15 @@ double FainterPrintedSize(const cv::Mat& scan, const PatchList& list, Axis along
     return PrintedSize(fainter, size);
 }
 
+/// How far an outer patch's outer edge alone, half the printed size from its middle, puts that middle from the list's
+/// along the axis: its low edge on the first line (`first`), its high edge on the last; nothing where it was not found.
+std::optional<double> OuterEdgeOffset(const ShownEdges& edges, double printed, bool first)
+{
+    if (first)
+        return edges.low ? std::optional(*edges.low + printed / 2 - edges.centre) : std::nullopt;
+    return edges.high ? std::optional(*edges.high - printed / 2 - edges.centre) : std::nullopt;
+}
+
 /// True when an outer patch's fainter edges along the axis put it more than 0.3 mm (kPatchOffCentre) off its cell,
 /// where the edges that the other checks look for do not show, as on a light patch: both its edges, as far apart as
 /// the patches are printed, put its middle so far off; or its outer edge lies so far inside the cell's end, at the
@@ -1605,10 +1614,11 @@ bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis a
         const ShownEdges edges = FainterEdgesOf(scan, list, patch, along, *paper);
         if (const auto offset = FainterOffset(edges, printed))
             largest = std::max(largest, std::abs(*offset));
-        if (index == 0 && edges.low)
-            largest = std::max(largest, printed / 2 - (edges.centre - *edges.low));
-        if (index + 1 == count && edges.high)
-            largest = std::max(largest, printed / 2 - (*edges.high - edges.centre));
+        // Only an outer edge inside the cell's end counts: the middle that it gives lies inward.
+        if (const auto offset = index == 0 ? OuterEdgeOffset(edges, printed, true) : std::nullopt)
+            largest = std::max(largest, *offset);
+        if (const auto offset = index + 1 == count ? OuterEdgeOffset(edges, printed, false) : std::nullopt)
+            largest = std::max(largest, -*offset);
     }
     ZR_LOG("%s(axis:%u): an outer patch's fainter edges put it %.1f px off its cell (printed size %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed);
@@ -4161,10 +4171,10 @@ std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, uns
 {
     if (edges.low && edges.high)
         return FainterOffset(edges, printed);
-    if (at == 0 && edges.low)
-        return *edges.low + printed / 2 - edges.centre;
-    if (at + 1 == count && edges.high)
-        return *edges.high - printed / 2 - edges.centre;
+    if (const auto offset = at == 0 ? OuterEdgeOffset(edges, printed, true) : std::nullopt)
+        return offset;
+    if (at + 1 == count)
+        return OuterEdgeOffset(edges, printed, false);
     return std::nullopt;
 }
 
