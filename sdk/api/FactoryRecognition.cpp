@@ -113,6 +113,9 @@ int ZEZ_GetPatchPositionData(unsigned char* scan, unsigned width, unsigned heigh
 
 int ZEZ_PreMeasurement(tZEZ_PreMeasurementResult* result, const tZEZ_PreMeasurementInput* input)
 {
+    // A new scan, as with the recognition calls: the last one's error is not this one's, and would keep this one's
+    // from being recorded.
+    Core().SetPremeasurementError(nullptr);
     return Checked(__func__, result && input && input->image, err::kInvalidArgument,
                    [&] { return PreMeasure(*result, *input); });
 }

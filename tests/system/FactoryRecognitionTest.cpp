@@ -73,6 +73,20 @@ TEST_F(FactoryRecognition, PreMeasuresAScan)
     ExpectCentres(*found, sheet, 2);
 }
 
+TEST_F(FactoryRecognition, PreMeasuresEachScanWithAnErrorOfItsOwn)
+{
+    const auto preMeasure = [](const cv::Mat& scan) {
+        const tZEZ_PreMeasurementInput input{scan.data, KQ5_SCAN_WIDTH, static_cast<unsigned>(scan.rows), 0, 1};
+        tZEZ_PreMeasurementResult result{};
+        return ZEZ_PreMeasurement(&result, &input);
+    };
+    const cv::Mat tooShort(2, KQ5_SCAN_WIDTH, CV_8U, cv::Scalar(255));
+    EXPECT_NE(preMeasure(tooShort), 0);
+    EXPECT_EQ(Error(), PREMEASURE_E_INVALID_INPUT_IMAGE);
+    EXPECT_EQ(preMeasure(sheet.Scan().image), 0);
+    EXPECT_EQ(Error(), PREMEASURE_OK) << "after a scan that failed";
+}
+
 TEST_F(FactoryRecognition, CorrectsEveryPatchStripByStrip)
 {
     ASSERT_EQ(Recognise(RECOG_AUTO, &sheet), 0);
@@ -237,6 +251,39 @@ TEST_F(FactoryRecognition, RefusesAPrintThatDiffersFromItsDefinitionInSizeAndInT
             EXPECT_EQ(Recognise(mode, &test.printed, &chart, &colours), test.result);
             EXPECT_EQ(Error(), test.error);
         }
+    }
+}
+
+TEST_F(FactoryRecognition, MeasuresOnlyWhatLiesWithinTheHeadsReach)
+{
+    // The last row in the bottom margin is left out, as the count of measured patches tells; a strip that lies there
+    // whole would have nothing of it measured, also where the alignment was kept from a request in the automatic mode.
+    const struct {
+        const char* name;
+        Chart printed;
+        int result;
+        unsigned measured;
+        int error;
+    } cases[] = {
+        {"the last row beyond", Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
+        {"a strip wholly beyond", Chart(1, 7).At(180, 1100), 2121, 0, PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Sheet printed = Sheet::Small().With(test.printed);
+        sim::Definition defined{printed};
+        const tKQ5_ChartCoordinate coordinate = defined.Coordinate();
+        const tKQ5_PatchColors patchColours = defined.Colours();
+        const Sheet scanned = printed.Tilted(1);
+        EXPECT_EQ(Recognise(RECOG_DEFINITION, &scanned, &coordinate, &patchColours), test.result);
+        EXPECT_EQ(Error(), test.error);
+        if (test.result == 0) {
+            EXPECT_EQ(record->wholeSequenceCount, test.measured);
+        }
+
+        ASSERT_EQ(Recognise(RECOG_AUTO, &scanned, &coordinate, &patchColours), 0);
+        EXPECT_EQ(Recognise(RECOG_DEFINITION, nullptr, &coordinate, &patchColours), test.result) << "kept";
+        EXPECT_EQ(Error(), test.error) << "kept";
     }
 }
 

@@ -165,7 +165,9 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// The errors of `MissesPrintedEdges` by axis: kPatchWidthDeviationError where the list misses its print along x,
 /// kPatchHeightDeviationError along y. The outer patches are judged too by fainter edges, as a light patch shows on
 /// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
-/// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all.
+/// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all. Whole
+/// lines are judged as the masked scan's inner ones are, outer lines too: where the straight line through a row's or
+/// column's printed middles lies more than 2.4 px from the grid's.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 3 %
 /// from the pitch at which the alignment laid the defined area on its print (`aligned`, a list for each defined area,

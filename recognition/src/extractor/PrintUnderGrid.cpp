@@ -4372,10 +4372,13 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (const auto axis = MissesMiddlesByFainterEdges(scan, list, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
-    if (MissesPatchEdges(scan, list, Axis::X, false, false, nullptr, true) ||
+    // Whole lines too, the outer ones among them: the outline of the aligned area in the masked scan can stand for the
+    // outer ends of both columns of a chart of two, where neither tells the other's width, and move both outward alike,
+    // less than one patch's edges would show but the whole column beside its print.
+    if (MissesPatchEdges(scan, list, Axis::X, false, true, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::X, false) || OuterPatchLiesOffItsCell(scan, list, Axis::X, edges[0]))
         flags |= kPatchWidthDeviationError;
-    if (MissesPatchEdges(scan, list, Axis::Y, false, false, nullptr, true) ||
+    if (MissesPatchEdges(scan, list, Axis::Y, false, true, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::Y, false) || OuterPatchLiesOffItsCell(scan, list, Axis::Y, edges[1]))
         flags |= kPatchHeightDeviationError;
     return flags;

@@ -308,6 +308,7 @@ KQ5_API int ZEZ_GetPatchPositionData(unsigned char* scan, unsigned width, unsign
 
 /// Recognises a whole scan as the last KQ5_StartPreMeasurement did; without one, or after ZEZ_GetPatchPositionData,
 /// whose codes it shares, it looks for charts of any layout. The picture of a QR symbol goes to "./$_DebugQRcode.bmp".
+/// Like ZEZ_PatchRecognition, it first clears the error that KQ5_GetPremeasurementError gives.
 KQ5_API int ZEZ_PreMeasurement(tZEZ_PreMeasurementResult* result, const tZEZ_PreMeasurementInput* input);
 
 /// Recognises a scan as KQ5_StartPatchRecognition does. After a failure the confidence is 0 and the record unchanged.

@@ -241,6 +241,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          It fails so too where an aligned patch that the head cannot reach comes within 2 px of the paper's found
 ///          edge, or crosses it: that edge was found along the print (paper too bright beside the backing at one end
 ///          of the sensor), and the patches beyond it would go unmeasured, as RECOG_AUTO refuses them with 0x00400000.
+///          It fails so too (the error staying the first one recorded) where no aligned patch lies within the head's
+///          reach, as a strip printed in the bottom 34 mm: rows there are left out, and nothing would be measured.
+///          RECOG_AUTO gives an empty result with 0x00400000 for it.
 ///          It fails so too where the printed edges that the patches show, carried over the whole area by a plane along
 ///          each axis, put any aligned patch more than 3.5 px (0.3 mm) off: light and paper-white patches show no
 ///          edges, and the alignment can settle turned or stretched about the darker patches that do, which then pass
@@ -349,7 +352,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches show both edges, also at any patch of it no farther beyond them than they span,
 ///                      patches of the paper's white that show no edges among them, and where six or more do, more
 ///                      than 3.5 px (0.3 mm) at any patch farther out: a strip whose one side was found askew, so that
-///                      the white patches at its far end would be measured off their middles),
+///                      the white patches at its far end would be measured off their middles; with a definition, in
+///                      RECOG_AUTO, the grid read from the masked scan is judged so again on the scan as taken, its
+///                      outer columns, or rows, too: a chart of two columns, both of whose outer ends took the
+///                      masked scan's outline, each laid about 3 px outward of its print),
 ///                      or, without a definition, when the first or the last column, or row, holds print in one cell
 ///                      alone, the paper's grey in its other cells, two or more, and that patch's edges across it,
 ///                      both found as far apart as most patches' are printed, put its middle more than 2.4 px (0.2 mm)

@@ -3144,7 +3144,8 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
 {
     // Charts of two or three patches, whose grid is a few pixels larger than the print, as where a border round the
     // area gave it its outer edges: the printed size is that of the patches' own edges, on a chart of two the width on
-    // which both agree.
+    // which both agree. The grid's centres lie half a pixel right of and below the middle of their boxes' pixels: the
+    // cases of a line 2 px off, or 2 px across, are shifted so that they are, since a whole line 2.5 px off is refused.
     constexpr int kGap = 6;
     const struct {
         const char* list;
@@ -3154,9 +3155,9 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
         ConfidenceFlags expected;
     } cases[] = {
         {"two in a column, in place", 2, 1, {0, 0}, 0},
-        {"two in a column, 2 px off both ways, as patches measured in their place may be", 2, 1, {2, -2}, 0},
+        {"two in a column, 2 px off both ways, as patches measured in their place may be", 2, 1, {1.5, -2.5}, 0},
         {"two in a column, 3 px across it and 2.5 px along", 2, 1, {3, 2.5}, kPatchWidthDeviationError},
-        {"two in a row, 3.5 px along it and 2 px across", 1, 2, {-3.5, 2}, kPatchWidthDeviationError},
+        {"two in a row, 3 px along it and 2 px across", 1, 2, {-3.5, 1.5}, kPatchWidthDeviationError},
         {"two in a row, 3.5 px across it and 2 px along", 1, 2, {2, -3.5}, kPatchHeightDeviationError},
         {"three in a column, 4 px along it", 3, 1, {0, 4}, kPatchHeightDeviationError},
         {"three in a row, 1 px off", 1, 3, {1, 1}, 0},
@@ -3169,6 +3170,15 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
         EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << name;
     }
     EXPECT_EQ(ZR::CheckPrintedEdges(cv::Mat(), Grid(2, 1)), 0u);
+
+    // Two columns of five, both moved outward alike, as where the masked scan's outline gave both their outer ends:
+    // no patch lies 3.5 px off, but each whole column does, beyond the 2 px at which patches are measured in place.
+    for (const auto& [outward, expected] : {std::pair{2.0, 0u}, std::pair{2.7, kPatchWidthDeviationError}}) {
+        ZR::PatchList list = GappedGrid(kGap, 5, 2);
+        MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 0; }, {-outward - 0.5, 0});
+        MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 1; }, {outward - 0.5, 0});
+        EXPECT_EQ(ZR::CheckPrintedEdges(GappedScan(kGap, 5, 2), list), expected) << outward << " px outward";
+    }
 }
 
 TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
@@ -3368,7 +3378,8 @@ TEST(PrintUnderGrid, FindsASmallGaplessChartOffItsPrintByFainterEdgesAtTheirOwnS
 {
     // Gapless neighbours 18 levels apart: along the line only the outer patches show an edge strong enough for the
     // other checks, each just one, so the grid's size, 3 px under the print, is all that those edges tell; the fainter
-    // edges of every patch agree on the printed size.
+    // edges of every patch agree on the printed size. The grid's centres lie half a pixel right of and below the middle
+    // of their boxes' pixels: the case of a line 2 px off is shifted so that it is, since one 2.5 px off is refused.
     const struct {
         const char* list;
         int rows;
@@ -3377,7 +3388,7 @@ TEST(PrintUnderGrid, FindsASmallGaplessChartOffItsPrintByFainterEdgesAtTheirOwnS
         ConfidenceFlags expected;
     } cases[] = {
         {"three in a column, in place", 3, 1, {0, 0}, 0},
-        {"three in a column, 2 px off both ways, as patches measured in their place may be", 3, 1, {2, -2}, 0},
+        {"three in a column, 2 px off both ways, as patches measured in their place may be", 3, 1, {1.5, -2.5}, 0},
         {"three in a column, 2.6 px across it and 2.5 px along", 3, 1, {2.6, 2.5}, kPatchWidthDeviationError},
         {"two in a row, 2 px along it and 3 px across", 1, 2, {2, -3}, kPatchHeightDeviationError},
     };

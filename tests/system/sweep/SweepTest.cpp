@@ -104,6 +104,14 @@ const char* ScannerName(int index)
     return index % 2 ? "shadow" : "bright";
 }
 
+/// A scanner with `noise` levels of noise and column gains up to `unevenness` off, as a worn sensor reads.
+Scanner NoisyAndUneven(Scanner scanner, double noise, double unevenness)
+{
+    scanner.noise = noise;
+    scanner.unevenness = unevenness;
+    return scanner;
+}
+
 // ---- Sheets of our own drawing ----
 
 constexpr double kLeft = 150;
@@ -920,9 +928,7 @@ std::vector<SweepCase> DefinedSoftPictureOfPaleRows()
                                                sim::Rgb::Grey(static_cast<std::uint8_t>(255 - 40 * row - 3 * column)));
                  }
                  const Sheet printed = SheetFor(kSide, kSide, patch, 0).With(chart);
-                 Scanner scanning = Scanner::ShadowLine();
-                 scanning.noise = 4;
-                 scanning.unevenness = 0.03;
+                 const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4, 0.03);
                  auto definition = std::make_shared<sim::Definition>(printed);
                  Prepared setup = Automatic(printed.Tilted(0.77).On(scanning).Seeded(2120124).OffCentre(60));
                  setup.mode = RECOG_DEFINITION;
@@ -1129,6 +1135,23 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return DefinedGridAtTopLeft(7, 6, Mm(6.65), Mm(4.75), Palette::Distinct, -0.8,
                                                      Scanner::ShadowLine(), 1300051);
                      }});
+    // A grid of two columns with light corner patches, on a soft scan: the masked scan's outline hid the print's outer
+    // ends, and both columns took its outer side for theirs, 5 to 6 px beyond the print. Widened alike, they agreed,
+    // and each lay 2.6 px outward, too little for one patch's edges to tell, as success.
+    cases.push_back({"DefinedAuto_lightCorners_5x2_patch13p4_gap4_tilt0p61_shadow_soft", "automatic, defined grid", [] {
+                         constexpr unsigned kSeed = 2370038;
+                         constexpr std::uint8_t kCorners[] = {244, 251, 240, 247};
+                         const double patch = Mm(13.4);
+                         const double gap = Mm(4);
+                         Chart chart =
+                             Chart(5, 2).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, kSeed);
+                         for (int corner = 0; corner < 4; ++corner)
+                             chart = chart.Painted(corner < 2 ? 0 : 4, corner % 2, sim::Rgb::Grey(kCorners[corner]));
+                         Scanner soft = Scanner::ShadowLine();
+                         soft.blur = 1.5;
+                         const Sheet printed = SheetFor(5, 2, patch, gap).With(chart);
+                         return Defined(printed, printed.Tilted(0.61).On(soft).Seeded(kSeed), RECOG_AUTO);
+                     }});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
     // their print, and its corner patches were measured 4.5 px off. Laid on the lattice that its patches' printed edges
@@ -1311,9 +1334,7 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                  chart = chart.Painted(row, column, sim::Rgb::Grey(127));
                          }
                          const Sheet printed = SheetFor(10, 6, patch, gap).With(chart);
-                         Scanner scanning = Scanner::BrightBacking();
-                         scanning.noise = 4;
-                         scanning.unevenness = 0.14;
+                         const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 4, 0.14);
                          constexpr double kTilt = 1.08;
                          // 40 px of backing beside the tilted paper.
                          const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
@@ -1412,9 +1433,7 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                                                  .Patches(patch)
                                                  .Gaps(across, down)
                                                  .Coloured(Palette::Distinct, 2370231));
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 4;
-             scanning.unevenness = 0.13;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 4, 0.13);
              constexpr double kTilt = 1.46;
              // 40 px of backing beside the tilted paper.
              const double atTheEnd = KQ5_SCAN_WIDTH / 2.0 - 40 -
@@ -2159,9 +2178,7 @@ std::vector<SweepCase> OtherPrints()
     const auto noisy = [=](int rows, int columns, double patchMm, double gapMm, Palette palette, double tilt,
                            int scanner, unsigned seed) {
         return [=] {
-            Scanner scanning = ScannerNumber(scanner);
-            scanning.noise = 3.5;
-            scanning.unevenness = 0.03;
+            const Scanner scanning = NoisyAndUneven(ScannerNumber(scanner), 3.5, 0.03);
             return Automatic(grid(rows, columns, patchMm, gapMm, palette, seed).Tilted(tilt).On(scanning).Seeded(seed));
         };
     };
@@ -2383,9 +2400,7 @@ std::vector<SweepCase> OtherPrints()
         // Noise and uneven column gains: the paper was found beside the sheet, and nothing measured as success.
         {"Paper_noisy4_patch10_gap2_4x4_tiltm1p2_shadow", "grid, tinted paper or soft scan",
          [=] {
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 3.95275;
-             scanning.unevenness = 0.036186;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 3.95275, 0.036186);
              return Automatic(grid(4, 4, 10, 2, Palette::Distinct, 1080).Tilted(-1.2).On(scanning).Seeded(1080));
          },
          Expect::RightOrRefused},
@@ -2394,9 +2409,7 @@ std::vector<SweepCase> OtherPrints()
         // the paper's edge and the print's, and were measured as columns of patches.
         {"Paper_noisy3p5_patch12p8_gap1p25_4x2_tilt1p5_bright", "grid, tinted paper or soft scan",
          [=] {
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 3.5;
-             scanning.unevenness = 0.03;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.03);
              return Automatic(grid(4, 2, 12.8, 1.25, Palette::Target, 27444).Tilted(1.5).On(scanning).Seeded(27444));
          },
          Expect::RightOrRefused},
@@ -2413,9 +2426,7 @@ std::vector<SweepCase> OtherPrints()
         // the printed width, and the grid's pitch, 3.5 px too wide, put the last patch 6.5 px off as success.
         {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", "grid, tinted paper or soft scan",
          [=] {
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 3.5;
-             scanning.unevenness = 0.03;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.03);
              return Repainted(
                  grid(1, 3, 10, 0.75, Palette::Target, 14309),
                  [](cv::Mat3b& picture) { cv::GaussianBlur(picture, picture, {}, 2.2); },
@@ -2441,9 +2452,7 @@ std::vector<SweepCase> OtherPrints()
              constexpr unsigned kSeed = 2130120;
              const Chart chart =
                  WithLightOuterRows(GridAtTopLeft(3, 9, Mm(8.6), Mm(0.25), Palette::Target, kSeed), kLightRows);
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 4;
-             scanning.unevenness = 0.08;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 4, 0.08);
              return Automatic(SheetFor(3, 9, Mm(8.6), Mm(0.25)).With(chart).Tilted(-0.98).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
@@ -2457,9 +2466,7 @@ std::vector<SweepCase> OtherPrints()
              constexpr unsigned kSeed = 2170076;
              const Chart chart =
                  WithLightOuterRows(GridAtTopLeft(3, 7, Mm(10.55), Mm(2), Palette::Target, kSeed), kLightRows);
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 4.5;
-             scanning.unevenness = 0.05;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4.5, 0.05);
              return Automatic(SheetFor(3, 7, Mm(10.55), Mm(2)).With(chart).Tilted(-0.4).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
@@ -2475,18 +2482,14 @@ std::vector<SweepCase> OtherPrints()
              Chart chart = GridAtTopLeft(4, 2, Mm(9.45), 0, Palette::Target, kSeed);
              for (int row = 0; row < 4; ++row)
                  chart = chart.Painted(row, 1, sim::Rgb::Grey(kLightColumn[row]));
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 4.5;
-             scanning.unevenness = 0.11;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4.5, 0.11);
              return Automatic(SheetFor(4, 2, Mm(9.45), 0).With(chart).Tilted(0.73).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
         {"Paper_uneven4pc_lightEndOfAStrip_patch14p5_gap2p25_1x6_tilt1p22_shadow", "grid, tinted paper or soft scan",
          [] {
              constexpr unsigned kSeed = 2170023;
-             Scanner scanning = Scanner::ShadowLine();
-             scanning.noise = 4;
-             scanning.unevenness = 0.04;
+             const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4, 0.04);
              return Automatic(SheetFor(1, 6, Mm(14.5), Mm(2.25))
                                   .With(GridAtTopLeft(1, 6, Mm(14.5), Mm(2.25), Palette::Target, kSeed))
                                   .Tilted(1.22)
@@ -2504,9 +2507,7 @@ std::vector<SweepCase> OtherPrints()
              Chart chart = GridAtTopLeft(3, 11, Mm(11.65), 0, Palette::Target, kSeed);
              for (int column = 0; column < 11; ++column)
                  chart = chart.Painted(0, column, sim::Rgb::Grey(242)).Painted(2, column, sim::Rgb::Grey(242));
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 3.5;
-             scanning.unevenness = 0.06;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.06);
              return Automatic(SheetFor(3, 11, Mm(11.65), 0).With(chart).Tilted(1.11).On(scanning).Seeded(kSeed));
          },
          Expect::RightOrRefused},
@@ -2515,9 +2516,7 @@ std::vector<SweepCase> OtherPrints()
         {"PaperEdge_cutsTheLastPatch_1x10_patch14p2_gap0p25_tilt1p29_bright", "grid, cut by the paper's edge",
          [] {
              constexpr unsigned kSeed = 2199057;
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 5;
-             scanning.unevenness = 0.1;
+             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 5, 0.1);
              const Chart chart =
                  Chart(1, 10).At(134, 400).Patches(Mm(14.2)).Gaps(Mm(0.25)).Coloured(Palette::Target, kSeed);
              return Automatic(Sheet(1772, 2362).With(chart).Tilted(1.29).On(scanning).Seeded(kSeed));
@@ -3046,16 +3045,27 @@ std::vector<SweepCase> CutOutsCloseToTheirPrint()
     return cases;
 }
 
+/// How a chart is asked for.
+enum class Asked {
+    Automatically,
+    ByDefinition,          ///< Defined at its printed size, in the definition mode.
+    ByDefinitionAfterAuto, ///< So, keeping the alignment of a first request in the automatic mode.
+};
+
 /// A chart whose last rows lie in the bottom margin, beyond the head's reach: those rows are set aside and go
 /// unmeasured, as the count of measured patches tells the host, and every other patch is measured in its place. The
-/// set-aside rows' print lies in cells of the grid, and is no print that the grid left out.
+/// set-aside rows' print lies in cells of the grid, and is no print that the grid left out. A chart that lies there
+/// whole would have nothing of it measured, and its patches stay in the truth.
 SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapMm, int rowsBeyond, double tilt,
-                              int scanner, unsigned seed)
+                              int scanner, unsigned seed, Asked asked = Asked::Automatically)
 {
-    const std::string name = "BottomMargin_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
-                             Number(patchMm) + "_gap" + Number(gapMm) + "_" + std::to_string(rowsBeyond) +
-                             "RowsBeyond_tilt" + Number(tilt) + "_" + ScannerName(scanner);
-    return {name, "grid, last rows beyond the head's reach", [=] {
+    const bool defined = asked != Asked::Automatically;
+    const std::string name = std::string(defined ? "Defined_" : "") + "BottomMargin_" + std::to_string(rows) + "x" +
+                             std::to_string(columns) + "_patch" + Number(patchMm) + "_gap" + Number(gapMm) + "_" +
+                             std::to_string(rowsBeyond) + "RowsBeyond_tilt" + Number(tilt) + "_" +
+                             ScannerName(scanner) + (asked == Asked::ByDefinitionAfterAuto ? "_after_auto" : "");
+    return {name, defined ? "definition mode, grid" : "grid, last rows beyond the head's reach",
+            [=] {
                 const double patch = Mm(patchMm);
                 const double gap = Mm(gapMm);
                 const double pitch = patch + gap;
@@ -3064,12 +3074,20 @@ SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapM
                 const double bottomMargin = Mm(34);
                 const Sheet sheet = Sheet(cvCeil(2 * kLeft + columns * pitch - gap), cvCeil(reachEnd + bottomMargin))
                                         .With(GridAtTopLeft(rows, columns, patch, gap, Palette::Distinct, seed));
-                Prepared setup = Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
-                std::erase_if(setup.printed, [&](const PrintedPatch& printed) {
-                    return printed.box.y + printed.box.height / 2 > sheet.PageSize().height - bottomMargin;
-                });
+                const Sheet scanned = sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed);
+                Prepared setup = defined ? Defined(sheet, scanned, RECOG_DEFINITION) : Automatic(scanned);
+                if (rowsBeyond < rows) {
+                    std::erase_if(setup.printed, [&](const PrintedPatch& printed) {
+                        return printed.box.y + printed.box.height / 2 > sheet.PageSize().height - bottomMargin;
+                    });
+                }
+                if (asked == Asked::ByDefinitionAfterAuto) {
+                    setup.firstMode = RECOG_AUTO;
+                    setup.repeated = true;
+                }
                 return setup;
-            }};
+            },
+            defined ? Expect::RightOrRefused : Expect::Right};
 }
 
 /// Where a point of the scan lies on the paper, down from its top edge.
@@ -3130,7 +3148,11 @@ std::vector<SweepCase> ChartsIntoTheBottomMargin()
             // A corner cell beyond the reach, and the bare cells at the end of a short last row, whose printed
             // patches lie within it: the whole last row would go unmeasured.
             AskewIntoTheBottomMargin(4, 6, 14, 3, 0, 1, -1.5, kBright, 7096),
-            AskewIntoTheBottomMargin(4, 7, 14, 3, 2, 2, 1.5, kShadow, 7213)};
+            AskewIntoTheBottomMargin(4, 7, 14, 3, 2, 2, 1.5, kShadow, 7213),
+            IntoTheBottomMargin(3, 6, 10, 2, 1, 0.4, kBright, 5103, Asked::ByDefinition),
+            // A strip that lies in the margin whole.
+            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinition),
+            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinitionAfterAuto)};
 }
 
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
@@ -4231,6 +4253,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Gapless cells half a gap off a light patch beside a paper-white one, which only the light patch's blurred edges,
     // steps of half its own from the paper, show.
     {"DefinedAuto_laidOff_1x2_whiteAndLight_patch11p71_gap1p066_tiltm1p284_shadow", Verdict::Refused},
+    // Both columns of a chart of two moved outward alike by the masked scan's outline: each lies 3 px off the straight
+    // line through its patches' printed middles.
+    {"DefinedAuto_lightCorners_5x2_patch13p4_gap4_tilt0p61_shadow_soft", Verdict::Refused},
     // Gapless cells at the light patch's own width beside a paper-white one, which the alignment's pitch tells apart.
     {"DefinedAuto_pitch_1x2_whiteAndLight_patch11p7_gap1p05_tiltm1p3_shadow", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
@@ -4277,6 +4302,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // measured as a block, so the row's printed patches within reach would go unmeasured.
     {"BottomMargin_askewm1p5_4x6_patch14_gap3_bare0_1CellsBeyond_bright", Verdict::Refused},
     {"BottomMargin_askew1p5_4x7_patch14_gap3_bare2_2CellsBeyond_shadow", Verdict::Refused},
+    // A strip in the bottom margin whole: nothing of it can be measured.
+    {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
+    {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright_after_auto", Verdict::Refused},
 };
 
 bool IsStrict()
