@@ -104,6 +104,8 @@ int ZEZ_GetPatchPositionData(unsigned char* scan, unsigned width, unsigned heigh
                              tZEZ_PatchPositionData*& record, const char* qrImagePath, unsigned qrModuleScale,
                              int* qrResult)
 {
+    // A new scan, as with ZEZ_PreMeasurement: the last one's error would keep this one's from being recorded.
+    Core().SetPremeasurementError(nullptr);
     return Checked(__func__, scan, err::kInvalidArgument, [&] {
         Core().SetPreMeasurementParam(0, 0, 0);
         return Core().GetPatchPositionData(scan, width, height, 0, resolutionMode, record, qrImagePath, qrModuleScale,

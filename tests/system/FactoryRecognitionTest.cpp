@@ -87,6 +87,20 @@ TEST_F(FactoryRecognition, PreMeasuresEachScanWithAnErrorOfItsOwn)
     EXPECT_EQ(Error(), PREMEASURE_OK) << "after a scan that failed";
 }
 
+TEST_F(FactoryRecognition, GetsPatchPositionsOfEachScanWithAnErrorOfItsOwn)
+{
+    const auto positions = [](const cv::Mat& scan) {
+        tZEZ_PatchPositionData* found = nullptr;
+        return ZEZ_GetPatchPositionData(scan.data, KQ5_SCAN_WIDTH, static_cast<unsigned>(scan.rows), 1, found, nullptr,
+                                        1, nullptr);
+    };
+    const cv::Mat tooShort(2, KQ5_SCAN_WIDTH, CV_8U, cv::Scalar(255));
+    EXPECT_NE(positions(tooShort), 0);
+    EXPECT_EQ(Error(), PREMEASURE_E_INVALID_INPUT_IMAGE);
+    EXPECT_EQ(positions(sheet.Scan().image), 0);
+    EXPECT_EQ(Error(), PREMEASURE_OK) << "after a scan that failed";
+}
+
 TEST_F(FactoryRecognition, CorrectsEveryPatchStripByStrip)
 {
     ASSERT_EQ(Recognise(RECOG_AUTO, &sheet), 0);

@@ -1581,6 +1581,15 @@ double FainterPrintedSize(const cv::Mat& scan, const PatchList& list, Axis along
     return PrintedSize(fainter, size);
 }
 
+/// How far an outer patch's outer edge alone, half the printed size from its middle, puts that middle from the list's
+/// along the axis: its low edge on the first line (`first`), its high edge on the last; nothing where it was not found.
+std::optional<double> OuterEdgeOffset(const ShownEdges& edges, double printed, bool first)
+{
+    if (first)
+        return edges.low ? std::optional(*edges.low + printed / 2 - edges.centre) : std::nullopt;
+    return edges.high ? std::optional(*edges.high - printed / 2 - edges.centre) : std::nullopt;
+}
+
 /// True when an outer patch's fainter edges along the axis put it more than 0.3 mm (kPatchOffCentre) off its cell,
 /// where the edges that the other checks look for do not show, as on a light patch: both its edges, as far apart as
 /// the patches are printed, put its middle so far off; or its outer edge lies so far inside the cell's end, at the
@@ -1609,10 +1618,11 @@ bool OuterPatchLiesOffItsCell(const cv::Mat& scan, const PatchList& list, Axis a
         const ShownEdges edges = FainterEdgesOf(scan, list, patch, along, *paper);
         if (const auto offset = FainterOffset(edges, printed))
             largest = std::max(largest, std::abs(*offset));
-        if (index == 0 && edges.low)
-            largest = std::max(largest, printed / 2 - (edges.centre - *edges.low));
-        if (index + 1 == count && edges.high)
-            largest = std::max(largest, printed / 2 - (*edges.high - edges.centre));
+        // Only an outer edge inside the cell's end counts: the middle that it gives lies inward.
+        if (const auto offset = index == 0 ? OuterEdgeOffset(edges, printed, true) : std::nullopt)
+            largest = std::max(largest, *offset);
+        if (const auto offset = index + 1 == count ? OuterEdgeOffset(edges, printed, false) : std::nullopt)
+            largest = std::max(largest, -*offset);
     }
     ZR_LOG("%s(axis:%u): an outer patch's fainter edges put it %.1f px off its cell (printed size %.1f)\n", __func__,
            static_cast<unsigned>(along), largest, printed);
@@ -2301,7 +2311,9 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
 /// can be laid across pieces of both its sides. Given the paper's grey, cells of bare paper are left out: the grid
 /// fills a short line up to the others with them, placed by that line's own short edge. A line of too few printed
 /// patches to give a slope of their own is judged by all its cells: its edges showed only beside those few, and where
-/// the bars between the rows held its bare cells to the slope that they gave, those cells drift off the lattice.
+/// the bars between the rows held its bare cells to the slope that they gave, those cells drift off the lattice. Such
+/// lines are judged against the slope of the lines that give their own, and take no part in it where any line does:
+/// a few lines of bare cells that lean alike would draw the typical slope toward a printed line that leans too.
 bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const GreyGrid* grid = nullptr,
                         std::optional<int> paper = std::nullopt)
 {
@@ -2314,6 +2326,7 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         return !grey || std::abs(*grey - *paper) <= kBareDiff;
     };
     std::vector<std::pair<double, double>> lines;
+    std::vector<double> printedSlopes; // of the lines that give a slope of their own
     for (unsigned index = 0; index < count; ++index) {
         std::vector<cv::Point2d> printed;
         std::vector<cv::Point2d> cells;
@@ -2325,14 +2338,20 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
             if (!isBare(patch))
                 printed.push_back(point);
         }
-        if (const auto line = SlopeAndSpan(printed.size() < kFewestLeaningPatches ? cells : printed))
+        const bool fewPrinted = printed.size() < kFewestLeaningPatches;
+        if (const auto line = SlopeAndSpan(fewPrinted ? cells : printed)) {
             lines.push_back(*line);
+            if (!fewPrinted)
+                printedSlopes.push_back(line->first);
+        }
     }
     if (lines.size() < kFewestLeaningPatches)
         return false;
-    std::vector<double> slopes;
-    for (const auto& line : lines)
-        slopes.push_back(line.first);
+    std::vector<double> slopes = printedSlopes;
+    if (slopes.empty()) {
+        for (const auto& line : lines)
+            slopes.push_back(line.first);
+    }
     const double typical = MedianOf(slopes);
     double parting = 0;
     double turning = 0;
@@ -4119,12 +4138,10 @@ std::optional<OffsetPlane> FitOffsets(const std::vector<ShownOffset>& offsets)
         return std::pair{c.size(), r.size()};
     }();
     spans = {columns > 1, rows > 1};
-    // Fewer offsets than terms leave the plane undetermined: the slope across the rows goes first, then the one along
-    // them, which a turn shown along the other axis may give back.
+    // Two offsets in other columns and rows leave the plane undetermined: the slope across the rows goes, which a turn
+    // shown along the other axis may give back. One offset lies in one column and one row, and gives neither slope.
     if (1 + spans[0] + spans[1] > static_cast<int>(offsets.size()))
         spans[1] = false;
-    if (1 + spans[0] + spans[1] > static_cast<int>(offsets.size()))
-        spans[0] = false;
     const int terms = 1 + spans[0] + spans[1];
     cv::Mat design(static_cast<int>(offsets.size()), terms, CV_64F);
     cv::Mat values(static_cast<int>(offsets.size()), 1, CV_64F);
@@ -4159,14 +4176,12 @@ std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, uns
 {
     if (edges.low && edges.high)
         return FainterOffset(edges, printed);
-    if (at == 0 && edges.low) {
-        if (const double offset = *edges.low + printed / 2 - edges.centre; offset > 0)
-            return offset;
-    }
-    if (at + 1 == count && edges.high) {
-        if (const double offset = *edges.high - printed / 2 - edges.centre; offset < 0)
-            return offset;
-    }
+    // Only an outer edge inside the cell's end counts: the middle that it gives lies inward.
+    if (const auto offset = at == 0 ? OuterEdgeOffset(edges, printed, true) : std::nullopt; offset && *offset > 0)
+        return offset;
+    if (const auto offset = at + 1 == count ? OuterEdgeOffset(edges, printed, false) : std::nullopt;
+        offset && *offset < 0)
+        return offset;
     return std::nullopt;
 }
 

@@ -302,6 +302,7 @@ KQ5_API int ZEZ_CalculateDeltaE2000(float* first, float* second, float* deltaE);
 /// \param qrModuleScale  Pixels of that picture for each module.
 /// \param qrResult  Optional: the recognition code with which the search ended.
 /// \return 2057, 2058, 2059, 2061, 2111.
+/// It first clears the error that KQ5_GetPremeasurementError gives, as ZEZ_PreMeasurement does.
 KQ5_API int ZEZ_GetPatchPositionData(unsigned char* scan, unsigned width, unsigned height, unsigned char resolutionMode,
                                      tZEZ_PatchPositionData*& record, const char* qrImagePath, unsigned qrModuleScale,
                                      int* qrResult);

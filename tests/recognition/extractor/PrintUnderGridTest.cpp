@@ -1613,8 +1613,9 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
         double lean; // in pixels from one end of the line to the other
         ConfidenceFlags defined;
         ConfidenceFlags automatic;
-        bool bareEnd = false;    // the last row ends in two cells of bare paper, which lean
-        bool bareColumn = false; // the last column is bare paper below its first two patches, and those cells lean
+        bool bareEnd = false; // the last row ends in two cells of bare paper, which lean
+        int bareTails = 0;    // the last (then the first) column is bare paper below its first two patches, which lean
+        double tailLean = 0;  // in pixels from the second row to the last
     } cases[] = {
         {"parallel", true, 0, 0, 0},
         {"a row a little askew", true, 1.5, 0, 0},
@@ -1629,15 +1630,21 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
          true},
         // Two printed patches give the column no slope of their own; its bare cells went on at the slope of their
         // edges.
-        {"a column of two patches whose bare cells lean", false, 5, kPatchWidthDeviationError,
-         kPatchWidthDeviationError, false, true},
-        {"a column of two patches whose bare cells lean a little", false, 1.5, 0, 0, false, true},
+        {"a column of two patches whose bare cells lean", false, 0, kPatchWidthDeviationError,
+         kPatchWidthDeviationError, false, 1, 5},
+        {"a column of two patches whose bare cells lean a little", false, 0, 0, 0, false, 1, 1.5},
+        // The outer columns, of two printed patches each, lean by 2.5 px, as they may; had they drawn the typical
+        // slope toward theirs, the second column, 4 px askew, would have parted from it by 1.5 px.
+        {"a leaning column, and two columns of two patches whose bare cells lean the same way", false, 4,
+         kPatchWidthDeviationError, kPatchWidthDeviationError, false, 2, 2.4},
     };
-    for (const auto& [grid, row, lean, defined, automatic, bareEnd, bareColumn] : cases) {
+    for (const auto& [grid, row, lean, defined, automatic, bareEnd, bareTails, tailLean] : cases) {
+        const auto inTail = [bareTails](int r, int c) {
+            return bareTails > 0 && r >= 2 && (c == kManyColumns - 1 || (bareTails == 2 && c == 0));
+        };
         const cv::Mat scan = Scan(
-            [bare = bareEnd, bareTail = bareColumn](cv::Mat box, int r, int c) {
-                if ((bare && r == kManyRows - 1 && c >= kManyColumns - 2) ||
-                    (bareTail && c == kManyColumns - 1 && r >= 2))
+            [bare = bareEnd, &inTail](cv::Mat box, int r, int c) {
+                if ((bare && r == kManyRows - 1 && c >= kManyColumns - 2) || inTail(r, c))
                     box.setTo(kPaper);
                 else
                     Steps(1, 0)(box, r, c);
@@ -1649,9 +1656,9 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
                 patch.center.y += lean * (patch.column - kManyColumns + 3) / 2.0;
             else if (!bareEnd && row && patch.row == 2)
                 patch.center.y += lean * (patch.column / (kManyColumns - 1.0) - 0.5);
-            if (bareColumn && patch.column == kManyColumns - 1 && patch.row >= 2)
-                patch.center.x += lean * (patch.row - 1) / 2.0;
-            else if (!bareColumn && !row && patch.column == 1)
+            if (inTail(patch.row, patch.column))
+                patch.center.x += tailLean * (patch.row - 1) / 2.0;
+            else if (!row && patch.column == 1)
                 patch.center.x += lean * (patch.row / (kManyRows - 1.0) - 0.5);
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kDeviations, defined) << grid;
