@@ -36,6 +36,11 @@ constexpr int kFewestInnerBare = 3;
 /// A half pitch makes nearly every other pair of neighbours one patch, and hardly any of the pairs between.
 constexpr double kHalfPitchSameShare = 0.8;
 constexpr double kHalfPitchOtherShare = 0.3;
+/// Mottled ink parts the halves of some patches by more than kSamePatchDiff, but seldom makes two patches one: over
+/// this many pairs, fewer of one parity that are one patch show a half pitch where hardly any of the other are.
+constexpr int kFewestMottledPairs = 12;
+constexpr double kMottledHalfPitchSameShare = 0.6;
+constexpr double kMottledHalfPitchOtherShare = 0.15;
 /// A solid patch lies within this many grey levels of its median, but for a mark and the noise.
 constexpr int kSolidBand = 16;
 constexpr double kSolidShare = 0.75;
@@ -452,9 +457,9 @@ bool StraddlesEdges(const GreyGrid& grid, Axis across)
     return split >= kFewestSplitWindows && split >= kSplitShare * windows;
 }
 
-/// How far the medians of the outer thirds of a patch differ across each axis: left against right, top against
-/// bottom. A sixteenth is left out at each side, for the neighbours of a patch a little off its place.
-std::optional<std::array<double, 2>> OuterThirds(const cv::Mat& scan, const PatchList& list, const Patch& patch)
+/// The medians of the outer thirds of a patch: left, right, top and bottom. A sixteenth is left out at each side,
+/// for the neighbours of a patch a little off its place.
+std::optional<std::array<double, 4>> OuterThirds(const cv::Mat& scan, const PatchList& list, const Patch& patch)
 {
     if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
         return std::nullopt;
@@ -465,7 +470,6 @@ std::optional<std::array<double, 2>> OuterThirds(const cv::Mat& scan, const Patc
     if (box.width < 6 || box.height < 6 || (box & cv::Rect(0, 0, scan.cols, scan.rows)) != box)
         return std::nullopt;
 
-    // Left, right, top, bottom.
     std::array<Histogram, 4> thirds{};
     const int left = box.x + box.width / 3;
     const int right = box.br().x - box.width / 3;
@@ -483,9 +487,19 @@ std::optional<std::array<double, 2>> OuterThirds(const cv::Mat& scan, const Patc
                 ++(*vertical)[row[x]];
         }
     }
-    return std::array{std::abs(FineMedian(thirds[0]) - FineMedian(thirds[1])),
-                      std::abs(FineMedian(thirds[2]) - FineMedian(thirds[3]))};
+    return std::array{FineMedian(thirds[0]), FineMedian(thirds[1]), FineMedian(thirds[2]), FineMedian(thirds[3])};
 }
+
+/// One window of a line along an axis: its place in the line, how its outer thirds differ across the axis (the far
+/// one less the near one), and its tone, the mean of the two.
+struct RampWindow {
+    unsigned at = 0;
+    double step = 0;
+    double tone = 0;
+};
+
+/// The windows of each line along an axis, by line.
+using RampLines = std::map<unsigned, std::vector<RampWindow>>;
 
 /// The windows of a list's patches, and of them those that change in tone across x and across y.
 struct RampCount {
@@ -501,17 +515,68 @@ struct RampCount {
     }
 };
 
-RampCount CountRampSteps(const cv::Mat& scan, const PatchList& list)
+/// The windows of the lines that hold steps of a ramp. A ramp's steps run one way along its line, window after
+/// window: the median of the line's windows steps so far, each window that counts steps that way, and its tone lies
+/// that way from its neighbours' in the line, the one before it and the one after. Mottled ink makes the thirds of a
+/// patch differ by as much, but this way and that as its blots fall, not with the run of the tones. A step the other
+/// way is where the ramp begins again, or a blot. Where `neighbours` is false the windows are lines found one by one,
+/// which have none.
+int RampWindows(RampLines lines, bool neighbours)
 {
-    RampCount count;
-    for (const Patch& patch : list.patches_) {
-        if (const auto thirds = OuterThirds(scan, list, patch)) {
-            ++count.windows;
-            for (std::size_t axis = 0; axis < 2; ++axis)
-                count.ramps[axis] += (*thirds)[axis] >= kRampStep;
+    int ramps = 0;
+    for (auto& [line, windows] : lines) {
+        std::ranges::sort(windows, {}, &RampWindow::at);
+        std::vector<double> steps;
+        for (const RampWindow& window : windows)
+            steps.push_back(window.step);
+        std::ranges::sort(steps);
+        const std::size_t half = steps.size() / 2;
+        const double median = steps.size() % 2 ? steps[half] : (steps[half - 1] + steps[half]) / 2;
+        if (std::abs(median) < kRampStep)
+            continue;
+        const double way = median > 0 ? 1 : -1;
+        const auto runsOn = [&](const RampWindow& from, const RampWindow& to) {
+            return to.at != from.at + 1 || way * (to.tone - from.tone) > 0;
+        };
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            ramps += way * windows[i].step >= kRampStep &&
+                     (!neighbours || ((i == 0 || runsOn(windows[i - 1], windows[i])) &&
+                                      (i + 1 == windows.size() || runsOn(windows[i], windows[i + 1]))));
         }
     }
+    return ramps;
+}
+
+/// Adds the list's windows to `lines` along each axis, by line; `oneLine` takes them all as of one line, as where each
+/// line was found as a list of its own.
+void GatherRampWindows(const cv::Mat& scan, const PatchList& list, bool oneLine, int& windows,
+                       std::array<RampLines, 2>& lines)
+{
+    for (const Patch& patch : list.patches_) {
+        if (const auto thirds = OuterThirds(scan, list, patch)) {
+            ++windows;
+            const auto& [left, right, top, bottom] = *thirds;
+            lines[0][oneLine ? 0U : patch.row].push_back({patch.column, right - left, (left + right) / 2});
+            lines[1][oneLine ? 0U : patch.column].push_back({patch.row, bottom - top, (top + bottom) / 2});
+        }
+    }
+}
+
+RampCount CountRampSteps(const std::array<RampLines, 2>& lines, int windows, bool neighbours)
+{
+    RampCount count;
+    count.windows = windows;
+    for (std::size_t axis = 0; axis < 2; ++axis)
+        count.ramps[axis] = RampWindows(lines[axis], neighbours);
     return count;
+}
+
+RampCount CountRampSteps(const cv::Mat& scan, const PatchList& list)
+{
+    int windows = 0;
+    std::array<RampLines, 2> lines;
+    GatherRampWindows(scan, list, false, windows, lines);
+    return CountRampSteps(lines, windows, true);
 }
 
 /// True, for each axis, when most patches change in tone across it: the patches of the grid each hold steps of
@@ -729,6 +794,9 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d\n", __func__, static_cast<unsigned>(along),
            samePairs, pairs, otherSame, otherPairs);
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
+        return true;
+    if (pairs >= kFewestMottledPairs && otherPairs >= kFewestMottledPairs &&
+        samePairs >= kMottledHalfPitchSameShare * pairs && otherSame <= kMottledHalfPitchOtherShare * otherPairs)
         return true;
     return pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
            otherSame <= kHalfPitchOtherShare * otherPairs;
@@ -3184,15 +3252,14 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
     if (scan.empty() || scan.type() != CV_8UC1)
         return {};
     // The lists large enough were judged each on its own.
-    RampCount pooled;
+    // A ramp's lines found one by one step the same way, so their windows are taken as those of one line.
+    int windows = 0;
+    std::array<RampLines, 2> lines;
     for (const PatchList& list : lists) {
-        if (list.patches_.size() >= kFewestRampWindows)
-            continue;
-        const RampCount count = CountRampSteps(scan, list);
-        pooled.windows += count.windows;
-        for (std::size_t axis = 0; axis < 2; ++axis)
-            pooled.ramps[axis] += count.ramps[axis];
+        if (list.patches_.size() < kFewestRampWindows)
+            GatherRampWindows(scan, list, true, windows, lines);
     }
+    const RampCount pooled = CountRampSteps(lines, windows, false);
     ZR_LOG("%s: of %d windows of small lists %d change across x, %d across y\n", __func__, pooled.windows,
            pooled.ramps[0], pooled.ramps[1]);
     return pooled.Holds();

@@ -275,8 +275,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the grid, and refuses with an error bit what it cannot measure in place:
 ///                      0x00010000 or 0x00020000 when the columns, or the rows, lie on the printed edges or at half
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
-///                      the paper's white, where neighbours of one grey lie on either side of a spacer, or where
-///                      white parts such columns into areas of a few patches each), or when
+///                      the paper's white, where neighbours of one grey lie on either side of a spacer, where
+///                      white parts such columns into areas of a few patches each, or where mottled ink parts the
+///                      halves of some patches), or when
 ///                      the printed edges put the first or the last column, or row, off
 ///                      the grid's (outer columns of another width, but for a gapless chart's outer column, or row,
 ///                      printed narrower by up to a fifth whose far edge is found as a straight line parallel to
@@ -587,9 +588,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      line with a gapless chart of two or more patches along the axis, as broad as its own across
 ///                      it, and its patches are 1.8 times as long as that chart's, or more: two of its oblong patches
 ///                      of one grey, parted from it by a row of paper-white ones. With or without one, they say
-///                      that most patches change in tone from their left to their right side, or from top to bottom:
-///                      steps of a tone ramp too faint for their edges to be seen were taken for one patch; charts of
-///                      fewer than four patches, as rows of such a ramp found as charts of their own, are judged
+///                      that most patches change in tone from their left to their right side, or from top to bottom,
+///                      the same way along their row (column) as its tones run from patch to patch: steps of a tone
+///                      ramp too faint for their edges to be seen were taken for one patch (ink mottled by the press,
+///                      which shades patches this way and that, does not count); charts of fewer than four patches,
+///                      as rows of such a ramp found as charts of their own, are judged
 ///                      together. Where the grid is read from the print's lines, they also say that a patch's window,
 ///                      less its rim, holds two solid greys, one in each half across its width (0x00040000) or height
 ///                      (0x00080000), more than 40 levels apart: the cell lies across the edge of two patches (gapless

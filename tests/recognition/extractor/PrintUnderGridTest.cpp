@@ -146,17 +146,29 @@ int Tone(int row, int column)
     return 60 + 20 * (row * kColumns + column);
 }
 
-/// Each box filled with `steps` tones 2 levels apart, side by side across the axis (0 for x, 1 for y).
-std::function<void(cv::Mat, int, int)> Steps(int steps, int axis)
+/// Each box filled with `steps` tones 2 levels apart, side by side across the axis (0 for x, 1 for y), rising with the
+/// tones of the boxes along it (or, where `rise` gives -1 for the box, falling).
+std::function<void(cv::Mat, int, int)> Steps(int steps, int axis, std::function<int(int, int)> rise = {})
 {
     return [=](cv::Mat box, int row, int column) {
+        const int sign = rise ? rise(row, column) : 1;
         for (int step = 0; step < steps; ++step) {
             const int from = step * kSide / steps;
             const int to = (step + 1) * kSide / steps;
             const cv::Rect part = axis == 0 ? cv::Rect(from, 0, to - from, kSide) : cv::Rect(0, from, kSide, to - from);
-            box(part).setTo(Tone(row, column) + 2 * step);
+            box(part).setTo(Tone(row, column) + sign * 2 * step);
         }
     };
+}
+
+/// Row 1 with the tones of row 0 in the other order, its boxes falling along x: a ramp the other way.
+void BackwardsSecondRow(cv::Mat box, int row, int column)
+{
+    if (row == 0)
+        return Steps(2, 0)(box, row, column);
+    const int tone = Tone(0, kColumns - 1 - column) + 100;
+    box(cv::Rect(0, 0, kSide / 2, kSide)).setTo(tone + 2);
+    box(cv::Rect(kSide / 2, 0, kSide - kSide / 2, kSide)).setTo(tone);
 }
 
 TEST(PrintUnderGrid, RefusesPatchesThatHoldStepsOfARamp)
@@ -172,6 +184,12 @@ TEST(PrintUnderGrid, RefusesPatchesThatHoldStepsOfARamp)
         {"three steps across y", Steps(3, 1), kPatchHeightMismatchError},
         {"one patch beside a blot",
          [](cv::Mat box, int row, int column) { Steps(row == 0 && column == 0 ? 2 : 1, 0)(box, row, column); }, 0},
+        {"a ramp each way", BackwardsSecondRow, kPatchWidthMismatchError},
+        // Mottled ink: each patch lighter on one side, but not with the run of the tones along the line.
+        {"mottle against the tones", Steps(2, 0, [](int, int) { return -1; }), 0},
+        {"mottle this way and that", Steps(2, 0, [](int row, int column) { return (row + column) % 2 ? -1 : 1; }), 0},
+        {"mottle this way and that across y",
+         Steps(2, 1, [](int row, int column) { return (row + column) % 2 ? -1 : 1; }), 0},
     };
     for (const auto& [sheet, paint, expected] : cases) {
         for (const bool defined : {false, true}) {
@@ -2488,6 +2506,35 @@ TEST(PrintUnderGrid, RefusesAHalfPitchAlsoAmongPatchesOfThePapersWhite)
             },
             kGridRows, kColumns);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, kColumns), false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAHalfPitchOverMottledInk)
+{
+    // Eight printed rows of three columns; in every third patch the ink of the lower half is 5 levels lighter, more
+    // than the halves of one patch differ by the noise alone.
+    constexpr int kPrintedRows = 8;
+    const struct {
+        const char* sheet;
+        bool halfPitch;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a grid of twice the printed rows", true, kPatchHeightDeviationError},
+        {"a grid of the printed rows", false, 0},
+    };
+    for (const auto& [sheet, halfPitch, expected] : cases) {
+        const int perPatch = halfPitch ? 2 : 1;
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int printedRow = row / perPatch;
+                box.setTo(60 + 20 * printedRow + 10 * column);
+                // The lower half is the second of the patch's two grid rows, or the lower half of its box.
+                if ((printedRow * kColumns + column) % 3 == 0 && (!halfPitch || row % 2 == 1))
+                    box(halfPitch ? cv::Rect(0, 0, kSide, kSide) : cv::Rect(0, kSide / 2, kSide, kSide / 2)) += 5;
+            },
+            kPrintedRows * perPatch, kColumns);
+        const ZR::PatchList grid = Grid(kPrintedRows * perPatch, kColumns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kDeviations, expected) << sheet;
     }
 }
 
