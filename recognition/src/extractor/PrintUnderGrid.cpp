@@ -519,12 +519,18 @@ struct RampCount {
 /// window: the median of the line's windows steps so far, each window that counts steps that way, and its tone lies
 /// that way from its neighbours' in the line, the one before it and the one after. Mottled ink makes the thirds of a
 /// patch differ by as much, but this way and that as its blots fall, not with the run of the tones. A step the other
-/// way is where the ramp begins again, or a blot. Where `neighbours` is false the windows are lines found one by one,
-/// which have none.
+/// way is where the ramp begins again, or a blot. Where `neighbours` is false the windows are those of lines found one
+/// by one, too short to show which way their ramps run, and which may run either way: each window whose thirds differ
+/// so counts.
 int RampWindows(RampLines lines, bool neighbours)
 {
     int ramps = 0;
     for (auto& [line, windows] : lines) {
+        if (!neighbours) {
+            ramps += static_cast<int>(std::ranges::count_if(
+                windows, [](const RampWindow& window) { return std::abs(window.step) >= kRampStep; }));
+            continue;
+        }
         std::ranges::sort(windows, {}, &RampWindow::at);
         std::vector<double> steps;
         for (const RampWindow& window : windows)
@@ -539,9 +545,8 @@ int RampWindows(RampLines lines, bool neighbours)
             return to.at != from.at + 1 || way * (to.tone - from.tone) > 0;
         };
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            ramps += way * windows[i].step >= kRampStep &&
-                     (!neighbours || ((i == 0 || runsOn(windows[i - 1], windows[i])) &&
-                                      (i + 1 == windows.size() || runsOn(windows[i], windows[i + 1]))));
+            ramps += way * windows[i].step >= kRampStep && (i == 0 || runsOn(windows[i - 1], windows[i])) &&
+                     (i + 1 == windows.size() || runsOn(windows[i], windows[i + 1]));
         }
     }
     return ramps;
@@ -3252,7 +3257,6 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
     if (scan.empty() || scan.type() != CV_8UC1)
         return {};
     // The lists large enough were judged each on its own.
-    // A ramp's lines found one by one step the same way, so their windows are taken as those of one line.
     int windows = 0;
     std::array<RampLines, 2> lines;
     for (const PatchList& list : lists) {

@@ -593,7 +593,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      ramp too faint for their edges to be seen were taken for one patch (ink mottled by the press,
 ///                      which shades patches this way and that, does not count); charts of fewer than four patches,
 ///                      as rows of such a ramp found as charts of their own, are judged
-///                      together. Where the grid is read from the print's lines, they also say that a patch's window,
+///                      together, each patch that changes so counting whichever way its row runs.
+///                      Where the grid is read from the print's lines, they also say that a patch's window,
 ///                      less its rim, holds two solid greys, one in each half across its width (0x00040000) or height
 ///                      (0x00080000), more than 40 levels apart: the cell lies across the edge of two patches (gapless
 ///                      neighbours of one grey read as one patch, which gave the grid a pitch of two), and would be

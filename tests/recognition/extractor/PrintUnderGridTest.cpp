@@ -241,6 +241,10 @@ TEST(PrintUnderGrid, RefusesLinesOfARampFoundOneByOneThatEachTookForOnePatch)
         std::array<bool, 2> expected;
     } cases[] = {
         {"steps across x in every row", Scan(Steps(3, 0), kLines, 1), rows, {true, false}},
+        {"steps across x, every other row the other way",
+         Scan(Steps(3, 0, [](int row, int) { return row % 2 ? -1 : 1; }), kLines, 1),
+         rows,
+         {true, false}},
         {"solid rows", Scan(Steps(1, 0), kLines, 1), rows, {false, false}},
         {"too few rows to tell", Scan(Steps(3, 0), kLines, 1), {rows.begin(), rows.begin() + 2}, {false, false}},
     };
