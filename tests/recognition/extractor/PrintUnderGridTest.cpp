@@ -1585,6 +1585,12 @@ TEST(PrintUnderGrid, FindsPatchesOfAnOblongGaplessChartInNoList)
     };
     const auto rowsFrom = [&](int first) { return Laid(5 - first, 2, oblong, {240, 150}, {100, 100 + first * 150.0}); };
     constexpr std::array kWhite{230, 230};
+    // A mark as large as the patches' shorter side, in line with the first column, over the white row.
+    const auto markInWhiteRow = [&] {
+        cv::Mat scan = sheet({{0, kWhite}});
+        scan(cv::Rect(160, 60, 120, 120)).setTo(0);
+        return scan;
+    };
     const struct {
         const char* sheet;
         cv::Mat scan;
@@ -1596,6 +1602,7 @@ TEST(PrintUnderGrid, FindsPatchesOfAnOblongGaplessChartInNoList)
         {"two black patches side by side in the first row", sheet({{0, {0, 0}}}), rowsFrom(1), true},
         {"the chart read whole", sheet({{0, {0, 0}}}), rowsFrom(0), false},
         {"one oblong patch beyond a row of the paper's white", sheet({{0, {0, 230}}, {1, kWhite}}), rowsFrom(2), true},
+        {"a square of the patches' shorter side beyond the first row", markInWhiteRow(), rowsFrom(1), true},
         // Targets print a bar as long as a row and a quarter taller than the patches, a gap before the first row.
         {"a bar before the chart", sheet({{0, kWhite}}, 150), rowsFrom(1), false},
     };

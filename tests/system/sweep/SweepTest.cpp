@@ -1142,7 +1142,8 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
     // A grid of two columns with light corner patches, on a soft scan: the masked scan's outline hid the print's outer
     // ends, and both columns took its outer side for theirs, 5 to 6 px beyond the print. Widened alike, they agreed,
     // and each lay 2.6 px outward, too little for one patch's edges to tell, as success.
-    cases.push_back({"DefinedAuto_lightCorners_5x2_patch13p4_gap4_tilt0p61_shadow_soft", "automatic, defined grid", [] {
+    cases.push_back({"DefinedAuto_lightCorners_5x2_patch13p4_gap4_tilt0p61_shadow_soft", "automatic, defined grid",
+                     [] {
                          constexpr unsigned kSeed = 2370038;
                          constexpr std::uint8_t kCorners[] = {244, 251, 240, 247};
                          const double patch = Mm(13.4);
@@ -1155,7 +1156,8 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          soft.blur = 1.5;
                          const Sheet printed = SheetFor(5, 2, patch, gap).With(chart);
                          return Defined(printed, printed.Tilted(0.61).On(soft).Seeded(kSeed), RECOG_AUTO);
-                     }});
+                     },
+                     Expect::RightOrRefused});
     // A grid with gaps of 0.35 mm between its rows, defined with patches a tenth narrower: the masked scan's border,
     // askew where the alignment bent the areas, and a line across both sides of a gap drew the outer rows askew beside
     // their print, and its corner patches were measured 4.5 px off. Laid on the lattice that its patches' printed edges
