@@ -16,6 +16,8 @@ using sim::Sheet;
 
 /// The outline that a masked scan has round each area moves the edges of its outer patches.
 constexpr double kMaskedTolerance = 3;
+/// The status of a recognition whose aligned patches are refused as the result.
+constexpr int kAlignedPatchesRefused = 2121;
 
 class FactoryRecognition : public testing::Test {
 protected:
@@ -257,7 +259,7 @@ TEST_F(FactoryRecognition, RefusesAPrintThatDiffersFromItsDefinitionInSizeAndInT
         {"a wrong colour", Sheet::Small().With(design.Painted(2, 3, {255, 255, 240})), 0,
          PREMEASURE_W_DEFDATA_DENSITY_MISMATCH},
         {"too wide, with a wrong colour", Sheet::Small().With(design.Patches(125, 120).Painted(2, 3, {255, 255, 240})),
-         2121, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
+         kAlignedPatchesRefused, PREMEASURE_E_DEFDATA_SIZE_MISMATCH},
     };
     for (const auto& test : cases) {
         for (const KQ5_eRecogMode mode : {RECOG_DEFINITION, RECOG_AUTO}) {
@@ -280,7 +282,8 @@ TEST_F(FactoryRecognition, MeasuresOnlyWhatLiesWithinTheHeadsReach)
         int error;
     } cases[] = {
         {"the last row beyond", Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
-        {"a strip wholly beyond", Chart(1, 7).At(180, 1100), 2121, 0, PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
+        {"a strip wholly beyond", Chart(1, 7).At(180, 1100), kAlignedPatchesRefused, 0,
+         PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

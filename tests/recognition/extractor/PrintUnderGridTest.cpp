@@ -2491,33 +2491,43 @@ TEST(PrintUnderGrid, RefusesSeparatePatchesWhoseGridTookInTheGapBesideThem)
     }
 }
 
+/// A grid read at the printed pitch, and one read at half of it.
+const struct {
+    const char* grid;
+    bool halfPitch; ///< Whether the grid has two rows to each printed one.
+    ConfidenceFlags expected;
+} kHalfPitchGrids[] = {
+    {"a grid of twice the printed rows", true, kPatchHeightDeviationError},
+    {"a grid of the printed rows", false, 0},
+};
+
+/// The deviations that the print under a grid of `gridRows` rows shows, each grid row a printed row or, at a half
+/// pitch, half of one: `paint` paints a cell's box by its printed patch's row and column, and by which half of the
+/// patch the box holds, the lower or the upper (nothing where the box holds the whole patch).
+ConfidenceFlags HalfPitchDeviations(int gridRows, bool halfPitch,
+                                    const std::function<void(cv::Mat, int, int, std::optional<bool>)>& paint)
+{
+    const int perPatch = halfPitch ? 2 : 1;
+    const cv::Mat scan = Scan(
+        [&](cv::Mat box, int row, int column) {
+            paint(box, row / perPatch, column, halfPitch ? std::optional(row % 2 == 1) : std::nullopt);
+        },
+        gridRows, kColumns);
+    return ZR::CheckPrintUnderGrid(scan, Grid(gridRows, kColumns), false) & kDeviations;
+}
+
 TEST(PrintUnderGrid, RefusesAHalfPitchAlsoAmongPatchesOfThePapersWhite)
 {
     // Printed patches two grid rows high, in four printed rows and three columns; a few are coloured, the rest have the
     // paper's grey, so that many neighbours across a printed edge look alike.
     constexpr int kGridRows = 8;
-    const auto isColoured = [](int printedRow, int column) {
-        return (printedRow == 0 && column == 0) || (printedRow == 2 && column == 1) ||
-               (column == 2 && printedRow % 2 == 1);
+    const auto paint = [](cv::Mat box, int printedRow, int column, std::optional<bool>) {
+        const bool coloured = (printedRow == 0 && column == 0) || (printedRow == 2 && column == 1) ||
+                              (column == 2 && printedRow % 2 == 1);
+        box.setTo(coloured ? 60 + 40 * column + 20 * printedRow : 230);
     };
-    const struct {
-        const char* sheet;
-        bool halfPitch; ///< Whether the grid has two rows to each printed one.
-        ConfidenceFlags expected;
-    } cases[] = {
-        {"a grid of twice the printed rows", true, kPatchHeightDeviationError},
-        {"a grid of the printed rows", false, 0},
-    };
-    for (const auto& [sheet, halfPitch, expected] : cases) {
-        const int perPatch = halfPitch ? 2 : 1;
-        const cv::Mat scan = Scan(
-            [&](cv::Mat box, int row, int column) {
-                const int printedRow = row / perPatch;
-                box.setTo(isColoured(printedRow, column) ? 60 + 40 * column + 20 * printedRow : 230);
-            },
-            kGridRows, kColumns);
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, kColumns), false) & kDeviations, expected) << sheet;
-    }
+    for (const auto& [grid, halfPitch, expected] : kHalfPitchGrids)
+        EXPECT_EQ(HalfPitchDeviations(kGridRows, halfPitch, paint), expected) << grid;
 }
 
 TEST(PrintUnderGrid, RefusesAHalfPitchOverMottledInk)
@@ -2525,28 +2535,14 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverMottledInk)
     // Eight printed rows of three columns; in every third patch the ink of the lower half is 5 levels lighter, more
     // than the halves of one patch differ by the noise alone.
     constexpr int kPrintedRows = 8;
-    const struct {
-        const char* sheet;
-        bool halfPitch;
-        ConfidenceFlags expected;
-    } cases[] = {
-        {"a grid of twice the printed rows", true, kPatchHeightDeviationError},
-        {"a grid of the printed rows", false, 0},
+    const auto paint = [](cv::Mat box, int printedRow, int column, std::optional<bool> lower) {
+        box.setTo(60 + 20 * printedRow + 10 * column);
+        // The lower half is the second of the patch's two grid rows, or the lower half of its box.
+        if ((printedRow * kColumns + column) % 3 == 0 && lower.value_or(true))
+            box(lower.has_value() ? cv::Rect(0, 0, kSide, kSide) : cv::Rect(0, kSide / 2, kSide, kSide / 2)) += 5;
     };
-    for (const auto& [sheet, halfPitch, expected] : cases) {
-        const int perPatch = halfPitch ? 2 : 1;
-        const cv::Mat scan = Scan(
-            [&](cv::Mat box, int row, int column) {
-                const int printedRow = row / perPatch;
-                box.setTo(60 + 20 * printedRow + 10 * column);
-                // The lower half is the second of the patch's two grid rows, or the lower half of its box.
-                if ((printedRow * kColumns + column) % 3 == 0 && (!halfPitch || row % 2 == 1))
-                    box(halfPitch ? cv::Rect(0, 0, kSide, kSide) : cv::Rect(0, kSide / 2, kSide, kSide / 2)) += 5;
-            },
-            kPrintedRows * perPatch, kColumns);
-        const ZR::PatchList grid = Grid(kPrintedRows * perPatch, kColumns);
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kDeviations, expected) << sheet;
-    }
+    for (const auto& [grid, halfPitch, expected] : kHalfPitchGrids)
+        EXPECT_EQ(HalfPitchDeviations(kPrintedRows * (halfPitch ? 2 : 1), halfPitch, paint), expected) << grid;
 }
 
 TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredColumnsWhoseNeighboursShareAGreyAcrossASpacer)

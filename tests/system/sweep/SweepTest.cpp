@@ -162,6 +162,18 @@ Prepared Defined(const Sheet& printed, const Sheet& scanned, KQ5_eRecogMode mode
     return setup;
 }
 
+/// A printed sheet as scanned, with the chart definition made from its picture, softened by a pixel where `soft`, for
+/// the recognition `mode`.
+Prepared DefinedByPicture(const Sheet& printed, const Sheet& scanned, KQ5_eRecogMode mode, bool soft)
+{
+    auto definition = std::make_shared<sim::Definition>(printed);
+    Prepared setup = Automatic(scanned);
+    setup.mode = mode;
+    setup.chart = soft ? definition->CoordinateWithSoftImage() : definition->CoordinateWithImage();
+    setup.keepAlive = definition;
+    return setup;
+}
+
 /// A grid at the top left of the sheet.
 Chart GridAtTopLeft(int rows, int columns, double patch, double gap, Palette palette, unsigned colours)
 {
@@ -902,13 +914,7 @@ std::vector<SweepCase> DefinedPaleRamps()
                                  scanned = scanned.OffCentre(offCentre);
                              if (!byPicture)
                                  return Defined(printed, scanned, RECOG_DEFINITION);
-                             auto definition = std::make_shared<sim::Definition>(printed);
-                             Prepared setup = Automatic(scanned);
-                             setup.mode = RECOG_DEFINITION;
-                             setup.chart = softPicture ? definition->CoordinateWithSoftImage()
-                                                       : definition->CoordinateWithImage();
-                             setup.keepAlive = definition;
-                             return setup;
+                             return DefinedByPicture(printed, scanned, RECOG_DEFINITION, softPicture);
                          },
                          Expect::RightOrRefused});
     }
@@ -933,12 +939,8 @@ std::vector<SweepCase> DefinedSoftPictureOfPaleRows()
                  }
                  const Sheet printed = SheetFor(kSide, kSide, patch, 0).With(chart);
                  const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 4, 0.03);
-                 auto definition = std::make_shared<sim::Definition>(printed);
-                 Prepared setup = Automatic(printed.Tilted(0.77).On(scanning).Seeded(2120124).OffCentre(60));
-                 setup.mode = RECOG_DEFINITION;
-                 setup.chart = definition->CoordinateWithSoftImage();
-                 setup.keepAlive = definition;
-                 return setup;
+                 return DefinedByPicture(printed, printed.Tilted(0.77).On(scanning).Seeded(2120124).OffCentre(60),
+                                         RECOG_DEFINITION, true);
              },
              Expect::RightOrRefused}};
 }
@@ -953,15 +955,9 @@ std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
                  const double patch = Mm(6.8);
                  const Chart chart = Chart(2, 6).At(kLeft, kTop).Patches(patch).Gaps(0).Painted(sim::Rgb::Grey(127));
                  const Sheet printed = SheetFor(2, 6, patch, 0).With(chart);
-                 Scanner scanning = Scanner::ShadowLine();
-                 scanning.noise = 2.5;
-                 scanning.unevenness = 0.025;
-                 auto definition = std::make_shared<sim::Definition>(printed);
-                 Prepared setup = Automatic(printed.Tilted(-0.05).On(scanning).Seeded(2120094));
-                 setup.mode = RECOG_DEFINITION;
-                 setup.chart = definition->CoordinateWithSoftImage();
-                 setup.keepAlive = definition;
-                 return setup;
+                 const Scanner scanning = NoisyAndUneven(Scanner::ShadowLine(), 2.5, 0.025);
+                 return DefinedByPicture(printed, printed.Tilted(-0.05).On(scanning).Seeded(2120094), RECOG_DEFINITION,
+                                         true);
              },
              Expect::RightOrRefused}};
 }
@@ -2392,15 +2388,11 @@ std::vector<SweepCase> OtherPrints()
              const Sheet printed = Sheet(1772, 2362)
                                        .With(Chart(1, 8).At(88, 300).Patches(Mm(12.55)).Gaps(Mm(3.5)).Coloured(
                                            Palette::Distinct, 2890140));
-             auto definition = std::make_shared<sim::Definition>(printed);
-             Scanner scanning = Scanner::BrightBacking();
-             scanning.noise = 3;
-             scanning.unevenness = 0.13;
+             Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3, 0.13);
              scanning.blur = 1;
-             Prepared setup = Automatic(printed.Tilted(0.44).On(scanning).Seeded(2890140).WithWeakColumn(1795, 0.74));
-             setup.chart = definition->CoordinateWithImage();
-             setup.keepAlive = definition;
-             return setup;
+             return DefinedByPicture(printed,
+                                     printed.Tilted(0.44).On(scanning).Seeded(2890140).WithWeakColumn(1795, 0.74),
+                                     RECOG_AUTO, false);
          },
          Expect::RightOrRefused},
         // Noise and uneven column gains: the paper was found beside the sheet, and nothing measured as success.
