@@ -99,7 +99,9 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
 /// just past the ends of lines whose neighbours go on lie in more than one line, or at both ends of one, since only
 /// the last line of a print may be short; or such cells lie before the start of a line of rows, or columns, that are
 /// charts of their own on one lattice, even in one line: a print turned about begins with its short line, and such
-/// lines, unlike separate patches, are not filled up, so a white patch there would go unmeasured. The scan is 8-bit
+/// lines, unlike separate patches, are not filled up, so a white patch there would go unmeasured; or a cell of the
+/// paper's grey past a line's end that no fill takes holds print of its own inside its box or, beyond an outer line, in
+/// the gap just past it: a white patch's number, which the bare cells of a short last line lack. The scan is 8-bit
 /// grey, in the lists' coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 

@@ -239,6 +239,13 @@ constexpr double kEdgeBandReach = 0.3;
 constexpr double kLeastCutShare = 0.25;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
+/// A cell's box is read this many pixels inside its sides, past the blur of a neighbour's edge and a grid's error.
+constexpr int kCellBoxMargin = 6;
+/// So many pixels of ink in a cell whose middle is the paper's grey are the strokes of a label, as a patch's number;
+/// the scanner's noise never reaches kInkDiff. A label printed beside its patch stands within half the gap of it, and
+/// within this many pixels (2 mm): a frame round a chart lies farther out.
+constexpr int kFewestLabelPixels = 12;
+constexpr double kMostLabelDistance = 24;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -316,6 +323,37 @@ std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const
     return Window{median,
                   {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))},
                   near >= kSolidShare * window.area()};
+}
+
+/// The box of a cell at `at`, inside its sides by kCellBoxMargin, that reaches on across the axis `along` by `beyond`
+/// pixels to the side `outward` (+1 or -1 in the scan's coordinates; 0 for neither): where a patch's label is printed,
+/// in its corner or in the gap beside it. Empty for patches too small to leave a box.
+cv::Rect CellBox(const PatchList& list, cv::Point2d at, Axis along, int outward, double beyond)
+{
+    const Axis across = Other(along);
+    const double halfSize = Extent(list.patchSize_, along) / 2 - kCellBoxMargin;
+    const double halfBreadth = Extent(list.patchSize_, across) / 2 - kCellBoxMargin;
+    if (halfSize < 1 || halfBreadth < 1)
+        return {};
+    const double low = Coord(at, across) - halfBreadth - (outward < 0 ? beyond + kCellBoxMargin : 0);
+    const double high = Coord(at, across) + halfBreadth + (outward > 0 ? beyond + kCellBoxMargin : 0);
+    const double first = Coord(at, along) - halfSize;
+    const cv::Point from = PointOn(along, cvRound(first), cvRound(low));
+    const cv::Point to = PointOn(along, cvRound(first + 2 * halfSize), cvRound(high));
+    return cv::Rect(from, to);
+}
+
+/// True when a region of the scan holds kFewestLabelPixels pixels or more of ink, kInkDiff under the `paper` grey.
+bool HoldsInk(const cv::Mat& scan, const cv::Rect& region, int paper)
+{
+    const cv::Rect box = region & cv::Rect(0, 0, scan.cols, scan.rows);
+    int ink = 0;
+    for (int y = box.y; y < box.br().y; ++y) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        ink += static_cast<int>(
+            std::count_if(row + box.x, row + box.br().x, [&](std::uint8_t grey) { return grey < paper - kInkDiff; }));
+    }
+    return ink >= kFewestLabelPixels;
 }
 
 /// The middle greys by row and column.
@@ -2798,9 +2836,16 @@ public:
 
     bool Shows(const std::optional<Window>& window)
     {
+        const std::optional<int> paper = Grey();
+        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
+    }
+
+    /// The paper's grey round all the charts, where it can be read.
+    std::optional<int> Grey()
+    {
         if (!grey_)
             grey_ = PaperGrey(scan_, all_);
-        return window && *grey_ && std::abs(window->grey - **grey_) <= kBareDiff;
+        return *grey_;
     }
 
 private:
@@ -3517,6 +3562,13 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // column that is a chart of its own, white patches would go unmeasured, and such cells refuse the sheet.
     std::vector<cv::Point2d> pastEnds;
     bool unfilledStart = false;
+    // The cells that fill up a short line of separate patches; where none are asked for, those that would.
+    std::vector<ShortLineCell> wouldFill;
+    std::vector<ShortLineCell>& filling = fills ? *fills : wouldFill;
+    // Cells past the end of a line, whose middles are the paper's grey, that hold print of their own: paper-white
+    // patches with their labels. One that no fill takes would go unmeasured, and refuses the sheet; a cell that print
+    // does not tell from bare paper passes, as the same grid with that cell left empty scans the same.
+    std::vector<cv::Point2d> labelledPastEnds;
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
         const PatchList& list = lists[first.list];
@@ -3585,10 +3637,19 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 if (!runsOn && isPaper(list, first.at + step)) {
                     pastEnds.push_back(first.at + step);
                     unfilledStart = unfilledStart || (fromStart && !isSeparatePatch(first.list));
+                    // The cell's label stands in its corner, or in the gap beside it; only beside an outer line
+                    // does that gap hold no other line's print.
+                    const bool outer = !nextAlong(first.at, -across, ahead, breadth / 2, reach);
+                    const int outward = !outer ? 0 : Coord(-across, Other(along)) > 0 ? 1 : -1;
+                    const double beyond = std::clamp((cv::norm(shift) - breadth) / 2, 0.0, kMostLabelDistance);
+                    const std::optional<int> paperGrey = paper.Grey();
+                    if (!fills && !fromStart && paperGrey &&
+                        HoldsInk(scan, CellBox(list, first.at + step, along, outward, beyond), *paperGrey))
+                        labelledPastEnds.push_back(first.at + step);
                     // Cells are filled only from a line of this one's print: patches of its size at its own step,
                     // where it shows one. Another chart's last line a few millimetres aside may run on at its own
                     // pitch, and cells laid at that pitch would land on paper beyond this line.
-                    if (fills && isSeparatePatch(first.list) && sameSize(first.list, beside->list) &&
+                    if (isSeparatePatch(first.list) && sameSize(first.list, beside->list) &&
                         sameSize(first.list, besideNext->list)) {
                         // The line's own step is the one back to a separate patch of its size. Print behind it of
                         // another size, as a larger chart in line a few millimetres on, is another chart's, and a
@@ -3596,13 +3657,22 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                         const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
                         const bool ownBack = back && isSeparatePatch(back->list) && sameSize(first.list, back->list);
                         if (!differ(&first, ownBack ? back : nullptr, cv::norm(step)))
-                            fillShortLine(*fills, first, step, shift);
+                            fillShortLine(filling, first, step, shift);
                     }
                 }
             }
         }
     }
     if (LieAtOneEndOfOneLine(pastEnds, firstRow, measured, paper.CellReach())) {
+        const auto unfilled = std::ranges::find_if(labelledPastEnds, [&](const cv::Point2d& at) {
+            return std::ranges::none_of(
+                filling, [&](const ShortLineCell& cell) { return cv::norm(cell.at - at) <= paper.CellReach(); });
+        });
+        if (unfilled != labelledPastEnds.end()) {
+            ZR_LOG("%s: a cell of the paper's grey past the end of a line holds print of its own at (%.1f, %.1f)\n",
+                   __func__, unfilled->x, unfilled->y);
+            return true;
+        }
         if (!unfilledStart)
             return false;
         ZR_LOG("%s: cells of the paper's grey before the start of a row or column that is a chart of its own, first at "
