@@ -325,26 +325,34 @@ std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const
                   near >= kSolidShare * window.area()};
 }
 
-/// The box of a cell at `at`, inside its sides by kCellBoxMargin, that reaches on across the axis `along` by `beyond`
-/// pixels to the side `outward` (+1 or -1 in the scan's coordinates; 0 for neither): where a patch's label is printed,
-/// in its corner or in the gap beside it. Empty for patches too small to leave a box.
-cv::Rect CellBox(const PatchList& list, cv::Point2d at, Axis along, int outward, double beyond)
+/// The box of a cell at `at`, inside its sides by kCellBoxMargin, where a patch's label is printed in its corner; empty
+/// for patches too small to leave a box.
+cv::Rect CellBox(const PatchList& list, cv::Point2d at)
 {
-    const Axis across = Other(along);
-    const double halfSize = Extent(list.patchSize_, along) / 2 - kCellBoxMargin;
-    const double halfBreadth = Extent(list.patchSize_, across) / 2 - kCellBoxMargin;
-    if (halfSize < 1 || halfBreadth < 1)
+    const double halfWidth = list.patchSize_.width / 2 - kCellBoxMargin;
+    const double halfHeight = list.patchSize_.height / 2 - kCellBoxMargin;
+    if (halfWidth < 1 || halfHeight < 1)
         return {};
-    const double low = Coord(at, across) - halfBreadth - (outward < 0 ? beyond + kCellBoxMargin : 0);
-    const double high = Coord(at, across) + halfBreadth + (outward > 0 ? beyond + kCellBoxMargin : 0);
-    const double first = Coord(at, along) - halfSize;
-    const cv::Point from = PointOn(along, cvRound(first), cvRound(low));
-    const cv::Point to = PointOn(along, cvRound(first + 2 * halfSize), cvRound(high));
-    return cv::Rect(from, to);
+    return cv::Rect(cv::Point(cvRound(at.x - halfWidth), cvRound(at.y - halfHeight)),
+                    cv::Point(cvRound(at.x + halfWidth), cvRound(at.y + halfHeight)));
 }
 
-/// True when a region of the scan holds kFewestLabelPixels pixels or more of ink, kInkDiff under the `paper` grey.
-bool HoldsInk(const cv::Mat& scan, const cv::Rect& region, int paper)
+/// The band along a cell's side across the axis `along`, on the side `outward` (+1 or -1 in the scan's coordinates),
+/// from `near` to `far` pixels past that side (less than 0 inside it), where a patch's label is printed below (or
+/// beside) it; as long along the axis as the cell's box, and `wider` pixels more at each end.
+cv::Rect GapBand(const PatchList& list, cv::Point2d at, Axis along, int outward, double near, double far, double wider)
+{
+    const Axis across = Other(along);
+    const double halfSize = Extent(list.patchSize_, along) / 2 - kCellBoxMargin + wider;
+    const double side = Coord(at, across) + outward * Extent(list.patchSize_, across) / 2;
+    const double from = side + outward * near;
+    const double to = side + outward * far;
+    return cv::Rect(PointOn(along, cvRound(Coord(at, along) - halfSize), cvRound(std::min(from, to))),
+                    PointOn(along, cvRound(Coord(at, along) + halfSize), cvRound(std::max(from, to))));
+}
+
+/// The pixels of ink in a region of the scan, kInkDiff under the `paper` grey.
+int InkIn(const cv::Mat& scan, const cv::Rect& region, int paper)
 {
     const cv::Rect box = region & cv::Rect(0, 0, scan.cols, scan.rows);
     int ink = 0;
@@ -353,7 +361,7 @@ bool HoldsInk(const cv::Mat& scan, const cv::Rect& region, int paper)
         ink += static_cast<int>(
             std::count_if(row + box.x, row + box.br().x, [&](std::uint8_t grey) { return grey < paper - kInkDiff; }));
     }
-    return ink >= kFewestLabelPixels;
+    return ink;
 }
 
 /// The middle greys by row and column.
@@ -3569,6 +3577,29 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // patches with their labels. One that no fill takes would go unmeasured, and refuses the sheet; a cell that print
     // does not tell from bare paper passes, as the same grid with that cell left empty scans the same.
     std::vector<cv::Point2d> labelledPastEnds;
+    // Whether the cell at `at`, past the end of the line of `first` along `ahead`, holds its label: in its corner, or
+    // in the gap, `gap` px wide, beyond its side `away` from the line beside, where no line lies on that side to print
+    // there. A caption under the chart runs on from that gap into the gaps either side of the cell along the line; a
+    // label stays within its cell.
+    const auto holdsLabel = [&](const MeasuredCentre& first, cv::Point2d at, Axis along, cv::Point2d ahead,
+                                cv::Point2d away, double gap, int paperGrey) {
+        const PatchList& list = lists[first.list];
+        if (InkIn(scan, CellBox(list, at), paperGrey) >= kFewestLabelPixels)
+            return true;
+        const double breadth = Extent(list.patchSize_, Other(along));
+        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+        if (nextAlong(first.at, away, ahead, breadth / 2, reach))
+            return false;
+        const int outward = Coord(away, Other(along)) > 0 ? 1 : -1;
+        const double beyond = std::clamp(gap / 2, 0.0, kMostLabelDistance);
+        if (InkIn(scan, GapBand(list, at, along, outward, -kCellBoxMargin, beyond, 0), paperGrey) < kFewestLabelPixels)
+            return false;
+        // Past the blur of the neighbours' edges, the band runs on into the gaps either side of the cell.
+        const int inBand = InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 0), paperGrey);
+        const int wider =
+            InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 2 * kCellBoxMargin), paperGrey);
+        return wider - inBand < kFewestLabelPixels;
+    };
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
         const PatchList& list = lists[first.list];
@@ -3637,14 +3668,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 if (!runsOn && isPaper(list, first.at + step)) {
                     pastEnds.push_back(first.at + step);
                     unfilledStart = unfilledStart || (fromStart && !isSeparatePatch(first.list));
-                    // The cell's label stands in its corner, or in the gap beside it; only beside an outer line
-                    // does that gap hold no other line's print.
-                    const bool outer = !nextAlong(first.at, -across, ahead, breadth / 2, reach);
-                    const int outward = !outer ? 0 : Coord(-across, Other(along)) > 0 ? 1 : -1;
-                    const double beyond = std::clamp((cv::norm(shift) - breadth) / 2, 0.0, kMostLabelDistance);
                     const std::optional<int> paperGrey = paper.Grey();
                     if (!fills && !fromStart && paperGrey &&
-                        HoldsInk(scan, CellBox(list, first.at + step, along, outward, beyond), *paperGrey))
+                        holdsLabel(first, first.at + step, along, ahead, -across, cv::norm(shift) - breadth,
+                                   *paperGrey))
                         labelledPastEnds.push_back(first.at + step);
                     // Cells are filled only from a line of this one's print: patches of its size at its own step,
                     // where it shows one. Another chart's last line a few millimetres aside may run on at its own

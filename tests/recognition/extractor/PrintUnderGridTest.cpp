@@ -838,23 +838,27 @@ TEST(PrintUnderGrid, FindsAWhitePatchPastTheEndOfTheLastRowFoundAsAChartByItsNum
     // The last row a patch short, its last cell bare, and the number of each cell that holds a patch printed in its
     // corner or just below it. A number in the bare cell shows a paper-white patch there, which no list measures;
     // without one, the row is a short last row, as the same grid with that cell left empty. A frame below the chart
-    // stands farther from the row than a number does.
+    // stands farther from the row than a number does, and a caption just below it runs on under its other cells.
     enum class Numbers { InCorners, Below, None };
+    enum class Under { Nothing, Frame, Caption };
     const struct {
         const char* sheet;
         Numbers numbers;
         bool inTheBareCell;
-        bool frameBelow;
+        Under under;
         bool leftOut;
     } cases[] = {
-        {"numbers in the corners, one in the bare cell", Numbers::InCorners, true, false, true},
-        {"numbers below the patches, one below the bare cell", Numbers::Below, true, false, true},
-        {"numbers in the corners of the printed patches only", Numbers::InCorners, false, false, false},
-        {"numbers below the printed patches only, one above the bare cell", Numbers::Below, false, false, false},
-        {"no numbers, a frame 2.5 mm below the last row", Numbers::None, false, true, false},
+        {"numbers in the corners, one in the bare cell", Numbers::InCorners, true, Under::Nothing, true},
+        {"numbers below the patches, one below the bare cell", Numbers::Below, true, Under::Nothing, true},
+        {"numbers in the corners of the printed patches only", Numbers::InCorners, false, Under::Nothing, false},
+        {"numbers below the printed patches only, one above the bare cell", Numbers::Below, false, Under::Nothing,
+         false},
+        {"no numbers, a frame 2.5 mm below the last row", Numbers::None, false, Under::Frame, false},
+        {"no numbers, a caption just below the last row", Numbers::None, false, Under::Caption, false},
     };
     constexpr int kBareCell = 11;
-    for (const auto& [name, numbers, inTheBareCell, frameBelow, leftOut] : cases) {
+    const int lastRowBottom = kTop + 2 * kRowPitch + kRowSide;
+    for (const auto& [name, numbers, inTheBareCell, under, leftOut] : cases) {
         auto [image, lists] = RowsFoundAsCharts({kBareCell});
         for (int cell = 0; cell < (inTheBareCell ? 12 : kBareCell) && numbers != Numbers::None; ++cell) {
             const cv::Point corner(kLeft + cell % 4 * kRowColumnPitch, kTop + cell / 4 * kRowPitch);
@@ -862,8 +866,11 @@ TEST(PrintUnderGrid, FindsAWhitePatchPastTheEndOfTheLastRowFoundAsAChartByItsNum
             cv::putText(image, std::to_string(cell + 1), baseline, cv::FONT_HERSHEY_SIMPLEX, 0.4, cv::Scalar(20), 1,
                         cv::LINE_AA);
         }
-        if (frameBelow)
-            image(cv::Rect(kLeft - 30, kTop + 2 * kRowPitch + kRowSide + 30, 4 * kRowColumnPitch + 60, 3)).setTo(20);
+        if (under == Under::Frame)
+            image(cv::Rect(kLeft - 30, lastRowBottom + 30, 4 * kRowColumnPitch + 60, 3)).setTo(20);
+        if (under == Under::Caption)
+            cv::putText(image, "Chart 7, printed on matte paper, 12 March", {kLeft, lastRowBottom + 16},
+                        cv::FONT_HERSHEY_SIMPLEX, 0.45, cv::Scalar(20), 1, cv::LINE_AA);
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
     }
 }

@@ -3858,7 +3858,8 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
 
 /// Rows found as charts of their own, each patch's number printed in its corner or just below it: where the last row
 /// ends in paper-white patches, their numbers show them, though no edge bounds them, and they went unmeasured, as
-/// success. The same rows with a short last row, whose bare cells hold no number, stay to be read.
+/// success. The same rows with a short last row, whose bare cells hold no number, stay to be read, as does a short last
+/// row with a caption a millimetre below it, which runs on under its printed patches too.
 std::vector<SweepCase> RowsFoundAloneWithNumbers()
 {
     enum class Numbers { InCorners, Below };
@@ -3892,6 +3893,19 @@ std::vector<SweepCase> RowsFoundAloneWithNumbers()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    const auto captioned = [] {
+        const double patch = Mm(10);
+        const double across = Mm(0.5);
+        const double down = Mm(4.5);
+        const Chart chart =
+            Chart(2, 6).At(kLeft, kTop).Patches(patch).Gaps(across, down).Coloured(Palette::Distinct, 9236).Only(10);
+        const double bottom = kTop + 2 * patch + down;
+        const Sheet sheet =
+            SheetFor(2, 6, patch, across, down)
+                .With(chart)
+                .WithText("Chart 7, matte paper, printed 12 March", cvRound(kLeft), cvRound(bottom + Mm(1) + 24), 24);
+        return Automatic(sheet.Tilted(-0.8).On(ScannerNumber(kBright)).Seeded(9236));
+    };
     return {{"NumberedRows_white1_inCorners_2x8_patch8_gaps1x3_tiltm0p4_shadow", "rows found alone, numbered",
              numbered(2, 8, 1, true, Numbers::InCorners, 8, 1, 3, -0.4, kShadow, 7139), Expect::RightOrRefused},
             {"NumberedRows_white2_below_4x9_patch7_gaps1x5_tilt0_shadow", "rows found alone, numbered",
@@ -3899,7 +3913,9 @@ std::vector<SweepCase> RowsFoundAloneWithNumbers()
             {"NumberedRows_short2_inCorners_4x6_patch10_gaps1p5x5p5_tilt0_bright", "rows found alone, numbered",
              numbered(4, 6, 2, false, Numbers::InCorners, 10, 1.5, 5.5, 0, kBright, 7308)},
             {"NumberedRows_short1_below_3x7_patch9_gaps1p5x4p5_tilt0p4_bright", "rows found alone, numbered",
-             numbered(3, 7, 1, false, Numbers::Below, 9, 1.5, 4.5, 0.4, kBright, 7217)}};
+             numbered(3, 7, 1, false, Numbers::Below, 9, 1.5, 4.5, 0.4, kBright, 7217)},
+            {"CaptionedRows_short2_1mmBelow_2x6_patch10_gaps0p5x4p5_tiltm0p8_bright", "rows found alone, numbered",
+             captioned}};
 }
 
 /// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, one
