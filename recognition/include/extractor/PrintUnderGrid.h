@@ -99,8 +99,10 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
 /// just past the ends of lines whose neighbours go on lie in more than one line, or at both ends of one, since only
 /// the last line of a print may be short; or such cells lie before the start of a line of rows, or columns, that are
 /// charts of their own on one lattice, even in one line: a print turned about begins with its short line, and such
-/// lines, unlike separate patches, are not filled up, so a white patch there would go unmeasured. The scan is 8-bit
-/// grey, in the lists' coordinates.
+/// lines, unlike separate patches, are not filled up, so a white patch there would go unmeasured; or a cell of the
+/// paper's grey past a line's end that no fill takes holds print of its own inside its box or, beyond an outer line, in
+/// the gap just past it but not in the gaps either side: a white patch's number, which the bare cells of a short last
+/// line lack, where a caption under the chart runs on past them. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// A cell of bare paper, or of a paper-white patch, that a short line of separate patches lacks, and the list of the

@@ -239,6 +239,13 @@ constexpr double kEdgeBandReach = 0.3;
 constexpr double kLeastCutShare = 0.25;
 /// Pixels either side of a gap's middle that are read for its grey.
 constexpr int kGapSample = 2;
+/// A cell's box is read this many pixels inside its sides, past the blur of a neighbour's edge and a grid's error.
+constexpr int kCellBoxMargin = 6;
+/// So many pixels of ink in a cell whose middle is the paper's grey are the strokes of a label, as a patch's number;
+/// the scanner's noise never reaches kInkDiff. A label printed beside its patch stands within half the gap of it, and
+/// within this many pixels (2 mm): a frame round a chart lies farther out.
+constexpr int kFewestLabelPixels = 12;
+constexpr double kMostLabelDistance = 24;
 
 using Histogram = std::array<int, 256>; // one count for each grey
 
@@ -316,6 +323,45 @@ std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const
     return Window{median,
                   {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))},
                   near >= kSolidShare * window.area()};
+}
+
+/// The box of a cell at `at`, inside its sides by kCellBoxMargin, where a patch's label is printed in its corner; empty
+/// for patches too small to leave a box.
+cv::Rect CellBox(const PatchList& list, cv::Point2d at)
+{
+    const double halfWidth = list.patchSize_.width / 2 - kCellBoxMargin;
+    const double halfHeight = list.patchSize_.height / 2 - kCellBoxMargin;
+    if (halfWidth < 1 || halfHeight < 1)
+        return {};
+    return cv::Rect(cv::Point(cvRound(at.x - halfWidth), cvRound(at.y - halfHeight)),
+                    cv::Point(cvRound(at.x + halfWidth), cvRound(at.y + halfHeight)));
+}
+
+/// The band along a cell's side across the axis `along`, on the side `outward` (+1 or -1 in the scan's coordinates),
+/// from `near` to `far` pixels past that side (less than 0 inside it), where a patch's label is printed below (or
+/// beside) it; as long along the axis as the cell's box, and `wider` pixels more at each end.
+cv::Rect GapBand(const PatchList& list, cv::Point2d at, Axis along, int outward, double near, double far, double wider)
+{
+    const Axis across = Other(along);
+    const double halfSize = Extent(list.patchSize_, along) / 2 - kCellBoxMargin + wider;
+    const double side = Coord(at, across) + outward * Extent(list.patchSize_, across) / 2;
+    const double from = side + outward * near;
+    const double to = side + outward * far;
+    return cv::Rect(PointOn(along, cvRound(Coord(at, along) - halfSize), cvRound(std::min(from, to))),
+                    PointOn(along, cvRound(Coord(at, along) + halfSize), cvRound(std::max(from, to))));
+}
+
+/// The pixels of ink in a region of the scan, kInkDiff under the `paper` grey.
+int InkIn(const cv::Mat& scan, const cv::Rect& region, int paper)
+{
+    const cv::Rect box = region & cv::Rect(0, 0, scan.cols, scan.rows);
+    int ink = 0;
+    for (int y = box.y; y < box.br().y; ++y) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        ink += static_cast<int>(
+            std::count_if(row + box.x, row + box.br().x, [&](std::uint8_t grey) { return grey < paper - kInkDiff; }));
+    }
+    return ink;
 }
 
 /// The middle greys by row and column.
@@ -2798,9 +2844,16 @@ public:
 
     bool Shows(const std::optional<Window>& window)
     {
+        const std::optional<int> paper = Grey();
+        return window && paper && std::abs(window->grey - *paper) <= kBareDiff;
+    }
+
+    /// The paper's grey round all the charts, where it can be read.
+    std::optional<int> Grey()
+    {
         if (!grey_)
             grey_ = PaperGrey(scan_, all_);
-        return window && *grey_ && std::abs(window->grey - **grey_) <= kBareDiff;
+        return *grey_;
     }
 
 private:
@@ -3517,6 +3570,36 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // column that is a chart of its own, white patches would go unmeasured, and such cells refuse the sheet.
     std::vector<cv::Point2d> pastEnds;
     bool unfilledStart = false;
+    // The cells that fill up a short line of separate patches; where none are asked for, those that would.
+    std::vector<ShortLineCell> wouldFill;
+    std::vector<ShortLineCell>& filling = fills ? *fills : wouldFill;
+    // Cells past the end of a line, whose middles are the paper's grey, that hold print of their own: paper-white
+    // patches with their labels. One that no fill takes would go unmeasured, and refuses the sheet; a cell that print
+    // does not tell from bare paper passes, as the same grid with that cell left empty scans the same.
+    std::vector<cv::Point2d> labelledPastEnds;
+    // Whether the cell at `at`, past the end of the line of `first` along `ahead`, holds its label: in its corner, or
+    // in the gap, `gap` px wide, beyond its side `away` from the line beside, where no line lies on that side to print
+    // there. A caption under the chart runs on from that gap into the gaps either side of the cell along the line; a
+    // label stays within its cell.
+    const auto holdsLabel = [&](const MeasuredCentre& first, cv::Point2d at, Axis along, cv::Point2d ahead,
+                                cv::Point2d away, double gap, int paperGrey) {
+        const PatchList& list = lists[first.list];
+        if (InkIn(scan, CellBox(list, at), paperGrey) >= kFewestLabelPixels)
+            return true;
+        const double breadth = Extent(list.patchSize_, Other(along));
+        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+        if (nextAlong(first.at, away, ahead, breadth / 2, reach))
+            return false;
+        const int outward = Coord(away, Other(along)) > 0 ? 1 : -1;
+        const double beyond = std::clamp(gap / 2, 0.0, kMostLabelDistance);
+        if (InkIn(scan, GapBand(list, at, along, outward, -kCellBoxMargin, beyond, 0), paperGrey) < kFewestLabelPixels)
+            return false;
+        // Past the blur of the neighbours' edges, the band runs on into the gaps either side of the cell.
+        const int inBand = InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 0), paperGrey);
+        const int wider =
+            InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 2 * kCellBoxMargin), paperGrey);
+        return wider - inBand < kFewestLabelPixels;
+    };
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
         const PatchList& list = lists[first.list];
@@ -3585,10 +3668,15 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 if (!runsOn && isPaper(list, first.at + step)) {
                     pastEnds.push_back(first.at + step);
                     unfilledStart = unfilledStart || (fromStart && !isSeparatePatch(first.list));
+                    const std::optional<int> paperGrey = paper.Grey();
+                    if (!fills && !fromStart && paperGrey &&
+                        holdsLabel(first, first.at + step, along, ahead, -across, cv::norm(shift) - breadth,
+                                   *paperGrey))
+                        labelledPastEnds.push_back(first.at + step);
                     // Cells are filled only from a line of this one's print: patches of its size at its own step,
                     // where it shows one. Another chart's last line a few millimetres aside may run on at its own
                     // pitch, and cells laid at that pitch would land on paper beyond this line.
-                    if (fills && isSeparatePatch(first.list) && sameSize(first.list, beside->list) &&
+                    if (isSeparatePatch(first.list) && sameSize(first.list, beside->list) &&
                         sameSize(first.list, besideNext->list)) {
                         // The line's own step is the one back to a separate patch of its size. Print behind it of
                         // another size, as a larger chart in line a few millimetres on, is another chart's, and a
@@ -3596,13 +3684,22 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                         const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
                         const bool ownBack = back && isSeparatePatch(back->list) && sameSize(first.list, back->list);
                         if (!differ(&first, ownBack ? back : nullptr, cv::norm(step)))
-                            fillShortLine(*fills, first, step, shift);
+                            fillShortLine(filling, first, step, shift);
                     }
                 }
             }
         }
     }
     if (LieAtOneEndOfOneLine(pastEnds, firstRow, measured, paper.CellReach())) {
+        const auto unfilled = std::ranges::find_if(labelledPastEnds, [&](const cv::Point2d& at) {
+            return std::ranges::none_of(
+                filling, [&](const ShortLineCell& cell) { return cv::norm(cell.at - at) <= paper.CellReach(); });
+        });
+        if (unfilled != labelledPastEnds.end()) {
+            ZR_LOG("%s: a cell of the paper's grey past the end of a line holds print of its own at (%.1f, %.1f)\n",
+                   __func__, unfilled->x, unfilled->y);
+            return true;
+        }
         if (!unfilledStart)
             return false;
         ZR_LOG("%s: cells of the paper's grey before the start of a row or column that is a chart of its own, first at "

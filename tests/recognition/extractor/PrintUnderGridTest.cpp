@@ -1,7 +1,8 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, also in rows found one by one and
 // each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
 // a strip set aside over a grid that ends early, with print beyond it,
-// cells left out of charts of one grid (a short line of separate patches filled up only from a line of its own print),
+// cells left out of charts of one grid (a short line of separate patches filled up only from a line of its own print,
+// and a paper-white patch that its number shows past the end of the last row found as a chart),
 // patches of ink left out beyond a grid's outer line, lines of one grid whose
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
@@ -44,6 +45,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -618,12 +620,15 @@ TEST(PrintUnderGrid, FillsAShortLineUnderEachPatchOfTheLineBesideIt)
 {
     // Separate patches: a first row of 9 and a last row of one, the rest of it the paper's grey. The centre found for
     // the first row's second patch lies 4 px short, so the step between the first two is off by as much; carried on
-    // over the row, it would lay the eighth cell 32 px from its middle.
+    // over the row, it would lay the eighth cell 32 px from its middle. The last row's second cell holds a number in
+    // its corner, as a paper-white patch does: the fill measures it, so the sheet passes.
     constexpr int kColumns = 9;
     cv::Mat image(kTop * 2 + 2 * kSide, kLeft * 2 + kColumns * kSide, CV_8UC1, cv::Scalar(230));
     for (int column = 0; column < kColumns; ++column)
         image(cv::Rect(kLeft + column * kSide, kTop, kSide, kSide)).setTo(40 + 15 * column);
     image(cv::Rect(kLeft, kTop + kSide, kSide, kSide)).setTo(60);
+    cv::putText(image, "11", {kLeft + kSide + 12, kTop + kSide + 28}, cv::FONT_HERSHEY_SIMPLEX, 0.5, cv::Scalar(20), 1,
+                cv::LINE_AA);
     std::vector<ZR::PatchList> lists;
     for (int column = 0; column < kColumns; ++column)
         lists.push_back(Part({0, 1}, {column, column + 1}, {column == 1 ? -4.0 : 0.0, 0}));
@@ -637,6 +642,7 @@ TEST(PrintUnderGrid, FillsAShortLineUnderEachPatchOfTheLineBesideIt)
             std::ranges::any_of(cells, [&](const ZR::ShortLineCell& cell) { return cv::norm(cell.at - middle) < 1; }))
             << "column " << column;
     }
+    EXPECT_FALSE(ZR::LeavesOutPaperCell(image, lists));
 }
 
 TEST(PrintUnderGrid, FillsAShortLineWhoseLineRunsOnIntoAChartFarAlongIt)
@@ -764,49 +770,54 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyAmongSeparatePatchesOfAnyGap)
     }
 }
 
+constexpr int kRowSide = 60;
+constexpr int kRowColumnPitch = 70;
+constexpr int kRowPitch = 130;
+
+/// Patches of kRowSide px in 3 rows and 4 columns, 10 px apart along the rows and `rowPitch` px from row to row, more
+/// than the patches' side, so that each row, or each run of patches of a row, is found as a chart of its own; the cells
+/// of `paper` (row * 4 + column) are left bare, and the middle row's patches are `middleSide` px.
+std::pair<cv::Mat, std::vector<ZR::PatchList>> RowsFoundAsCharts(const std::vector<int>& paper,
+                                                                 int rowPitch = kRowPitch, int middleSide = kRowSide)
+{
+    cv::Mat image(2 * kTop + 3 * rowPitch, 2 * kLeft + 4 * kRowColumnPitch, CV_8UC1, cv::Scalar(230));
+    std::vector<ZR::PatchList> lists;
+    for (int cell = 0; cell < 12; ++cell) {
+        if (std::ranges::count(paper, cell))
+            continue;
+        const int side = cell / 4 == 1 ? middleSide : kRowSide;
+        const int inset = (kRowSide - side) / 2;
+        const cv::Rect box(kLeft + cell % 4 * kRowColumnPitch + inset, kTop + cell / 4 * rowPitch + inset, side, side);
+        image(box).setTo(40 + 12 * cell);
+        const bool continues = cell % 4 > 0 && !std::ranges::count(paper, cell - 1);
+        if (!continues)
+            lists.emplace_back();
+        ZR::PatchList& list = lists.back();
+        ZR::Patch patch;
+        patch.center = {box.x + side / 2.0, box.y + side / 2.0};
+        patch.rect = ZR::ImageRect::FromCvRect(box);
+        patch.column = static_cast<std::uint16_t>(list.patches_.size());
+        list.Append(patch);
+        list.rows_ = 1;
+        list.cols_ = static_cast<unsigned>(list.patches_.size());
+        list.patchSize_ = cv::Size2f(static_cast<float>(side), static_cast<float>(side));
+        list.meanInterval_ = {kRowColumnPitch, kRowColumnPitch};
+        const cv::Rect first = list.patches_.front().rect.GetCvRect();
+        list.rect_ = ZR::ImageRect::FromCvRect(first | box);
+    }
+    return {image, lists};
+}
+
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
 {
-    // Patches of 60 px in 3 rows and 4 columns, 10 px apart along the rows and 70 px between them, wider than the
-    // patches, so that each row, or each run of patches of a row, is found as a chart of its own; the cells of
-    // `paper` (row * 4 + column) are left bare. Rows `rowPitch` px apart, more than twice the pitch along them, still
-    // show one lattice, where their patches are of one size: the middle row's are `middleSide` px.
-    constexpr int kSide = 60;
-    constexpr int kColumnPitch = 70;
-    constexpr int kRowPitch = 130;
-    const auto sheet = [](std::vector<int> paper, int rowPitch, int middleSide) {
-        cv::Mat image(2 * kTop + 3 * rowPitch, 2 * kLeft + 4 * kColumnPitch, CV_8UC1, cv::Scalar(230));
-        std::vector<ZR::PatchList> lists;
-        for (int cell = 0; cell < 12; ++cell) {
-            if (std::ranges::count(paper, cell))
-                continue;
-            const int side = cell / 4 == 1 ? middleSide : kSide;
-            const int inset = (kSide - side) / 2;
-            const cv::Rect box(kLeft + cell % 4 * kColumnPitch + inset, kTop + cell / 4 * rowPitch + inset, side, side);
-            image(box).setTo(40 + 12 * cell);
-            const bool continues = cell % 4 > 0 && !std::ranges::count(paper, cell - 1);
-            if (!continues)
-                lists.emplace_back();
-            ZR::PatchList& list = lists.back();
-            ZR::Patch patch;
-            patch.center = {box.x + side / 2.0, box.y + side / 2.0};
-            patch.rect = ZR::ImageRect::FromCvRect(box);
-            patch.column = static_cast<std::uint16_t>(list.patches_.size());
-            list.Append(patch);
-            list.rows_ = 1;
-            list.cols_ = static_cast<unsigned>(list.patches_.size());
-            list.patchSize_ = cv::Size2f(static_cast<float>(side), static_cast<float>(side));
-            list.meanInterval_ = {kColumnPitch, kColumnPitch};
-            const cv::Rect first = list.patches_.front().rect.GetCvRect();
-            list.rect_ = ZR::ImageRect::FromCvRect(first | box);
-        }
-        return std::pair{image, lists};
-    };
+    // Rows `rowPitch` px apart, more than twice the pitch along them, still show one lattice, where their patches are
+    // of one size.
     const struct {
         const char* sheet;
         std::vector<int> paper;
         bool leftOut;
         int rowPitch = kRowPitch;
-        int middleSide = kSide;
+        int middleSide = kRowSide;
     } cases[] = {
         {"an inner row a patch short", {7}, true},
         {"a white patch inside a row", {5}, true},
@@ -817,7 +828,49 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
         {"rows 2.1 pitches apart, the middle one of smaller patches, a patch short", {7}, false, 150, 40},
     };
     for (const auto& [name, paper, leftOut, rowPitch, middleSide] : cases) {
-        const auto [image, lists] = sheet(paper, rowPitch, middleSide);
+        const auto [image, lists] = RowsFoundAsCharts(paper, rowPitch, middleSide);
+        EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
+    }
+}
+
+TEST(PrintUnderGrid, FindsAWhitePatchPastTheEndOfTheLastRowFoundAsAChartByItsNumber)
+{
+    // The last row a patch short, its last cell bare, and the number of each cell that holds a patch printed in its
+    // corner or just below it. A number in the bare cell shows a paper-white patch there, which no list measures;
+    // without one, the row is a short last row, as the same grid with that cell left empty. A frame below the chart
+    // stands farther from the row than a number does, and a caption just below it runs on under its other cells.
+    enum class Numbers { InCorners, Below, None };
+    enum class Under { Nothing, Frame, Caption };
+    const struct {
+        const char* sheet;
+        Numbers numbers;
+        bool inTheBareCell;
+        Under under;
+        bool leftOut;
+    } cases[] = {
+        {"numbers in the corners, one in the bare cell", Numbers::InCorners, true, Under::Nothing, true},
+        {"numbers below the patches, one below the bare cell", Numbers::Below, true, Under::Nothing, true},
+        {"numbers in the corners of the printed patches only", Numbers::InCorners, false, Under::Nothing, false},
+        {"numbers below the printed patches only, one above the bare cell", Numbers::Below, false, Under::Nothing,
+         false},
+        {"no numbers, a frame 2.5 mm below the last row", Numbers::None, false, Under::Frame, false},
+        {"no numbers, a caption just below the last row", Numbers::None, false, Under::Caption, false},
+    };
+    constexpr int kBareCell = 11;
+    const int lastRowBottom = kTop + 2 * kRowPitch + kRowSide;
+    for (const auto& [name, numbers, inTheBareCell, under, leftOut] : cases) {
+        auto [image, lists] = RowsFoundAsCharts({kBareCell});
+        for (int cell = 0; cell < (inTheBareCell ? 12 : kBareCell) && numbers != Numbers::None; ++cell) {
+            const cv::Point corner(kLeft + cell % 4 * kRowColumnPitch, kTop + cell / 4 * kRowPitch);
+            const cv::Point baseline = corner + (numbers == Numbers::InCorners ? cv::Point(8, 18) : cv::Point(20, 74));
+            cv::putText(image, std::to_string(cell + 1), baseline, cv::FONT_HERSHEY_SIMPLEX, 0.4, cv::Scalar(20), 1,
+                        cv::LINE_AA);
+        }
+        if (under == Under::Frame)
+            image(cv::Rect(kLeft - 30, lastRowBottom + 30, 4 * kRowColumnPitch + 60, 3)).setTo(20);
+        if (under == Under::Caption)
+            cv::putText(image, "Chart 7, printed on matte paper, 12 March", {kLeft, lastRowBottom + 16},
+                        cv::FONT_HERSHEY_SIMPLEX, 0.45, cv::Scalar(20), 1, cv::LINE_AA);
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
     }
 }

@@ -3856,6 +3856,68 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
              raggedBelow}};
 }
 
+/// Rows found as charts of their own, each patch's number printed in its corner or just below it: where the last row
+/// ends in paper-white patches, their numbers show them, though no edge bounds them, and they went unmeasured, as
+/// success. The same rows with a short last row, whose bare cells hold no number, stay to be read, as does a short last
+/// row with a caption a millimetre below it, which runs on under its printed patches too.
+std::vector<SweepCase> RowsFoundAloneWithNumbers()
+{
+    enum class Numbers { InCorners, Below };
+    const auto numbered = [](int rows, int columns, int lastCells, bool white, Numbers numbers, double patchMm,
+                             double acrossMm, double downMm, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            constexpr int kNumberHeight = 18; // 1.5 mm
+            const double patch = Mm(patchMm);
+            const double across = Mm(acrossMm);
+            const double down = Mm(downMm);
+            const int count = rows * columns;
+            Chart chart = Chart(rows, columns)
+                              .At(kLeft, kTop)
+                              .Patches(patch)
+                              .Gaps(across, down)
+                              .Coloured(Palette::Distinct, seed);
+            for (int cell = count - lastCells; cell < count && white; ++cell)
+                chart = chart.Painted(cell / columns, cell % columns, sim::kPaperWhite);
+            Sheet sheet =
+                SheetFor(rows, columns, patch, across, down).With(white ? chart : chart.Only(count - lastCells));
+            for (int cell = 0; cell < (white ? count : count - lastCells); ++cell) {
+                const double left = kLeft + cell % columns * (patch + across);
+                const double top = kTop + cell / columns * (patch + down);
+                const cv::Point2d baseline =
+                    numbers == Numbers::InCorners
+                        ? cv::Point2d(left + Mm(0.6), top + Mm(0.6) + kNumberHeight)
+                        : cv::Point2d(left + patch / 2 - 10, top + patch + Mm(0.4) + kNumberHeight);
+                sheet =
+                    sheet.WithText(std::to_string(cell + 1), cvRound(baseline.x), cvRound(baseline.y), kNumberHeight);
+            }
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
+    const auto captioned = [] {
+        const double patch = Mm(10);
+        const double across = Mm(0.5);
+        const double down = Mm(4.5);
+        const Chart chart =
+            Chart(2, 6).At(kLeft, kTop).Patches(patch).Gaps(across, down).Coloured(Palette::Distinct, 9236).Only(10);
+        const double bottom = kTop + 2 * patch + down;
+        const Sheet sheet =
+            SheetFor(2, 6, patch, across, down)
+                .With(chart)
+                .WithText("Chart 7, matte paper, printed 12 March", cvRound(kLeft), cvRound(bottom + Mm(1) + 24), 24);
+        return Automatic(sheet.Tilted(-0.8).On(ScannerNumber(kBright)).Seeded(9236));
+    };
+    return {{"NumberedRows_white1_inCorners_2x8_patch8_gaps1x3_tiltm0p4_shadow", "rows found alone, numbered",
+             numbered(2, 8, 1, true, Numbers::InCorners, 8, 1, 3, -0.4, kShadow, 7139), Expect::RightOrRefused},
+            {"NumberedRows_white2_below_4x9_patch7_gaps1x5_tilt0_shadow", "rows found alone, numbered",
+             numbered(4, 9, 2, true, Numbers::Below, 7, 1, 5, 0, kShadow, 7451), Expect::RightOrRefused},
+            {"NumberedRows_short2_inCorners_4x6_patch10_gaps1p5x5p5_tilt0_bright", "rows found alone, numbered",
+             numbered(4, 6, 2, false, Numbers::InCorners, 10, 1.5, 5.5, 0, kBright, 7308)},
+            {"NumberedRows_short1_below_3x7_patch9_gaps1p5x4p5_tilt0p4_bright", "rows found alone, numbered",
+             numbered(3, 7, 1, false, Numbers::Below, 9, 1.5, 4.5, 0.4, kBright, 7217)},
+            {"CaptionedRows_short2_1mmBelow_2x6_patch10_gaps0p5x4p5_tiltm0p8_bright", "rows found alone, numbered",
+             captioned}};
+}
+
 /// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, one
 /// shorter: read as one grid, the cells beyond its end were bare paper measured as patches. Where the short chart is
 /// above, only one of the columns that print both sides of the space shows its edges there: the others' patches below
@@ -3958,6 +4020,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteLines.begin(), whiteLines.end());
     const std::vector<SweepCase> shortStarts = RowsFoundAloneWithAShortStart();
     cases.insert(cases.end(), shortStarts.begin(), shortStarts.end());
+    const std::vector<SweepCase> numberedRows = RowsFoundAloneWithNumbers();
+    cases.insert(cases.end(), numberedRows.begin(), numberedRows.end());
     const std::vector<SweepCase> raggedPairs = RaggedPairs();
     cases.insert(cases.end(), raggedPairs.begin(), raggedPairs.end());
     return cases;
@@ -4181,6 +4245,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WhiteColumn_middle_of_3x3_patch8p5_gap0p5_tiltm0p95_shadow", Verdict::Refused},
     // Rows found as charts of their own, the last one's first patches white: nothing tells them from a short row.
     {"WhiteRowStart_5_of_3x9_patch8p8_gaps2x2_tilt0p3_bright", Verdict::Refused},
+    // Rows found as charts of their own, the last one ending in white patches that their numbers show: no list
+    // measures them, and no row is filled up.
+    {"NumberedRows_white1_inCorners_2x8_patch8_gaps1x3_tiltm0p4_shadow", Verdict::Refused},
+    {"NumberedRows_white2_below_4x9_patch7_gaps1x5_tilt0_shadow", Verdict::Refused},
     // Two charts a space apart that is not their gap, read as one grid: nothing tells which print ends where.
     {"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", Verdict::Refused},
     {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", Verdict::Refused},
