@@ -4134,7 +4134,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Grids with more gaps read the same pull well: taking the peak wherever the other side stands as a line of its
     // own reads this one within 0.92 px, but makes eight right sheets imprecise or refused. Nothing in the line tells
     // it from theirs: right grids with gaps of 0.5 mm show lines pulled just so, 3.5 px off their peaks with the other
-    // side 8 px away and kept, and differ only in the number of lines their axis keeps.
+    // side 8 px away and kept, and differ only in the number of lines their axis keeps. The paper in that gap shows it
+    // 7.3 px wide, and laying the rows on the lattice that the outer edges and that width give reads it within 1.5 px,
+    // but takes one side of a gap for its middle on a right 2 x 2 grid of 0.75 mm gaps on a noisy scan (2.23 px off);
+    // and a gap's lines closer together than its paper is wide are common on sheets read right.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
     // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
