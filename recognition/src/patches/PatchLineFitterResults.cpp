@@ -193,6 +193,86 @@ std::optional<double> GapAtOuterEdges(std::span<const std::pair<const LineGroup*
     return gap;
 }
 
+/// Pixels beside a lone line within which its gap's paper and the scanner's blur of it lie: half the widest gap that
+/// comes as one line, and three times the blur.
+constexpr int kGapReach = 9;
+/// Grey levels by which the paper must be lighter than the patches beside a gap for the gap to show its width there:
+/// the patches of the paper's white, or light tints, show none.
+constexpr int kLeastContrast = 40;
+/// The share of a chart's pixels lighter than its paper: the paper lies round it and in its gaps.
+constexpr double kPaperQuantile = 0.99;
+
+/// The paper's grey in a chart's image.
+int PaperLevel(const cv::Mat& image)
+{
+    std::vector<std::uint8_t> levels(image.begin<std::uint8_t>(), image.end<std::uint8_t>());
+    const auto at =
+        levels.begin() + static_cast<std::ptrdiff_t>(kPaperQuantile * static_cast<double>(levels.size() - 1));
+    std::ranges::nth_element(levels, at);
+    return *at;
+}
+
+/// The width of the narrow gaps whose middles are the lone `lines`, in pixels, from the paper they show. Blur spreads a
+/// gap's paper over its sides, but keeps its sum: across a line, the light above the straight line between the
+/// patches on its sides is the gap's width times the paper's lead over them.
+std::optional<double> WidthFromPaper(const cv::Mat& image, std::span<const LineEquation* const> lines, bool vertical)
+{
+    const int length = vertical ? image.rows : image.cols;
+    const int width = vertical ? image.cols : image.rows;
+    const cv::Point centre(image.cols / 2, image.rows / 2);
+    const int centreAlong = vertical ? centre.y : centre.x;
+    const int centreAcross = vertical ? centre.x : centre.y;
+    const auto level = [&](int along, int across) {
+        return static_cast<double>(vertical ? image.at<std::uint8_t>(along, across)
+                                            : image.at<std::uint8_t>(across, along));
+    };
+    const double paper = PaperLevel(image);
+    double light = 0;
+    double lead = 0;
+    for (const LineEquation* line : lines) {
+        for (int along = 0; along < length; ++along) {
+            const int across = cvRound(line->intercept + line->slope * (along - centreAlong)) + centreAcross;
+            if (across - kGapReach < 0 || across + kGapReach >= width)
+                continue;
+            const double low = level(along, across - kGapReach);
+            const double high = level(along, across + kGapReach);
+            const double between = paper - 0.5 * (low + high);
+            if (paper - std::max(low, high) < kLeastContrast)
+                continue;
+            for (int step = -kGapReach + 1; step < kGapReach; ++step) {
+                const double share = (step + kGapReach) / (2.0 * kGapReach);
+                light += level(along, across + step) - (low + share * (high - low));
+            }
+            lead += between;
+        }
+    }
+    if (lead <= 0)
+        return std::nullopt;
+    return light / lead;
+}
+
+/// Where a chart is too short for the lattice of its lone lines to show the gap at its outer edges, but each of its
+/// inner lines is the lone line of a gap that shows paper, the width that their paper shows, if it is narrow enough to
+/// come as one line: the outer patches reach only from their edge to a gap's middle.
+std::optional<double> GapFromPaper(std::span<const std::pair<const LineGroup*, double>> chain, const cv::Mat& image,
+                                   bool vertical)
+{
+    if (image.type() != CV_8UC1 || chain.size() < 3 || chain.size() >= kLeastLoneLines + 2)
+        return std::nullopt;
+    if (chain.front().first->nLines != 1 || chain.back().first->nLines != 1)
+        return std::nullopt;
+    std::vector<const LineEquation*> lines;
+    for (const auto& [group, before] : chain.subspan(1, chain.size() - 2)) {
+        if (group->nLines != 1 || !ShowsPaper(image, *group->first, vertical))
+            return std::nullopt;
+        lines.push_back(group->first);
+    }
+    const auto gap = WidthFromPaper(image, lines, vertical);
+    if (!gap || *gap < kLeastOuterGap || *gap > kOneLineGap)
+        return std::nullopt;
+    return gap;
+}
+
 /// The lines at which the patch above a group starts, and at which the patch below it ends.
 struct Edges {
     const LineEquation* pEdgeLow = nullptr;
@@ -490,10 +570,19 @@ void PatchLineFitter::ChooseGroupSides()
         sides.below.intercept -= 0.5 * std::min(gap, kNarrowGroup);
         sides.above.intercept += 0.5 * std::min(gap, kNarrowGroup);
     }
-    if (const auto outerGap = gap > 0 ? std::nullopt : GapAtOuterEdges(chain, *lattice, chart_->image_, vertical_)) {
-        ZR_LOG("Gap at the outer edges: %G\n", *outerGap);
-        groupSides_.at(chain.front().first->id).above.intercept -= 0.5 * *outerGap;
-        groupSides_.at(chain.back().first->id).below.intercept += 0.5 * *outerGap;
+    // The outer patches reach only from their edge to a gap's middle: their edges move out by half the gap.
+    const auto widen = [&](double outerGap) {
+        groupSides_.at(chain.front().first->id).above.intercept -= 0.5 * outerGap;
+        groupSides_.at(chain.back().first->id).below.intercept += 0.5 * outerGap;
+    };
+    if (gap <= 0) {
+        if (const auto outerGap = GapAtOuterEdges(chain, *lattice, chart_->image_, vertical_)) {
+            ZR_LOG("Gap at the outer edges: %G\n", *outerGap);
+            widen(*outerGap);
+        } else if (const auto shown = GapFromPaper(chain, chart_->image_, vertical_)) {
+            ZR_LOG("Gap from the paper of its lines: %G\n", *shown);
+            widen(*shown);
+        }
     }
 
     // No gap lies beyond the chain's ends, so a group of several lines there is the chart's outer edge doubled, by a

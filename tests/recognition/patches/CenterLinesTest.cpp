@@ -7,6 +7,7 @@
 #include "support/OpenLog.h"
 
 #include <gmock/gmock.h>
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -109,6 +110,7 @@ enum class Print {
     Blank,
     PaperGaps, ///< Paper 6 px wide along each inner edge, between patches of one grey.
     Touching,  ///< Patches of two greys in turn, touching at the edges.
+    OnPaper,   ///< As PaperGaps, and paper beyond the outer edges.
 };
 
 struct Case {
@@ -127,7 +129,11 @@ cv::Mat1b PrintOf(const Case& c, bool vertical)
     cv::Mat1b across(1, 600, c.print == Print::Blank ? 0 : 100);
     for (std::size_t k = 0; c.print == Print::Touching && k + 1 < c.edges.size(); ++k)
         across.colRange(cvRound(c.edges[k]) + 300, cvRound(c.edges[k + 1]) + 300).setTo(k % 2 ? 60 : 140);
-    for (std::size_t k = 1; c.print == Print::PaperGaps && k + 1 < c.edges.size(); ++k)
+    if (c.print == Print::OnPaper) {
+        across.colRange(0, cvRound(c.edges.front()) + 300).setTo(220);
+        across.colRange(cvRound(c.edges.back()) + 300, across.cols).setTo(220);
+    }
+    for (std::size_t k = 1; (c.print == Print::PaperGaps || c.print == Print::OnPaper) && k + 1 < c.edges.size(); ++k)
         across.colRange(cvRound(c.edges[k]) + 297, cvRound(c.edges[k]) + 303).setTo(220);
     cv::Mat1b image;
     cv::repeat(across, 10, 1, image);
@@ -177,6 +183,23 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
          {-200, -100, 0, 100, 200},
          "CCCCC",
          Print::PaperGaps},
+        // Too few such lines for a lattice: the paper that they show tells the gap's width, 6 px.
+        {"two patches, a narrow gap seen as one line",
+         100,
+         0,
+         {-103, 0, 103},
+         {-256, -156, -53, 53, 156, 256},
+         "XXCCXX",
+         Print::OnPaper},
+        {"three patches, narrow gaps seen as one line",
+         100,
+         0,
+         {-156, -53, 53, 156},
+         {-209, -106, 0, 106, 209},
+         "XCCCX",
+         Print::OnPaper},
+        // Lines between touching patches show no paper, and a chart's outer edges are its own.
+        {"three touching patches", 100, 0, {-150, -50, 50, 150}, {-200, -100, 0, 100, 200}, "XCCCX", Print::Touching},
         // Where the outer edges border on paper, they may be found a little inside the lattice of the others.
         {"touching patches, the outer edges inside the lattice",
          100,
@@ -245,6 +268,29 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
         }
     }
     EXPECT_EQ(gl_LogAssertFailCount, 0U);
+}
+
+TEST_F(CenterLines, TheBlurOfANarrowGapKeepsTheWidthThatItsPaperShows)
+{
+    // Two patches of 100 px apart by a gap of 6 px, which comes as one line in its middle, blurred as scanners blur.
+    const Case two{"two patches", 100, 0, {-103, 0, 103}, {}, "", Print::OnPaper};
+    const test::OpenLog log;
+    for (const double blur : {1.0, 2.0}) {
+        SCOPED_TRACE(blur);
+        ChartImageBase chart;
+        cv::GaussianBlur(PrintOf(two, true), chart.image_, {0, 0}, blur, 0.01);
+        std::vector<LineEquation> edges;
+        for (const double place : two.edges)
+            edges.push_back({0, place, LineEquation::kVertical});
+        PatchLineFitter fitter;
+        fitter.SetLines(edges, true, &chart);
+        std::vector<LineEquation> centers;
+        ASSERT_TRUE(fitter.FitPatchLine(Square(two.size, two.gap)) && fitter.GetCenterLines(centers));
+        Places places;
+        for (const LineEquation& line : centers)
+            places.push_back(line.intercept);
+        EXPECT_THAT(places, testing::IsSupersetOf({DoubleNear(-53, 0.15), DoubleNear(53, 0.15)}));
+    }
 }
 
 TEST_F(CenterLines, FitterReportsWhatFitted)

@@ -1549,7 +1549,8 @@ std::vector<SweepCase> FewRows()
                           {3, 11, 13.8, 1.7, -1.1, kBright, kTarget, 616, 2116},
                           {2, 12, 12.2, 1.9, -1.2, kBright, Palette::Distinct, 3139, 4139},
                           {2, 12, 10.5, 0.5, -0.63, kShadow, kTarget, 158, 1158},
-                          {2, 10, 12.9, 0.5, 1.02, kBright, kTarget, 173, 1173}};
+                          {2, 10, 12.9, 0.5, 1.02, kBright, kTarget, 173, 1173},
+                          {3, 12, 9.4, 0.5, 0.81, kShadow, kTarget, 6183, 7183}};
     std::vector<SweepCase> cases;
     for (const auto& [rows, columns, patchMm, gapMm, tilt, scanner, palette, colours, noise] : grids) {
         const std::string name = "FewRows_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
@@ -1604,6 +1605,44 @@ std::vector<SweepCase> FewRowsWithEnds()
                              return OneChart(chart, kRows, columns, patch, gap, tilt, scanner, seed);
                          },
                          Expect::RightOrRefused});
+    }
+    return cases;
+}
+
+/// Grids of two columns, whose gaps between rows and between columns differ, and of which those between columns show
+/// as one line each: the outer columns reach only from their edge to that gap's middle, however wide the gaps
+/// between the rows.
+std::vector<SweepCase> FewColumnsOfUnequalGaps()
+{
+    struct Grid {
+        int rows;
+        double patchMm;
+        cv::Size2d gapsMm; ///< Between columns, between rows.
+        double tilt;
+        Palette palette;
+        unsigned seed;
+    };
+    const Grid grids[] = {{11, 11.9, {0.2, 0.7}, -0.07, Palette::Distinct, 9077},
+                          {11, 12.6, {0.45, 0.5}, 0.5, Palette::Target, 9644}};
+    constexpr int kColumns = 2;
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, patchMm, gapsMm, tilt, palette, seed] : grids) {
+        const std::string name = "FewColumns_gaps" + Number(gapsMm.width) + "x" + Number(gapsMm.height) + "_patch" +
+                                 Number(patchMm) + "_tilt" + Number(tilt) + "_" + std::to_string(rows) + "x2_" +
+                                 ScannerName(kBright) + (palette == Palette::Target ? "_target" : "");
+        cases.push_back(
+            {name, "grid, few rows", [=] {
+                 const double patch = Mm(patchMm);
+                 const double across = Mm(gapsMm.width);
+                 const double down = Mm(gapsMm.height);
+                 const Chart chart =
+                     Chart(rows, kColumns).At(kLeft, kTop).Patches(patch).Gaps(across, down).Coloured(palette, seed);
+                 return Automatic(SheetFor(rows, kColumns, patch, across, down)
+                                      .With(chart)
+                                      .Tilted(tilt)
+                                      .On(ScannerNumber(kBright))
+                                      .Seeded(seed + 1000));
+             }});
     }
     return cases;
 }
@@ -3989,6 +4028,7 @@ std::vector<SweepCase> AllCases()
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
+                      FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
                       LightShortRows(),
@@ -4158,16 +4198,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Grids with more gaps read the same pull well: taking the peak wherever the other side stands as a line of its
     // own reads this one within 0.92 px, but makes eight right sheets imprecise or refused. Nothing in the line tells
     // it from theirs: right grids with gaps of 0.5 mm show lines pulled just so, 3.5 px off their peaks with the other
-    // side 8 px away and kept, and differ only in the number of lines their axis keeps.
+    // side 8 px away and kept, and differ only in the number of lines their axis keeps. The paper in that gap shows it
+    // 7.3 px wide, and laying the rows on the lattice that the outer edges and that width give reads it within 1.5 px,
+    // but takes one side of a gap for its middle on a right 2 x 2 grid of 0.75 mm gaps on a noisy scan (2.23 px off);
+    // and a gap's lines closer together than its paper is wide are common on sheets read right.
     {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
-    // Each 0.5 mm gap between the two rows shows as one line in its middle, and two rows give no lattice of such lines
-    // for the outer edges to show their gap against, so both rows lie a quarter of a gap and more inwards (2.39 px at
-    // worst), or, of the other, the patches' printed edges put a row's middle 2.6 px off its cells, which refuses it.
-    // The gap measured between the columns would carry them to their print, but the same rule moves right grids with
-    // gaps of 0.2 to 0.25 mm by a pixel, some of them away from their print.
-    {"FewRows_gap0p5_patch10p5_tiltm0p63_2x12_shadow_target", Verdict::Imprecise},
-    {"FewRows_gap0p5_patch12p9_tilt1p02_2x10_bright_target", Verdict::Refused},
     // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
     {"FewRows_gap1p7_patch13p8_tiltm1p1_3x11_bright_target", Verdict::Refused},
     // The upper strip's lower edge is found 0.35 degree askew and 6 px inside the print, so that the grid's patches are
