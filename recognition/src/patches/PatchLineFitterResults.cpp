@@ -134,30 +134,38 @@ constexpr int kSideOfLine = 6;
 /// noise, which alone shows that at a twentieth of the points.
 constexpr int kLevelsApart = 3;
 
+/// Calls `visit(level)` at each point of `line` that lies `reach` pixels or more inside a chart's image across it,
+/// where `level(offset)` is the grey `offset` pixels across the line from that point.
+template <typename Visit>
+void ForEachPointOf(const cv::Mat& image, const LineEquation& line, bool vertical, int reach, Visit&& visit)
+{
+    const int length = vertical ? image.rows : image.cols;
+    const int width = vertical ? image.cols : image.rows;
+    for (int along = 0; along < length; ++along) {
+        const int across = cvRound(line.intercept + line.slope * (along - length / 2)) + width / 2;
+        if (across - reach < 0 || across + reach >= width)
+            continue;
+        const auto level = [&](int offset) {
+            return vertical ? image.at<std::uint8_t>(along, across + offset)
+                            : image.at<std::uint8_t>(across + offset, along);
+        };
+        visit(level);
+    }
+}
+
 /// Whether a line shows the paper of a gap between the patches on its sides along most of its length. Where patches
 /// touch, it lies between their greys instead.
 bool ShowsPaper(const cv::Mat& image, const LineEquation& line, bool vertical)
 {
     if (image.type() != CV_8UC1)
         return false;
-    const int length = vertical ? image.rows : image.cols;
-    const int width = vertical ? image.cols : image.rows;
-    const cv::Point centre(image.cols / 2, image.rows / 2);
-    const int centreAlong = vertical ? centre.y : centre.x;
-    const int centreAcross = vertical ? centre.x : centre.y;
-    const auto level = [&](int along, int across) {
-        return vertical ? image.at<std::uint8_t>(along, across) : image.at<std::uint8_t>(across, along);
-    };
     int paper = 0;
     int read = 0;
-    for (int along = 0; along < length; ++along) {
-        const int across = cvRound(line.intercept + line.slope * (along - centreAlong)) + centreAcross;
-        if (across - kSideOfLine < 0 || across + kSideOfLine >= width)
-            continue;
+    ForEachPointOf(image, line, vertical, kSideOfLine, [&](const auto& level) {
         ++read;
-        const int sides = std::max(level(along, across - kSideOfLine), level(along, across + kSideOfLine));
-        paper += level(along, across) >= sides + kLevelsApart;
-    }
+        const int sides = std::max(level(-kSideOfLine), level(kSideOfLine));
+        paper += level(0) >= sides + kLevelsApart;
+    });
     return 2 * paper > read;
 }
 
@@ -193,9 +201,10 @@ std::optional<double> GapAtOuterEdges(std::span<const std::pair<const LineGroup*
     return gap;
 }
 
-/// Pixels beside a lone line within which its gap's paper and the scanner's blur of it lie: half the widest gap that
-/// comes as one line, and three times the blur.
-constexpr int kGapReach = 9;
+/// Pixels of a soft scan's blur beside an edge: three times its sigma of about 1.3 px.
+constexpr int kBlurReach = 4;
+/// Pixels beside a lone line within which its gap's paper and the scanner's blur of it lie.
+constexpr int kGapReach = static_cast<int>(kOneLineGap) / 2 + kBlurReach;
 /// Grey levels by which the paper must be lighter than the patches beside a gap for the gap to show its width there:
 /// the patches of the paper's white, or light tints, show none.
 constexpr int kLeastContrast = 40;
@@ -217,34 +226,21 @@ int PaperLevel(const cv::Mat& image)
 /// patches on its sides is the gap's width times the paper's lead over them.
 std::optional<double> WidthFromPaper(const cv::Mat& image, std::span<const LineEquation* const> lines, bool vertical)
 {
-    const int length = vertical ? image.rows : image.cols;
-    const int width = vertical ? image.cols : image.rows;
-    const cv::Point centre(image.cols / 2, image.rows / 2);
-    const int centreAlong = vertical ? centre.y : centre.x;
-    const int centreAcross = vertical ? centre.x : centre.y;
-    const auto level = [&](int along, int across) {
-        return static_cast<double>(vertical ? image.at<std::uint8_t>(along, across)
-                                            : image.at<std::uint8_t>(across, along));
-    };
     const double paper = PaperLevel(image);
     double light = 0;
     double lead = 0;
     for (const LineEquation* line : lines) {
-        for (int along = 0; along < length; ++along) {
-            const int across = cvRound(line->intercept + line->slope * (along - centreAlong)) + centreAcross;
-            if (across - kGapReach < 0 || across + kGapReach >= width)
-                continue;
-            const double low = level(along, across - kGapReach);
-            const double high = level(along, across + kGapReach);
-            const double between = paper - 0.5 * (low + high);
+        ForEachPointOf(image, *line, vertical, kGapReach, [&](const auto& level) {
+            const double low = level(-kGapReach);
+            const double high = level(kGapReach);
             if (paper - std::max(low, high) < kLeastContrast)
-                continue;
+                return;
             for (int step = -kGapReach + 1; step < kGapReach; ++step) {
                 const double share = (step + kGapReach) / (2.0 * kGapReach);
-                light += level(along, across + step) - (low + share * (high - low));
+                light += level(step) - (low + share * (high - low));
             }
-            lead += between;
-        }
+            lead += paper - 0.5 * (low + high);
+        });
     }
     if (lead <= 0)
         return std::nullopt;
