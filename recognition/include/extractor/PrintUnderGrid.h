@@ -53,6 +53,8 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list);
 
 /// True when two of the lists are one grid, broken in two by one or two rows, or columns, of the paper's grey where the
 /// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
+/// Parts that both show a pitch across the break may differ in their patches' size across, as the parts of a strip
+/// target whose strips differ in width do.
 /// So too when one of the lists and one of `setAside`, charts that were read but are not measured, are such a grid: the
 /// part set aside would be missing as well. A part set aside may have been read at another size across, as a strip
 /// with the row numbers beside it taken for a column; it counts where its patches keep the pitch and size along the

@@ -2196,8 +2196,9 @@ double PitchOfSingleLines(const PatchList& one, const PatchList& other, Axis alo
 }
 
 /// True when the lists are one grid that lines of the paper's grey across the axis break in two: they have as many
-/// lines along it, of one pitch and one patch size, and each of them continues one of the other's across a whole number
-/// of pitches, with nothing but windows of the paper's grey where the patches between would lie.
+/// lines along it, of one pitch and one patch size (across the axis, one pitch where both show one), and each of them
+/// continues one of the other's across a whole number of pitches, with nothing but windows of the paper's grey where
+/// the patches between would lie.
 bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList& other, Axis along)
 {
     const Axis across = Other(along);
@@ -2213,9 +2214,15 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     const double pitch =
         bothSingle ? PitchOfSingleLines(one, other, along) : Coord((count(one) < 2 ? other : one).meanInterval_, along);
     const bool bothShowPitch = count(one) >= 2 && count(other) >= 2;
+    // A strip target may print some strips wider than others, and each part takes its size across from the patches
+    // whose both edges show, which may lie in strips of either width: where both show a pitch across, it tells their
+    // lattice.
+    const bool bothShowPitchAcross = lines(one) >= 2 && lines(other) >= 2;
+    const bool agreeAcross =
+        Agree(Extent(one.patchSize_, across), Extent(other.patchSize_, across)) ||
+        (bothShowPitchAcross && Agree(Coord(one.meanInterval_, across), Coord(other.meanInterval_, across)));
     if ((bothShowPitch && !Agree(pitch, Coord(other.meanInterval_, along))) ||
-        (bothShowPitch && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) ||
-        !Agree(Extent(one.patchSize_, across), Extent(other.patchSize_, across)))
+        (bothShowPitch && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) || !agreeAcross)
         return false;
 
     // Along a row runs `direction_`; along a column, the direction turned a quarter towards increasing y.

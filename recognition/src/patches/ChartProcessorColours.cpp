@@ -502,11 +502,15 @@ struct BarBeyondACell {
     int paper;       ///< The cell's grey.
     double nearSide; ///< The bar's sides.
     double farSide;
+    /// The bar runs on over the next cell's middle, as broad as a patch or more: a strip target's start bar, which
+    /// follows its first spacer with no cell between.
+    bool broad = false;
 };
 
 /// The bar after the cell of paper `cell` pitches beyond the outer line, where a bar fills the gap before the cell and
 /// the gap after it, the cell shows none across, and paper follows the far bar: not the backing beyond the paper's
-/// edge, nor a frame's side.
+/// edge, nor a frame's side. A bar that runs on from the gap over the next cell's middle and a quarter patch beyond
+/// is a broad one, whatever follows it.
 std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis,
                                                  bool fromStart, int cell, const ZR::PatchList& list)
 {
@@ -531,8 +535,14 @@ std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std
     const double nearSide = offset;
     while (offset <= middle + pitch - size / 4 && printAcross(offset))
         offset += 1;
-    if (offset > middle + pitch - size / 4)
-        return std::nullopt;
+    if (offset > middle + pitch - size / 4) {
+        const double broadEnd = middle + pitch + size / 4;
+        while (offset <= broadEnd && printAcross(offset))
+            offset += 1;
+        if (offset <= broadEnd)
+            return std::nullopt;
+        return BarBeyondACell{*cellGrey, nearSide, offset - 1, true};
+    }
     return BarBeyondACell{*cellGrey, nearSide, offset - 1};
 }
 
@@ -629,6 +639,13 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
     const auto firstBar = BarBeyondPaperCell(image, outer, axis, fromStart, 1, list);
     if (!firstBar)
         return false;
+    // A strip target's start bar follows its first spacer with no cell between: a cell of paper before it is a line
+    // of paper-white patches.
+    if (firstBar->broad) {
+        ZR_LOG("%s(axis:%d fromStart:%d): a paper-white line between the spacer bar beyond line %d and a broad bar\n",
+               __func__, static_cast<int>(axis), static_cast<int>(fromStart), lines.front());
+        return true;
+    }
     const bool twoCells = BarBeyondPaperCell(image, outer, axis, fromStart, 2, list).has_value();
     if (!twoCells && !BarStandsAlone(image, outer, axis, fromStart, *firstBar, list))
         return false;

@@ -261,6 +261,16 @@ ZR::PatchList Taller(ZR::PatchList list, double share)
     return list;
 }
 
+/// The list with its patches `share` times as wide, and its pitch across too where `pitchToo`: a strip target prints
+/// some strips wider than others, and a list may take its patches' width from those.
+ZR::PatchList Wider(ZR::PatchList list, double share, bool pitchToo = false)
+{
+    list.patchSize_.width *= static_cast<float>(share);
+    if (pitchToo)
+        list.meanInterval_.x *= static_cast<float>(share);
+    return list;
+}
+
 /// A gapless grid of 7 rows and 6 columns on paper of grey 230, whose row (or column) `paper` has that grey; 23 stands
 /// for rows (or columns) 2 and 3, and -1 for none.
 cv::Mat BrokenGrid(int paper, bool columns)
@@ -309,6 +319,18 @@ TEST(PrintUnderGrid, FindsGridsThatLinesOfThePapersGreyBreakInTwo)
          {Taller(Part({0, 1}, all), 1.1), Part({2, 7}, all)},
          true},
         {"three rows measured taller", scan(3, false), {Taller(Part({0, 3}, all), 1.1), Part({4, 7}, all)}, false},
+        {"a part whose patches are wider on the same pitch",
+         scan(3, false),
+         {Wider(Part({0, 3}, all), 1.12), Part({4, 7}, all)},
+         true},
+        {"a part whose patches are wider on a wider pitch",
+         scan(3, false),
+         {Wider(Part({0, 3}, all), 1.12, true), Part({4, 7}, all)},
+         false},
+        {"single columns, one of wider patches",
+         scan(3, false),
+         {Wider(Part({0, 3}, {0, 1}), 1.12), Part({4, 7}, {0, 1})},
+         false},
         {"fewer columns below, continuing some", scan(3, false), {Part({0, 3}, all), Part({4, 7}, {2, 5})}, true},
         {"fewer columns below, between the others'",
          scan(3, false),

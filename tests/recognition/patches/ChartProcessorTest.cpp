@@ -204,7 +204,8 @@ TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondT
     // Five printed rows of patches of 80 px, 20 px apart, the first bar ending the print; beyond it bars at a spacer's
     // place, standing apart from the print, with paper-white cells between them that no line was laid over. A strip
     // target's end bar lies one cell beyond its last spacer too, with the corner mark at its end. A noisy scan's
-    // darkest pixels are no mark, nor is the bar's own end where it runs on past the grid's line.
+    // darkest pixels are no mark, nor is the bar's own end where it runs on past the grid's line. A broad bar beyond a
+    // paper-white row is a strip target's start bar.
     const struct {
         const char* name;
         std::vector<int> barsBeyond;
@@ -219,6 +220,9 @@ TEST_F(PatchesOfAChart, AreRefusedWherePaperWhiteRowsBetweenSpacerBarsLieBeyondT
         {"one, a corner mark beyond the bar's end", {350}, {{455, 300, 5, 50}, {455, 300, 45, 5}}, 0, 0},
         {"one, a corner mark's stroke before the bar's end", {350}, {{455, 320, 5, 30}}, 0, 0},
         {"one, a thin stroke before the bar's end on a noisy scan", {350}, {{455, 320, 1, 30}}, 6, 0},
+        // A strip target's start bar, as broad as a patch, follows its first spacer with no cell between.
+        {"one, before a broad bar", {}, {{455, 266, 490, 88}}, 0, kPatchCountMismatchError},
+        {"none, a broad bar at the print's first bar", {}, {{455, 366, 490, 88}}, 0, 0},
         {"no bar beyond", {}, {}, 0, 0},
     };
     for (const auto& [name, barsBeyond, marks, noise, flags] : cases) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -30,29 +31,36 @@ void Run(const std::string& command)
         throw std::runtime_error("\"" + command + "\" failed; has scripts/setup.sh been run?");
 }
 
-/// A line of the recognition file reads "kind name name _ _ width height left top 0 0", in millimetres. Kind X is a
-/// patch and D a mark: a spacer or a bar.
-std::vector<std::pair<char, cv::Rect2d>> ReadBoxes(const char* path)
+/// A box of the recognition file, whose line reads "kind name name _ _ width height left top 0 0", in millimetres.
+/// Kind X is a patch, named by its place, and D a mark: a spacer or a bar.
+struct Box {
+    char kind;
+    std::string name;
+    cv::Rect2d rect; ///< On the page.
+};
+
+std::vector<Box> ReadBoxes(const char* path)
 {
-    std::vector<std::pair<char, cv::Rect2d>> boxes;
+    std::vector<Box> boxes;
     std::ifstream file(path);
     for (std::string line; std::getline(file, line);) {
         std::istringstream fields(line);
         std::string kind;
+        std::string name;
         std::string skipped;
         cv::Rect2d mm;
-        fields >> kind >> skipped >> skipped >> skipped >> skipped >> mm.width >> mm.height >> mm.x >> mm.y;
+        fields >> kind >> name >> skipped >> skipped >> skipped >> mm.width >> mm.height >> mm.x >> mm.y;
         if (fields && (kind == "X" || kind == "D"))
-            boxes.emplace_back(kind[0],
-                               cv::Rect2d(kMargin + Mm(mm.x), kMargin + Mm(mm.y), Mm(mm.width), Mm(mm.height)));
+            boxes.push_back(
+                {kind[0], name, cv::Rect2d(kMargin + Mm(mm.x), kMargin + Mm(mm.y), Mm(mm.width), Mm(mm.height))});
     }
     return boxes;
 }
 
-std::vector<std::vector<cv::Rect2d>> ColumnsOf(const std::vector<std::pair<char, cv::Rect2d>>& boxes)
+std::vector<std::vector<cv::Rect2d>> ColumnsOf(const std::vector<Box>& boxes)
 {
     std::map<std::pair<double, double>, cv::Rect2d> patches;
-    for (const auto& [kind, box] : boxes) {
+    for (const auto& [kind, name, box] : boxes) {
         if (kind == 'X')
             patches[{box.x, box.y}] = box;
     }
@@ -63,6 +71,116 @@ std::vector<std::vector<cv::Rect2d>> ColumnsOf(const std::vector<std::pair<char,
         columns.back().push_back(box);
     }
     return columns;
+}
+
+/// The first table of a file of patch values: its lines between BEGIN_DATA and END_DATA, split into words, the names of
+/// their fields, and every other line of the file as it stands.
+struct PatchValues {
+    std::vector<std::string> head;
+    std::vector<std::string> fields;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> tail;
+};
+
+PatchValues ReadPatchValues(const char* path)
+{
+    PatchValues values;
+    std::ifstream file(path);
+    enum class Part { Head, Format, Data, Tail } part = Part::Head;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (part == Part::Data && first != "END_DATA") {
+            values.rows.emplace_back();
+            for (std::string word = first; !word.empty(); word.clear(), words >> word)
+                values.rows.back().push_back(word);
+            continue;
+        }
+        if (part == Part::Tail || first == "END_DATA") {
+            values.tail.push_back(line);
+            part = Part::Tail;
+            continue;
+        }
+        values.head.push_back(line);
+        if (part == Part::Format && first != "END_DATA_FORMAT")
+            for (std::string word = first; !word.empty(); word.clear(), words >> word)
+                values.fields.push_back(word);
+        if (first == "BEGIN_DATA_FORMAT")
+            part = Part::Format;
+        else if (first == "END_DATA_FORMAT")
+            part = Part::Head;
+        else if (first == "BEGIN_DATA")
+            part = Part::Data;
+    }
+    return values;
+}
+
+/// The value of a field for a patch of the paper's white: no ink, full light, and the paper's own colour.
+std::string PaperWhiteValue(const std::string& field, const std::vector<std::string>& whitePoint)
+{
+    constexpr const char* kXyz[] = {"XYZ_X", "XYZ_Y", "XYZ_Z"};
+    for (std::size_t axis = 0; axis < std::size(kXyz); ++axis) {
+        if (field == kXyz[axis] && axis < whitePoint.size())
+            return whitePoint[axis];
+    }
+    if (field.starts_with("RGB_"))
+        return "100";
+    if (field.starts_with("CMY") || field.starts_with("K_"))
+        return "0";
+    throw std::runtime_error("no paper white for the field " + field);
+}
+
+/// Rewrites the patch values that `printtarg` has laid out so that the patches that `paperWhite` names print the
+/// paper's white. Their places come from the recognition file and the file of laid out values.
+void Whiten(const PrinterTarget::PaperWhite& paperWhite)
+{
+    const std::vector<Box> boxes = ReadBoxes("target.cht");
+    std::map<std::pair<double, double>, std::string> places;
+    for (const auto& [kind, name, box] : boxes) {
+        if (kind == 'X')
+            places[{box.x, box.y}] = name;
+    }
+    std::set<std::string> whitePlaces;
+    const auto columns = ColumnsOf(boxes);
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        for (std::size_t row = 0; row < columns[column].size(); ++row) {
+            if (paperWhite({column, row, columns.size(), columns[column].size()}))
+                whitePlaces.insert(places.at({columns[column][row].x, columns[column][row].y}));
+        }
+    }
+    // Each laid-out line reads "sample place values...", the place quoted.
+    std::set<std::string> whiteSamples;
+    for (const auto& row : ReadPatchValues("target.ti2").rows) {
+        if (row.size() > 1 && whitePlaces.contains(row[1].substr(1, row[1].size() - 2)))
+            whiteSamples.insert(row[0]);
+    }
+
+    PatchValues values = ReadPatchValues("target.ti1");
+    std::vector<std::string> whitePoint;
+    for (const std::string& line : values.head) {
+        if (line.starts_with("APPROX_WHITE_POINT")) {
+            std::istringstream words(line.substr(line.find('"') + 1));
+            for (std::string word; words >> word;)
+                whitePoint.push_back(word.ends_with('"') ? word.substr(0, word.size() - 1) : word);
+        }
+    }
+    for (auto& row : values.rows) {
+        if (row.empty() || !whiteSamples.contains(row[0]))
+            continue;
+        for (std::size_t field = 1; field < row.size() && field < values.fields.size(); ++field)
+            row[field] = PaperWhiteValue(values.fields[field], whitePoint);
+    }
+    std::ofstream file("target.ti1");
+    for (const std::string& line : values.head)
+        file << line << '\n';
+    for (const auto& row : values.rows) {
+        for (const std::string& word : row)
+            file << word << ' ';
+        file << '\n';
+    }
+    for (const std::string& line : values.tail)
+        file << line << '\n';
 }
 
 /// Runs of neighbouring columns that one grid describes: equal patches, equal tops and one pitch. Some instruments'
@@ -156,21 +274,34 @@ std::vector<std::vector<cv::Rect2d>> AsRasterised(const std::vector<std::vector<
 } // namespace
 
 PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions)
+    : PrinterTarget(colourOptions, layoutOptions, nullptr)
 {
+}
+
+PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions,
+                             const PaperWhite& paperWhite)
+{
+    const std::string print = "printtarg -S -t300 -R1 -M2 " + layoutOptions;
     Run("targen " + colourOptions);
-    Run("printtarg -S -t300 -R1 -M2 " + layoutOptions);
-    const cv::Mat print = cv::imread("target.tif", cv::IMREAD_COLOR);
+    Run(print);
+    // The layout depends on the number of patches and the options, not on their values: laid out again, the
+    // whitened patches keep their places.
+    if (paperWhite) {
+        Whiten(paperWhite);
+        Run(print);
+    }
+    const cv::Mat picture = cv::imread("target.tif", cv::IMREAD_COLOR);
     const auto boxes = ReadBoxes("target.cht");
     columns = ColumnsOf(boxes);
-    for (const auto& [kind, box] : boxes) {
+    for (const auto& [kind, name, box] : boxes) {
         if (kind == 'D')
             marks.push_back(box);
     }
-    if (print.empty() || columns.empty())
+    if (picture.empty() || columns.empty())
         throw std::runtime_error("the target is not one page");
 
     const cv::Scalar paper = cv::Scalar::all(255);
-    cv::copyMakeBorder(print, page, kMargin, kBottomMargin, kMargin, kMargin, cv::BORDER_CONSTANT, paper);
+    cv::copyMakeBorder(picture, page, kMargin, kBottomMargin, kMargin, kMargin, cv::BORDER_CONSTANT, paper);
     // The caption to the right of the patches is left out, as it always was; those between runs of strips stay.
     page.colRange(cvCeil(columns.back().front().br().x), page.cols).setTo(paper);
     printed = AsRasterised(columns, page);

@@ -4,6 +4,8 @@
 
 #include <kq5/Records.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,18 @@ namespace test {
 struct PrinterTarget {
     /// Takes the options of the two tools, which must come to one page. Throws when a tool fails.
     PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions);
+
+    /// A patch's place among the page's columns, each counted from 0, left to right and top down.
+    struct Place {
+        std::size_t column;
+        std::size_t row;
+        std::size_t columns; ///< On the page.
+        std::size_t rows;    ///< In this column.
+    };
+    /// Says of a patch by its place whether it prints the paper's white in place of its colour.
+    using PaperWhite = std::function<bool(const Place&)>;
+    /// The same target with the patches that `paperWhite` names printed the paper's white.
+    PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions, const PaperWhite& paperWhite);
 
     /// The grid with the page as its reference image: one area, or one for each run of columns that one pitch and one
     /// patch size describe.

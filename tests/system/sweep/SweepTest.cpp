@@ -380,10 +380,9 @@ std::vector<cv::Rect2d> PatchLikeMarksOf(const PrinterTarget& target)
 enum class Given { Nothing, DefinitionForAutomatic, DefinitionForDefinitionMode };
 
 /// `feed`: how many times as long as printed the scanner's feed draws the sheet.
-Prepared Target(const std::string& colours, const std::string& layout, double tilt, const Scanner& scanner, Given given,
+Prepared Target(const std::shared_ptr<const PrinterTarget>& target, double tilt, const Scanner& scanner, Given given,
                 double feed = 1)
 {
-    auto target = std::make_shared<const PrinterTarget>(colours, layout);
     Sheet sheet = Sheet(target->page).Tilted(tilt).On(scanner);
     if (feed != 1)
         sheet = sheet.Stretched(feed);
@@ -398,6 +397,12 @@ Prepared Target(const std::string& colours, const std::string& layout, double ti
     }
     setup.keepAlive = target;
     return setup;
+}
+
+Prepared Target(const std::string& colours, const std::string& layout, double tilt, const Scanner& scanner, Given given,
+                double feed = 1)
+{
+    return Target(std::make_shared<const PrinterTarget>(colours, layout), tilt, scanner, given, feed);
 }
 
 Prepared Target(const std::string& colours, const std::string& layout, double tilt, int scanner, Given given)
@@ -4011,6 +4016,36 @@ std::vector<SweepCase> RaggedPairs()
              sideBySide, Expect::RightOrRefused}};
 }
 
+/// Strip readers' targets with one row of paper-white patches across every strip. A strip target prints some strips
+/// wider than others, and the two parts that such a row cuts the print into took their patches' width from strips of
+/// either width: taken for two charts, the white row between them went unmeasured as success. A white first row lies
+/// between the first spacer and the start bar, which the chart was cut out without: it went unmeasured too. A white
+/// row read as part of one grid must stay right, and so must the start bar right after the first spacer.
+std::vector<SweepCase> StripTargetsWithAWhiteRow()
+{
+    const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
+                           int scanner) {
+        return [=] {
+            return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
+                          Given::Nothing);
+        };
+    };
+    const PrinterTarget::PaperWhite third = [](const PrinterTarget::Place& at) { return at.row == 2; };
+    const PrinterTarget::PaperWhite middle = [](const PrinterTarget::Place& at) { return at.row == at.rows / 2; };
+    const PrinterTarget::PaperWhite first = [](const PrinterTarget::Place& at) { return at.row == 0; };
+    const PrinterTarget::PaperWhite none = [](const PrinterTarget::Place&) { return false; };
+    return {{"Target_51_NoSpacers_Scaled1p05_WhiteThirdRow", "strip target, white row",
+             target("-d2 -R -f33", "-i51 -n -a1.05 -r -p120x160", third, -0.77, kBright), kMayRefuse},
+            {"Target_51_BlackWhiteSpacers_Scaled1p15_WhiteMiddleRow", "strip target, white row",
+             target("-d2 -R -f36", "-i51 -b -a1.15 -r -p150x200", middle, -1.5, kShadow), kMayRefuse},
+            {"Target_51_Scaled0p95_WhiteMiddleRow", "strip target, white row",
+             target("-d2 -R -f41", "-i51 -a0.95 -p120x160", middle, 0.6, kShadow)},
+            {"Target_51_Unshuffled_Scaled0p95_WhiteFirstRow", "strip target, white row",
+             target("-d2 -R -f31", "-i51 -a0.95 -r -p120x160", first, -1.37, kShadow), kMayRefuse},
+            {"Target_51_Unshuffled_Scaled0p95", "strip target, white row",
+             target("-d2 -R -f31", "-i51 -a0.95 -r -p120x160", none, -1.37, kShadow)}};
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -4064,6 +4099,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), numberedRows.begin(), numberedRows.end());
     const std::vector<SweepCase> raggedPairs = RaggedPairs();
     cases.insert(cases.end(), raggedPairs.begin(), raggedPairs.end());
+    const std::vector<SweepCase> whiteRows = StripTargetsWithAWhiteRow();
+    cases.insert(cases.end(), whiteRows.begin(), whiteRows.end());
     return cases;
 }
 
@@ -4408,6 +4445,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A strip in the bottom margin whole: nothing of it can be measured.
     {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
     {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright_after_auto", Verdict::Refused},
+    // A row of paper-white patches across every strip parts the print into two charts on one lattice.
+    {"Target_51_NoSpacers_Scaled1p05_WhiteThirdRow", Verdict::Refused},
+    {"Target_51_BlackWhiteSpacers_Scaled1p15_WhiteMiddleRow", Verdict::Refused},
+    // A first row of paper-white patches between the first spacer and the start bar.
+    {"Target_51_Unshuffled_Scaled0p95_WhiteFirstRow", Verdict::Refused},
 };
 
 bool IsStrict()
