@@ -151,6 +151,13 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// patches that show edges along an axis lie in one line, the turn that the other axis shows carries over. The scan is
 /// 8-bit grey, in the list's coordinates.
 bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
+/// True when, along an axis where the aligned patches of a list differ in size from the `defined` ones (the same area
+/// before it was aligned, at the scan's scale) by more than 12 px, a patch that shows printed edges of its own shows
+/// both at the defined size apart: the alignment scaled the definition against its print. A line of paper-white
+/// patches shows no edges, and the alignment can shrink the area along it about the lines that do, which the greys
+/// under it and the printed size, read at the aligned size, then pass. The scan is 8-bit grey, in the lists'
+/// coordinates.
+bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined);
 /// True when no valid patch of a list lies on solid print more than 10 grey levels darker than the paper round the
 /// list: none shows printed edges of its own, and nothing in the scan tells where the list lies on its print. The scan
 /// is 8-bit grey, in the list's coordinates.

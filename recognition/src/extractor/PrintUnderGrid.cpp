@@ -4329,6 +4329,42 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
     return largest > kPatchOffCentre;
 }
 
+bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, aligned);
+    if (!paper)
+        return false;
+    for (const Axis along : kAxes) {
+        const double size = Extent(aligned.patchSize_, along);
+        const double wanted = Extent(defined.patchSize_, along);
+        const double breadth = Extent(aligned.patchSize_, Other(along));
+        if (std::abs(size - wanted) <= kPrintedSizeSearch || wanted < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+            continue;
+        for (const Patch& patch : aligned.patches_) {
+            if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
+                !ShowsItsOwnEdges(scan, aligned, patch, *paper))
+                continue;
+            // Looked for about the defined size: at the aligned one, the search may end short of an edge.
+            const bool alongX = along == Axis::X;
+            const double centre = alongX ? patch.center.x : patch.center.y;
+            const double middle = alongX ? patch.center.y : patch.center.x;
+            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+            const double least = FainterStep(scan, aligned, patch, *paper);
+            const auto low = EdgeFrom(scan, along, centre - wanted / 4, wanted / 2, -1, band, least);
+            const auto high = EdgeFrom(scan, along, centre + wanted / 4, wanted / 2, +1, band, least);
+            if (low && high && std::abs(*high - *low - wanted) <= kEdgeAgreement) {
+                ZR_LOG(
+                    "%s(axis:%u): a patch shows %.1f px between its edges, the aligned size %.1f, the defined %.1f\n",
+                    __func__, static_cast<unsigned>(along), *high - *low, size, wanted);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1)

@@ -215,7 +215,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          the checks below of the print under them and of their printed edges, and fails as a first request in
 ///          RECOG_DEFINITION would. A print that differs in size and whose greys under the aligned
 ///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
-///          on its lattice a line or more off, with a line of patches on bare paper. In RECOG_DEFINITION a print of
+///          on its lattice a line or more off, with a line of patches on bare paper. So it does where the aligned
+///          patches differ in size from the defined ones by more than 12 px along an axis and a patch that shows printed
+///          edges shows both at the defined size apart: a line that shows nothing, as a row of paper-white patches,
+///          let the alignment shrink the chart along it about the lines that do. In RECOG_DEFINITION a print of
 ///          another size than defined fails so too (2121, the error staying the size mismatch) where an aligned patch
 ///          lies beyond the head's reach: the print runs on into the margins, and its patches there would not be
 ///          measured. A print of the defined size whose last rows lie there is measured without them.

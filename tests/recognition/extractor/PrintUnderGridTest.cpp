@@ -26,7 +26,8 @@
 // gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell; a list laid
 // turned or stretched about the patches that show edges, which carries its white ones off their print; and a grid whose
 // lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or too little of it;
-// and a defined grid read at another pitch than the alignment laid its area at.
+// a defined grid read at another pitch than the alignment laid its area at; and an alignment of another size than
+// defined whose patches show the defined size.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -3395,6 +3396,38 @@ TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
         EXPECT_EQ(ZR::ShowsNoPatchEdges(scan, Grid()), expected) << name;
     }
     EXPECT_FALSE(ZR::ShowsNoPatchEdges(cv::Mat(), Grid()));
+}
+
+TEST(PrintUnderGrid, FindsTheDefinedSizeInThePrintOfAnAlignmentOfAnotherSize)
+{
+    // A dark first row over a paper-white one, whose alignment may shrink the chart along y about the print's top: the
+    // dark patches then show the defined size between their edges, and the white row lies off its print.
+    constexpr int kGap = 20;
+    const cv::Mat scan = Scan([](cv::Mat box, int row, int column) {
+        if (row == 0)
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(60 + 30 * column);
+    });
+    const struct {
+        const char* alignment;
+        double scale;     ///< Of the aligned list along y, about the print's top.
+        double definedBy; ///< Of the defined patches along y, against the printed ones.
+        bool expected;
+    } cases[] = {
+        {"laid as defined", 1, 1, false},
+        {"shrunk by 17 %, the dark row 8.5 px off", 0.83, 1, true},
+        {"shrunk by 5 %, within the search", 0.95, 1, false},
+        {"at the print's size, defined 17 % taller", 1, 1.17, false},
+    };
+    for (const auto& [name, scale, definedBy, expected] : cases) {
+        ZR::PatchList aligned = GappedGrid(kGap, kRows, kColumns);
+        for (ZR::Patch& patch : aligned.patches_)
+            patch.center.y = kTop + kGap / 2.0 + (patch.center.y - kTop - kGap / 2.0) * scale;
+        aligned.patchSize_.height *= scale;
+        ZR::PatchList defined = GappedGrid(kGap, kRows, kColumns);
+        defined.patchSize_.height *= definedBy;
+        EXPECT_EQ(ZR::ShowsTheDefinedSize(scan, aligned, defined), expected) << name;
+    }
+    EXPECT_FALSE(ZR::ShowsTheDefinedSize(cv::Mat(), Grid(), Grid()));
 }
 
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)

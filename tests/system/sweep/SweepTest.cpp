@@ -962,6 +962,74 @@ std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
              Expect::RightOrRefused}};
 }
 
+/// Small charts with gaps whose last line is paper white, defined by their colours, in the definition mode. The white
+/// line shows nothing, and the alignment shrank the chart along it by 17 to 24 % about the line that shows its print:
+/// the greys under the patches all agreed, and the white line lay 28 to 34 px off, as success. The dark patches show
+/// the defined size between their edges.
+std::vector<SweepCase> DefinedWhiteLines()
+{
+    struct WhiteLine {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        double blur;
+        double offCentre;
+        double stretch;
+        unsigned seed;
+        std::vector<std::uint8_t> greys; ///< Row by row.
+    };
+    const WhiteLine charts[] = {
+        {"lastRow_2x2_patch10p45_gap2_tilt1p34_bright_soft",
+         2,
+         2,
+         10.45,
+         2,
+         1.34,
+         1.4,
+         0,
+         1,
+         1600010,
+         {155, 173, 252, 255}},
+        {"lastColumn_1x3_patch7p05_gap1p75_tiltm0p26_bright",
+         1,
+         3,
+         7.05,
+         1.75,
+         -0.26,
+         1,
+         49,
+         1.0004,
+         1600458,
+         {154, 177, 254}},
+    };
+    std::vector<SweepCase> cases;
+    for (const WhiteLine& line : charts) {
+        cases.push_back({std::string("DefinedWhiteLine_") + line.name, "definition mode, white line",
+                         [line] {
+                             const double patch = Mm(line.patchMm);
+                             const double gap = Mm(line.gapMm);
+                             Chart chart = Chart(line.rows, line.columns).At(kLeft, kTop).Patches(patch).Gaps(gap);
+                             for (int at = 0; at < line.rows * line.columns; ++at)
+                                 chart = chart.Painted(at / line.columns, at % line.columns,
+                                                       sim::Rgb::Grey(line.greys[static_cast<std::size_t>(at)]));
+                             const Sheet printed = SheetFor(line.rows, line.columns, patch, gap).With(chart);
+                             Scanner scanning = Scanner::BrightBacking();
+                             scanning.blur = line.blur;
+                             Sheet scanned = printed.Tilted(line.tilt).On(scanning).Seeded(line.seed);
+                             if (line.stretch != 1)
+                                 scanned = scanned.Stretched(line.stretch);
+                             if (line.offCentre != 0)
+                                 scanned = scanned.OffCentre(line.offCentre);
+                             return Defined(printed, scanned, RECOG_DEFINITION);
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
 /// picture; stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
 /// for in the definition mode after the automatic mode; and stripes about a patch wide under a chart of one row.
@@ -3924,6 +3992,7 @@ std::vector<SweepCase> AllCases()
                       DefinedPaleRamps(),
                       DefinedSoftPictureOfPaleRows(),
                       DefinedSoftPictureOfOneGrey(),
+                      DefinedWhiteLines(),
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
@@ -4014,6 +4083,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedSoftPicture_paleRows_5x5_patch9p8_tilt0p77_shadow_noisy", Verdict::Refused},
     // Only its outline shows edges, which carried over the chart put its last column 3.9 px off.
     {"DefinedSoftPicture_oneGrey_2x6_patch6p8_tiltm0p05_shadow_noisy", Verdict::Refused},
+    // The alignment shrank the chart along its white line, which lay 28 to 34 px off, as success.
+    {"DefinedWhiteLine_lastRow_2x2_patch10p45_gap2_tilt1p34_bright_soft", Verdict::Refused},
+    {"DefinedWhiteLine_lastColumn_1x3_patch7p05_gap1p75_tiltm0p26_bright", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
