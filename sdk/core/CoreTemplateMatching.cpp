@@ -309,8 +309,9 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
     // patches show, carried over the whole chart, tell. The automatic mode's own judgement of fainter edges takes an
     // uneven scanner's weak columns for edges.
-    if (std::ranges::any_of(lists,
-                            [&](const ZR::PatchList& list) { return ZR::CarriesPatchesOffTheirPrint(scan, list); })) {
+    if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
+            return ZR::CarriesPatchesOffTheirPrint(scan, list).has_value();
+        })) {
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
         return true;
     }
