@@ -315,8 +315,14 @@ void CVelmarchCore::judgeAgainstPrint()
     // grid, and it would be measured beside its print. The scan as it was taken shows where the print ends.
     const cv::Mat scan = m_pBuffer->GetCisImage();
     ConfidenceFlags missed = 0;
-    for (const ZR::PatchList& list : m_pPatchExtractor->cisPatchLists_)
+    for (const ZR::PatchList& list : m_pPatchExtractor->cisPatchLists_) {
         missed |= ZR::CheckPrintedEdges(scan, list);
+        // A line of paper-white patches shows no edges, and the grid places it only by the pitch and the turn of the
+        // lines that do: the edges that those show, carried over the grid, tell where it lies.
+        if (const auto axis = ZR::CarriesPatchesOffTheirPrint(scan, list))
+            missed |= *axis == ZR::Axis::X ? ZR::ConfidenceFlag::kPatchWidthDeviationError
+                                           : ZR::ConfidenceFlag::kPatchHeightDeviationError;
+    }
     // A print of another size than defined can run on into the margins, where the head cannot reach: the patches of the
     // defined chart that lie there would not be measured, and the print is not the chart defined.
     const bool otherSize = (m_warn_confidence & ZR::ConfidenceFlag::kTmSizeMismatchWarning) != 0;

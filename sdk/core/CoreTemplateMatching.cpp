@@ -189,6 +189,7 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     PatchLists& lists = result.alignedPatchLists.emplace();
     CreatePatchListFromChartCoordinate(lists, definition);
     OntoReferencePixels(lists);
+    const PatchLists defined = lists;
     if (const int code = Prepare(alignment, scan, lists, definition.image, bColorImage))
         return code;
     // The edge filter finds no edge at a perfectly sharp step: a grey picture drawn so keeps only the few steps that
@@ -231,6 +232,18 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         SDKLOG_printf("%s the aligned patches differ from the definition in size and in tone\n", kFlow);
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
+    }
+    // Where a line of the print shows nothing, as a line of paper-white patches, the alignment can scale the definition
+    // along it about the lines that do, which keep their greys: the patches that show edges then show them at the
+    // defined size, not at the aligned one, and the line that shows nothing lies off its print by the difference.
+    if (verdict == TM_SIZE_MISMATCH && defined.size() == lists.size()) {
+        for (std::size_t area = 0; area < lists.size(); ++area) {
+            if (ZR::ShowsTheDefinedSize(scan, lists[area], defined[area])) {
+                SDKLOG_printf("%s the print shows the defined size, where the alignment laid another\n", kFlow);
+                SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+                return err::kMatchingAlignedLists;
+            }
+        }
     }
     // The density check compares means, which print of two tones, such as stripes, can match with any mid-tone.
     const bool solid =
@@ -296,8 +309,9 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
     // patches show, carried over the whole chart, tell. The automatic mode's own judgement of fainter edges takes an
     // uneven scanner's weak columns for edges.
-    if (std::ranges::any_of(lists,
-                            [&](const ZR::PatchList& list) { return ZR::CarriesPatchesOffTheirPrint(scan, list); })) {
+    if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
+            return ZR::CarriesPatchesOffTheirPrint(scan, list).has_value();
+        })) {
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
         return true;
     }

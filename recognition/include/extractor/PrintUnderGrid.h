@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace ZR {
@@ -147,14 +148,22 @@ bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>&
 /// axis. The outer patches are judged too, so the scan must be the one that shows their print's ends, not one masked
 /// round the areas. The scan is 8-bit grey, in the list's coordinates.
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
-/// True when planes fitted, along each axis, through the offsets that the fainter printed edges of the patches that
-/// show their own put their middles at, over the patches' places, put any valid patch more than 3.5 px (0.3 mm) off in
-/// all: the list was laid turned or stretched about the patches that show edges, and the light ones that show none lie
-/// farther off. A patch of an outer line that shows only its outer edge along an axis puts its middle half the printed
-/// size inside that edge, as on a gapless chart of one grey, which shows no edges between its patches. Where the
-/// patches that show edges along an axis lie in one line, the turn that the other axis shows carries over. The scan is
-/// 8-bit grey, in the list's coordinates.
-bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
+/// The axis along which the patch lies farther off, where planes fitted, along each axis, through the offsets that the
+/// fainter printed edges of the patches that show their own put their middles at, over the patches' places, put any
+/// valid patch more than 3.5 px (0.3 mm) off in all: the list was laid turned or stretched about the patches that show
+/// edges, and the light ones that show none lie farther off. A patch that shows only the edge beyond which the paper
+/// lies along an axis, at the list's end or against a paper-white neighbour, puts its middle half the printed size
+/// inside that edge, as on a gapless chart of one grey, which shows no edges between its patches, or on light patches
+/// beside a line of paper-white ones, which show none. Where the patches that show edges along an axis lie in one
+/// line, the turn that the other axis shows carries over. The scan is 8-bit grey, in the list's coordinates.
+std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
+/// True when, along an axis where the aligned patches of a list differ in size from the `defined` ones (the same area
+/// before it was aligned, at the scan's scale) by more than 12 px, a patch that shows printed edges of its own shows
+/// both at the defined size apart: the alignment scaled the definition against its print. A line of paper-white
+/// patches shows no edges, and the alignment can shrink the area along it about the lines that do, which the greys
+/// under it and the printed size, read at the aligned size, then pass. The scan is 8-bit grey, in the lists'
+/// coordinates.
+bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined);
 /// True when no valid patch of a list lies on solid print more than 10 grey levels darker than the paper round the
 /// list: none shows printed edges of its own, and nothing in the scan tells where the list lies on its print. The scan
 /// is 8-bit grey, in the list's coordinates.

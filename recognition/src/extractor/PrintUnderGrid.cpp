@@ -1646,15 +1646,18 @@ bool ShowsItsOwnEdges(const cv::Mat& scan, const PatchList& list, const Patch& p
     return window && window->solid && window->grey < paper - kFaintInk;
 }
 
-/// The step that a patch's fainter edge takes at least: half the strength that other edges need, or half the patch's
-/// own step from the `paper` where that is less. A patch only 10 to 24 levels darker than the paper steps into it by
-/// less than the other edges need, and its blur spreads that over the pixels either side that a step is read across.
+/// The step that a patch's fainter edge takes at least: half the strength that other edges need, or a third of the
+/// patch's own step from the `paper` where that is less, but no less than half the faintest ink's. A patch only 10 to
+/// 36 levels darker than the paper steps into it by less than the other edges need, and its blur spreads that over the
+/// pixels either side that a step is read across: on a soft scan, a patch 17 levels darker than the paper steps by
+/// about 6 levels across them.
 double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper)
 {
+    constexpr double kShareOfOwnStep = 1.0 / 3;
     const auto window = MiddleOf(scan, list, patch);
     if (!window)
         return kEdgeStep / 2;
-    return std::clamp((paper - window->grey) / 2.0, kFaintInk / 2.0, kEdgeStep / 2);
+    return std::clamp((paper - window->grey) * kShareOfOwnStep, kFaintInk / 2.0, kEdgeStep / 2);
 }
 
 /// The first step out from inside a patch on either side along the axis, of the strength that FainterStep gives, as a
@@ -4342,22 +4345,39 @@ std::optional<OffsetPlane> FitOffsets(const std::vector<ShownOffset>& offsets)
 }
 
 /// How far a patch's fainter edges along an axis put its middle from the list's: both edges, where they lie `printed`
-/// apart; else, on an outer line of the list (`at` of `count` lines along the axis), its outer edge alone, half the
-/// printed size from its middle, where that edge lies inside the patch's cell. Beyond the outer patches lies the paper,
-/// so their outer edges show where the print ends, where gapless patches of one grey, or of a ramp, show no edges
-/// between them; an outer edge beyond the cell's end tells nothing alone, as a caption or a title printed against the
-/// patch ends there. Both edges found at another width tell nothing either: other print lies against the patch.
-std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, unsigned at, unsigned count)
+/// apart; else, where the paper lies beyond its low (high) side, that edge alone, half the printed size from its
+/// middle, where that edge lies inside the patch's cell. Beyond the outer patches lies the paper, and beyond a patch
+/// beside a line of paper-white ones as well, so their outer edges show where the print ends, where gapless patches of
+/// one grey, or of a ramp, show no edges between them; an outer edge beyond the cell's end tells nothing alone, as a
+/// caption or a title printed against the patch ends there. Both edges found at another width tell nothing either:
+/// other print lies against the patch.
+std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, bool paperBelow, bool paperAbove)
 {
     if (edges.low && edges.high)
         return FainterOffset(edges, printed);
     // Only an outer edge inside the cell's end counts: the middle that it gives lies inward.
-    if (const auto offset = at == 0 ? OuterEdgeOffset(edges, printed, true) : std::nullopt; offset && *offset > 0)
+    if (const auto offset = paperBelow ? OuterEdgeOffset(edges, printed, true) : std::nullopt; offset && *offset > 0)
         return offset;
-    if (const auto offset = at + 1 == count ? OuterEdgeOffset(edges, printed, false) : std::nullopt;
-        offset && *offset < 0)
+    if (const auto offset = paperAbove ? OuterEdgeOffset(edges, printed, false) : std::nullopt; offset && *offset < 0)
         return offset;
     return std::nullopt;
+}
+
+/// Whether the paper lies beyond a patch along the axis, on its low (`sign` -1) or high side: it is the list's first
+/// (last) along it, or its neighbour there lies on solid print within 10 levels of the `paper`, a paper-white patch.
+bool PaperLiesBeyond(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along, int sign, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned at = alongX ? patch.column : patch.row;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    if (sign < 0 ? at == 0 : at + 1 >= count)
+        return true;
+    const unsigned next = sign < 0 ? at - 1 : at + 1;
+    const Patch* neighbour = alongX ? list.GetPatch(patch.row, next, true) : list.GetPatch(next, patch.column, true);
+    if (!neighbour || neighbour->HasFlag(PatchFlag::kDeleted))
+        return false;
+    const auto window = MiddleOf(scan, list, *neighbour);
+    return window && window->solid && std::abs(window->grey - paper) <= kFaintInk;
 }
 
 /// Gives a plane fitted without one of its terms that term, keeping its value at the middle of its places.
@@ -4369,14 +4389,14 @@ void AddTerm(OffsetPlane& fitted, int term, double slope)
 
 } // namespace
 
-bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
+std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0 ||
         list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
-        return false;
+        return std::nullopt;
     const auto paper = PaperGrey(scan, list);
     if (!paper)
-        return false;
+        return std::nullopt;
     const auto valid = [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); };
     cv::Point2d middle;
     int count = 0;
@@ -4387,7 +4407,7 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
         }
     }
     if (count == 0)
-        return false;
+        return std::nullopt;
     middle /= count;
     const cv::Point2d along(list.direction_.x, list.direction_.y);
     const cv::Point2d across(-along.y, along.x);
@@ -4400,13 +4420,13 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
     for (const Axis axis : kAxes) {
         const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, axis, false);
         const double printed = FainterPrintedSize(scan, list, axis, *paper, shown);
-        const unsigned lines = axis == Axis::X ? list.cols_ : list.rows_;
         std::vector<ShownOffset> offsets;
         for (const Patch& patch : list.patches_) {
             if (!valid(patch) || !ShowsItsOwnEdges(scan, list, patch, *paper))
                 continue;
             const ShownEdges edges = FainterEdgesOf(scan, list, patch, axis, *paper);
-            if (const auto offset = ShownOffsetOf(edges, printed, axis == Axis::X ? patch.column : patch.row, lines))
+            if (const auto offset = ShownOffsetOf(edges, printed, PaperLiesBeyond(scan, list, patch, axis, -1, *paper),
+                                                  PaperLiesBeyond(scan, list, patch, axis, +1, *paper)))
                 offsets.push_back({placeOf(patch), *offset, patch.column, patch.row});
         }
         const auto index = static_cast<std::size_t>(axis == Axis::X ? 0 : 1);
@@ -4422,15 +4442,57 @@ bool CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
             AddTerm(*planes[1], 1, -planes[0]->plane[2]);
     }
     double largest = 0;
+    Axis farther = Axis::X;
     for (const Patch& patch : list.patches_) {
         if (!valid(patch))
             continue;
         const cv::Point2d place = placeOf(patch);
         const auto offAlong = [&](const std::optional<OffsetPlane>& plane) { return plane ? plane->At(place) : 0.0; };
-        largest = std::max(largest, std::hypot(offAlong(planes[0]), offAlong(planes[1])));
+        const double dx = offAlong(planes[0]);
+        const double dy = offAlong(planes[1]);
+        if (std::hypot(dx, dy) > largest) {
+            largest = std::hypot(dx, dy);
+            farther = std::abs(dx) >= std::abs(dy) ? Axis::X : Axis::Y;
+        }
     }
     ZR_LOG("%s: the printed edges, carried over the list, put a patch %.1f px off\n", __func__, largest);
-    return largest > kPatchOffCentre;
+    return largest > kPatchOffCentre ? std::optional(farther) : std::nullopt;
+}
+
+bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, aligned);
+    if (!paper)
+        return false;
+    for (const Axis along : kAxes) {
+        const double size = Extent(aligned.patchSize_, along);
+        const double wanted = Extent(defined.patchSize_, along);
+        const double breadth = Extent(aligned.patchSize_, Other(along));
+        if (std::abs(size - wanted) <= kPrintedSizeSearch || wanted < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+            continue;
+        for (const Patch& patch : aligned.patches_) {
+            if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
+                !ShowsItsOwnEdges(scan, aligned, patch, *paper))
+                continue;
+            // Looked for about the defined size: at the aligned one, the search may end short of an edge.
+            const bool alongX = along == Axis::X;
+            const double centre = alongX ? patch.center.x : patch.center.y;
+            const double middle = alongX ? patch.center.y : patch.center.x;
+            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+            const double least = FainterStep(scan, aligned, patch, *paper);
+            const auto low = EdgeFrom(scan, along, centre - wanted / 4, wanted / 2, -1, band, least);
+            const auto high = EdgeFrom(scan, along, centre + wanted / 4, wanted / 2, +1, band, least);
+            if (low && high && std::abs(*high - *low - wanted) <= kEdgeAgreement) {
+                ZR_LOG(
+                    "%s(axis:%u): a patch shows %.1f px between its edges, the aligned size %.1f, the defined %.1f\n",
+                    __func__, static_cast<unsigned>(along), *high - *low, size, wanted);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list)

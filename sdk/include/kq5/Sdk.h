@@ -215,7 +215,10 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          the checks below of the print under them and of their printed edges, and fails as a first request in
 ///          RECOG_DEFINITION would. A print that differs in size and whose greys under the aligned
 ///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
-///          on its lattice a line or more off, with a line of patches on bare paper. In RECOG_DEFINITION a print of
+///          on its lattice a line or more off, with a line of patches on bare paper. So it does where the aligned
+///          patches differ in size from the defined ones by more than 12 px along an axis and a patch that shows printed
+///          edges shows both at the defined size apart: a line that shows nothing, as a row of paper-white patches,
+///          let the alignment shrink the chart along it about the lines that do. In RECOG_DEFINITION a print of
 ///          another size than defined fails so too (2121, the error staying the size mismatch) where an aligned patch
 ///          lies beyond the head's reach: the print runs on into the margins, and its patches there would not be
 ///          measured. A print of the defined size whose last rows lie there is measured without them.
@@ -249,7 +252,8 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          edges, and the alignment can settle turned or stretched about the darker patches that do, which then pass
 ///          the checks below while the light ones lie farther off. An outer patch counts its edge against the paper
 ///          alone, half the printed size from its middle, so that a gapless chart of one grey or of a faint ramp,
-///          whose patches show no edges between them, is judged by its outline. It fails so too where, defined by a
+///          whose patches show no edges between them, is judged by its outline; so does a patch beside a line of
+///          paper-white patches, its edge against that line. It fails so too where, defined by a
 ///          grey picture, no aligned patch lies on print more than 10 grey levels darker than the paper: such patches
 ///          show no edges to judge the alignment by, and a grey picture's match leaves its vertical scale at the rough
 ///          search's step. But when most
@@ -356,7 +360,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the white patches at its far end would be measured off their middles; with a definition, in
 ///                      RECOG_AUTO, the grid read from the masked scan is judged so again on the scan as taken, its
 ///                      outer columns, or rows, too: a chart of two columns, both of whose outer ends took the
-///                      masked scan's outline, each laid about 3 px outward of its print),
+///                      masked scan's outline, each laid about 3 px outward of its print; and, as RECOG_DEFINITION
+///                      judges its aligned patches, where the printed edges that the patches show, carried over the
+///                      grid by a plane along each axis, put any of its patches more than 3.5 px (0.3 mm) off, as a
+///                      line of paper-white patches that the grid laid at a pitch 3 % short of the print's),
 ///                      or, without a definition, when the first or the last column, or row, holds print in one cell
 ///                      alone, the paper's grey in its other cells, two or more, and that patch's edges across it,
 ///                      both found as far apart as most patches' are printed, put its middle more than 2.4 px (0.2 mm)

@@ -27,7 +27,9 @@
 // gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell; a list laid
 // turned or stretched about the patches that show edges, which carries its white ones off their print; and a grid whose
 // lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or too little of it;
-// and a defined grid read at another pitch than the alignment laid its area at.
+// a defined grid read at another pitch than the alignment laid its area at; an alignment of another size than
+// defined whose patches show the defined size; and light patches whose edge against a paper-white line, carried over
+// the list, puts that line off its print.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -3395,7 +3397,7 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
             patch.center = {pivot.x + from.x - turn * from.y + shift.x,
                             pivot.y + from.y * (1 + stretch) + turn * from.x + shift.y};
         }
-        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list), expected) << name;
+        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list).has_value(), expected) << name;
     }
     // Two dark patches at opposite corners, in other rows and columns, show fewer offsets than a plane has terms.
     const cv::Mat corners = Scan(
@@ -3404,8 +3406,37 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
                 box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(60);
         },
         3, 3);
-    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(corners, GappedGrid(kGap, 3, 3))) << "two dark corner patches";
-    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(cv::Mat(), Grid()));
+    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(corners, GappedGrid(kGap, 3, 3)).has_value())
+        << "two dark corner patches";
+    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(cv::Mat(), Grid()).has_value());
+}
+
+TEST(PrintUnderGrid, CarriesTheEdgeAgainstAPaperWhiteLineOverIt)
+{
+    // Two gapless rows of a light grey, 17 levels darker than the paper, above a row of paper-white patches, on a soft
+    // scan: the light rows show no edge between them, and their lower edge lies against the white row, not at the
+    // chart's end, but the paper lies beyond it all the same. A list stretched along y about the light rows' middle,
+    // as an alignment on them settles, lies within the limit on them, and farther off on the white row.
+    constexpr int kRowsHere = 3;
+    constexpr int kColumnsHere = 2;
+    constexpr double kSoftScan = 1.6; ///< The sigma of the blur, in pixels.
+    cv::Mat scan = Scan([](cv::Mat box, int row, int) { box.setTo(row < 2 ? 213 : 230); }, kRowsHere, kColumnsHere);
+    cv::GaussianBlur(scan, scan, {}, kSoftScan);
+    const struct {
+        const char* list;
+        double stretch; ///< Along y, about the light rows' middle.
+        bool expected;
+    } cases[] = {
+        {"in place", 0, false},
+        {"stretched by 1 %, the white row 1.8 px off", 0.01, false},
+        {"stretched by 2.5 %, the light rows 1.5 px off and the white row 4.5 px", 0.025, true},
+    };
+    for (const auto& [name, stretch, expected] : cases) {
+        ZR::PatchList list = Grid(kRowsHere, kColumnsHere);
+        for (ZR::Patch& patch : list.patches_)
+            patch.center.y = kTop + kSide + (patch.center.y - kTop - kSide) * (1 + stretch);
+        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list).has_value(), expected) << name;
+    }
 }
 
 TEST(PrintUnderGrid, CarriesTheOutlineOfAGaplessChartOfOneGreyOverIt)
@@ -3440,14 +3471,14 @@ TEST(PrintUnderGrid, CarriesTheOutlineOfAGaplessChartOfOneGreyOverIt)
             patch.center = {pivot.x + from.x * (1 + stretch) - turn * from.y + shift.x,
                             pivot.y + from.y + turn * from.x + shift.y};
         }
-        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list), expected) << name;
+        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list).has_value(), expected) << name;
     }
 
     // Print of the chart's grey against its first column, as a caption or a title, ends beyond the column's cells:
     // it tells nothing of where the chart lies.
     cv::Mat captioned = Scan([](cv::Mat box, int, int) { box.setTo(120); }, kRowsHere, kColumnsHere);
     captioned(cv::Rect(kLeft - 16, kTop, 16, kRowsHere * kSide)).setTo(120);
-    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(captioned, Grid(kRowsHere, kColumnsHere)));
+    EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(captioned, Grid(kRowsHere, kColumnsHere)).has_value());
 }
 
 TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
@@ -3470,6 +3501,38 @@ TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
         EXPECT_EQ(ZR::ShowsNoPatchEdges(scan, Grid()), expected) << name;
     }
     EXPECT_FALSE(ZR::ShowsNoPatchEdges(cv::Mat(), Grid()));
+}
+
+TEST(PrintUnderGrid, FindsTheDefinedSizeInThePrintOfAnAlignmentOfAnotherSize)
+{
+    // A dark first row over a paper-white one, whose alignment may shrink the chart along y about the print's top: the
+    // dark patches then show the defined size between their edges, and the white row lies off its print.
+    constexpr int kGap = 20;
+    const cv::Mat scan = Scan([](cv::Mat box, int row, int column) {
+        if (row == 0)
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(60 + 30 * column);
+    });
+    const struct {
+        const char* alignment;
+        double scale;     ///< Of the aligned list along y, about the print's top.
+        double definedBy; ///< Of the defined patches along y, against the printed ones.
+        bool expected;
+    } cases[] = {
+        {"laid as defined", 1, 1, false},
+        {"shrunk by 17 %, the dark row 8.5 px off", 0.83, 1, true},
+        {"shrunk by 5 %, within the search", 0.95, 1, false},
+        {"at the print's size, defined 17 % taller", 1, 1.17, false},
+    };
+    for (const auto& [name, scale, definedBy, expected] : cases) {
+        ZR::PatchList aligned = GappedGrid(kGap, kRows, kColumns);
+        for (ZR::Patch& patch : aligned.patches_)
+            patch.center.y = kTop + kGap / 2.0 + (patch.center.y - kTop - kGap / 2.0) * scale;
+        aligned.patchSize_.height *= scale;
+        ZR::PatchList defined = GappedGrid(kGap, kRows, kColumns);
+        defined.patchSize_.height *= definedBy;
+        EXPECT_EQ(ZR::ShowsTheDefinedSize(scan, aligned, defined), expected) << name;
+    }
+    EXPECT_FALSE(ZR::ShowsTheDefinedSize(cv::Mat(), Grid(), Grid()));
 }
 
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)

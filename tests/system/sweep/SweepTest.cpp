@@ -967,6 +967,132 @@ std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
              Expect::RightOrRefused}};
 }
 
+/// Small charts whose first or last line is paper white, defined by their colours or by their picture softened by a
+/// pixel. The white line shows nothing, and the alignment or the grid places it only by the lines that do. Charts with
+/// gaps, in the definition mode: the alignment shrank the chart along the white line by 17 to 24 % about the line that
+/// shows its print, the greys under its patches all agreed, and the white line lay 28 to 34 px off, as success; the
+/// dark patches show the defined size between their edges. A chart of two light rows and a white one on a soft scan,
+/// in the definition mode, whose alignment settled 3 % too tall: the light rows show no edge between them and their
+/// lower edge lies against the white row, which was 11.5 px off; and a 2 x 2 ramp from the paper's white, turned
+/// about its light row, 4.6 px off. A grid with narrow gaps in the automatic mode with its definition, whose grid read
+/// the two printed rows' pitch 3 % short: its white row lay 5.5 px off, as success.
+std::vector<SweepCase> DefinedWhiteLines()
+{
+    struct WhiteLine {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        int scanner;
+        double blur;
+        double offCentre;
+        double stretch;
+        unsigned seed;
+        KQ5_eRecogMode mode;
+        bool softPicture;
+        std::vector<std::uint8_t> greys; ///< Row by row.
+    };
+    const WhiteLine charts[] = {
+        {"lastRow_2x2_patch10p45_gap2_tilt1p34_bright_soft",
+         2,
+         2,
+         10.45,
+         2,
+         1.34,
+         0,
+         1.4,
+         0,
+         1,
+         1600010,
+         RECOG_DEFINITION,
+         false,
+         {155, 173, 252, 255}},
+        {"lastColumn_1x3_patch7p05_gap1p75_tiltm0p26_bright",
+         1,
+         3,
+         7.05,
+         1.75,
+         -0.26,
+         0,
+         1,
+         49,
+         1.0004,
+         1600458,
+         RECOG_DEFINITION,
+         false,
+         {154, 177, 254}},
+        {"lastRow_3x2_patch12p9_gap0_tiltm0p35_shadow_soft_bySoftPicture",
+         3,
+         2,
+         12.9,
+         0,
+         -0.35,
+         1,
+         1.6,
+         -127,
+         1,
+         1600272,
+         RECOG_DEFINITION,
+         true,
+         {235, 235, 235, 235, 255, 254}},
+        {"firstRow_2x2_patch14p35_gap0_tiltm0p39_bright_soft_bySoftPicture",
+         2,
+         2,
+         14.35,
+         0,
+         -0.39,
+         0,
+         1.3,
+         153,
+         1,
+         1600450,
+         RECOG_DEFINITION,
+         true,
+         {253, 252, 223, 235}},
+        {"lastRow_3x2_patch10p8_gap0p5_tiltm0p16_shadow_auto",
+         3,
+         2,
+         10.8,
+         0.5,
+         -0.16,
+         1,
+         1,
+         0,
+         1.0019,
+         1600032,
+         RECOG_AUTO,
+         false,
+         {146, 161, 176, 191, 254, 252}},
+    };
+    std::vector<SweepCase> cases;
+    for (const WhiteLine& line : charts) {
+        cases.push_back({std::string("DefinedWhiteLine_") + line.name, "with a definition, white line",
+                         [line] {
+                             const double patch = Mm(line.patchMm);
+                             const double gap = Mm(line.gapMm);
+                             Chart chart = Chart(line.rows, line.columns).At(kLeft, kTop).Patches(patch).Gaps(gap);
+                             for (int at = 0; at < line.rows * line.columns; ++at)
+                                 chart = chart.Painted(at / line.columns, at % line.columns,
+                                                       sim::Rgb::Grey(line.greys[static_cast<std::size_t>(at)]));
+                             const Sheet printed = SheetFor(line.rows, line.columns, patch, gap).With(chart);
+                             Scanner scanning = ScannerNumber(line.scanner);
+                             scanning.blur = line.blur;
+                             Sheet scanned = printed.Tilted(line.tilt).On(scanning).Seeded(line.seed);
+                             if (line.stretch != 1)
+                                 scanned = scanned.Stretched(line.stretch);
+                             if (line.offCentre != 0)
+                                 scanned = scanned.OffCentre(line.offCentre);
+                             if (line.softPicture)
+                                 return DefinedByPicture(printed, scanned, line.mode, true);
+                             return Defined(printed, scanned, line.mode);
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Dark and light stripes inside white margins, under the definition of an ordinary chart, by its colours or by its
 /// picture; stripes wider than half a patch, along the feed under a chart of two rows, on a soft scan, also asked
 /// for in the definition mode after the automatic mode; and stripes about a patch wide under a chart of one row.
@@ -4060,6 +4186,7 @@ std::vector<SweepCase> AllCases()
                       DefinedPaleRamps(),
                       DefinedSoftPictureOfPaleRows(),
                       DefinedSoftPictureOfOneGrey(),
+                      DefinedWhiteLines(),
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
@@ -4155,6 +4282,14 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedSoftPicture_paleRows_5x5_patch9p8_tilt0p77_shadow_noisy", Verdict::Refused},
     // Only its outline shows edges, which carried over the chart put its last column 3.9 px off.
     {"DefinedSoftPicture_oneGrey_2x6_patch6p8_tiltm0p05_shadow_noisy", Verdict::Refused},
+    // The alignment shrank the chart along its white line, which lay 28 to 34 px off, as success.
+    {"DefinedWhiteLine_lastRow_2x2_patch10p45_gap2_tilt1p34_bright_soft", Verdict::Refused},
+    {"DefinedWhiteLine_lastColumn_1x3_patch7p05_gap1p75_tiltm0p26_bright", Verdict::Refused},
+    // The alignment (the grid) laid the chart stretched or turned about the lines that show print: the white line lay
+    // 4.6 to 11.5 px off, as success.
+    {"DefinedWhiteLine_lastRow_3x2_patch12p9_gap0_tiltm0p35_shadow_soft_bySoftPicture", Verdict::Refused},
+    {"DefinedWhiteLine_firstRow_2x2_patch14p35_gap0_tiltm0p39_bright_soft_bySoftPicture", Verdict::Refused},
+    {"DefinedWhiteLine_lastRow_3x2_patch10p8_gap0p5_tiltm0p16_shadow_auto", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
