@@ -3590,9 +3590,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // Whether the cell at `at`, past the end of the line of `first` along `ahead`, holds its label: in its corner, or
     // in the gap, `gap` px wide, beyond its side `away` from the line beside, where no line lies on that side to print
     // there. A caption under the chart runs on from that gap into the gaps either side of the cell along the line; a
-    // label stays within its cell.
-    const auto holdsLabel = [&](const MeasuredCentre& first, cv::Point2d at, Axis along, cv::Point2d ahead,
-                                cv::Point2d away, double gap, int paperGrey) {
+    // label stays within its cell. Labels stand beside every patch alike, so the patch at `back`, one line back in
+    // the cell's column, shows one in its gap too; a chart's captions, one under each column, stand only beyond it.
+    const auto holdsLabel = [&](const MeasuredCentre& first, cv::Point2d at, cv::Point2d back, Axis along,
+                                cv::Point2d ahead, cv::Point2d away, double gap, int paperGrey) {
         const PatchList& list = lists[first.list];
         if (InkIn(scan, CellBox(list, at), paperGrey) >= kFewestLabelPixels)
             return true;
@@ -3608,7 +3609,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         const int inBand = InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 0), paperGrey);
         const int wider =
             InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 2 * kCellBoxMargin), paperGrey);
-        return wider - inBand < kFewestLabelPixels;
+        if (wider - inBand >= kFewestLabelPixels)
+            return false;
+        return InkIn(scan, GapBand(list, back, along, outward, kCellBoxMargin, beyond, 0), paperGrey) >=
+               kFewestLabelPixels;
     };
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
@@ -3680,8 +3684,8 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                     unfilledStart = unfilledStart || (fromStart && !isSeparatePatch(first.list));
                     const std::optional<int> paperGrey = paper.Grey();
                     if (!fills && !fromStart && paperGrey &&
-                        holdsLabel(first, first.at + step, along, ahead, -across, cv::norm(shift) - breadth,
-                                   *paperGrey))
+                        holdsLabel(first, first.at + step, besideNext->at, along, ahead, -across,
+                                   cv::norm(shift) - breadth, *paperGrey))
                         labelledPastEnds.push_back(first.at + step);
                     // Cells are filled only from a line of this one's print: patches of its size at its own step,
                     // where it shows one. Another chart's last line a few millimetres aside may run on at its own

@@ -4029,7 +4029,8 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
 /// Rows found as charts of their own, each patch's number printed in its corner or just below it: where the last row
 /// ends in paper-white patches, their numbers show them, though no edge bounds them, and they went unmeasured, as
 /// success. The same rows with a short last row, whose bare cells hold no number, stay to be read, as does a short last
-/// row with a caption a millimetre below it, which runs on under its printed patches too.
+/// row with a caption a millimetre below it, which runs on under its printed patches too, or with a letter under each
+/// column, which stands under no patch of the rows before.
 std::vector<SweepCase> RowsFoundAloneWithNumbers()
 {
     enum class Numbers { InCorners, Below };
@@ -4076,6 +4077,23 @@ std::vector<SweepCase> RowsFoundAloneWithNumbers()
                 .WithText("Chart 7, matte paper, printed 12 March", cvRound(kLeft), cvRound(bottom + Mm(1) + 24), 24);
         return Automatic(sheet.Tilted(-0.8).On(ScannerNumber(kBright)).Seeded(9236));
     };
+    // A letter under each column, the bare cells' too: one under a bare cell stands within it as a number would.
+    const auto lettered = [] {
+        constexpr int kLetterHeight = 18; // 1.5 mm
+        const double patch = Mm(9);
+        const double across = Mm(1.5);
+        const double down = Mm(4.5);
+        const Chart chart =
+            Chart(3, 7).At(kLeft, kTop).Patches(patch).Gaps(across, down).Coloured(Palette::Distinct, 9377).Only(19);
+        const double bottom = kTop + 3 * patch + 2 * down;
+        Sheet sheet = SheetFor(3, 7, patch, across, down).With(chart);
+        for (int column = 0; column < 7; ++column) {
+            const double left = kLeft + column * (patch + across) + patch / 2 - 8;
+            sheet = sheet.WithText(std::string(1, static_cast<char>('A' + column)), cvRound(left),
+                                   cvRound(bottom + Mm(1) + kLetterHeight), kLetterHeight);
+        }
+        return Automatic(sheet.Tilted(0.5).On(ScannerNumber(kBright)).Seeded(9377));
+    };
     return {{"NumberedRows_white1_inCorners_2x8_patch8_gaps1x3_tiltm0p4_shadow", "rows found alone, numbered",
              numbered(2, 8, 1, true, Numbers::InCorners, 8, 1, 3, -0.4, kShadow, 7139), Expect::RightOrRefused},
             {"NumberedRows_white2_below_4x9_patch7_gaps1x5_tilt0_shadow", "rows found alone, numbered",
@@ -4085,7 +4103,9 @@ std::vector<SweepCase> RowsFoundAloneWithNumbers()
             {"NumberedRows_short1_below_3x7_patch9_gaps1p5x4p5_tilt0p4_bright", "rows found alone, numbered",
              numbered(3, 7, 1, false, Numbers::Below, 9, 1.5, 4.5, 0.4, kBright, 7217)},
             {"CaptionedRows_short2_1mmBelow_2x6_patch10_gaps0p5x4p5_tiltm0p8_bright", "rows found alone, numbered",
-             captioned}};
+             captioned},
+            {"LetteredColumns_short2_1mmBelow_3x7_patch9_gaps1p5x4p5_tilt0p5_bright", "rows found alone, numbered",
+             lettered}};
 }
 
 /// Two charts of one patch size, one below the other or side by side a space apart that is not their gap, one
