@@ -104,8 +104,10 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
 /// charts of their own on one lattice, even in one line: a print turned about begins with its short line, and such
 /// lines, unlike separate patches, are not filled up, so a white patch there would go unmeasured; or a cell of the
 /// paper's grey past a line's end that no fill takes holds print of its own inside its box or, beyond an outer line, in
-/// the gap just past it but not in the gaps either side: a white patch's number, which the bare cells of a short last
-/// line lack, where a caption under the chart runs on past them. The scan is 8-bit grey, in the lists' coordinates.
+/// the gap just past it but not in the gaps either side, where the patch one line back shows print so too: a white
+/// patch's number, which the bare cells of a short last line lack, where a caption under the chart runs on past them
+/// and a letter under each column stands under no patch of the lines before. The scan is 8-bit grey, in the lists'
+/// coordinates.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// A cell of bare paper, or of a paper-white patch, that a short line of separate patches lacks, and the list of the

@@ -216,11 +216,11 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          RECOG_DEFINITION would. A print that differs in size and whose greys under the aligned
 ///          patches differ as well fails, in both modes (the error stays the size mismatch): the alignment was laid
 ///          on its lattice a line or more off, with a line of patches on bare paper. So it does where the aligned
-///          patches differ in size from the defined ones by more than 12 px along an axis and a patch that shows printed
-///          edges shows both at the defined size apart: a line that shows nothing, as a row of paper-white patches,
-///          let the alignment shrink the chart along it about the lines that do. In RECOG_DEFINITION a print of
-///          another size than defined fails so too (2121, the error staying the size mismatch) where an aligned patch
-///          lies beyond the head's reach: the print runs on into the margins, and its patches there would not be
+///          patches differ in size from the defined ones by more than 12 px along an axis and a patch that shows
+///          printed edges shows both at the defined size apart: a line that shows nothing, as a row of paper-white
+///          patches, let the alignment shrink the chart along it about the lines that do. In RECOG_DEFINITION a print
+///          of another size than defined fails so too (2121, the error staying the size mismatch) where an aligned
+///          patch lies beyond the head's reach: the print runs on into the margins, and its patches there would not be
 ///          measured. A print of the defined size whose last rows lie there is measured without them.
 ///          In RECOG_DEFINITION the recognition fails too (2121, the error staying the density mismatch if there is
 ///          one, else the first one recorded) where any one aligned patch lies on print that is not of one grey, as
@@ -491,8 +491,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      one lattice, or of one line each, scan as one print with white patches, and are refused; so is
 ///                      a cell of the paper's grey past a line's end that nothing fills but that holds print of its
 ///                      own inside its box or, beyond an outer line, in the gap up to 2 mm past it and not in the
-///                      gaps either side (a white patch's number; the cells of a short last line hold none, and a
-///                      caption under the chart runs on past them);
+///                      gaps either side, where the patch one line back shows print so too (a white patch's number;
+///                      the cells of a short last line hold none, a caption under the chart runs on past them, and a
+///                      letter under each column stands under no patch of the lines before);
 ///                      separate patches, and rows or columns found as charts of
 ///                      their own, neighbour each other on their own lattice, however wide their gaps; the lines of a
 ///                      chart beside them count with theirs, so that their short first or last line ending beside it
