@@ -641,6 +641,34 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // Strips with spacers on soft scans: the bar above the first row blurs to about a row's height, and the rows'
+    // fitter takes it for a row of its own, measured as a start bar may be, 100 to 150 px from any patch.
+    struct SoftStrips {
+        const char* name;
+        const char* colours;
+        const char* layout;
+        double tilt;
+        int scanner;
+        double blur;
+        unsigned seed;
+    };
+    const SoftStrips softStrips[] = {
+        {"51_BlackWhiteSpacers_Scaled0p97_Soft", "-d2 -R -f55", "-i51 -b -a0.97 -R40 -p150x200", 0.61, kBright, 1.05,
+         16040},
+        {"51_ColouredSpacers_Scaled1p05_Soft", "-d2 -R -f56", "-i51 -c -a1.05 -R32 -p150x200", -1.29, kShadow, 1.79,
+         16032},
+    };
+    for (const auto& [name, colours, layout, tilt, scanner, blur, seed] : softStrips) {
+        cases.push_back({std::string("Target_") + name, "printtarg 51",
+                         [=] {
+                             Scanner soft = ScannerNumber(scanner);
+                             soft.blur = blur;
+                             Prepared setup = Target(colours, layout, tilt, soft, Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(seed);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
     return cases;
 }
 
