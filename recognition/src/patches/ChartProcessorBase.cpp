@@ -3,7 +3,6 @@
 #include "patches/ChartProcessorBase.h"
 
 #include "EdgeSpacing.h"
-#include "patches/Seams.h"
 #include "charts/vAroChartImage.h"
 #include "debug/DebugImage.h"
 #include "debug/Drawing.h"
@@ -12,6 +11,7 @@
 #include "patches/DetectPatchCenterLines.h"
 #include "patches/PatchLineFitter.h"
 #include "patches/PatchMetricsAnalyses.h"
+#include "patches/Seams.h"
 #include "toolkit/EdgeFilterExt.h"
 
 #include <algorithm>
