@@ -12,15 +12,13 @@ namespace ZR {
 
 /// What the grey levels across a narrow band between two neighbouring edges show.
 struct BandProfile {
-    double span = 0; ///< From one edge to the other, in pixels.
-    double dip =
-        0; ///< The median of how far the band's darkest level lies below the line between its sides, in levels.
+    double span = 0;       ///< From one edge to the other, in pixels.
     double darkShare = 0;  ///< Of the runs along the band, those darker than both sides.
     double heavyShare = 0; ///< Of the runs along the band, those that take more light than an overlap of inks can.
 };
 
 /// Measures the band between two neighbouring edges of a chart's grey image, across it, in short runs of lines along
-/// it. `low` and `high` count from the image's centre.
+/// it, each against the straight line between the band's two sides. `low` and `high` count from the image's centre.
 BandProfile MeasureBand(const LineEquation& low, const LineEquation& high, const cv::Mat& grey, Axis axis);
 
 /// Where patches are printed edge to edge, the inks of neighbours overlap by a pixel or so and print darker than both:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ZR {
 namespace {
@@ -28,13 +29,63 @@ constexpr double kLeastSeamShare = 0.5;
 constexpr double kMaxFurtherSeamSpan = 10;
 constexpr double kLeastFurtherDarkShare = 0.5;
 
-double Median(std::vector<double> values)
+/// The grey levels across the band between two edges, read along the line midway between them.
+class Across {
+public:
+    Across(const LineEquation& low, const LineEquation& high, const cv::Mat& grey, Axis axis)
+        : grey_(grey), axis_(axis), slope_((low.slope + high.slope) / 2),
+          intercept_((low.intercept + high.intercept) / 2),
+          reach_(static_cast<int>(std::ceil(CalcDistance(&low, &high) / 2 + kSideDistance))),
+          centre_(grey.cols / 2, grey.rows / 2)
+    {
+    }
+
+    /// The mean levels of a run of lines from `first` on, from one side to the other; none where the run leaves the
+    /// image.
+    std::optional<std::vector<double>> Run(int first) const
+    {
+        std::vector<double> profile(2 * reach_ + 1);
+        for (int step = first; step < first + kRun; ++step) {
+            const int middle =
+                Coord(centre_, axis_) + RoundToInt(intercept_ + slope_ * (step - Coord(centre_, Other(axis_))));
+            if (middle - reach_ < 0 || middle + reach_ >= Extent(grey_, axis_))
+                return std::nullopt;
+            for (int offset = -reach_; offset <= reach_; ++offset)
+                profile[offset + reach_] += grey_.at<std::uint8_t>(PointOn(axis_, middle + offset, step));
+        }
+        for (double& level : profile)
+            level /= kRun;
+        return profile;
+    }
+
+private:
+    const cv::Mat& grey_;
+    Axis axis_;
+    double slope_;
+    double intercept_;
+    int reach_;
+    cv::Point centre_;
+};
+
+/// What one run across a band shows, against the straight line between its two sides.
+struct RunShows {
+    bool darker = false; ///< Darker than that line somewhere, by more than noise.
+    bool heavy = false;  ///< Taking more light than an overlap of inks can.
+};
+
+RunShows Judge(const std::vector<double>& profile)
 {
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + std::ssize(values) / 2;
-    std::ranges::nth_element(values, middle);
-    return *middle;
+    const double before = profile.front();
+    const double after = profile.back();
+    const double last = static_cast<double>(profile.size() - 1);
+    double darkest = 0;
+    double taken = 0;
+    for (std::size_t k = 1; k + 1 < profile.size(); ++k) {
+        const double side = before + (after - before) * static_cast<double>(k) / last;
+        darkest = std::max(darkest, side - profile[k]);
+        taken += side - profile[k];
+    }
+    return {darkest >= kLeastDip, taken > kMostSeamInk * std::max(1.0, (before + after) / 2)};
 }
 
 /// Whether a band is a seam as plainly as to tell a chart printed edge to edge by itself.
@@ -55,52 +106,23 @@ bool IsFurtherSeam(const BandProfile& band)
 
 BandProfile MeasureBand(const LineEquation& low, const LineEquation& high, const cv::Mat& grey, Axis axis)
 {
-    const double slope = (low.slope + high.slope) / 2;
-    const double intercept = (low.intercept + high.intercept) / 2;
-    const double span = CalcDistance(&low, &high);
-    const int reach = static_cast<int>(std::ceil(span / 2 + kSideDistance));
-    const int width = Extent(grey, axis);
-    const int length = Extent(grey, Other(axis));
-    const cv::Point centre(grey.cols / 2, grey.rows / 2);
-
-    BandProfile band{span};
-    std::vector<double> profile(2 * reach + 1);
+    const Across across(low, high, grey, axis);
+    BandProfile band{CalcDistance(&low, &high)};
     int runs = 0;
     int dark = 0;
     int heavy = 0;
-    std::vector<double> dips;
-    for (int first = 0; first + kRun <= length; first += kRun) {
-        std::ranges::fill(profile, 0.0);
-        bool inside = true;
-        for (int step = first; step < first + kRun && inside; ++step) {
-            const int middle =
-                Coord(centre, axis) + RoundToInt(intercept + slope * (step - Coord(centre, Other(axis))));
-            inside = middle - reach >= 0 && middle + reach < width;
-            for (int offset = -reach; offset <= reach && inside; ++offset)
-                profile[offset + reach] += grey.at<std::uint8_t>(PointOn(axis, middle + offset, step)) / double(kRun);
-        }
-        if (!inside)
+    for (int first = 0; first + kRun <= Extent(grey, Other(axis)); first += kRun) {
+        const auto profile = across.Run(first);
+        if (!profile)
             continue;
-        const double before = profile.front();
-        const double after = profile.back();
-        double darkest = 0;
-        double sum = 0;
-        for (int k = 1; k < 2 * reach; ++k) {
-            const double side = before + (after - before) * k / (2.0 * reach);
-            darkest = std::max(darkest, side - profile[k]);
-            sum += side - profile[k];
-        }
+        const RunShows shows = Judge(*profile);
         ++runs;
-        dips.push_back(darkest);
-        if (darkest >= kLeastDip)
-            ++dark;
-        if (sum > kMostSeamInk * std::max(1.0, (before + after) / 2))
-            ++heavy;
+        dark += shows.darker ? 1 : 0;
+        heavy += shows.heavy ? 1 : 0;
     }
     if (runs > 0) {
-        band.darkShare = double(dark) / runs;
-        band.heavyShare = double(heavy) / runs;
-        band.dip = Median(dips);
+        band.darkShare = static_cast<double>(dark) / runs;
+        band.heavyShare = static_cast<double>(heavy) / runs;
     }
     return band;
 }
