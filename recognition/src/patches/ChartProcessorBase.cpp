@@ -11,6 +11,7 @@
 #include "patches/DetectPatchCenterLines.h"
 #include "patches/PatchLineFitter.h"
 #include "patches/PatchMetricsAnalyses.h"
+#include "patches/Seams.h"
 #include "toolkit/EdgeFilterExt.h"
 
 #include <algorithm>
@@ -159,10 +160,25 @@ int ChartProcessorBase::LineRecognition()
     constexpr double kUpright = 0.0;
     houghH_.DetectHorizontalLines(edgeImageH_, kUpright, houghBinsH_);
     houghV_.DetectVerticalLines(edgeImageV_, kUpright, houghBinsV_);
+    JoinSeams();
     patchMetrics_ = MeasurePatches(*this);
 
     const int result = VerticalLineRecognition();
     return result == SUCCESS ? HorizontalLineRecognition() : result;
+}
+
+void ChartProcessorBase::JoinSeams()
+{
+    const ZR::Seams seamsV = ZR::FindSeams(ToLines(*this, Axis::X, houghBinsV_), pChartImage_->image_, Axis::X);
+    const ZR::Seams seamsH = ZR::FindSeams(ToLines(*this, Axis::Y, houghBinsH_), pChartImage_->image_, Axis::Y);
+    // A chart printed edge to edge is so in both directions, though across rows of very different tones a seam may
+    // show as one edge, a little off its middle. Where a few seams show as pairs among many such edges, the pairs
+    // alone would set the gap of that direction; that is left to the checks of the grid.
+    const auto isMixed = [](const ZR::Seams& seams) { return seams.plain > 0 && !seams.PartMostNeighbours(); };
+    if ((!seamsV.PartMostNeighbours() && !seamsH.PartMostNeighbours()) || isMixed(seamsV) || isMixed(seamsH))
+        return;
+    houghBinsV_ = ZR::JoinSeamEdges(houghBinsV_, seamsV);
+    houghBinsH_ = ZR::JoinSeamEdges(houghBinsH_, seamsH);
 }
 
 int ChartProcessorBase::VerticalLineRecognition()

@@ -4220,6 +4220,96 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
              target("-d2 -R -f31", "-i51 -a0.95 -r -p120x160", none, -1.37, kShadow)}};
 }
 
+/// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
+/// `after` px to the right and below, so that neighbours overlap by their sum, and where they overlap each channel
+/// reflects the product of both inks.
+Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double patch, double before, double after,
+                           double tilt, const Scanner& scanner, unsigned seed)
+{
+    const Sheet layout = SheetFor(rows, columns, patch, 0).With(chart);
+    cv::Mat3f reflected(layout.PageSize(), cv::Vec3f(1, 1, 1));
+    for (const sim::Patch& printed : layout.Patches()) {
+        const cv::Rect2d ink(printed.box.x - before, printed.box.y - before, printed.box.width + before + after,
+                             printed.box.height + before + after);
+        const cv::Vec3f colour(printed.colour.blue / 255.F, printed.colour.green / 255.F, printed.colour.red / 255.F);
+        const cv::Rect pixels = cv::Rect(cvFloor(ink.x), cvFloor(ink.y), cvCeil(ink.br().x) - cvFloor(ink.x),
+                                         cvCeil(ink.br().y) - cvFloor(ink.y)) &
+                                cv::Rect({}, reflected.size());
+        for (int y = pixels.y; y < pixels.br().y; ++y) {
+            for (int x = pixels.x; x < pixels.br().x; ++x) {
+                // The share of the pixel that the ink covers.
+                const double covered = (std::min(x + 1.0, ink.br().x) - std::max<double>(x, ink.x)) *
+                                       (std::min(y + 1.0, ink.br().y) - std::max<double>(y, ink.y));
+                for (int channel = 0; channel < 3; ++channel)
+                    reflected(y, x)[channel] *= static_cast<float>(1 - covered * (1 - colour[channel]));
+            }
+        }
+    }
+    cv::Mat3b picture;
+    reflected.convertTo(picture, CV_8UC3, 255);
+    Prepared setup = Automatic(layout.Tilted(tilt).On(scanner).Seeded(seed));
+    setup.scanned = Sheet(picture).Tilted(tilt).On(scanner).Seeded(seed);
+    return setup;
+}
+
+/// Gapless ramps printed by a press, whose neighbours overlap by a pixel or so, on soft scans: each seam prints darker
+/// than both its patches, and the scan shows its two flanks as edges a few pixels apart, like a narrow gap. Taken for
+/// gaps, they put the outer patches 3.8 to 4.6 px towards the middle, as success. And a printer target whose black
+/// spacers are nearly as narrow, on a soft scan.
+std::vector<SweepCase> ChartsPrintedEdgeToEdge()
+{
+    struct Seamed {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double overlap;
+        double shareBefore; ///< Of the overlap, the part that the ink spreads left and up.
+        double blur;
+        double tilt;
+        int scanner;
+        double paper; ///< Its level in the scan.
+        unsigned seed;
+    };
+    const Seamed seamed[] = {
+        {"EdgeToEdge_ramps_4x7_patch10p77_overlap0p62_blur1p53_tilt0p29_bright", 4, 7, 10.766631304486268,
+         0.62253367078169153, 0.61631037990517257, 1.5302754601841544, 0.29160811144595344, kBright, 220, 1028},
+        {"EdgeToEdge_ramps_7x9_patch9p25_overlap1p45_blur1p57_tiltm0p39_shadow", 7, 9, 9.2457290070065028,
+         1.4548421874025066, 0.59380119149327792, 1.5651585643227002, -0.38849688811387928, kShadow, 220, 1007},
+        {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", 3, 4, 9.1035844383665712,
+         0.86273370411627193, 0.560000870424469, 1.5109278429718074, 0.32579676965443771, kShadow, 232.8733402384598,
+         1109},
+    };
+    std::vector<SweepCase> cases;
+    for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, tilt, scanner, paper, seed] : seamed) {
+        cases.push_back({name, "tone ramps",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const Chart chart =
+                                 Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, seed);
+                             Scanner soft = ScannerNumber(scanner);
+                             soft.blur = blur;
+                             soft.paperLevel = paper;
+                             return PrintedEdgeToEdge(chart, rows, columns, patch, overlap * shareBefore,
+                                                      overlap * (1 - shareBefore), tilt, soft, seed);
+                         },
+                         Expect::RightOrRefused});
+    }
+    // Black and white spacers of 10.5 px on a soft scan: the sides of each black one lie as far apart as the widest
+    // seams' flanks, but it takes far more light than an overlap of inks can.
+    cases.push_back({"Target_i1_BlackWhiteSpacers_Scaled0p89_Soft", "printtarg i1",
+                     [] {
+                         Scanner soft = Scanner::BrightBacking();
+                         soft.blur = 2.08;
+                         Prepared setup =
+                             Target("-d2 -R -f59", "-ii1 -b -a0.89 -R29 -p150x200", -1.47, soft, Given::Nothing);
+                         setup.sheet = setup.sheet.Seeded(16029);
+                         return setup;
+                     },
+                     kMayRefuse});
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -4252,7 +4342,8 @@ std::vector<SweepCase> AllCases()
                       WhiteInSeparatePatches(),
                       LonePatchesBesideSeparatePatches(),
                       SquareMarksInLine(),
-                      ChartsIntoTheBottomMargin()})
+                      ChartsIntoTheBottomMargin(),
+                      ChartsPrintedEdgeToEdge()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -4633,6 +4724,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_BlackWhiteSpacers_Scaled1p15_WhiteMiddleRow", Verdict::Refused},
     // A first row of paper-white patches between the first spacer and the start bar.
     {"Target_51_Unshuffled_Scaled0p95_WhiteFirstRow", Verdict::Refused},
+    // Ramps printed edge to edge whose seams show as pairs between columns and as single edges, a little off their
+    // middles, between rows of very different tones: refused by the columns' printed edges (0x00010000).
+    {"EdgeToEdge_ramps_7x9_patch9p25_overlap1p45_blur1p57_tiltm0p39_shadow", Verdict::Refused},
+    {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", Verdict::Refused},
 };
 
 bool IsStrict()
