@@ -307,8 +307,9 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     }
     // Where light patches show no edges, the alignment can settle turned or stretched about the patches that do, which
     // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
-    // patches show, carried over the whole chart, tell. The automatic mode's own judgement of fainter edges takes an
-    // uneven scanner's weak columns for edges.
+    // patches show, carried over the whole chart, tell, as they do for a defined chart in the automatic mode. The
+    // judgement of fainter edges that the automatic mode makes without a definition takes an uneven scanner's weak
+    // columns for edges.
     if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
             return ZR::CarriesPatchesOffTheirPrint(scan, list).has_value();
         })) {

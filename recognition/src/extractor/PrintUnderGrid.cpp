@@ -1662,11 +1662,13 @@ double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patc
 
 /// The first step out from inside a patch on either side along the axis, of the strength that FainterStep gives, as a
 /// light patch blurs into the paper beside it over a few pixels, less steeply than the edge between two patches. A
-/// spacer or a mark printed against the patch lies beyond that step.
-ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along, int paper)
+/// spacer or a mark printed against the patch lies beyond that step. They are looked for about the list's size, or
+/// about `searched` px where given.
+ShownEdges FainterEdgesOf(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along, int paper,
+                          std::optional<double> searched = std::nullopt)
 {
     const bool alongX = along == Axis::X;
-    const double size = Extent(list.patchSize_, along);
+    const double size = searched.value_or(Extent(list.patchSize_, along));
     const double breadth = Extent(list.patchSize_, Other(along));
     const double centre = alongX ? patch.center.x : patch.center.y;
     const double middle = alongX ? patch.center.y : patch.center.x;
@@ -4481,17 +4483,11 @@ bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const Pa
                 !ShowsItsOwnEdges(scan, aligned, patch, *paper))
                 continue;
             // Looked for about the defined size: at the aligned one, the search may end short of an edge.
-            const bool alongX = along == Axis::X;
-            const double centre = alongX ? patch.center.x : patch.center.y;
-            const double middle = alongX ? patch.center.y : patch.center.x;
-            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-            const double least = FainterStep(scan, aligned, patch, *paper);
-            const auto low = EdgeFrom(scan, along, centre - wanted / 4, wanted / 2, -1, band, least);
-            const auto high = EdgeFrom(scan, along, centre + wanted / 4, wanted / 2, +1, band, least);
-            if (low && high && std::abs(*high - *low - wanted) <= kEdgeAgreement) {
+            const ShownEdges edges = FainterEdgesOf(scan, aligned, patch, along, *paper, wanted);
+            if (FainterOffset(edges, wanted)) {
                 ZR_LOG(
                     "%s(axis:%u): a patch shows %.1f px between its edges, the aligned size %.1f, the defined %.1f\n",
-                    __func__, static_cast<unsigned>(along), *high - *low, size, wanted);
+                    __func__, static_cast<unsigned>(along), *edges.high - *edges.low, size, wanted);
                 return true;
             }
         }
