@@ -503,6 +503,13 @@ int CVelmarchCore::coordinateMatching(const tKQ5_ChartCoordinate& definition)
                 "%s:m_pPatchExtractor->CheckPatchListForMargins() -> area=%d, outRangePatch=%d, inRangePatch = %d\n",
                 flow, area, outside, lists[area].ValidNumber());
         }
+        // Patches beyond the head's reach are left out, as the count of measured patches tells. But where none of the
+        // given patches lies within it, nothing would be measured, and an empty result is no reading of the chart.
+        if (NoPatchWithinReach(lists)) {
+            SDKLOG_printf("%s no given patch lies within the head's reach\n", flow);
+            SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+            return err::kCoordinateListsRefused;
+        }
         if (!adoptPatchLists(flow, lists))
             return err::kCoordinateListsRefused;
         storeTables(tabulateResult(m_pPatchExtractor->GetChartPaper()));

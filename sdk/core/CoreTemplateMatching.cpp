@@ -335,9 +335,7 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     }
     // Rows wholly in the bottom margin are left out, as the count of measured patches tells. But a chart that lies
     // there whole would have nothing of it measured, and an empty result is no reading of it.
-    const auto hasPatches = [](const ZR::PatchList& list) { return !list.patches_.empty(); };
-    const auto measures = [](const ZR::PatchList& list) { return list.ValidNumber() != 0; };
-    if (std::ranges::any_of(reached, hasPatches) && std::ranges::none_of(reached, measures)) {
+    if (NoPatchWithinReach(reached)) {
         SDKLOG_printf("%s no aligned patch lies within the head's reach\n", kFlow);
         return true;
     }

@@ -9,6 +9,7 @@
 
 #include <kq5/Records.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kq5 {
@@ -49,6 +50,15 @@ inline FreshRecognition RecogniseAfresh(std::uint32_t mode, const cv::Mat& scan,
     fresh.handOver = fresh.extractor->SetCisWholeImage(scan, paper, true, false, false);
     fresh.detected = fresh.handOver == SUCCESS ? Detect(*fresh.extractor) : fresh.handOver;
     return fresh;
+}
+
+/// Whether the lists hold patches and none of them is to be measured, as where every given or aligned patch lies
+/// beyond the head's reach once the margins are marked.
+inline bool NoPatchWithinReach(const CVelmarchCore::PatchLists& lists)
+{
+    const auto hasPatches = [](const ZR::PatchList& list) { return !list.patches_.empty(); };
+    const auto measures = [](const ZR::PatchList& list) { return list.ValidNumber() != 0; };
+    return std::ranges::any_of(lists, hasPatches) && std::ranges::none_of(lists, measures);
 }
 
 } // namespace kq5

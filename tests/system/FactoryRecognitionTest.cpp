@@ -18,6 +18,8 @@ using sim::Sheet;
 constexpr double kMaskedTolerance = 3;
 /// The status of a recognition whose aligned patches are refused as the result.
 constexpr int kAlignedPatchesRefused = 2121;
+/// The status of a recognition in the coordinate mode whose given patches are refused.
+constexpr int kGivenPatchesRefused = 2143;
 
 class FactoryRecognition : public testing::Test {
 protected:
@@ -304,6 +306,35 @@ TEST_F(FactoryRecognition, MeasuresOnlyWhatLiesWithinTheHeadsReach)
     }
 }
 
+TEST_F(FactoryRecognition, LaysGivenCoordinatesOnlyWithinTheHeadsReach)
+{
+    // The last row in the bottom margin is left out, as the count of measured patches tells; a strip that lies there
+    // whole would have nothing of it measured, and is refused.
+    const struct {
+        const char* name;
+        Chart printed;
+        int result;
+        unsigned measured;
+        int error;
+    } cases[] = {
+        {"the last row beyond", Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
+        {"a strip wholly beyond", Chart(1, 7).At(180, 1100), kGivenPatchesRefused, 0,
+         PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Sheet printed = Sheet::Small().With(test.printed);
+        sim::Definition defined{printed};
+        const tKQ5_ChartCoordinate coordinate = defined.Coordinate();
+        const Sheet scanned = printed.Tilted(1);
+        EXPECT_EQ(Recognise(RECOG_COORDINATE, &scanned, &coordinate), test.result);
+        EXPECT_EQ(Error(), test.error);
+        if (test.result == 0) {
+            EXPECT_EQ(record->wholeSequenceCount, test.measured);
+        }
+    }
+}
+
 TEST_F(FactoryRecognition, TellsWhatEachModeMakesOfNothing)
 {
     for (const KQ5_eRecogMode mode : {RECOG_AUTO, RECOG_DEFINITION, RECOG_COORDINATE, RECOG_MATRIX})
@@ -377,20 +408,31 @@ TEST_F(FactoryRecognition, AnswersAMalformedDefinitionWithACode)
 
 TEST_F(FactoryRecognition, NeverPlansToMeasureAreasThatCannotBeOnTheSheet)
 {
-    const std::pair<const char*, std::function<void(tKQ5_ChartCoordinate&)>> cases[] = {
-        {"no areas", [](auto& c) { c.allAreaCount = 0; }},
-        {"no rows", [](auto& c) { c.layouts[0].rows = 0; }},
-        {"far away", [](auto& c) { c.positions[0].left = c.positions[0].top = 0x7FFF0000; }},
-        {"huge patches", [](auto& c) { c.positions[0].patchWidth = c.positions[0].patchHeight = 0xF0000000; }},
-        {"all wrapping round", [](auto& c) { c.positions[0] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u}; }},
-        {"all zero", [](auto& c) { c.positions[0] = {}; }},
+    // Patches defined off the paper, or in its corner beyond the head's reach, are refused: an empty result is no
+    // reading of them. An area of no rows defines nothing, and the coordinate mode plans nothing for it.
+    const struct {
+        const char* name;
+        std::function<void(tKQ5_ChartCoordinate&)> spoil;
+        bool definesPatches;
+    } cases[] = {
+        {"no areas", [](auto& c) { c.allAreaCount = 0; }, false},
+        {"no rows", [](auto& c) { c.layouts[0].rows = 0; }, false},
+        {"far away", [](auto& c) { c.positions[0].left = c.positions[0].top = 0x7FFF0000; }, true},
+        {"huge patches", [](auto& c) { c.positions[0].patchWidth = c.positions[0].patchHeight = 0xF0000000; }, true},
+        {"all wrapping round", [](auto& c) { c.positions[0] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u}; }, true},
+        {"all zero", [](auto& c) { c.positions[0] = {}; }, true},
     };
-    for (const auto& [name, spoil] : cases) {
+    for (const auto& [name, spoil, definesPatches] : cases) {
         tKQ5_ChartCoordinate absurd = chart;
         spoil(absurd);
-        for (const KQ5_eRecogMode mode : {RECOG_COORDINATE, RECOG_DEFINITION})
-            EXPECT_TRUE(Recognise(mode, &sheet, &absurd, &colours) != 0 || record->wholeSequenceCount == 0)
-                << name << " in mode " << mode;
+        for (const KQ5_eRecogMode mode : {RECOG_COORDINATE, RECOG_DEFINITION}) {
+            SCOPED_TRACE(std::string(name) + " in mode " + std::to_string(mode));
+            const int result = Recognise(mode, &sheet, &absurd, &colours);
+            if (definesPatches)
+                EXPECT_NE(result, 0);
+            else
+                EXPECT_TRUE(result != 0 || record->wholeSequenceCount == 0);
+        }
     }
 }
 

@@ -205,6 +205,9 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// \param rows,cols     For RECOG_MATRIX: 1 to ROW_MAX and 1 to COLUMN_MAX.
 /// \note RECOG_AUTO gives an empty result for a sheet without print, but fails (2128) where print was taken for charts
 ///       of which none could be read, such as wide tone ramps without edges.
+/// \note RECOG_COORDINATE leaves out the given patches that the head cannot reach, as the count of measured patches
+///       tells, but fails (2143, the error staying the first one recorded, else PREMEASURE_E_DEFDATA_OTHER_MISMATCH)
+///       where none of them lies within its reach, as a strip placed in the bottom 34 mm: nothing would be measured.
 /// \note Too many areas, patches, rows or columns are also recorded for KQ5_GetPremeasurementError. That record stays
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.

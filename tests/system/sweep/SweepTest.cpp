@@ -3246,6 +3246,7 @@ enum class Asked {
     Automatically,
     ByDefinition,          ///< Defined at its printed size, in the definition mode.
     ByDefinitionAfterAuto, ///< So, keeping the alignment of a first request in the automatic mode.
+    ByCoordinates,         ///< Defined at its printed size, its coordinates laid on the paper.
 };
 
 /// A chart whose last rows lie in the bottom margin, beyond the head's reach: those rows are set aside and go
@@ -3256,11 +3257,18 @@ SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapM
                               int scanner, unsigned seed, Asked asked = Asked::Automatically)
 {
     const bool defined = asked != Asked::Automatically;
-    const std::string name = std::string(defined ? "Defined_" : "") + "BottomMargin_" + std::to_string(rows) + "x" +
-                             std::to_string(columns) + "_patch" + Number(patchMm) + "_gap" + Number(gapMm) + "_" +
-                             std::to_string(rowsBeyond) + "RowsBeyond_tilt" + Number(tilt) + "_" +
-                             ScannerName(scanner) + (asked == Asked::ByDefinitionAfterAuto ? "_after_auto" : "");
-    return {name, defined ? "definition mode, grid" : "grid, last rows beyond the head's reach",
+    const bool byCoordinates = asked == Asked::ByCoordinates;
+    const std::string name = std::string(byCoordinates ? "Coordinates_"
+                                         : defined     ? "Defined_"
+                                                       : "") +
+                             "BottomMargin_" + std::to_string(rows) + "x" + std::to_string(columns) + "_patch" +
+                             Number(patchMm) + "_gap" + Number(gapMm) + "_" + std::to_string(rowsBeyond) +
+                             "RowsBeyond_tilt" + Number(tilt) + "_" + ScannerName(scanner) +
+                             (asked == Asked::ByDefinitionAfterAuto ? "_after_auto" : "");
+    const char* const kind = byCoordinates ? "coordinate mode, grid"
+                             : defined     ? "definition mode, grid"
+                                           : "grid, last rows beyond the head's reach";
+    return {name, kind,
             [=] {
                 const double patch = Mm(patchMm);
                 const double gap = Mm(gapMm);
@@ -3271,7 +3279,8 @@ SweepCase IntoTheBottomMargin(int rows, int columns, double patchMm, double gapM
                 const Sheet sheet = Sheet(cvCeil(2 * kLeft + columns * pitch - gap), cvCeil(reachEnd + bottomMargin))
                                         .With(GridAtTopLeft(rows, columns, patch, gap, Palette::Distinct, seed));
                 const Sheet scanned = sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed);
-                Prepared setup = defined ? Defined(sheet, scanned, RECOG_DEFINITION) : Automatic(scanned);
+                Prepared setup = defined ? Defined(sheet, scanned, byCoordinates ? RECOG_COORDINATE : RECOG_DEFINITION)
+                                         : Automatic(scanned);
                 if (rowsBeyond < rows) {
                     std::erase_if(setup.printed, [&](const PrintedPatch& printed) {
                         return printed.box.y + printed.box.height / 2 > sheet.PageSize().height - bottomMargin;
@@ -3348,7 +3357,8 @@ std::vector<SweepCase> ChartsIntoTheBottomMargin()
             IntoTheBottomMargin(3, 6, 10, 2, 1, 0.4, kBright, 5103, Asked::ByDefinition),
             // A strip that lies in the margin whole.
             IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinition),
-            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinitionAfterAuto)};
+            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinitionAfterAuto),
+            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByCoordinates)};
 }
 
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
@@ -4728,6 +4738,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // middles, between rows of very different tones: refused by the columns' printed edges (0x00010000).
     {"EdgeToEdge_ramps_7x9_patch9p25_overlap1p45_blur1p57_tiltm0p39_shadow", Verdict::Refused},
     {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", Verdict::Refused},
+    {"Coordinates_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
 };
 
 bool IsStrict()
