@@ -275,16 +275,21 @@ TEST_F(FactoryRecognition, RefusesAPrintThatDiffersFromItsDefinitionInSizeAndInT
 TEST_F(FactoryRecognition, MeasuresOnlyWhatLiesWithinTheHeadsReach)
 {
     // The last row in the bottom margin is left out, as the count of measured patches tells; a strip that lies there
-    // whole would have nothing of it measured, also where the alignment was kept from a request in the automatic mode.
+    // whole would have nothing of it measured, and is refused: aligned, also where the alignment was kept from a
+    // request in the automatic mode, and given by its coordinates.
     const struct {
         const char* name;
+        KQ5_eRecogMode mode;
         Chart printed;
         int result;
         unsigned measured;
         int error;
     } cases[] = {
-        {"the last row beyond", Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
-        {"a strip wholly beyond", Chart(1, 7).At(180, 1100), kAlignedPatchesRefused, 0,
+        {"the last row beyond", RECOG_DEFINITION, Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
+        {"a strip wholly beyond", RECOG_DEFINITION, Chart(1, 7).At(180, 1100), kAlignedPatchesRefused, 0,
+         PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
+        {"the last row given beyond", RECOG_COORDINATE, Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
+        {"a strip given wholly beyond", RECOG_COORDINATE, Chart(1, 7).At(180, 1100), kGivenPatchesRefused, 0,
          PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
     };
     for (const auto& test : cases) {
@@ -293,45 +298,19 @@ TEST_F(FactoryRecognition, MeasuresOnlyWhatLiesWithinTheHeadsReach)
         sim::Definition defined{printed};
         const tKQ5_ChartCoordinate coordinate = defined.Coordinate();
         const tKQ5_PatchColors patchColours = defined.Colours();
+        const tKQ5_PatchColors* colours = test.mode == RECOG_DEFINITION ? &patchColours : nullptr;
         const Sheet scanned = printed.Tilted(1);
-        EXPECT_EQ(Recognise(RECOG_DEFINITION, &scanned, &coordinate, &patchColours), test.result);
+        EXPECT_EQ(Recognise(test.mode, &scanned, &coordinate, colours), test.result);
         EXPECT_EQ(Error(), test.error);
         if (test.result == 0) {
             EXPECT_EQ(record->wholeSequenceCount, test.measured);
         }
+        if (test.mode != RECOG_DEFINITION)
+            continue;
 
         ASSERT_EQ(Recognise(RECOG_AUTO, &scanned, &coordinate, &patchColours), 0);
         EXPECT_EQ(Recognise(RECOG_DEFINITION, nullptr, &coordinate, &patchColours), test.result) << "kept";
         EXPECT_EQ(Error(), test.error) << "kept";
-    }
-}
-
-TEST_F(FactoryRecognition, LaysGivenCoordinatesOnlyWithinTheHeadsReach)
-{
-    // The last row in the bottom margin is left out, as the count of measured patches tells; a strip that lies there
-    // whole would have nothing of it measured, and is refused.
-    const struct {
-        const char* name;
-        Chart printed;
-        int result;
-        unsigned measured;
-        int error;
-    } cases[] = {
-        {"the last row beyond", Chart(5, 7).At(180, 500), 0, 28, PREMEASURE_OK},
-        {"a strip wholly beyond", Chart(1, 7).At(180, 1100), kGivenPatchesRefused, 0,
-         PREMEASURE_E_DEFDATA_OTHER_MISMATCH},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        const Sheet printed = Sheet::Small().With(test.printed);
-        sim::Definition defined{printed};
-        const tKQ5_ChartCoordinate coordinate = defined.Coordinate();
-        const Sheet scanned = printed.Tilted(1);
-        EXPECT_EQ(Recognise(RECOG_COORDINATE, &scanned, &coordinate), test.result);
-        EXPECT_EQ(Error(), test.error);
-        if (test.result == 0) {
-            EXPECT_EQ(record->wholeSequenceCount, test.measured);
-        }
     }
 }
 
