@@ -245,6 +245,9 @@ constexpr int kCellBoxMargin = 6;
 /// the scanner's noise never reaches kInkDiff. A label printed beside its patch stands within half the gap of it, and
 /// within this many pixels (2 mm): a frame round a chart lies farther out.
 constexpr int kFewestLabelPixels = 12;
+/// A labelled cell past a line's end lies a pitch from the line's patches; a patch of another chart nearer than this
+/// share of the line's patch side lies within the cell.
+constexpr double kClearOfLabelledCell = 0.75;
 constexpr double kMostLabelDistance = 24;
 
 using Histogram = std::array<int, 256>; // one count for each grey
@@ -3597,6 +3600,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     const auto holdsLabel = [&](const MeasuredCentre& first, cv::Point2d at, cv::Point2d back, Axis along,
                                 cv::Point2d ahead, cv::Point2d away, double gap, int paperGrey) {
         const PatchList& list = lists[first.list];
+        // A patch of another chart within the cell's box is print of its own, no label.
+        const double clear = kClearOfLabelledCell * std::min(list.patchSize_.width, list.patchSize_.height);
+        if (std::ranges::any_of(measured, [&](const MeasuredCentre& other) { return cv::norm(other.at - at) < clear; }))
+            return false;
         if (InkIn(scan, CellBox(list, at), paperGrey) >= kFewestLabelPixels)
             return true;
         const double breadth = Extent(list.patchSize_, Other(along));
