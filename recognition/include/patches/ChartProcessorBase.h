@@ -35,7 +35,8 @@ public:
 
     /// Finds the edges and the patch metrics, then the measuring lines, then the rail lines.
     virtual int LineRecognition();
-    /// Makes each pair of edges that flanks the dark seam between two patches printed edge to edge one edge.
+    /// Makes each pair of edges that flanks the dark seam between two patches printed edge to edge one edge, on a chart
+    /// of a scan that no definition or clips masked.
     void JoinSeams();
     virtual int VerticalLineRecognition();
     virtual int HorizontalLineRecognition();

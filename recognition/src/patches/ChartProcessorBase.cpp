@@ -169,6 +169,10 @@ int ChartProcessorBase::LineRecognition()
 
 void ChartProcessorBase::JoinSeams()
 {
+    // A chart cut from a scan masked by the host's definition or clips is judged by checks of its own, which pass a
+    // joined seam whose flanks were found askew by half a degree, as the checks of an unmasked scan do not.
+    if (pChartImage_->edited_)
+        return;
     const ZR::Seams seamsV = ZR::FindSeams(ToLines(*this, Axis::X, houghBinsV_), pChartImage_->image_, Axis::X);
     const ZR::Seams seamsH = ZR::FindSeams(ToLines(*this, Axis::Y, houghBinsH_), pChartImage_->image_, Axis::Y);
     // A chart printed edge to edge is so in both directions, though across rows of very different tones a seam may

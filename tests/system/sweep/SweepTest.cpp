@@ -4234,7 +4234,7 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
 /// `after` px to the right and below, so that neighbours overlap by their sum, and where they overlap each channel
 /// reflects the product of both inks.
 Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double patch, double before, double after,
-                           double tilt, const Scanner& scanner, unsigned seed)
+                           double tilt, const Scanner& scanner, unsigned seed, bool defined = false)
 {
     const Sheet layout = SheetFor(rows, columns, patch, 0).With(chart);
     cv::Mat3f reflected(layout.PageSize(), cv::Vec3f(1, 1, 1));
@@ -4257,15 +4257,17 @@ Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double pat
     }
     cv::Mat3b picture;
     reflected.convertTo(picture, CV_8UC3, 255);
-    Prepared setup = Automatic(layout.Tilted(tilt).On(scanner).Seeded(seed));
+    const Sheet truth = layout.Tilted(tilt).On(scanner).Seeded(seed);
+    Prepared setup = defined ? Defined(layout, truth, RECOG_AUTO) : Automatic(truth);
     setup.scanned = Sheet(picture).Tilted(tilt).On(scanner).Seeded(seed);
     return setup;
 }
 
 /// Gapless ramps printed by a press, whose neighbours overlap by a pixel or so, on soft scans: each seam prints darker
 /// than both its patches, and the scan shows its two flanks as edges a few pixels apart, like a narrow gap. Taken for
-/// gaps, they put the outer patches 3.8 to 4.6 px towards the middle, as success. And a printer target whose black
-/// spacers are nearly as narrow, on a soft scan.
+/// gaps, they put the outer patches 3.8 to 4.6 px towards the middle, as success. Given their definitions, joined seams
+/// put them up to 4.9 px off, as success. And a printer target whose black spacers are nearly as narrow, on a soft
+/// scan.
 std::vector<SweepCase> ChartsPrintedEdgeToEdge()
 {
     struct Seamed {
@@ -4280,6 +4282,7 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
         int scanner;
         double paper; ///< Its level in the scan.
         unsigned seed;
+        bool defined = false; ///< Given its definition, in the automatic mode.
     };
     const Seamed seamed[] = {
         {"EdgeToEdge_ramps_4x7_patch10p77_overlap0p62_blur1p53_tilt0p29_bright", 4, 7, 10.766631304486268,
@@ -4289,9 +4292,14 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
         {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", 3, 4, 9.1035844383665712,
          0.86273370411627193, 0.560000870424469, 1.5109278429718074, 0.32579676965443771, kShadow, 232.8733402384598,
          1109},
+        {"EdgeToEdge_ramps_8x12_patch9p39_overlap0p88_blur2p07_tiltm0p98_bright_defined", 8, 12, 9.39, 0.88, 0.64, 2.07,
+         -0.98, kBright, 220, 1106, true},
+        {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", 7, 11, 11.51, 1.15,
+         0.33, 1.47, 1.31, kShadow, 223, 1130, true},
     };
     std::vector<SweepCase> cases;
-    for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, tilt, scanner, paper, seed] : seamed) {
+    for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, tilt, scanner, paper, seed, defined] :
+         seamed) {
         cases.push_back({name, "tone ramps",
                          [=] {
                              const double patch = Mm(patchMm);
@@ -4301,7 +4309,7 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
                              soft.blur = blur;
                              soft.paperLevel = paper;
                              return PrintedEdgeToEdge(chart, rows, columns, patch, overlap * shareBefore,
-                                                      overlap * (1 - shareBefore), tilt, soft, seed);
+                                                      overlap * (1 - shareBefore), tilt, soft, seed, defined);
                          },
                          Expect::RightOrRefused});
     }
@@ -4738,6 +4746,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // middles, between rows of very different tones: refused by the columns' printed edges (0x00010000).
     {"EdgeToEdge_ramps_7x9_patch9p25_overlap1p45_blur1p57_tiltm0p39_shadow", Verdict::Refused},
     {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", Verdict::Refused},
+    // The same given their definitions, whose seams are left as the scan shows them: joined, the flanks that a soft
+    // scan shows in short pieces and askew gave rows leaning by a quarter of a degree that passed every check.
+    {"EdgeToEdge_ramps_8x12_patch9p39_overlap0p88_blur2p07_tiltm0p98_bright_defined", Verdict::Refused},
+    {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", Verdict::Refused},
     {"Coordinates_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
 };
 
