@@ -136,7 +136,9 @@ Seams FindSeams(const std::vector<LineEquation>& edges, const cv::Mat& grey, Axi
             seams.bands[k] = MeasureBand(edges[k], edges[k + 1], grey, axis);
     }
     seams.plain = static_cast<int>(std::ranges::count(seams.After(IsPlainSeam), true));
-    seams.inner = static_cast<int>(edges.size()) - seams.plain - 2;
+    // The chart's two outer edges border on no neighbour.
+    constexpr int kOuterEdges = 2;
+    seams.inner = static_cast<int>(edges.size()) - seams.plain - kOuterEdges;
     return seams;
 }
 

@@ -4265,9 +4265,9 @@ Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double pat
 
 /// Gapless ramps printed by a press, whose neighbours overlap by a pixel or so, on soft scans: each seam prints darker
 /// than both its patches, and the scan shows its two flanks as edges a few pixels apart, like a narrow gap. Taken for
-/// gaps, they put the outer patches 3.8 to 4.6 px towards the middle, as success. Given their definitions, joined seams
-/// put them up to 4.9 px off, as success. And a printer target whose black spacers are nearly as narrow, on a soft
-/// scan.
+/// gaps, they put the outer patches 3.8 to 4.6 px towards the middle, as success. Given their definitions, their seams
+/// are left as the scan shows them: joined, they put them up to 4.9 px off, as success. And a printer target whose
+/// black spacers are nearly as narrow, on a soft scan.
 std::vector<SweepCase> ChartsPrintedEdgeToEdge()
 {
     struct Seamed {
