@@ -70,6 +70,7 @@ public:
         bool judgedAsResult = false;        ///< Whether its patches passed the checks of the definition mode's result.
         bool referenceEdgesBothWays = true; ///< RefCisImageProcess::ReferenceEdgesRunAlongBothAxes of the alignment.
         bool greyReference = false;         ///< RefCisImageProcess::ReferenceIsGrey of the alignment.
+        bool scaleYAtSearchEnd = false;     ///< RefCisImageProcess::VerticalScaleAtSearchEnd of the alignment.
         std::uint32_t confidence = 0;
         tKQ5_ChartCoordinate chartCoordinate{}; ///< The recognition result as it stood after the alignment.
     };
@@ -322,13 +323,18 @@ public:
     /// Empties the key table, here and in the data store.
     int DeletePatchPosConvert();
     /// Writes sheet size, patches and areas over what `record` holds, as far as they fit. Returns the patch count.
+    /// \param onPaper  The same lists turned onto the paper, origin at its corner, whence the areas' corners are
+    ///                 taken; without them each corner is its offset in the scan from the paper frame's corner.
     static unsigned createPatchPositionData(tZEZ_PatchPositionData* record, const PatchLists& lists,
-                                            const ZR::tagChartPaper& paper);
+                                            const ZR::tagChartPaper& paper, const PatchLists* onPaper = nullptr);
+    /// The lists turned by `scanToPaper` (scan pixels onto the paper, as the result tables place them), whence the
+    /// record takes its areas' corners; none without a map.
+    static std::optional<PatchLists> TurnedOntoPaper(const PatchLists& lists, const cv::Mat& scanToPaper);
     /// Writes a measuring order into `record`, which must be the data store's and hold its patches already.
     void GetWholePatchSequence(tZEZ_PatchPositionData* record, const std::vector<ZR::Patch*>& sequence);
     /// Both of the above, with the extractor's measuring order. It takes the data store's lock on the record.
     int changePatchListToPatchPositionData(tZEZ_PatchPositionData* record, const PatchLists& lists,
-                                           const ZR::tagChartPaper& paper);
+                                           const ZR::tagChartPaper& paper, const PatchLists* onPaper = nullptr);
     /// Dumps the data store's record to the SDK log.
     void LogPatchPositions();
     /// Fills `record` from the kept alignment, if there is one.
@@ -513,6 +519,12 @@ private:
     int collectMeasPoints(tKQ5_PatchMeasurePoint* points, unsigned length, const PatchLists& lists,
                           const ZR::tagChartPaper& paper, const PatchPosConvert* keys,
                           decltype(&SetMeasurementPointValue) write) const;
+    /// What GetValidPatchRecogResult does with lists in scan pixels: logs them, turns them onto the paper by
+    /// `scanToPaper`, or by the kept paper's map where that is empty, and tabulates them on `paper`.
+    void tabulateOnPaper(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate, PatchPosConvert* keys,
+                         PatchLists lists, const ZR::tagChartPaper& paper, const cv::Mat& scanToPaper,
+                         const PatchPosConvert* definitionKeys = nullptr,
+                         const tKQ5_ChartCoordinate* definition = nullptr);
     /// A copy of the extractor's lists, in scan pixels; none without an extractor.
     PatchLists recognisedLists() const;
     /// Maps lists from the scan onto the paper, which is kept from then on. False when no paper is known.
@@ -531,7 +543,7 @@ private:
                   bool checkDensity, unsigned rows, unsigned cols);
     /// Whether the kept alignment was made for this definition; any other is dropped.
     bool keepAlignmentOf(const tKQ5_ChartCoordinate& definition);
-    int reuseAlignment(KQ5_eRecogMode mode);
+    int reuseAlignment(KQ5_eRecogMode mode, const tKQ5_ChartCoordinate& definition);
     /// Aligns the definition's reference image or, without one, a picture drawn from the colours.
     int alignPicture(KQ5_eRecogMode mode, tKQ5_ChartCoordinate definition, const tKQ5_PatchColors* colors,
                      bool checkDensity);
@@ -543,11 +555,13 @@ private:
                         bool bColorImage, bool checkDensity);
     int adoptAlignment(TemplateMatchingResult& result, KQ5_eRecogMode mode);
     /// Whether aligned patches in scan pixels fail as the definition mode's result, which the automatic mode, placing
-    /// the patches itself, does not take them for. `edgesBothWays` and `greyReference` as the TemplateMatchingResult's.
-    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays, bool greyReference);
-    /// Judges the kept alignment's patches as refusesAsResult does, on the stored scan as the alignment saw it, and
-    /// records the error as a first request would; 0 where they pass.
-    int judgeKeptAsResult(bool densityOff);
+    /// the patches itself, does not take them for. `defined` holds the same areas before they were aligned, at the
+    /// scan's scale; `alignment` is the record of the alignment that laid them.
+    bool refusesAsResult(const cv::Mat& scan, const PatchLists& lists, const PatchLists& defined,
+                         const TemplateMatchingResult& alignment);
+    /// Judges the kept alignment's patches, made for this definition, as refusesAsResult does, on the stored scan as
+    /// the alignment saw it, and records the error as a first request would; 0 where they pass.
+    int judgeKeptAsResult(bool densityOff, const tKQ5_ChartCoordinate& definition);
     /// Makes a kept alignment the recognition's result again.
     int setTemplateMatchingResult(TemplateMatchingResult& result);
     /// Logs and records an alignment's verdict; true for a success and for a mismatch of size or density.
@@ -581,8 +595,11 @@ private:
     /// Gives lists in scan pixels to the extractor, and reads them back as it has numbered and flagged them.
     bool adoptPatchLists(const char* flow, PatchLists& lists);
     /// Writes the extractor's lists into the data store's record, and makes their tables, by default on the kept paper.
+    /// \param scanToPaper  Where given, the map from scan pixels onto the paper by which the areas of both the record
+    ///                     and the tables are placed, in place of the kept paper's.
     RecognitionTables tabulateResult(const ZR::tagChartPaper& recordPaper,
-                                     const ZR::tagChartPaper* tablePaper = nullptr);
+                                     const ZR::tagChartPaper* tablePaper = nullptr,
+                                     const cv::Mat& scanToPaper = cv::Mat());
     void storeTables(const RecognitionTables& tables);
 
     int recogniseClips(const tKQ5_ClipRects& rects, int backingGrey, cv::Size scanSize);

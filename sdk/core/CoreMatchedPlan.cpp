@@ -78,7 +78,8 @@ void CVelmarchCore::resetPatchPositionData(tZEZ_PatchPositionData* record, const
         taken.resize(AREA_MAX);
     }
 
-    createPatchPositionData(record, taken, m_pPatchExtractor->GetChartPaper());
+    const auto onPaper = TurnedOntoPaper(taken, m_pPatchExtractor->cisToPaperMatrix_);
+    createPatchPositionData(record, taken, m_pPatchExtractor->GetChartPaper(), onPaper ? &*onPaper : nullptr);
     GetWholePatchSequence(record, m_pPatchExtractor->sequencer_.Sequence());
     record->correctedCount = 0;
     SDKLOG_printf("%s end\n", __func__);

@@ -17,14 +17,15 @@ namespace {
 constexpr float kPixelsPerInch = 300;
 constexpr float kHundredthsPerInch = 2540;
 
-void DescribeArea(CVelmarchCore::AreaData& area, const ZR::PatchList& list, ZR::PositionT<int> paperCorner)
+/// `corner`: the area's left-top corner from the paper's, pixels.
+void DescribeArea(CVelmarchCore::AreaData& area, const ZR::PatchList& list, ZR::PositionT<int> corner)
 {
     constexpr auto toMM = CVelmarchCore::ConvertPixelToMM;
     area.rowCount = list.rows_;
     area.columnCount = list.cols_;
     area.patchCount = static_cast<std::uint32_t>(list.patches_.size());
-    area.left = toMM(static_cast<float>(list.rect_.LT.x - paperCorner.x));
-    area.top = toMM(static_cast<float>(list.rect_.LT.y - paperCorner.y));
+    area.left = toMM(static_cast<float>(corner.x));
+    area.top = toMM(static_cast<float>(corner.y));
     area.patchWidth = toMM(list.patchSize_.width);
     area.patchHeight = toMM(list.patchSize_.height);
     area.intervalX = toMM(list.meanInterval_.x);
@@ -87,7 +88,7 @@ CVelmarchCore::PatchPosition* CVelmarchCore::FindPatch(const PatchKey& key, unsi
 }
 
 unsigned CVelmarchCore::createPatchPositionData(tZEZ_PatchPositionData* record, const PatchLists& lists,
-                                                const ZR::tagChartPaper& paper)
+                                                const ZR::tagChartPaper& paper, const PatchLists* onPaper)
 {
     const ZR::RectL frame = paper.PaperFrameRect.BoundingBox();
     record->sheetWidth = ConvertPixelToMM(static_cast<float>(frame.right - frame.left));
@@ -96,7 +97,9 @@ unsigned CVelmarchCore::createPatchPositionData(tZEZ_PatchPositionData* record, 
     record->areaCount = 0;
     for (const ZR::PatchList& list : std::span(lists).first(std::min<std::size_t>(lists.size(), AREA_MAX))) {
         AppendPatches(*record, list);
-        DescribeArea(record->areas[record->areaCount++], list, paper.PaperFrameRect.LT);
+        const ZR::PositionT<int> corner =
+            onPaper ? (*onPaper)[record->areaCount].rect_.LT : list.rect_.LT - paper.PaperFrameRect.LT;
+        DescribeArea(record->areas[record->areaCount++], list, corner);
     }
     return record->patchCount;
 }
@@ -125,13 +128,23 @@ void CVelmarchCore::GetWholePatchSequence(tZEZ_PatchPositionData* record, const 
     SDKLOG_printf("%s end\n", __func__);
 }
 
+std::optional<CVelmarchCore::PatchLists> CVelmarchCore::TurnedOntoPaper(const PatchLists& lists,
+                                                                        const cv::Mat& scanToPaper)
+{
+    if (scanToPaper.empty())
+        return std::nullopt;
+    PatchLists onPaper = lists;
+    CoordTransform(onPaper, scanToPaper);
+    return onPaper;
+}
+
 int CVelmarchCore::changePatchListToPatchPositionData(tZEZ_PatchPositionData* record, const PatchLists& lists,
-                                                      const ZR::tagChartPaper& paper)
+                                                      const ZR::tagChartPaper& paper, const PatchLists* onPaper)
 {
     SDKLOG_printf("%s start\n", __func__);
     const auto lock = LockRecognition();
     m_pBuffer->WithPatchPositionData([&](tZEZ_PatchPositionData&) {
-        createPatchPositionData(record, lists, paper);
+        createPatchPositionData(record, lists, paper, onPaper);
         GetWholePatchSequence(record,
                               m_pPatchExtractor ? m_pPatchExtractor->sequencer_.Sequence() : std::vector<ZR::Patch*>());
         record->correctedCount = 0;
@@ -143,8 +156,13 @@ int CVelmarchCore::changePatchListToPatchPositionData(tZEZ_PatchPositionData* re
 void CVelmarchCore::GetPrevTemplateResult(tZEZ_PatchPositionData* record)
 {
     const auto lock = LockRecognition();
-    if (m_tMatchingResult.alignedPatchLists)
-        createPatchPositionData(record, *m_tMatchingResult.alignedPatchLists, m_tMatchingResult.chartPaper);
+    if (!m_tMatchingResult.alignedPatchLists)
+        return;
+    // The alignment's paper has no frame, so its areas are placed on the paper by the kept map, as the result's are.
+    ReservePaperInfo(false);
+    const auto onPaper = TurnedOntoPaper(*m_tMatchingResult.alignedPatchLists, m_cisToPaperMatrix);
+    createPatchPositionData(record, *m_tMatchingResult.alignedPatchLists, m_tMatchingResult.chartPaper,
+                            onPaper ? &*onPaper : nullptr);
 }
 
 } // namespace kq5

@@ -85,7 +85,7 @@ int CVelmarchCore::recognise(KQ5_eRecogMode mode, const tKQ5_ChartCoordinate* de
 {
     const bool needsAlignment = definition && (mode == RECOG_AUTO || mode == RECOG_DEFINITION);
     const bool reuse = needsAlignment && keepAlignmentOf(*definition);
-    int code = reuse ? reuseAlignment(mode) : 0;
+    int code = reuse ? reuseAlignment(mode, *definition) : 0;
     LogPlan(definition, reuse);
 
     const bool aligns = needsAlignment && !reuse;
@@ -130,7 +130,7 @@ bool CVelmarchCore::keepAlignmentOf(const tKQ5_ChartCoordinate& definition)
     return false;
 }
 
-int CVelmarchCore::reuseAlignment(KQ5_eRecogMode mode)
+int CVelmarchCore::reuseAlignment(KQ5_eRecogMode mode, const tKQ5_ChartCoordinate& definition)
 {
     const ConfidenceFlags kept = m_tMatchingResult.confidence;
     SDKLOG_printf("m_tMatchingResult.confidence: 0x%X\n", kept);
@@ -157,7 +157,7 @@ int CVelmarchCore::reuseAlignment(KQ5_eRecogMode mode)
     // An alignment made for the automatic mode, which places the patches itself, was not judged as the definition
     // mode's result: it is now.
     if (!m_tMatchingResult.judgedAsResult) {
-        if (const int code = judgeKeptAsResult(densityOff))
+        if (const int code = judgeKeptAsResult(densityOff, definition))
             return code;
     }
     return setTemplateMatchingResult(m_tMatchingResult);

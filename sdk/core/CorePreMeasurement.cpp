@@ -181,7 +181,8 @@ int CVelmarchCore::recordPatches()
     if (lists.size() > AREA_MAX)
         SDKLOG_printf("Warning: Too mary areas(%d).  Using %d areas.\n", static_cast<int>(lists.size()), AREA_MAX);
     m_pBuffer->WithPatchPositionData([&](tZEZ_PatchPositionData& record) {
-        createPatchPositionData(&record, lists, paper);
+        const auto onPaper = TurnedOntoPaper(lists, m_pPatchExtractor->cisToPaperMatrix_);
+        createPatchPositionData(&record, lists, paper, onPaper ? &*onPaper : nullptr);
         LogIncompleteGrids(std::span(lists).first(record.areaCount));
         for (AreaData& area : std::span(record.areas, record.areaCount)) {
             area.left = std::max(area.left, 0);

@@ -15,6 +15,7 @@
 #include "debug/Overlay.h"
 #include "extractor/PatchPosExtractor.h"
 #include "extractor/PrintUnderGrid.h"
+#include "scan/PaperCutEdges.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +27,47 @@ namespace kq5 {
 namespace {
 
 using PatchLists = CVelmarchCore::PatchLists;
+
+/// By how much, in 0.01 mm, the scan may show the paper's width other than the host gave it. Across the feed the
+/// sensor's pitch is fixed and positions are laid from the left cut edge, so a width that differs moves no patch; it
+/// shows an edge found on the print rather than at the cut, which lies a margin further. Cut sheets may differ from
+/// their nominal size by up to 2 mm.
+constexpr unsigned kWidthTolerance = 300;
+/// Pixels by which a given patch may move where the scan shows the paper's length other than the host gave it.
+constexpr double kFeedShiftTolerance = 2;
+/// Pixels by which the cut edges of a soft scan, whose shadow or fall the blur spreads into the paper, can show it
+/// narrower and shorter than it is, as much across the feed as along it.
+constexpr double kEdgesInward = 3;
+
+/// Why the paper that the scan shows is not the sheet on which the host measured the positions of `onPaper` (in
+/// paper pixels), or nothing. The positions are laid at the scan's own scale from the left and top cut edges. A paper
+/// narrower or wider than given shows that an edge was found elsewhere than at its cut, as on a paper nearly as bright
+/// as the backing, where the finder can take the print's edge for the paper's. A paper longer or shorter than given
+/// along the feed may be a sheet cut so, whose positions lie where they are laid, or a feed that draws the sheet out
+/// or in, which moves each position by its share of the difference: nothing tells the two apart, so the sheet is
+/// refused where that share would move a patch by more than kFeedShiftTolerance.
+const char* PaperUnlikeTheSheet(const CutPaper& paper, const tKQ5_ChartCoordinate& definition,
+                                const PatchLists& onPaper)
+{
+    const double width = CVelmarchCore::ConvertMMToPixelDBL(definition.sheetWidth);
+    const double length = CVelmarchCore::ConvertMMToPixelDBL(definition.sheetHeight);
+    SDKLOG_printf("the paper between its cut edges: %.2f x %.2f px, given %.2f x %.2f px\n", paper.width, paper.length,
+                  width, length);
+    if (paper.width > 0 && std::abs(paper.width - width) > CVelmarchCore::ConvertMMToPixelDBL(kWidthTolerance))
+        return "is not as wide as the given sheet";
+    double lowest = 0;
+    for (const ZR::PatchList& list : onPaper) {
+        for (const ZR::Patch& patch : list.patches_)
+            lowest = std::max(lowest, patch.center.y);
+    }
+    // A paper that shows narrower than given, by no more than the edges can, may show as much shorter for that.
+    const double inward = paper.width > 0 ? std::clamp(width - paper.width, 0.0, kEdgesInward) : 0;
+    const double longer = paper.length - length;
+    const double drawn = longer < 0 ? std::min(0.0, longer + inward) : longer;
+    if (paper.length > 0 && length > 0 && std::abs(drawn / length) * lowest > kFeedShiftTolerance)
+        return "is not as long as the given sheet along the feed";
+    return nullptr;
+}
 
 constexpr const char* kAutoFlow = "autoRecognition";
 constexpr ExceptionCodes kAutoCodes{err::kAutoMemoryException, err::kAutoImageException, err::kAutoDetection};
@@ -483,7 +525,11 @@ int CVelmarchCore::coordinateMatching(const tKQ5_ChartCoordinate& definition)
     SDKLOG_printf("m_paperToCisMatrix(rows:%d cols:%d type:%d total:%d)\n", m_paperToCisMatrix.rows,
                   m_paperToCisMatrix.cols, m_paperToCisMatrix.type(), static_cast<int>(m_paperToCisMatrix.total()));
     const int result = GuardFlow(flow, kCoordinateCodes, [&] {
-        if (m_paperToCisMatrix.empty() || !m_pPatchExtractor) {
+        // The positions are laid from the paper's cut edges in the scan as it was given. A recognition with a
+        // definition or clips leaves in the extractor a scan painted white beyond the paper that the alignment found,
+        // whose outline lies a pixel or more inside the cut edges, without their fall or shadow.
+        const bool masked = m_pPatchExtractor && m_pPatchExtractor->cisWholeImage_.edited_;
+        if (m_paperToCisMatrix.empty() || !m_pPatchExtractor || masked) {
             if (const int code = takeStoredScan(flow))
                 return code;
             const int prepared = m_pPatchExtractor->PreProcess(false);
@@ -493,11 +539,26 @@ int CVelmarchCore::coordinateMatching(const tKQ5_ChartCoordinate& definition)
             ReservePaperInfo(false);
         }
 
+        // The host measured its positions from the paper's cut edges, which the paper record's frame misses by the
+        // fall of brightness at each edge and by half a pixel, and whose tilt may differ from the print's. Where the
+        // left or top edge does not show in the scan, there is nothing to lay them from.
+        const CutPaper paper = m_pPatchExtractor->PaperFromItsCutEdges();
+        const cv::Mat& paperToScan = paper.paperToScan;
+        if (paperToScan.empty()) {
+            SDKLOG_printf("%s the paper's left or top edge does not show\n", flow);
+            acceptPreProcess(PAPERLINE_IS_INVALID);
+            return err::kCoordinatePreProcess;
+        }
         PatchLists lists;
         CreatePatchListFromChartCoordinate(lists, definition);
-        LogPaperToCisMatrix(m_paperToCisMatrix);
+        if (const char* unlike = PaperUnlikeTheSheet(paper, definition, lists)) {
+            SDKLOG_printf("%s the paper in the scan %s\n", flow, unlike);
+            acceptPreProcess(PAPERLINE_IS_INVALID);
+            return err::kCoordinatePreProcess;
+        }
+        LogPaperToCisMatrix(paperToScan);
         for (unsigned area = 0; area < lists.size(); ++area) {
-            lists[area].CoordTransform(m_paperToCisMatrix);
+            lists[area].CoordTransform(paperToScan);
             const unsigned outside = m_pPatchExtractor->CheckPatchListForMargins(lists[area], 0);
             SDKLOG_printf(
                 "%s:m_pPatchExtractor->CheckPatchListForMargins() -> area=%d, outRangePatch=%d, inRangePatch = %d\n",
@@ -512,7 +573,9 @@ int CVelmarchCore::coordinateMatching(const tKQ5_ChartCoordinate& definition)
         }
         if (!adoptPatchLists(flow, lists))
             return err::kCoordinateListsRefused;
-        storeTables(tabulateResult(m_pPatchExtractor->GetChartPaper()));
+        // The areas are reported in the frame in which the host's positions were laid, so that they read back as
+        // given; the kept paper's frame lies a few pixels inside the cut edges.
+        storeTables(tabulateResult(m_pPatchExtractor->GetChartPaper(), nullptr, ScanToCutPaper(paperToScan)));
         return 0;
     });
     return SDKLOG_Leave(flow, result);
@@ -552,12 +615,22 @@ bool CVelmarchCore::adoptPatchLists(const char* flow, PatchLists& lists)
 }
 
 CVelmarchCore::RecognitionTables CVelmarchCore::tabulateResult(const ZR::tagChartPaper& recordPaper,
-                                                               const ZR::tagChartPaper* tablePaper)
+                                                               const ZR::tagChartPaper* tablePaper,
+                                                               const cv::Mat& scanToPaper)
 {
+    const auto lock = LockRecognition();
+    ReservePaperInfo(false);
+    // The record's areas are placed on the paper as the tables' are, by the kept map unless another is given: the
+    // scan's axes lie askew to the paper's on a tilted sheet, so a corner in the scan less the paper's corner is not
+    // on it.
+    const cv::Mat& toPaper = scanToPaper.empty() ? m_cisToPaperMatrix : scanToPaper;
     const PatchLists& lists = m_pPatchExtractor->cisPatchLists_;
-    changePatchListToPatchPositionData(&m_pBuffer->GetPatchPositionData(), lists, recordPaper);
+    const auto onPaper = TurnedOntoPaper(lists, toPaper);
+    changePatchListToPatchPositionData(&m_pBuffer->GetPatchPositionData(), lists, recordPaper,
+                                       onPaper ? &*onPaper : nullptr);
     RecognitionTables tables;
-    GetValidPatchRecogResult(&tables.layout, &tables.coordinate, &tables.keys, &lists, tablePaper);
+    tabulateOnPaper(&tables.layout, &tables.coordinate, &tables.keys, lists, tablePaper ? *tablePaper : GetChartPaper(),
+                    toPaper);
     return tables;
 }
 

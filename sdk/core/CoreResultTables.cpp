@@ -132,16 +132,25 @@ void CVelmarchCore::GetValidPatchRecogResult(tKQ5_ChartLayout* layout, tKQ5_Char
                                              const ZR::tagChartPaper* paper, const PatchPosConvert* definitionKeys,
                                              const tKQ5_ChartCoordinate* definition)
 {
-    SDKLOG_printf("%s {\n", __func__);
     const auto lock = LockRecognition();
     const bool given = lists && paper;
-    const ZR::tagChartPaper sheet = given ? *paper : GetChartPaper();
-    PatchLists work = given ? *lists : recognisedLists();
-    LogLists(__func__, work);
-    if (!turnOntoPaper(work))
-        work.clear();
-    tabulateAreas(layout, coordinate, keys, work, sheet, SetAreaLayoutCoordinate, definitionKeys, definition);
-    SDKLOG_printf("} %s\n", __func__);
+    tabulateOnPaper(layout, coordinate, keys, given ? *lists : recognisedLists(), given ? *paper : GetChartPaper(),
+                    cv::Mat(), definitionKeys, definition);
+}
+
+void CVelmarchCore::tabulateOnPaper(tKQ5_ChartLayout* layout, tKQ5_ChartCoordinate* coordinate, PatchPosConvert* keys,
+                                    PatchLists lists, const ZR::tagChartPaper& paper, const cv::Mat& scanToPaper,
+                                    const PatchPosConvert* definitionKeys, const tKQ5_ChartCoordinate* definition)
+{
+    constexpr const char* kName = "GetValidPatchRecogResult";
+    SDKLOG_printf("%s {\n", kName);
+    LogLists(kName, lists);
+    if (!scanToPaper.empty())
+        CoordTransform(lists, scanToPaper);
+    else if (!turnOntoPaper(lists))
+        lists.clear();
+    tabulateAreas(layout, coordinate, keys, lists, paper, SetAreaLayoutCoordinate, definitionKeys, definition);
+    SDKLOG_printf("} %s\n", kName);
 }
 
 CVelmarchCore::PatchLists CVelmarchCore::recognisedLists() const

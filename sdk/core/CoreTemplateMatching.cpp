@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <ranges>
 #include <span>
 
 namespace kq5 {
@@ -41,17 +42,21 @@ ZR::Patch DefinedPatch(const tKQ5_AreaPosition& position, unsigned area, unsigne
     return patch;
 }
 
-/// Moves each defined patch's middle half a pixel back along both axes, onto the middle of the pixels that the
-/// reference picture paints for it. A definition measures from the paper's corner, which is the outer corner of the
-/// picture's first pixel, while the alignment counts, as the scan does, from the pixels' middles: taken as they are,
-/// they would lay every patch half a pixel along each axis off its print.
-void OntoReferencePixels(std::vector<ZR::PatchList>& lists)
+/// The definition's areas as the alignment takes them, before it lays them on the scan: each patch's middle half a
+/// pixel back along both axes, on the middle of the pixels that the reference picture paints for it. A definition
+/// measures from the paper's corner, which is the outer corner of the picture's first pixel, while the alignment
+/// counts, as the scan does, from the pixels' middles: taken as they are, they would lay every patch half a pixel along
+/// each axis off its print.
+std::vector<ZR::PatchList> DefinedOnReferencePixels(const CVelmarchCore& core, const tKQ5_ChartCoordinate& definition)
 {
     constexpr ZR::PositionT<double> kHalfPixel{0.5, 0.5};
+    std::vector<ZR::PatchList> lists;
+    core.CreatePatchListFromChartCoordinate(lists, definition);
     for (ZR::PatchList& list : lists) {
         for (ZR::Patch& patch : list.patches_)
             patch.center -= kHalfPixel;
     }
+    return lists;
 }
 
 std::uint32_t ComplementedSum(std::span<const unsigned char> bytes)
@@ -186,10 +191,8 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         return taken;
     const bool paperIsKnown = acceptPreProcess(m_pPatchExtractor->PreProcess(false));
 
-    PatchLists& lists = result.alignedPatchLists.emplace();
-    CreatePatchListFromChartCoordinate(lists, definition);
-    OntoReferencePixels(lists);
-    const PatchLists defined = lists;
+    const PatchLists defined = DefinedOnReferencePixels(*this, definition);
+    PatchLists& lists = result.alignedPatchLists.emplace(defined);
     if (const int code = Prepare(alignment, scan, lists, definition.image, bColorImage))
         return code;
     // The edge filter finds no edge at a perfectly sharp step: a grey picture drawn so keeps only the few steps that
@@ -209,6 +212,7 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     }
     result.referenceEdgesBothWays = alignment.ReferenceEdgesRunAlongBothAxes();
     result.greyReference = alignment.ReferenceIsGrey();
+    result.scaleYAtSearchEnd = alignment.VerticalScaleAtSearchEnd();
 
     cv::Mat masked;
     ZR::tagChartPaper paper;
@@ -235,11 +239,12 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     }
     // Where a line of the print shows nothing, as a line of paper-white patches, the alignment can scale the definition
     // along it about the lines that do, which keep their greys: the patches that show edges then show them at the
-    // defined size, not at the aligned one, and the line that shows nothing lies off its print by the difference.
+    // defined size, or at the print's own, not at the aligned one, and the line that shows nothing lies off its print
+    // by the difference.
     if (verdict == TM_SIZE_MISMATCH && defined.size() == lists.size()) {
         for (std::size_t area = 0; area < lists.size(); ++area) {
-            if (ZR::ShowsTheDefinedSize(scan, lists[area], defined[area])) {
-                SDKLOG_printf("%s the print shows the defined size, where the alignment laid another\n", kFlow);
+            if (ZR::ShowsAnotherSizeThanAligned(scan, lists[area], defined[area])) {
+                SDKLOG_printf("%s the print shows another size than the alignment laid\n", kFlow);
                 SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
                 return err::kMatchingAlignedLists;
             }
@@ -253,20 +258,20 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
-    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, result.referenceEdgesBothWays, result.greyReference)) {
+    if (mode == RECOG_DEFINITION && refusesAsResult(scan, lists, defined, result)) {
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }
     return 0;
 }
 
-bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, bool edgesBothWays,
-                                    bool greyReference)
+bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, const PatchLists& defined,
+                                    const TemplateMatchingResult& alignment)
 {
     // A grey picture whose edges all run one way gave its match nothing to place the chart by along them: the match
     // settles wherever the scan's own edges pull it, at the right size but turned and shifted, and the print under
     // such a pale chart shows no edges steep enough for the later checks to judge it by.
-    if (!edgesBothWays) {
+    if (!alignment.referenceEdgesBothWays) {
         SDKLOG_printf("%s the picture keeps no edges along one axis to place the chart by\n", kFlow);
         return true;
     }
@@ -309,19 +314,33 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
     // patches show, carried over the whole chart, tell, as they do for a defined chart in the automatic mode. The
     // judgement of fainter edges that the automatic mode makes without a definition takes an uneven scanner's weak
-    // columns for edges.
-    if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
-            return ZR::CarriesPatchesOffTheirPrint(scan, list).has_value();
-        })) {
+    // columns for edges. Where gapless dark patches show no edges between them, the alignment can settle a little
+    // scaled or turned about them, and the print of an outer line then runs on past its cells: the defined extent tells
+    // that print from a caption's.
+    const auto carriedOff = [&](std::size_t area) {
+        const ZR::PatchList* definedArea = defined.size() == lists.size() ? &defined[area] : nullptr;
+        return ZR::CarriesPatchesOffTheirPrint(scan, lists[area], definedArea).has_value();
+    };
+    if (std::ranges::any_of(std::views::iota(std::size_t{0}, lists.size()), carriedOff)) {
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
         return true;
     }
     // A grey picture's match leaves its vertical scale at the rough search's step, and where no aligned patch is more
     // than 10 levels darker than the paper, the print shows no edge by which the checks above could find it laid
     // short and turned: a ramp from the paper's white in steps of 3 levels was measured 16 px off so.
-    if (greyReference &&
+    if (alignment.greyReference &&
         std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return ZR::ShowsNoPatchEdges(scan, list); })) {
         SDKLOG_printf("%s no aligned patch shows printed edges to place the chart by\n", kFlow);
+        return true;
+    }
+    // A first or last row of paper-white patches matches the paper round the chart at any height, so the rough
+    // search can shrink or stretch the picture about the rows that show print, up to the end of the scales it tries,
+    // and a grey picture's match keeps that scale: the white row, placed by nothing, then lies off its print by the
+    // whole error, as the rows that show edges, a patch or two, lie within the limits of the checks above.
+    if (alignment.scaleYAtSearchEnd && std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
+            return ZR::ShowsAPaperWhiteOuterLine(scan, list, ZR::Axis::Y);
+        })) {
+        SDKLOG_printf("%s the vertical scale ends the search beside a line of paper-white patches\n", kFlow);
         return true;
     }
     // Where the paper's edge was found along the print, as on paper nearly as bright as the backing, the aligned
@@ -342,7 +361,7 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     return false;
 }
 
-int CVelmarchCore::judgeKeptAsResult(bool densityOff)
+int CVelmarchCore::judgeKeptAsResult(bool densityOff, const tKQ5_ChartCoordinate& definition)
 {
     const int code = GuardFlow(__func__, kExceptionCodes, [&] {
         cv::Mat scan;
@@ -350,8 +369,8 @@ int CVelmarchCore::judgeKeptAsResult(bool densityOff)
             return taken;
         if (const int taken = SetCISImage(scan, false, nullptr))
             return taken;
-        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(),
-                             m_tMatchingResult.referenceEdgesBothWays, m_tMatchingResult.greyReference))
+        const PatchLists defined = DefinedOnReferencePixels(*this, definition);
+        if (!refusesAsResult(scan, m_tMatchingResult.alignedPatchLists.value(), defined, m_tMatchingResult))
             return 0;
         // The error as a first request in the definition mode records it.
         if (densityOff)

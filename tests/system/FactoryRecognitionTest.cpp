@@ -2,6 +2,9 @@
 
 #include "Host.h"
 
+#include "api/Library.h"
+#include "store/CBuffer.h"
+
 #include "sheet/Definition.h"
 #include "support/OpenLog.h"
 
@@ -16,6 +19,8 @@ using sim::Sheet;
 
 /// The outline that a masked scan has round each area moves the edges of its outer patches.
 constexpr double kMaskedTolerance = 3;
+/// Given coordinates are laid from the paper's cut edges, which a scan shows to a fraction of a pixel.
+constexpr double kGivenTolerance = 1;
 /// The status of a recognition whose aligned patches are refused as the result.
 constexpr int kAlignedPatchesRefused = 2121;
 /// The status of a recognition in the coordinate mode whose given patches are refused.
@@ -135,7 +140,8 @@ TEST_F(FactoryRecognition, FindsTheSameCentresInEveryModeOnScanAfterScan)
     // Each scan lies elsewhere, so nothing that is kept of one fits the next.
     const std::tuple<KQ5_eRecogMode, Sheet, double> cases[] = {
         {RECOG_AUTO, sheet, kMaskedTolerance},
-        {RECOG_COORDINATE, sheet.OffCentre(200).Tilted(-1), 4}, // as good as the paper's corner
+        {RECOG_COORDINATE, sheet.OffCentre(200).Tilted(-1), kGivenTolerance},
+        {RECOG_COORDINATE, sheet.On(sim::Scanner::ShadowLine()).Tilted(0), kGivenTolerance},
         {RECOG_DEFINITION, sheet.Tilted(-3), 2},
         {RECOG_DEFINITION, sheet.Tilted(2), 2},
     };
@@ -147,6 +153,83 @@ TEST_F(FactoryRecognition, FindsTheSameCentresInEveryModeOnScanAfterScan)
         EXPECT_EQ(record->wholeSequenceCount, 35u);
         if (mode != RECOG_COORDINATE)
             ExpectCentres(*aligned, scanned, 2);
+    }
+}
+
+TEST_F(FactoryRecognition, ReportsGivenAreasWhereTheHostPlacedThem)
+{
+    // The areas of the record and of the result table are placed in the frame that laid the host's positions: in
+    // the kept paper's frame, a few pixels inside the cut edges, they read back about 0.25 mm off, and the record's,
+    // taken along the scan's axes from a corner on the turned paper, about 1 mm off on these sheets. What is left is
+    // the area rectangle's whole pixels.
+    constexpr int kLargestOffset = 13; // 0.01 mm: one and a half pixels
+    for (const Sheet& scanned : {sheet, sheet.On(sim::Scanner::ShadowLine()).Tilted(-1.5).OffCentre(150)}) {
+        ASSERT_EQ(Recognise(RECOG_COORDINATE, &scanned, &chart), 0);
+        ExpectCentres(*record, scanned, kGivenTolerance);
+        tKQ5_ChartCoordinate table{};
+        ASSERT_EQ(kq5::Core().GetBuffer().ReadLayoutCoordinate(nullptr, &table), 0);
+        ASSERT_EQ(record->areaCount, 1u);
+        ASSERT_EQ(table.allAreaCount, 1u);
+        const tKQ5_AreaPosition& given = chart.positions[0];
+        EXPECT_NEAR(record->areas[0].left, given.left, kLargestOffset);
+        EXPECT_NEAR(record->areas[0].top, given.top, kLargestOffset);
+        EXPECT_NEAR(table.positions[0].left, given.left, kLargestOffset);
+        EXPECT_NEAR(table.positions[0].top, given.top, kLargestOffset);
+    }
+}
+
+TEST_F(FactoryRecognition, LaysGivenPositionsFromTheScanAsGivenAfterADefinitionWasAligned)
+{
+    // A recognition with the definition leaves in the extractor the masked scan, painted white beyond the outline of
+    // the paper that the alignment found, a pixel or two inside the cut edges: the edges found there laid the given
+    // positions a pixel off on this sheet, and up to 4 px off on smaller ones, as success.
+    const Sheet scanned = sheet.Tilted(-1.4);
+    for (const auto& [first, name] : {std::pair(RECOG_AUTO, "automatic"), std::pair(RECOG_DEFINITION, "definition")}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Recognise(first, &scanned, &chart, &colours), 0);
+        ASSERT_EQ(Recognise(RECOG_COORDINATE, nullptr, &chart), 0);
+        ExpectCentres(*record, scanned, kGivenTolerance);
+    }
+}
+
+TEST_F(FactoryRecognition, ReportsFoundAreasOnThePaperInTheRecordAsInTheTable)
+{
+    // On a tilted sheet the scan's axes lie askew to the paper's: a corner in the scan less the paper's corner was
+    // millimetres off the area's place on the paper, where the result table has it.
+    constexpr int kNearGiven = 50; // 0.01 mm: the found area's outline, some pixels round the printed one
+    const auto expectOnPaper = [&](const tZEZ_PatchPositionData& found, const tKQ5_ChartCoordinate& table) {
+        ASSERT_EQ(found.areaCount, 1u);
+        ASSERT_EQ(table.allAreaCount, 1u);
+        EXPECT_EQ(found.areas[0].left, static_cast<std::int32_t>(table.positions[0].left));
+        EXPECT_EQ(found.areas[0].top, static_cast<std::int32_t>(table.positions[0].top));
+        EXPECT_NEAR(found.areas[0].left, chart.positions[0].left, kNearGiven);
+        EXPECT_NEAR(found.areas[0].top, chart.positions[0].top, kNearGiven);
+    };
+    for (const Sheet& scanned : {sheet.Tilted(1.5), sheet.On(sim::Scanner::ShadowLine()).Tilted(-1.5).OffCentre(150)}) {
+        {
+            SCOPED_TRACE("recognition");
+            ASSERT_EQ(Recognise(RECOG_AUTO, &scanned), 0);
+            tKQ5_ChartCoordinate table{};
+            ASSERT_EQ(kq5::Core().GetBuffer().ReadLayoutCoordinate(nullptr, &table), 0);
+            expectOnPaper(*record, table);
+        }
+        {
+            SCOPED_TRACE("definition");
+            ASSERT_EQ(Recognise(RECOG_DEFINITION, &scanned, &chart, &colours), 0);
+            tKQ5_ChartCoordinate table{};
+            ASSERT_EQ(kq5::Core().GetBuffer().ReadLayoutCoordinate(nullptr, &table), 0);
+            expectOnPaper(*record, table);
+            SCOPED_TRACE("aligned");
+            expectOnPaper(*aligned, table);
+        }
+        SCOPED_TRACE("pre-measurement");
+        const cv::Mat scan = scanned.Scan().image;
+        const tZEZ_PreMeasurementInput input{scan.data, KQ5_SCAN_WIDTH, static_cast<unsigned>(scan.rows), 0, 1};
+        tZEZ_PreMeasurementResult result{};
+        ASSERT_EQ(ZEZ_PreMeasurement(&result, &input), 0);
+        tZEZ_PatchPositionData* found = nullptr;
+        ASSERT_EQ(ZEZ_GetPatchPositionData(scan.data, input.width, input.height, 1, found, nullptr, 1, nullptr), 0);
+        expectOnPaper(*found, result.coordinate);
     }
 }
 

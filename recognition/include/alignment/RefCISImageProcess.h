@@ -93,6 +93,10 @@ public:
     /// the rough search's step; a colour reference's homographies correct it.
     bool ReferenceIsGrey() const;
 
+    /// True for a grey reference whose vertical scale is the largest or the smallest that the rough search tried
+    /// (3 % either way): nothing refines it later, and the print's own may lie beyond.
+    bool VerticalScaleAtSearchEnd() const;
+
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
     // first that applies. All four come with complete outputs; any other code is a failure. The density check
     // objects only to a patch that is far off, since a reference's greys may be a poor guess at how inks scan.

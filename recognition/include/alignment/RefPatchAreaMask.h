@@ -158,6 +158,9 @@ public:
 
     double correctScaleY_ = 1;
     double correctScale_ = 1;
+    /// Whether `correctScaleY_` is the largest or the smallest vertical scale that the rough search tried: its best
+    /// match lay at the end of the search, and the print's own scale may lie beyond it.
+    bool scaleYAtSearchEnd_ = false;
     tagRotation correctInitRot_; ///< No search sets it.
     tagRotation correctDirection_;
     tagRotation correctChartRot_;

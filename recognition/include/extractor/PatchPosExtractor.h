@@ -6,6 +6,7 @@
 #include "foundation/ChartImageBase.h"
 #include "foundation/ChartImageList.h"
 #include "foundation/CommonClass.h"
+#include "scan/PaperCutEdges.h"
 #include "scan/QRCodeDetector.h"
 #include "toolkit/AreaLabeling.h"
 
@@ -114,6 +115,11 @@ public:
 
     /// The paper record with its rectangles in scan coordinates. Returns SUCCESS.
     int GetPaperRect(ZR::tagChartPaper& paper) const;
+
+    /// The paper's cut edges, found again at the paper's edges in the scan (PaperFromCutEdges): the map from paper
+    /// coordinates counted from them, as a host measures its sheet, to scan coordinates, and the paper's size
+    /// between them. The map is empty while no paper is known.
+    CutPaper PaperFromItsCutEdges() const;
 
     /// The size of the upright paper's image at a scale in (0, 1], and its box in the whole image. Pre-processes if
     /// need be. The pointers may be null.

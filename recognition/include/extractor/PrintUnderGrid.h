@@ -56,6 +56,9 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list);
 /// patches between them would lie: patches of the paper's white, which no edge bounds and which would not be measured.
 /// Parts that both show a pitch across the break may differ in their patches' size across, as the parts of a strip
 /// target whose strips differ in width do.
+/// A part of a single line that continues one line of the other on its lattice, to within 0.3 mm along and across,
+/// counts over any number of such cells, as a strip does: a strip white but for a few patches, whose first ones were
+/// read with the next strip as a grid and the others each as a chart of their own.
 /// So too when one of the lists and one of `setAside`, charts that were read but are not measured, are such a grid: the
 /// part set aside would be missing as well. A part set aside may have been read at another size across, as a strip
 /// with the row numbers beside it taken for a column; it counts where its patches keep the pitch and size along the
@@ -69,6 +72,14 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list);
 /// the lists' coordinates.
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
                            const std::vector<PatchList>& setAside = {});
+
+/// True when two lists with as many lines along the axis, of one patch size along it, see the print end in one place
+/// beyond their outer lines on one side, to within the agreement of one print's edges and a lean, but lay those lines
+/// more than 0.3 mm apart: two parts of one print, which a row of paper-white patches parts, one of which was laid on
+/// another pitch. A strip target prints its outer strips narrower than the others, and the part of its start bar and
+/// first row, where an edge between two of its patches is too faint to show, took its pitch from the narrower strip
+/// alone. The scan is 8-bit grey, in the lists' coordinates.
+bool LaysOnePrintOnTwoLattices(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along);
 
 /// True when one list of a single line along the axis lies a line beside another such, parallel, with patches of the
 /// same size across the axis, but 1.5 times as large or more along it: lines of one grid found as charts of their own,
@@ -157,19 +168,31 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// lies along an axis, at the list's end or against a paper-white neighbour, puts its middle half the printed size
 /// inside that edge, as on a gapless chart of one grey, which shows no edges between its patches, or on light patches
 /// beside a line of paper-white ones, which show none. Where the patches that show edges along an axis lie in one
-/// line, the turn that the other axis shows carries over. The scan is 8-bit grey, in the list's coordinates.
-std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
+/// line, the turn that the other axis shows carries over. An outer edge that lies beyond its cell's end counts only
+/// where, along that axis, the print spans the `defined` chart (the same area before it was aligned, at the scan's
+/// scale) to within 3 px, from the outer edge of its first line to that of its last: a caption or a title printed
+/// against an outer line makes the print longer; a list laid short on gapless dark patches, which show no edges
+/// between them, leaves the print of an outer line running on beyond its cells. The scan is 8-bit grey, in the list's
+/// coordinates.
+std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list,
+                                                const PatchList* defined = nullptr);
 /// True when, along an axis where the aligned patches of a list differ in size from the `defined` ones (the same area
 /// before it was aligned, at the scan's scale) by more than 12 px, a patch that shows printed edges of its own shows
-/// both at the defined size apart: the alignment scaled the definition against its print. A line of paper-white
-/// patches shows no edges, and the alignment can shrink the area along it about the lines that do, which the greys
-/// under it and the printed size, read at the aligned size, then pass. The scan is 8-bit grey, in the lists'
-/// coordinates.
-bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined);
+/// both at the defined size apart; or when, along either axis, two or more show both one width apart that differs
+/// from the aligned size by more than 12 px: the alignment scaled the definition against its print, or kept it where
+/// the print has another size. A line of paper-white patches shows no edges, and the alignment can shrink the area
+/// along it about the lines that do, which the greys under it and the printed size, read at the aligned size, then
+/// pass. The scan is 8-bit grey, in the lists' coordinates.
+bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined);
 /// True when no valid patch of a list lies on solid print more than 10 grey levels darker than the paper round the
 /// list: none shows printed edges of its own, and nothing in the scan tells where the list lies on its print. The scan
 /// is 8-bit grey, in the list's coordinates.
 bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list);
+/// True when the first or the last line of a list of two lines or more, of those that follow one another along the
+/// scan's axis `along` (the rows, for y on an upright chart), holds only valid patches on solid print within 10 grey
+/// levels of the paper round the list: a line of paper-white patches, which shows no edge to place the list by along
+/// that axis. The scan is 8-bit grey, in the list's coordinates.
+bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis along);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
 /// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch
@@ -189,8 +212,11 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// in the lists' pixels): kPatchWidthMismatchError along x, kPatchHeightMismatchError along y. The alignment fits the
 /// whole print, the grid only the edges that the masked scan shows, and where those are one patch's own, beside a
 /// paper-white neighbour that shows none, the grid takes that patch's width for its pitch and lays the other cells a
-/// gap off. The lists are paired with the aligned ones by rows and columns, as the definition's sizes are compared; a
-/// pair that differs in them is left to the count's check.
+/// gap off. Where, in a line, one interval between neighbours strays by more than 3 px from the aligned definition's,
+/// the line's intervals scaled to the aligned ones, it raises kPatchWidthDeviationError along x, or
+/// kPatchHeightDeviationError along y: beside a paper-white patch, the grid may bound its cell by the masked scan's
+/// outline and the neighbour's edge, a gap short. The lists are paired with the aligned ones by rows and columns, as
+/// the definition's sizes are compared; a pair that differs in them is left to the count's check.
 ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const std::vector<PatchList>& aligned);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart

@@ -38,6 +38,9 @@ public:
     /// Makes each pair of edges that flanks the dark seam between two patches printed edge to edge one edge, on a chart
     /// of a scan that no definition or clips masked.
     void JoinSeams();
+    /// Makes each pair of edges that a soft scan shows of one edge between two patches one edge, on a chart of a scan
+    /// that no definition or clips masked.
+    void JoinSoftEdges();
     virtual int VerticalLineRecognition();
     virtual int HorizontalLineRecognition();
 

@@ -77,6 +77,7 @@ private:
     struct Expectation {
         double meanPatchSize = 0;
         double minPatchSize = 0;
+        double maxPatchSize = 0;
         double maxPatchInterval = 0;
         double maxGapSize = 0;
         double meanPatchInterval = 0;
@@ -93,8 +94,15 @@ private:
     bool FitForPatchSize();
     void CreateLineGroups();
 
+    /// A run of groups one patch apart: how many patches it holds, and of them how many span more than a patch (a
+    /// patch taken with a gap or a spacer beside it).
+    struct ContiguousRun {
+        unsigned length = 0;
+        unsigned oversized = 0;
+    };
+
     unsigned FindLongestContiguousPatches(LineGroup*& first, LineGroup*& end);
-    unsigned DetectContiguousPatches(LineGroup* first, LineGroup*& end, bool setFlags);
+    ContiguousRun DetectContiguousPatches(LineGroup* first, LineGroup*& end, bool setFlags);
     bool IsSinglePatchInterval(const LineGroup* low, const LineGroup* high) const;
     unsigned CountPatchesBetween(const LineGroup* low, const LineGroup* high) const;
     bool CheckGroupInterval(LineGroup* pLowGroup, LineGroup* pHighGroup) const;

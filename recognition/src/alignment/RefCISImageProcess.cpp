@@ -251,6 +251,11 @@ bool RefCisImageProcess::ReferenceIsGrey() const
     return referenceData_.chartType_ == kGrayTemplate;
 }
 
+bool RefCisImageProcess::VerticalScaleAtSearchEnd() const
+{
+    return ReferenceIsGrey() && imageProcessor_.scaleYAtSearchEnd_;
+}
+
 bool RefCisImageProcess::SetRefChartColorImage(const unsigned char* pixels, unsigned width, unsigned height)
 {
     constexpr unsigned char kEdgeThreshold = 13; // 5 % of a channel's range.

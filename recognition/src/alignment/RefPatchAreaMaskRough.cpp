@@ -147,9 +147,13 @@ int RefPatchAreaMask::DoRoughAlignmentRefToCISByTemplateMatching(ImageRect& rect
 
     scaleY = grid.ScaleOf(*best);
     angle = grid.AngleOf(*best);
+    const int scaleRun = *best / grid.AngleCount();
+    scaleYAtSearchEnd_ = scaleRun == 0 || scaleRun + 1 == grid.ScaleCount();
     const Match& match = matches[*best];
     ZR_LOG("MaxScore[id:%d score:%G Yscale:%G angle:%G shiftX:%d shiftY:%d]\n", *best, match.score, scaleY, angle,
            match.position.x, match.position.y);
+    if (scaleYAtSearchEnd_)
+        ZR_LOG("The vertical scale is at the end of the scales searched\n");
     PositionT<int> shift{};
     GetOriginalScaleFromReduced(rect, shift, {match.position.x, match.position.y}, angle, reduce);
     DeleteMarginToCisAndRefImages();

@@ -284,6 +284,11 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
         flags |= kPatchWidthMismatchError;
     if (!defined && (ZR::DifferInPatchSize(lists, ZR::Axis::Y) || ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y)))
         flags |= kPatchHeightMismatchError;
+    // Two parts of one print whose outer lines lie apart, where the print ends in one place, cannot both be right.
+    if (!defined && ZR::LaysOnePrintOnTwoLattices(scan, lists, ZR::Axis::X))
+        flags |= kPatchWidthDeviationError;
+    if (!defined && ZR::LaysOnePrintOnTwoLattices(scan, lists, ZR::Axis::Y))
+        flags |= kPatchHeightDeviationError;
     // Two separate patches a patch or more apart may have a paper-white one between them.
     if (!defined && ZR::MayHideAWhitePatch(lists, ZR::Axis::X))
         flags |= kPatchWidthDeviationError;

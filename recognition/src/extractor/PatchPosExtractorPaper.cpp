@@ -8,7 +8,10 @@
 #include "foundation/LargeImage.h"
 #include "foundation/Parameters.h"
 #include "foundation/Radians.h"
+#include "foundation/TempFile.h"
+#include "scan/DetectLineNoise.h"
 #include "scan/ImageSegmentation.h"
+#include "scan/PaperCutEdges.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -208,6 +211,18 @@ int PatchPosExtractor::GetPaperRect(ZR::tagChartPaper& paper) const
 {
     paper = PaperInScan();
     return SUCCESS;
+}
+
+CutPaper PatchPosExtractor::PaperFromItsCutEdges() const
+{
+    // The edges are read in the scan as handed over, its columns' gains evened out: the repair of dirt lines in the
+    // paper's margins takes the shadow along an upright side for one, and paints it over.
+    cv::Mat scan = rawImage_.empty() ? ZR::ReadTempImage(rawImageFile_) : rawImage_.clone();
+    if (scan.cols == static_cast<int>(rawCols_) && scan.rows == static_cast<int>(rawRows_))
+        DetectLineNoise().CalibrateCisImage(scan);
+    else
+        scan = wholeImage_; // its file is gone
+    return PaperFromCutEdges(scan, PaperInScan().PaperRect);
 }
 
 ZR::tagChartPaper PatchPosExtractor::PaperInScan() const

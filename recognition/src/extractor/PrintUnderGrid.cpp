@@ -61,6 +61,8 @@ constexpr double kRampStep = 0.75;
 /// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
 constexpr double kRampShare = 0.5;
 constexpr int kFewestRampWindows = 4;
+/// A grid of fewer windows holds ramp steps only where every one of its windows changes so.
+constexpr int kFewestWholeRampWindows = 3;
 /// A step across a patch's edge this strong, in grey levels, shows where the print ends.
 constexpr double kEdgeStep = 24;
 /// A patch whose printed edges put its middle this far from the grid's, in pixels (about 0.25 mm), is measured off
@@ -200,6 +202,9 @@ constexpr std::size_t kFewestPatchesLeftOut = 4;
 constexpr double kInLineShare = 0.25;
 /// Print this many levels darker than the paper is a patch's, light tints too; the paper's noise stays within it.
 constexpr int kFaintInk = 10;
+/// A chart's print spans its defined extent to within this, in pixels, where it is the chart defined: dot gain widens
+/// it by a pixel or two, and each outer edge is found to about a pixel.
+constexpr double kOutlineAgreement = 3;
 /// Patches of one print stand one pitch apart, to within this share of it.
 constexpr double kPitchReach = 0.15;
 /// The print is looked for in every so many pixels of every so many rows.
@@ -559,7 +564,8 @@ struct RampCount {
     {
         std::array<bool, 2> holds{};
         for (std::size_t axis = 0; axis < 2; ++axis)
-            holds[axis] = windows >= kFewestRampWindows && ramps[axis] >= kRampShare * windows;
+            holds[axis] = (windows >= kFewestRampWindows && ramps[axis] >= kRampShare * windows) ||
+                          (windows >= kFewestWholeRampWindows && ramps[axis] == windows);
         return holds;
     }
 };
@@ -1008,12 +1014,32 @@ bool EndsInANarrowMark(const cv::Mat& scan, const PatchList& list, const GreyGri
     return false;
 }
 
+/// True when all the cells of the line `index` across the axis but one hold windows of the paper's grey, two or more of
+/// them.
+bool IsPaperButOneCell(const cv::Mat& scan, const PatchList& list, Axis along, unsigned index)
+{
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    int bare = 0;
+    int printed = 0;
+    for (const Patch& patch : list.patches_) {
+        if ((along == Axis::X ? patch.column : patch.row) != index)
+            continue;
+        if (const auto window = MiddleOf(scan, list, patch))
+            ++(std::abs(window->grey - *paper) <= kBareDiff ? bare : printed);
+    }
+    return printed == 1 && bare >= kFewestOuterBare;
+}
+
 /// True when the patches of an outer line across the axis, on the side given by `sign`, show where the print ends in
 /// one place, and that place lies inside the grid's patch by more than twice kOffCentre: the outer patches are narrower
 /// than the others. Where neighbouring patches touch, the edge between them is often too faint to find, but the grid's
 /// lines between the inner patches follow it; the outer patch then reaches from that shared edge to the print's end,
 /// and its middle lies half the difference off. An end found beyond the grid's patch tells nothing, since a spacer
-/// printed along the outer line moves it outwards.
+/// printed along the outer line moves it outwards. A line of paper-white patches shows its end only where other print
+/// crosses it, as a strip target's start bar crosses every strip: where all its other cells are of the paper's grey,
+/// that one end tells.
 bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
 {
     const bool alongX = along == Axis::X;
@@ -1031,7 +1057,7 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
         if (const auto edge = EdgeFrom(scan, along, centre + sign * size / 4, size / 2, sign, band))
             reaches.push_back(sign * (*edge - centre));
     }
-    if (reaches.size() < kFewestEdgePatches)
+    if (reaches.size() < kFewestEdgePatches && (reaches.size() != 1 || !IsPaperButOneCell(scan, list, along, index)))
         return false;
     const double reach = MedianOf(reaches);
     // The grid's line may part from the print's edge by as much as a line that follows its patches, evenly along it.
@@ -1041,6 +1067,37 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     ZR_LOG("%s(axis:%u): line %u, %td of %zu outer edges agree on a middle %.1f px off\n", __func__,
            static_cast<unsigned>(along), index, agreeing, reaches.size(), offset);
     return offset < -kOffCentre && agreeing >= kAgreeingShare * static_cast<double>(reaches.size());
+}
+
+/// A patch of a line that shows solid print of another grey than the paper's: its middle along the axis and across
+/// it, the band across its middle half in which its edges are looked for, and the least step that they show.
+struct PrintedPatch {
+    double at = 0;
+    double across = 0;
+    cv::Range band;
+    double least = 0;
+    int grey = 0;
+};
+
+/// The patches of line `index` along the axis that show solid print of another grey than the paper's.
+std::vector<PrintedPatch> PrintedPatchesOfLine(const cv::Mat& scan, const PatchList& list, Axis along, unsigned index,
+                                               int paper)
+{
+    const bool alongX = along == Axis::X;
+    const double breadth = Extent(list.patchSize_, Other(along));
+    std::vector<PrintedPatch> printed;
+    for (const Patch& patch : list.patches_) {
+        if ((alongX ? patch.column : patch.row) != index)
+            continue;
+        const auto window = MiddleOf(scan, list, patch);
+        if (!window || !window->solid || std::abs(window->grey - paper) <= kBareDiff)
+            continue;
+        const double at = alongX ? patch.center.x : patch.center.y;
+        const double across = alongX ? patch.center.y : patch.center.x;
+        printed.push_back({at, across, cv::Range(cvRound(across - breadth / 4), cvRound(across + breadth / 4)),
+                           std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0), window->grey});
+    }
+    return printed;
 }
 
 /// True when the patches of an outer line across the axis, on the side given by `sign`, run on in their own grey
@@ -1062,16 +1119,7 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     std::vector<double> offsets; // of the printed middles from the grid's, outwards
-    for (const Patch& patch : list.patches_) {
-        if ((alongX ? patch.column : patch.row) != index)
-            continue;
-        const auto window = MiddleOf(scan, list, patch);
-        if (!window || !window->solid || std::abs(window->grey - paper) <= kBareDiff)
-            continue;
-        const double centre = alongX ? patch.center.x : patch.center.y;
-        const double middle = alongX ? patch.center.y : patch.center.x;
-        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-        const double least = std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0);
+    for (const auto& [centre, middle, band, least, grey] : PrintedPatchesOfLine(scan, list, along, index, paper)) {
         const auto end =
             EdgeFrom(scan, along, centre + sign * size / 4, size / 4 + kWidestOuterLine * size, sign, band, least);
         if (!end)
@@ -1079,8 +1127,8 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
         const double reach = sign * (*end - centre);
         const double beyond = reach - size / 2;
         if (beyond > kPastEdgeBlur &&
-            std::abs(BandMean(scan, along, centre + sign * size / 2, *end - sign * kPastEdgeBlur, band) -
-                     window->grey) > kSolidBand)
+            std::abs(BandMean(scan, along, centre + sign * size / 2, *end - sign * kPastEdgeBlur, band) - grey) >
+                kSolidBand)
             continue;
         if (const auto inner = EdgeFrom(scan, along, centre - sign * size / 4, size / 2, -sign, band, least))
             offsets.push_back((reach - sign * (centre - *inner)) / 2);
@@ -1647,6 +1695,13 @@ bool ShowsItsOwnEdges(const cv::Mat& scan, const PatchList& list, const Patch& p
 {
     const auto window = MiddleOf(scan, list, patch);
     return window && window->solid && window->grey < paper - kFaintInk;
+}
+
+/// Whether a valid patch lies on solid print within 10 levels of the `paper`: a patch of the paper's white.
+bool LiesOnPaperWhite(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper)
+{
+    const auto window = MiddleOf(scan, list, patch);
+    return window && window->solid && std::abs(window->grey - paper) <= kFaintInk;
 }
 
 /// The step that a patch's fainter edge takes at least: half the strength that other edges need, or a third of the
@@ -2275,8 +2330,10 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
             return false;
         shift = static_cast<unsigned>(whole);
     }
-    // The pitch that the cells between follow is best known from the part with more patches.
-    const bool isStrip = lines(one) == 1 && lines(other) == 1;
+    // The pitch that the cells between follow is best known from the part with more patches. A single line continues
+    // one line of the other part as a strip does: where the patches between print the paper's white, a strip of a
+    // target that is white but for a few patches is read as a grid above and lone patches below it, on its lattice.
+    const bool isStrip = lines(narrow) == 1;
     const double stripPitch = Coord((count(one) >= count(other) ? one : other).meanInterval_, along);
     int steps = 0;
     std::vector<cv::Point2d> ends;
@@ -2306,6 +2363,138 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         return false;
     ZR_LOG("%s(axis:%u): %d line(s) of %zu patches of the paper's grey %d between two charts\n", __func__,
            static_cast<unsigned>(along), steps - 1, ends.size(), *paper);
+    return true;
+}
+
+/// The unit vector along an axis of a list: along its rows for x, across them for y.
+cv::Point2d AxisOf(const PatchList& list, Axis along)
+{
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    return along == Axis::X ? row : cv::Point2d(-row.y, row.x);
+}
+
+/// The lattice on which two strips, each a single line along an axis, would lie side by side: the longer strip's pitch
+/// along the axis and its patches' breadth across it, which touching strips step by.
+struct StripLattice {
+    const PatchList* longer = nullptr;
+    const PatchList* shorter = nullptr;
+    cv::Point2d forward;  ///< The unit vector along the strips.
+    cv::Point2d sideways; ///< Across them.
+    double pitch = 0;
+    double breadth = 0;
+
+    /// The middle of the cell `ahead` pitches along and `aside` breadths across from `from`.
+    cv::Point2d CellFrom(cv::Point2d from, long ahead, long aside) const
+    {
+        return from + forward * (static_cast<double>(ahead) * pitch) +
+               sideways * (static_cast<double>(aside) * breadth);
+    }
+};
+
+/// The lattice of two strips, each a single line along the axis, whose patches agree in breadth and, where both show
+/// one, in pitch; none for other lists.
+std::optional<StripLattice> LatticeOfStrips(const PatchList& one, const PatchList& other, Axis along)
+{
+    const Axis across = Other(along);
+    const auto count = [along](const PatchList& list) { return Select(along, list.cols_, list.rows_); };
+    const auto lines = [across](const PatchList& list) { return Select(across, list.cols_, list.rows_); };
+    if (lines(one) != 1 || lines(other) != 1 || std::max(count(one), count(other)) < 2)
+        return std::nullopt;
+    StripLattice lattice;
+    lattice.longer = count(one) >= count(other) ? &one : &other;
+    lattice.shorter = lattice.longer == &one ? &other : &one;
+    lattice.pitch = Coord(lattice.longer->meanInterval_, along);
+    lattice.breadth = Extent(lattice.longer->patchSize_, across);
+    if (lattice.pitch <= 0 || !Agree(lattice.breadth, Extent(lattice.shorter->patchSize_, across)) ||
+        (count(*lattice.shorter) >= 2 && !Agree(lattice.pitch, Coord(lattice.shorter->meanInterval_, along))))
+        return std::nullopt;
+    lattice.forward = AxisOf(*lattice.longer, along);
+    lattice.sideways = AxisOf(*lattice.longer, across);
+    return lattice;
+}
+
+/// The two measured patches, one of each list, nearest to one another (the earliest pair of equally near ones): where
+/// the lists are strips, each ends there towards the other.
+std::optional<std::pair<const Patch*, const Patch*>> NearestMeasuredPatches(const PatchList& one,
+                                                                            const PatchList& other)
+{
+    const auto isMeasured = [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); };
+    std::optional<std::pair<const Patch*, const Patch*>> pair;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Patch& end : one.patches_) {
+        for (const Patch& start : other.patches_) {
+            const double distance =
+                isMeasured(end) && isMeasured(start)
+                    ? cv::norm(cv::Point2d(start.center.x - end.center.x, start.center.y - end.center.y))
+                    : std::numeric_limits<double>::infinity();
+            if (distance < nearest) {
+                nearest = distance;
+                pair.emplace(&end, &start);
+            }
+        }
+    }
+    return pair;
+}
+
+/// The whole numbers of pitches along and of breadths across the lattice by which `step` reaches, each to within
+/// kStripRunsOn; none where it reaches off the lattice.
+std::optional<std::pair<long, long>> StepsOnLattice(const StripLattice& lattice, cv::Point2d step)
+{
+    const long ahead = std::lround(step.dot(lattice.forward) / lattice.pitch);
+    const long aside = std::lround(step.dot(lattice.sideways) / lattice.breadth);
+    if (std::abs(step.dot(lattice.forward) - static_cast<double>(ahead) * lattice.pitch) > kStripRunsOn ||
+        std::abs(step.dot(lattice.sideways) - static_cast<double>(aside) * lattice.breadth) > kStripRunsOn)
+        return std::nullopt;
+    return std::pair(ahead, aside);
+}
+
+/// Whether every cell of the lattice's rectangle from the one at `from` to the one `ahead` pitches along and `aside`
+/// breadths across, but those two, holds a window of the `paper`'s grey.
+bool IsPaperBetweenCorners(const cv::Mat& scan, const StripLattice& lattice, cv::Point2d from, long ahead, long aside,
+                           int paper)
+{
+    for (long k = std::min(0L, ahead); k <= std::max(0L, ahead); ++k) {
+        for (long j = std::min(0L, aside); j <= std::max(0L, aside); ++j) {
+            if ((k == 0 && j == 0) || (k == ahead && j == aside))
+                continue;
+            Patch probe;
+            const cv::Point2d at = lattice.CellFrom(from, k, j);
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, *lattice.longer, probe);
+            if (!window || std::abs(window->grey - paper) > kBareDiff)
+                return false;
+        }
+    }
+    return true;
+}
+
+/// True when two strips, each a single line along the axis, lie side by side on one lattice: a patch of one lies a
+/// whole number of the longer strip's pitches along the axis, and of patch widths across it, from the nearest patch of
+/// the other, to within the reach of a measurement, and every other cell of the rectangle that those two patches span
+/// holds a window of the paper's grey. Strips of one target touch; where the patches between two that show print the
+/// paper's white, no edge bounds them, and each strip's patches are read as a chart of their own.
+bool AreStripsSideBySide(const cv::Mat& scan, const PatchList& one, const PatchList& other, Axis along)
+{
+    const auto lattice = LatticeOfStrips(one, other, along);
+    if (!lattice)
+        return false;
+    const auto nearest = NearestMeasuredPatches(*lattice->longer, *lattice->shorter);
+    if (!nearest)
+        return false;
+    const auto [from, to] = *nearest;
+    const cv::Point2d start(from->center.x, from->center.y);
+    const auto steps = StepsOnLattice(*lattice, cv::Point2d(to->center.x, to->center.y) - start);
+    // Strips in line, or level with one another, are parts of one grid along the one axis or the other, which
+    // `AreOneGridApart` judges.
+    if (!steps || steps->first == 0 || steps->second == 0)
+        return false;
+    const auto [ahead, aside] = *steps;
+    const auto paper = PaperGrey(scan, *lattice->longer);
+    if (!paper || !IsPaperBetweenCorners(scan, *lattice, start, ahead, aside, *paper))
+        return false;
+    ZR_LOG("%s(axis:%u): strips side by side on one lattice, %ld pitches along and %ld across, the cells between of "
+           "the paper's grey %d\n",
+           __func__, static_cast<unsigned>(along), ahead, aside, *paper);
     return true;
 }
 
@@ -3311,6 +3500,7 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
             const PatchList& other = isSetAside ? setAside[j - lists.size()] : lists[j];
             for (const Axis axis : kAxes) {
                 if (AreOneGridApart(scan, lists[i], other, axis) ||
+                    (!isSetAside && AreStripsSideBySide(scan, lists[i], other, axis)) ||
                     (isSetAside && RunsOnIntoSetAside(scan, lists[i], other, axis)))
                     return true;
             }
@@ -3335,6 +3525,85 @@ std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchLi
     ZR_LOG("%s: of %d windows of small lists %d change across x, %d across y\n", __func__, pooled.windows,
            pooled.ramps[0], pooled.ramps[1]);
     return pooled.Holds();
+}
+
+namespace {
+
+/// Where the print of a list ends beyond an outer line, and where that line's middle lies, as places along one axis.
+struct OuterEnd {
+    double end = 0;
+    double middle = 0;
+};
+
+/// Where the print of a list ends beyond its outer line on the side given by `sign` along the axis, and where that
+/// line's middle lies, both as places along `ahead`: the medians over the line's patches that show solid print of
+/// another grey than the paper's, each up to its first printed edge within a patch beyond its cell. Nothing where no
+/// patch shows it, or where the ends that they show do not agree.
+std::optional<OuterEnd> PrintEndBeyondOuterLine(const cv::Mat& scan, const PatchList& list, Axis along, int sign,
+                                                int paper, const cv::Point2d& ahead)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = Select(along, list.cols_, list.rows_);
+    const unsigned index = sign < 0 ? 0 : count - 1;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
+    if (count == 0 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return std::nullopt;
+    std::vector<double> ends;
+    std::vector<double> middles;
+    for (const PrintedPatch& patch : PrintedPatchesOfLine(scan, list, along, index, paper)) {
+        const auto end =
+            EdgeFrom(scan, along, patch.at + sign * size / 4, size / 4 + size, sign, patch.band, patch.least);
+        if (!end)
+            continue;
+        const auto place = [&](double at) {
+            return alongX ? cv::Point2d(at, patch.across) : cv::Point2d(patch.across, at);
+        };
+        ends.push_back(place(*end).dot(ahead));
+        middles.push_back(place(patch.at).dot(ahead));
+    }
+    if (ends.empty())
+        return std::nullopt;
+    const double end = MedianOf(ends);
+    if (!std::ranges::all_of(ends,
+                             [&](double other) { return std::abs(other - end) <= kEdgeAgreement + kLargestLean; }))
+        return std::nullopt;
+    return OuterEnd{end, MedianOf(middles)};
+}
+
+} // namespace
+
+bool LaysOnePrintOnTwoLattices(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (std::size_t j = i + 1; j < lists.size(); ++j) {
+            const PatchList& one = lists[i];
+            const PatchList& other = lists[j];
+            const unsigned count = Select(along, one.cols_, one.rows_);
+            if (count < 2 || count != Select(along, other.cols_, other.rows_) ||
+                !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along)))
+                continue;
+            const auto paper = PaperGrey(scan, one);
+            if (!paper)
+                continue;
+            const PatchList& larger = one.patches_.size() >= other.patches_.size() ? one : other;
+            const cv::Point2d ahead = AxisOf(larger, along);
+            for (const int sign : {-1, +1}) {
+                const auto end = PrintEndBeyondOuterLine(scan, one, along, sign, *paper, ahead);
+                const auto otherEnd = PrintEndBeyondOuterLine(scan, other, along, sign, *paper, ahead);
+                if (!end || !otherEnd || std::abs(end->end - otherEnd->end) > kEdgeAgreement + kLargestLean)
+                    continue;
+                const double apart = std::abs(end->middle - otherEnd->middle);
+                ZR_LOG("%s(axis:%u): two charts' print ends in one place, %+d, their outer lines %.1f px apart\n",
+                       __func__, static_cast<unsigned>(along), sign, apart);
+                if (apart > kPatchOffCentre)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
@@ -4357,23 +4626,102 @@ std::optional<OffsetPlane> FitOffsets(const std::vector<ShownOffset>& offsets)
     return fitted;
 }
 
+/// Whether the paper lies beyond a patch along an axis on one side, so that its outer edge there shows where the print
+/// ends; and whether that edge counts outward of the patch's cell too.
+struct OpenSide {
+    bool paper = false;
+    bool outward = false;
+};
+
 /// How far a patch's fainter edges along an axis put its middle from the list's: both edges, where they lie `printed`
 /// apart; else, where the paper lies beyond its low (high) side, that edge alone, half the printed size from its
-/// middle, where that edge lies inside the patch's cell. Beyond the outer patches lies the paper, and beyond a patch
-/// beside a line of paper-white ones as well, so their outer edges show where the print ends, where gapless patches of
-/// one grey, or of a ramp, show no edges between them; an outer edge beyond the cell's end tells nothing alone, as a
-/// caption or a title printed against the patch ends there. Both edges found at another width tell nothing either:
-/// other print lies against the patch.
-std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, bool paperBelow, bool paperAbove)
+/// middle, where that edge lies inside the patch's cell, or outward of it where `outward` is set there. Beyond the
+/// outer patches lies the paper, and beyond a patch beside a line of paper-white ones as well, so their outer edges
+/// show where the print ends, where gapless patches of one grey, or of a ramp, show no edges between them; an outer
+/// edge beyond the cell's end tells nothing alone, as a caption or a title printed against the patch ends there, but
+/// for a print that spans the defined chart. Both edges found at another width tell nothing either: other print lies
+/// against the patch.
+std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, OpenSide below, OpenSide above)
 {
     if (edges.low && edges.high)
         return FainterOffset(edges, printed);
-    // Only an outer edge inside the cell's end counts: the middle that it gives lies inward.
-    if (const auto offset = paperBelow ? OuterEdgeOffset(edges, printed, true) : std::nullopt; offset && *offset > 0)
+    // Unless told otherwise, only an outer edge inside the cell's end counts: the middle that it gives lies inward.
+    if (const auto offset = below.paper ? OuterEdgeOffset(edges, printed, true) : std::nullopt;
+        offset && (below.outward || *offset > 0))
         return offset;
-    if (const auto offset = paperAbove ? OuterEdgeOffset(edges, printed, false) : std::nullopt; offset && *offset < 0)
+    if (const auto offset = above.paper ? OuterEdgeOffset(edges, printed, false) : std::nullopt;
+        offset && (above.outward || *offset < 0))
         return offset;
     return std::nullopt;
+}
+
+/// The chart's extent along the axis as its print shows it: from the outer edge of its first line to that of its last,
+/// each found as FainterEdgesOf finds it, in the lines across whose end patches show their own; the median over those
+/// lines, nothing where none shows both ends.
+std::optional<double> PrintedExtent(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const cv::Point2d axis = AxisOf(list, along);
+    const auto at = [&](unsigned line, unsigned index) -> const Patch* {
+        const Patch* patch = alongX ? list.GetPatch(line, index, true) : list.GetPatch(index, line, true);
+        return patch && !patch->HasFlag(PatchFlag::kDeleted) && ShowsItsOwnEdges(scan, list, *patch, paper) ? patch
+                                                                                                            : nullptr;
+    };
+    // A point of the edge found along the axis through the patch's middle.
+    const auto pointOf = [&](const Patch& patch, double edge) {
+        return alongX ? cv::Point2d(edge, patch.center.y) : cv::Point2d(patch.center.x, edge);
+    };
+    std::vector<double> extents;
+    for (unsigned line = 0; count > 0 && line < lines; ++line) {
+        const Patch* first = at(line, 0);
+        const Patch* last = at(line, count - 1);
+        if (!first || !last)
+            continue;
+        const auto low = FainterEdgesOf(scan, list, *first, along, paper).low;
+        const auto high = FainterEdgesOf(scan, list, *last, along, paper).high;
+        if (low && high)
+            extents.push_back((pointOf(*last, *high) - pointOf(*first, *low)).dot(axis));
+    }
+    if (extents.empty())
+        return std::nullopt;
+    return MedianOf(extents);
+}
+
+/// The defined chart's extent along the axis: from the low end of its first line's cells to the high end of its last.
+std::optional<double> DefinedExtent(const PatchList& defined, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? defined.cols_ : defined.rows_;
+    const cv::Point2d axis = AxisOf(defined, along);
+    std::array<double, 2> sums{};
+    std::array<int, 2> counted{};
+    for (const Patch& patch : defined.patches_) {
+        const unsigned index = alongX ? patch.column : patch.row;
+        if (!patch.IsValid() || (index != 0 && index + 1 != count))
+            continue;
+        const std::size_t end = index == 0 ? 0 : 1;
+        sums[end] += cv::Point2d(patch.center.x, patch.center.y).dot(axis);
+        ++counted[end];
+    }
+    if (count < 2 || counted[0] == 0 || counted[1] == 0)
+        return std::nullopt;
+    return sums[1] / counted[1] - sums[0] / counted[0] + Extent(defined.patchSize_, along);
+}
+
+/// Whether the chart's print spans the defined extent along the axis, to within kOutlineAgreement: then nothing else
+/// is printed against its outer lines, and their outer edges show where the chart ends, outward of their cells too.
+bool PrintSpansTheDefinedExtent(const cv::Mat& scan, const PatchList& list, const PatchList& defined, Axis along,
+                                int paper)
+{
+    const auto printed = PrintedExtent(scan, list, along, paper);
+    const auto wanted = DefinedExtent(defined, along);
+    if (!printed || !wanted)
+        return false;
+    ZR_LOG("%s(axis:%u): the print spans %.1f px, the definition %.1f px\n", __func__, static_cast<unsigned>(along),
+           *printed, *wanted);
+    return std::abs(*printed - *wanted) <= kOutlineAgreement;
 }
 
 /// Whether the paper lies beyond a patch along the axis, on its low (`sign` -1) or high side: it is the list's first
@@ -4387,10 +4735,7 @@ bool PaperLiesBeyond(const cv::Mat& scan, const PatchList& list, const Patch& pa
         return true;
     const unsigned next = sign < 0 ? at - 1 : at + 1;
     const Patch* neighbour = alongX ? list.GetPatch(patch.row, next, true) : list.GetPatch(next, patch.column, true);
-    if (!neighbour || neighbour->HasFlag(PatchFlag::kDeleted))
-        return false;
-    const auto window = MiddleOf(scan, list, *neighbour);
-    return window && window->solid && std::abs(window->grey - paper) <= kFaintInk;
+    return neighbour && LiesOnPaperWhite(scan, list, *neighbour, paper);
 }
 
 /// Gives a plane fitted without one of its terms that term, keeping its value at the middle of its places.
@@ -4402,7 +4747,7 @@ void AddTerm(OffsetPlane& fitted, int term, double slope)
 
 } // namespace
 
-std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
+std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list, const PatchList* defined)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0 ||
         list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
@@ -4433,13 +4778,17 @@ std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const Patch
     for (const Axis axis : kAxes) {
         const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, axis, false);
         const double printed = FainterPrintedSize(scan, list, axis, *paper, shown);
+        const bool outlined = defined && PrintSpansTheDefinedExtent(scan, list, *defined, axis, *paper);
+        const unsigned count = axis == Axis::X ? list.cols_ : list.rows_;
         std::vector<ShownOffset> offsets;
         for (const Patch& patch : list.patches_) {
             if (!valid(patch) || !ShowsItsOwnEdges(scan, list, patch, *paper))
                 continue;
+            const unsigned index = axis == Axis::X ? patch.column : patch.row;
+            const OpenSide below{PaperLiesBeyond(scan, list, patch, axis, -1, *paper), outlined && index == 0};
+            const OpenSide above{PaperLiesBeyond(scan, list, patch, axis, +1, *paper), outlined && index + 1 == count};
             const ShownEdges edges = FainterEdgesOf(scan, list, patch, axis, *paper);
-            if (const auto offset = ShownOffsetOf(edges, printed, PaperLiesBeyond(scan, list, patch, axis, -1, *paper),
-                                                  PaperLiesBeyond(scan, list, patch, axis, +1, *paper)))
+            if (const auto offset = ShownOffsetOf(edges, printed, below, above))
                 offsets.push_back({placeOf(patch), *offset, patch.column, patch.row});
         }
         const auto index = static_cast<std::size_t>(axis == Axis::X ? 0 : 1);
@@ -4472,7 +4821,7 @@ std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const Patch
     return largest > kPatchOffCentre ? std::optional(farther) : std::nullopt;
 }
 
-bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined)
+bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
@@ -4483,20 +4832,34 @@ bool ShowsTheDefinedSize(const cv::Mat& scan, const PatchList& aligned, const Pa
         const double size = Extent(aligned.patchSize_, along);
         const double wanted = Extent(defined.patchSize_, along);
         const double breadth = Extent(aligned.patchSize_, Other(along));
-        if (std::abs(size - wanted) <= kPrintedSizeSearch || wanted < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        if (wanted < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
             continue;
+        // Where the alignment kept the defined size, the print may still show its own: the match's scales stop short
+        // of it, and a line of paper-white patches lets it settle about the lines that show print.
+        const bool scaled = std::abs(size - wanted) > kPrintedSizeSearch;
+        std::vector<double> widths;
         for (const Patch& patch : aligned.patches_) {
             if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
                 !ShowsItsOwnEdges(scan, aligned, patch, *paper))
                 continue;
             // Looked for about the defined size: at the aligned one, the search may end short of an edge.
             const ShownEdges edges = FainterEdgesOf(scan, aligned, patch, along, *paper, wanted);
-            if (FainterOffset(edges, wanted)) {
+            if (scaled && FainterOffset(edges, wanted)) {
                 ZR_LOG(
                     "%s(axis:%u): a patch shows %.1f px between its edges, the aligned size %.1f, the defined %.1f\n",
                     __func__, static_cast<unsigned>(along), *edges.high - *edges.low, size, wanted);
                 return true;
             }
+            if (edges.low && edges.high)
+                widths.push_back(*edges.high - *edges.low);
+        }
+        // A print of another size than defined, whose line of paper-white patches let the alignment scale it further,
+        // shows its own size, neither the defined nor the aligned one.
+        if (const auto width = OneWidth(widths); width && std::abs(*width - size) > kPrintedSizeSearch) {
+            ZR_LOG(
+                "%s(axis:%u): the patches show %.1f px between their edges, the aligned size %.1f, the defined %.1f\n",
+                __func__, static_cast<unsigned>(along), *width, size, wanted);
+            return true;
         }
     }
     return false;
@@ -4520,6 +4883,40 @@ bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list)
     ZR_LOG("%s: none of %d patches is more than %d levels darker than the paper's %d\n", __func__, faint, kFaintInk,
            *paper);
     return faint > 0;
+}
+
+bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis along)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    // The list's rows lie along the scan's x, unless the chart is turned a quarter.
+    const bool rowsAlongX = std::abs(list.direction_.x) >= std::abs(list.direction_.y);
+    const bool byColumn = (along == Axis::X) == rowsAlongX;
+    const unsigned count = byColumn ? list.cols_ : list.rows_;
+    if (count < 2)
+        return false;
+    const auto isPaperWhite = [&](unsigned line) {
+        bool any = false;
+        for (const Patch& patch : list.patches_) {
+            if ((byColumn ? patch.column : patch.row) != line || !patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                continue;
+            if (!LiesOnPaperWhite(scan, list, patch, *paper))
+                return false;
+            any = true;
+        }
+        return any;
+    };
+    for (const unsigned line : {0U, count - 1}) {
+        if (isPaperWhite(line)) {
+            ZR_LOG("%s(axis:%u): outer line %u lies on the paper's white, %d\n", __func__, static_cast<unsigned>(along),
+                   line, *paper);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
@@ -4642,6 +5039,52 @@ namespace {
 /// that took a light patch's own width for the pitch of a chart of two, beside a paper-white patch, strays by 9 %.
 constexpr double kAlignedPitchShare = 0.03;
 
+/// The most that one interval between neighbours of a line strays from the aligned definition's, once the line's
+/// intervals are scaled to the aligned ones, in pixels: a line's outer cell bounded by the outline of the masked scan
+/// and a neighbour's edge, beside a paper-white patch that shows none, comes out a gap short.
+std::optional<double> LargestIntervalStray(const PatchList& list, const PatchList& defined, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    std::optional<double> largest;
+    for (unsigned line = 0; line < lines; ++line) {
+        const std::vector<const Patch*> read = PatchesOfLine(list, along, line);
+        const std::vector<const Patch*> laid = PatchesOfLine(defined, along, line);
+        const auto length = [](const Patch* a, const Patch* b) {
+            return std::hypot(b->center.x - a->center.x, b->center.y - a->center.y);
+        };
+        std::vector<std::pair<double, double>> intervals; // read, laid
+        for (unsigned index = 0; index + 1 < count; ++index) {
+            if (read[index] && read[index + 1] && laid[index] && laid[index + 1])
+                intervals.emplace_back(length(read[index], read[index + 1]), length(laid[index], laid[index + 1]));
+        }
+        if (intervals.size() < kFewestAgreeingPatches)
+            continue;
+        // The chart may be read turned a half about the definition: the aligned intervals are taken either way.
+        double stray = std::numeric_limits<double>::max();
+        for (const bool reversed : {false, true}) {
+            std::vector<double> ratios;
+            for (std::size_t k = 0; k < intervals.size(); ++k) {
+                const double laidLength = intervals[reversed ? intervals.size() - 1 - k : k].second;
+                if (laidLength > 0)
+                    ratios.push_back(intervals[k].first / laidLength);
+            }
+            if (ratios.size() != intervals.size())
+                continue;
+            const double scale = MedianOf(ratios);
+            double worst = 0;
+            for (std::size_t k = 0; k < intervals.size(); ++k)
+                worst = std::max(worst, std::abs(intervals[k].first -
+                                                 scale * intervals[reversed ? intervals.size() - 1 - k : k].second));
+            stray = std::min(stray, worst);
+        }
+        if (stray < std::numeric_limits<double>::max())
+            largest = std::max(largest.value_or(0), stray);
+    }
+    return largest;
+}
+
 /// The lists' indices ordered by rows and columns.
 std::vector<std::size_t> ByRowsAndColumns(const std::vector<PatchList>& lists)
 {
@@ -4678,6 +5121,14 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
                    static_cast<int>(axis), read[k], pitch, alignedPitch, share * 100);
             if (std::abs(share) > kAlignedPitchShare)
                 flags |= axis == Axis::X ? kPatchWidthMismatchError : kPatchHeightMismatchError;
+            if (const auto stray = LargestIntervalStray(list, defined, axis)) {
+                ZR_LOG("%s(axis:%d): an interval of list %zu strays by %.2f px from the aligned definition's\n",
+                       __func__, static_cast<int>(axis), read[k], *stray);
+                // Its lines lie beside their print, as a grid's over narrow gaps may before it is laid on its
+                // print's lattice.
+                if (*stray > kLargestPitchStray)
+                    flags |= axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+            }
         }
     }
     return flags;

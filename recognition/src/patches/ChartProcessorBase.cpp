@@ -161,6 +161,7 @@ int ChartProcessorBase::LineRecognition()
     houghH_.DetectHorizontalLines(edgeImageH_, kUpright, houghBinsH_);
     houghV_.DetectVerticalLines(edgeImageV_, kUpright, houghBinsV_);
     JoinSeams();
+    JoinSoftEdges();
     patchMetrics_ = MeasurePatches(*this);
 
     const int result = VerticalLineRecognition();
@@ -179,10 +180,51 @@ void ChartProcessorBase::JoinSeams()
     // show as one edge, a little off its middle. Where a few seams show as pairs among many such edges, the pairs
     // alone would set the gap of that direction; that is left to the checks of the grid.
     const auto isMixed = [](const ZR::Seams& seams) { return seams.plain > 0 && !seams.PartMostNeighbours(); };
-    if ((!seamsV.PartMostNeighbours() && !seamsH.PartMostNeighbours()) || isMixed(seamsV) || isMixed(seamsH))
+    if (!seamsV.PartMostNeighbours() && !seamsH.PartMostNeighbours())
         return;
-    houghBinsV_ = ZR::JoinSeamEdges(houghBinsV_, seamsV);
-    houghBinsH_ = ZR::JoinSeamEdges(houghBinsH_, seamsH);
+    if (!isMixed(seamsV) && !isMixed(seamsH)) {
+        // A seam is joined at the scan's darkest line where the line search took one of its flanks amiss, unless the
+        // other direction keeps pairs that would set its gap: those are left to the checks of the grid, which the
+        // edges joined midway meet too.
+        const auto keepsPairs = [](const ZR::Seams& seams) { return seams.plain == 0 && seams.ShowAny(); };
+        houghBinsV_ = ZR::JoinSeamEdges(houghBinsV_, seamsV, !keepsPairs(seamsH));
+        houghBinsH_ = ZR::JoinSeamEdges(houghBinsH_, seamsH, !keepsPairs(seamsV));
+        return;
+    }
+    // Where one direction is mixed, the other's plain seams, left as pairs, would still set its gap and lay its outer
+    // patches up to half a seam's span off their print. They are joined where every pair's flanks run parallel: an
+    // edge joined from a flank found askew leans its line, and the checks that refuse such a chart unjoined pass it.
+    if (seamsV.PartMostNeighbours() && seamsV.FlanksRunParallel())
+        houghBinsV_ = ZR::JoinSeamEdges(houghBinsV_, seamsV, false);
+    if (seamsH.PartMostNeighbours() && seamsH.FlanksRunParallel())
+        houghBinsH_ = ZR::JoinSeamEdges(houghBinsH_, seamsH, false);
+}
+
+void ChartProcessorBase::JoinSoftEdges()
+{
+    // As with seams, a chart cut from a masked scan is left to the checks of its own.
+    if (pChartImage_->edited_ || houghBinsV_.empty() || houghBinsH_.empty())
+        return;
+    const Lines linesV = ToLines(*this, Axis::X, houghBinsV_);
+    const Lines linesH = ToLines(*this, Axis::Y, houghBinsH_);
+    // Read as a narrow gap, such a pair would set the gap of the whole direction and lay its patches off their print.
+    const ZR::Seams bandsV = ZR::FindSeams(linesV, pChartImage_->image_, Axis::X);
+    const ZR::Seams bandsH = ZR::FindSeams(linesH, pChartImage_->image_, Axis::Y);
+    // On a chart whose inks overlap, a pair may flank a faint seam; those are joined, or left to the checks of the
+    // grid, by the seams alone.
+    if (bandsV.ShowAny() || bandsH.ShowAny())
+        return;
+    // A line square to lines of slope s has slope -s, in the other axis's terms.
+    const auto squareTo = [](const Lines& lines) {
+        std::vector<double> slopes;
+        for (const LineEquation& line : lines)
+            slopes.push_back(line.slope);
+        std::ranges::nth_element(slopes, slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() / 2));
+        return -slopes[slopes.size() / 2];
+    };
+    const cv::Mat& image = pChartImage_->image_;
+    houghBinsV_ = ZR::JoinSoftEdgePairs(houghBinsV_, linesV, bandsV, squareTo(linesH), image.rows);
+    houghBinsH_ = ZR::JoinSoftEdgePairs(houghBinsH_, linesH, bandsH, squareTo(linesV), image.cols);
 }
 
 int ChartProcessorBase::VerticalLineRecognition()

@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +88,82 @@ std::optional<Axis> SplitAcross(const cv::Mat& image, RectL rect, int margin)
                static_cast<unsigned>(axis), firstMean, secondMean, firstShare, secondShare);
         if (firstShare >= kSplitShare && secondShare >= kSplitShare)
             return axis;
+    }
+    return std::nullopt;
+}
+
+/// A window whose outer quarter along one side and half at the other side are each one solid grey, this far apart,
+/// holds a printed edge a quarter in or more.
+constexpr int kLeastSideContrast = 12;
+constexpr int kSideParts = 4;
+
+/// The sums of a window's pixels down each of its columns and along each of its rows, in one pass over it.
+struct LineSums {
+    std::vector<int> columns;
+    std::vector<int> rows;
+};
+
+LineSums SumsOf(const cv::Mat& window)
+{
+    LineSums sums{std::vector<int>(static_cast<std::size_t>(window.cols)),
+                  std::vector<int>(static_cast<std::size_t>(window.rows))};
+    for (int y = 0; y < window.rows; ++y) {
+        const unsigned char* const pixels = window.ptr<unsigned char>(y);
+        int row = 0;
+        for (int x = 0; x < window.cols; ++x) {
+            sums.columns[static_cast<std::size_t>(x)] += pixels[x];
+            row += pixels[x];
+        }
+        sums.rows[static_cast<std::size_t>(y)] = row;
+    }
+    return sums;
+}
+
+/// The axis along which the rectangle less its margin holds, along one whole side, a band of a solid grey of its own
+/// beside the solid grey of the rest, one of them the paper's `paper`: the grid's cell runs past a patch's edge onto
+/// the paper (a patch and a mark beside it taken for one grid at half their pitch), and the head would measure the
+/// patch off its middle, or the paper beside it. A band of print that is not the paper's may be a large character.
+std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, double paper)
+{
+    rect = {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
+    if (rect.left > rect.right || rect.top > rect.bottom || !rect.Intersect({0, 0, image.cols - 1, image.rows - 1}))
+        return std::nullopt;
+    const cv::Mat window = image(rect.GetCvRect());
+    // Every part's mean comes from the window's line sums, read in one pass, where a mean of each part would read its
+    // pixels again; it is taken as cv::mean takes it, the sum times the reciprocal of the count.
+    const LineSums sums = SumsOf(window);
+    for (const Axis axis : {Axis::X, Axis::Y}) {
+        const int length = axis == Axis::X ? window.cols : window.rows;
+        const int band = length / kSideParts;
+        const int half = length / 2;
+        if (band < 1)
+            continue;
+        const auto part = [&](int from, int to) {
+            return axis == Axis::X ? window.colRange(from, to) : window.rowRange(from, to);
+        };
+        const std::vector<int>& sum = axis == Axis::X ? sums.columns : sums.rows;
+        const int breadth = axis == Axis::X ? window.rows : window.cols;
+        const auto meanOf = [&](int from, int to) {
+            const auto total = std::accumulate(sum.begin() + from, sum.begin() + to, std::int64_t{0});
+            return static_cast<double>(total) * (1.0 / static_cast<double>((to - from) * breadth));
+        };
+        for (const bool atStart : {true, false}) {
+            const cv::Mat side = atStart ? part(0, band) : part(length - band, length);
+            const cv::Mat rest = atStart ? part(length - half, length) : part(0, half);
+            const double sideMean = atStart ? meanOf(0, band) : meanOf(length - band, length);
+            const double restMean = atStart ? meanOf(length - half, length) : meanOf(0, half);
+            const bool besidePaper = std::min(std::abs(sideMean - paper), std::abs(restMean - paper)) <= kBareDiff;
+            if (std::abs(sideMean - restMean) < kLeastSideContrast || !besidePaper)
+                continue;
+            const double middle = (sideMean + restMean) / 2;
+            const double sideShare = ShareOnItsSide(side, sideMean, middle);
+            const double restShare = ShareOnItsSide(rest, restMean, middle);
+            ZR_LOG("EdgeAlongSide(axis:%u start:%d): side of grey %.1f, rest %.1f, %.2f and %.2f on their side, paper "
+                   "%.0f\n",
+                   static_cast<unsigned>(axis), atStart, sideMean, restMean, sideShare, restShare, paper);
+            if (sideShare >= kSplitShare && restShare >= kSplitShare)
+                return axis;
+        }
     }
     return std::nullopt;
 }
@@ -497,6 +576,130 @@ bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart
     return true;
 }
 
+/// A box holds print, a letter's strokes say, where this share of it is print on the paper; the scanner's noise darkens
+/// far fewer pixels so much.
+constexpr double kLeastPrintShare = 0.02;
+
+/// A line of text runs across several cells; a mark beside one cell of a line of a single patch is none.
+constexpr std::size_t kFewestTextCells = 3;
+
+/// Gaps narrower than this, in pixels, may be the seams between patches without gaps, which on a soft scan read as gaps
+/// of up to 10 px; between cells along a line, print beside so narrow a gap blurs into it.
+constexpr double kLeastTextGap = 1.0 * ZR::kPixelsPerMm;
+
+/// How far, in pixels, the blur of print ends its darkening by kPrintContrast or more beyond its edge on a soft scan.
+constexpr int kPrintBlur = 3;
+
+/// A line of text runs on across the gaps between its cells: print lies in this many of them at least, and in half of
+/// those between two cells that hold print.
+constexpr std::size_t kFewestTextGaps = 2;
+
+/// The box less a rim of `rim` pixels.
+RectL Inset(const RectL& box, int rim)
+{
+    return {box.left + rim, box.top + rim, box.right - rim, box.bottom - rim};
+}
+
+/// Whether print on the paper of grey `paper` covers kLeastPrintShare of the box; off the image there is none.
+bool HoldsPrint(const cv::Mat& image, RectL box, int paper)
+{
+    if (box.left > box.right || box.top > box.bottom || !box.Intersect({0, 0, image.cols - 1, image.rows - 1}))
+        return false;
+    const cv::Mat window = image(box.GetCvRect());
+    cv::Mat print;
+    cv::compare(window, paper - kPrintContrast, print, cv::CMP_LT);
+    return cv::countNonZero(print) >= kLeastPrintShare * static_cast<double>(window.total());
+}
+
+/// The gap between two neighbouring cells of a line across the axis (a row along y), clear of the blur of print within
+/// either cell, and within both cells' breadth less their rim; nothing where the cells stand closer than kLeastTextGap.
+std::optional<RectL> GapBetween(const ZR::Patch& one, const ZR::Patch& next, Axis axis)
+{
+    const RectL a = one.rect.BoundingBox();
+    const RectL b = next.rect.BoundingBox();
+    const Axis along = ZR::Other(axis);
+    const RectL& first = Select(along, a.left, a.top) <= Select(along, b.left, b.top) ? a : b;
+    const RectL& second = &first == &a ? b : a;
+    const int from = Select(along, first.right, first.bottom) + 1;
+    const int to = Select(along, second.left, second.top) - 1;
+    if (to - from + 1 < kLeastTextGap)
+        return std::nullopt;
+    const int low = std::max(Select(axis, a.left, a.top), Select(axis, b.left, b.top)) + kPatchInsideMargin;
+    const int high = std::min(Select(axis, a.right, a.bottom), Select(axis, b.right, b.bottom)) - kPatchInsideMargin;
+    return along == Axis::X ? RectL{from + kPrintBlur, low, to - kPrintBlur, high}
+                            : RectL{low, from + kPrintBlur, high, to - kPrintBlur};
+}
+
+/// Of the neighbouring cells along the line, both of which hold print, how many pairs are parted by a gap wide enough
+/// to tell (first) and how many of those gaps hold print too (second).
+std::pair<std::size_t, std::size_t> PrintAcrossGaps(const cv::Mat& image, const std::vector<ZR::Patch*>& cells,
+                                                    const std::vector<bool>& printed, Axis axis, int paper)
+{
+    const auto indexAlong = [axis](const ZR::Patch* patch) {
+        return static_cast<int>(Select(axis, patch->row, patch->column));
+    };
+    std::vector<std::size_t> order(cells.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, {}, [&](std::size_t k) { return indexAlong(cells[k]); });
+    std::size_t told = 0;
+    std::size_t crossed = 0;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const std::size_t one = order[k - 1];
+        const std::size_t next = order[k];
+        if (indexAlong(cells[next]) != indexAlong(cells[one]) + 1 || !printed[one] || !printed[next])
+            continue;
+        const auto gap = GapBetween(*cells[one], *cells[next], axis);
+        if (!gap)
+            continue;
+        ++told;
+        crossed += HoldsPrint(image, *gap, paper) ? 1 : 0;
+    }
+    return {told, crossed};
+}
+
+/// Leaves out the outer line at one end of the grid, whose patches lie `gap` pixels apart, where its cells all have the
+/// grey of the paper a pitch beyond it, as bare cells do, half of them or more hold print on it, and that print runs on
+/// across the gaps between them: a title printed about a pitch from the print, whose letters' edges the grid took for
+/// a line of patches. A printed patch is solid in its cell, its own grey covering it whatever is printed on it; a line
+/// of paper-white patches holds no print, or numbers that each stay within their patch, clear of the gaps.
+bool LeavesOutOuterLineOfText(ZR::PatchList& list, Axis axis, bool fromStart, double gap, const cv::Mat& image)
+{
+    const std::vector<int> lines = KeptLines(list, axis, fromStart);
+    // Without a gap between the print's patches, the line between the text and the first printed line is the edge of
+    // both, which the letters pull off the patches' side: that line's patches would be measured off their middles.
+    if (lines.size() < 3 || gap < kLeastTextGap)
+        return false;
+    const double pitch = ZR::Coord(list.meanInterval_, axis);
+    const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
+    if (outer.size() < kFewestTextCells)
+        return false;
+    const auto paper = OneGreyBeyond(image, outer, axis, ZR::RoundToInt((fromStart ? -1.0 : 1.0) * pitch));
+    if (!paper)
+        return false;
+    std::vector<bool> printed;
+    for (const ZR::Patch* patch : outer) {
+        const RectL box = patch->rect.BoundingBox();
+        const auto grey = DominantGrey(image, box);
+        if (!grey || std::abs(static_cast<int>(*grey) - *paper) > kBareDiff)
+            return false;
+        printed.push_back(HoldsPrint(image, Inset(box, kPatchInsideMargin), *paper));
+    }
+    const auto printedCells = static_cast<std::size_t>(std::ranges::count(printed, true));
+    const auto [told, crossed] = PrintAcrossGaps(image, outer, printed, axis, *paper);
+    ZR_LOG("%s(axis:%d fromStart:%d): line %d on paper %d, %d of %d cells hold print, %d of %d gaps between them\n",
+           __func__, static_cast<int>(axis), static_cast<int>(fromStart), lines.front(), *paper,
+           static_cast<int>(printedCells), static_cast<int>(outer.size()), static_cast<int>(crossed),
+           static_cast<int>(told));
+    if (2 * printedCells < outer.size() || crossed < kFewestTextGaps || 2 * crossed < told)
+        return false;
+    for (ZR::Patch* patch : outer)
+        patch->flags |= ZR::PatchFlag::kDeleted;
+    list.confidenceFlags_ |= ZR::ConfidenceFlag::kOuterWhiteDeletedWarning;
+    ZR_LOG(axis == Axis::X ? "Col %d of text marked as DELETED\n" : "Row %d of text marked as DELETED\n",
+           lines.front());
+    return true;
+}
+
 /// A bar at a spacer's place beyond a cell of paper past the outer line, as offsets outwards from its patches' centres.
 struct BarBeyondACell {
     int paper;       ///< The cell's grey.
@@ -681,6 +884,16 @@ int ChartProcessorBase::DeleteOuterPaperPatches()
             LeavesOutBareLinesBeyondABar(patchList_, axis, fromStart, pCisImage_->image_);
     }
 
+    // Lines found on the edges of a title's letters. Separate patches stand apart by more than a gap's width, which
+    // only the gaps of patches side by side are measured by.
+    for (const Axis axis : {Axis::Y, Axis::X}) {
+        const double gap = pChartImage_->type_ == ZR::ChartType::kIsolation
+                               ? std::numeric_limits<double>::infinity()
+                               : Select(axis, patchMetrics_.gapWidth, patchMetrics_.gapHeight) * ZR::kPixelsPerMm;
+        for (const bool fromStart : {true, false})
+            LeavesOutOuterLineOfText(patchList_, axis, fromStart, gap, pCisImage_->image_);
+    }
+
     // An outer line of bare paper that edges bound was not left out, and would be measured.
     if (KeepsBareOuterLine(patchList_, Axis::X, pCisImage_->image_) ||
         KeepsBareOuterLine(patchList_, Axis::Y, pCisImage_->image_))
@@ -824,8 +1037,19 @@ bool ChartProcessorBase::EvaluateOutmostPatchConfidence()
     ZR_LOG("kPatchInsideMargin: %d\n", kPatchInsideMargin);
     ZR::PatchList& list = pChartImage_->patchList_;
     bool doubtful = false;
+    const auto paper = RimGrey(pChartImage_->image_);
     for (ZR::Patch& patch : list.patches_) {
         EvaluatePatchConfidence(patch);
+        // The paper along a whole side of the window, beside a patch's solid grey, is the patch's edge a quarter in
+        // or more, which no character printed on a patch gives: the cell lies across that edge.
+        const auto axis = paper
+                              ? EdgeAlongSide(pCisImage_->image_, patch.rect.BoundingBox(), kPatchInsideMargin, *paper)
+                              : std::nullopt;
+        if (axis) {
+            ZR_LOG("Patch[%u %u]: a printed edge along its side\n", patch.row, patch.column);
+            list.confidenceFlags_ |= *axis == Axis::X ? ZR::ConfidenceFlag::kPatchWidthMismatchError
+                                                      : ZR::ConfidenceFlag::kPatchHeightMismatchError;
+        }
         if (!patch.HasFlag(ZR::PatchFlag::kDoubtful))
             continue;
         ZR_LOG("Patch[%u %u]: Character?\n", patch.row, patch.column);

@@ -129,11 +129,11 @@ bool PatchLineFitter::SetPatchMetrics(const PatchMetrics& metrics)
         e.meanGapSize = gap_mm * kPixelsPerMm;
         e.meanPatchInterval = e.meanPatchSize + e.meanGapSize;
         e.minPatchSize = e.meanPatchSize - tolerance;
-        const double maxPatchSize = e.meanPatchSize + tolerance;
-        e.maxGapSize = gl_dMaxGapRatio * maxPatchSize;
-        e.maxPatchInterval = maxPatchSize + e.maxGapSize;
+        e.maxPatchSize = e.meanPatchSize + tolerance;
+        e.maxGapSize = gl_dMaxGapRatio * e.maxPatchSize;
+        e.maxPatchInterval = e.maxPatchSize + e.maxGapSize;
         ZR_LOG("PatchSize[mean:%Gpx(%Gmm) min:%Gpx max:%Gpx]\n", e.meanPatchSize, size_mm, e.minPatchSize,
-               maxPatchSize);
+               e.maxPatchSize);
         ZR_LOG("MaxPatchInterval:%Gpx MaxGapSize:%Gpx\n", e.maxPatchInterval, e.maxGapSize);
     } else {
         ZR_LOG("meanPatchSize(%Gmm) out of range [%G, %G].\n", size_mm, minSize_mm, maxInterval_mm);
@@ -187,22 +187,31 @@ void PatchLineFitter::CreateLineGroups()
     pGroupEnd_ = lineGroups_.data() + lineGroups_.size();
 }
 
-/// Finds and flags the longest run of groups one patch apart; the earliest of equally long ones.
+/// Finds and flags the longest run of groups one patch apart; of equally long ones, the earliest of those with the
+/// fewest patches wider than a patch. A lone patch between two spacer bars, the one edge of a bar above it taken for
+/// a gap too wide to join, otherwise spans the bar and the patch, and its middle lies half a bar off.
 unsigned PatchLineFitter::FindLongestContiguousPatches(LineGroup*& first, LineGroup*& end)
 {
     ZR_LOG("%s(ChartID:%d Type:%d %sLines) start\n", __func__, chart_->ImageId(), chart_->type_, Direction());
     first = end = nullptr;
-    unsigned maxLength = 0;
-    for (LineGroup* start = lineGroups_.data(); maxLength < pGroupEnd_ - start - 1; ++start) {
+    ContiguousRun best;
+    // A run from a later start can hold no more patches than groups follow it.
+    const auto mayBeBeaten = [&](const LineGroup* start) {
+        const auto following = pGroupEnd_ - start - 1;
+        return best.length < following || (best.oversized > 0 && best.length <= following);
+    };
+    for (LineGroup* start = lineGroups_.data(); mayBeBeaten(start); ++start) {
         LineGroup* runEnd = nullptr;
-        if (const unsigned length = DetectContiguousPatches(start, runEnd, false); length > maxLength) {
-            maxLength = length;
+        const ContiguousRun run = DetectContiguousPatches(start, runEnd, false);
+        if (run.length > best.length || (run.length == best.length && run.oversized < best.oversized)) {
+            best = run;
             first = start;
             end = runEnd;
         }
     }
+    const unsigned maxLength = best.length;
     if (maxLength > 0) {
-        const unsigned length = DetectContiguousPatches(first, end, true);
+        const unsigned length = DetectContiguousPatches(first, end, true).length;
         ZR_ASSERT(length == maxLength);
     }
     ZR_LOG("%s -> MaxLength:%u pFirstGroup:%p pEndGroup:%p\n", __func__, maxLength, static_cast<void*>(first),
@@ -211,11 +220,12 @@ unsigned PatchLineFitter::FindLongestContiguousPatches(LineGroup*& first, LineGr
 }
 
 /// Counts the patches that follow one another from `first` on, and moves `end` (null for no limit) to their end.
-unsigned PatchLineFitter::DetectContiguousPatches(LineGroup* first, LineGroup*& end, bool setFlags)
+PatchLineFitter::ContiguousRun PatchLineFitter::DetectContiguousPatches(LineGroup* first, LineGroup*& end,
+                                                                        bool setFlags)
 {
     LineGroup* const limit = end ? end : pGroupEnd_;
     end = limit;
-    unsigned length = 0;
+    ContiguousRun run;
     LineGroup* pPrevGroup = first;
     for (LineGroup* pGroup = first + 1; pGroup < limit; ++pGroup) {
         const bool insidePatch = OuterSpan(pPrevGroup, pGroup) < expected_.minPatchSize;
@@ -232,12 +242,15 @@ unsigned PatchLineFitter::DetectContiguousPatches(LineGroup* first, LineGroup*& 
         ZR_ASSERT(!pGroup->IsNoise());
         if (setFlags)
             Link(pPrevGroup, pGroup, 1);
-        ++length;
+        ++run.length;
+        run.oversized += InnerSpan(pPrevGroup, pGroup) > expected_.maxPatchSize;
         pPrevGroup = pGroup;
     }
     ZR_LOG("%s(FirstGroup:%p EndGroup:%p SetFlags:%d) -> Length:%u EndGroup:%p\n", __func__, static_cast<void*>(first),
-           static_cast<void*>(limit), setFlags, length, static_cast<void*>(end));
-    return length;
+           static_cast<void*>(limit), setFlags, run.length, static_cast<void*>(end));
+    if (run.oversized > 0)
+        ZR_LOG("%s: %u of the run's patches span more than a patch\n", __func__, run.oversized);
+    return run;
 }
 
 bool PatchLineFitter::IsSinglePatchInterval(const LineGroup* low, const LineGroup* high) const

@@ -208,6 +208,12 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 /// \note RECOG_COORDINATE leaves out the given patches that the head cannot reach, as the count of measured patches
 ///       tells, but fails (2143, the error staying the first one recorded, else PREMEASURE_E_DEFDATA_OTHER_MISMATCH)
 ///       where none of them lies within its reach, as a strip placed in the bottom 34 mm: nothing would be measured.
+///       It lays them from the paper's cut edges as the scan shows them, and fails (2139, the error staying the first
+///       one recorded, else PREMEASURE_E_UNEXPECTED) where the paper's left or top edge does not show, as where it
+///       lies beyond the sensor: there is nothing to lay them from. So it fails where the paper is not the sheet
+///       that the definition gives: more than 3 mm narrower or wider, longer or shorter along the feed by what would
+///       move the lowest given patch by more than 2 px (as a feed that draws the sheet 0.3 % long), or going on
+///       beyond a side found on its print.
 /// \note Too many areas, patches, rows or columns are also recorded for KQ5_GetPremeasurementError. That record stays
 ///       for the rest of the sheet, so a corrected request still ends in SDK_WAIT_ERROR_PREMEASURE.
 /// \warning A print whose size or tones differ from the definition's still reaches status 7, and may be another chart.
@@ -290,10 +296,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      printed narrower by up to a fifth whose far edge is found as a straight line parallel to
 ///                      the others, which is measured midway between its edges; without a definition, also outer
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's
-///                      end, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
-///                      patches run on in their grey beyond their cells to the print's end, more than 0.3 mm off the
-///                      cells' middles, or on which the grid laid two columns that show one patch in nearly every
-///                      row), or when nearly every patch of the first or the last column, or row, that shows both
+///                      end, also that of the one cell of a paper-white outer strip that shows print, as a start bar
+///                      across it, and outer columns printed wider, up to twice as wide, laid on the others' pitch,
+///                      whose patches run on in their grey beyond their cells to the print's end, more than 0.3 mm off
+///                      the cells' middles, or on which the grid laid two columns that show one patch in nearly every
+///                      row; and without a definition, two charts of as many columns, or rows, of one patch size,
+///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
+///                      more than 3.5 px apart: the parts of one print that a paper-white row parts, one of them laid
+///                      at another pitch, as a strip target's start bar and first row at its narrower outer strip's),
+///                      or when nearly every patch of the first or the last column, or row, that shows both
 ///                      printed edges about a patch apart puts its middle more than 3 px off the grid's on one side,
 ///                      however their widths differ (with a definition, a border of the masked scan run over the
 ///                      print's outer edges, which on a grid of two rows are the edges of both rows; with a
@@ -397,7 +408,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      captions beside the chart, gaps as wide as patches; outer rows, or columns, of bare paper that
 ///                      lie beyond a spacer bar printed across the gap before them, with no print across them or the
 ///                      band beyond, are left out with the warning 0x00000200, as a strip target's rows laid over the
-///                      paper up to its captions or corner marks, since its spacers bound a paper-white patch too), or
+///                      paper up to its captions or corner marks, since its spacers bound a paper-white patch too; so
+///                      is an outer line of three cells or more, each of the paper's grey, half of which or more hold
+///                      print that runs on across the gaps between them, beside patches 1 mm apart or more, as a title
+///                      printed a pitch above the chart whose letters' edges gave a row; numbers printed within each
+///                      of a line of paper-white patches keep clear of the gaps, and the line is kept), or
 ///                      when beyond the spacer bar that ends the grid lie two cells of paper, each followed by a bar at
 ///                      a spacer's place, that stand apart from the print (paper-white patches between spacers that
 ///                      the chart was cut out without), or a single such cell whose far bar stands alone, with nothing
@@ -479,7 +494,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      over them, two or three times its pitch across to within 0.3 mm; in a single strip, a
 ///                      run of any length of
 ///                      such cells, where the longer part's pitch runs on over them to within 0.3 mm, along the strip
-///                      and across it), or when rows, or columns, found as charts
+///                      and across it; and single strips side by side, the nearest patches of the two a whole number
+///                      of pitches along and of patch widths across apart to within 0.3 mm, with only cells of the
+///                      paper's grey between them: touching strips whose patches there are paper-white; and a single
+///                      line that runs on from one line of a grid on its lattice, to within 0.3 mm, over cells of the
+///                      paper's grey: a strip white but for its first patches, read with the next strip as a grid, and
+///                      lone patches further down), or when
+///                      rows, or columns, found as charts
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
 ///                      beside patches of the next, holds none, or cells of the paper's grey end more than one row or
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
@@ -615,7 +636,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (0x00080000), more than 40 levels apart: the cell lies across the edge of two patches (gapless
 ///                      neighbours of one grey read as one patch, which gave the grid a pitch of two), and would be
 ///                      measured there. Two greys in a window otherwise, as a character, give the warning 0x00000400
-///                      alone.
+///                      alone. They also say that a window, less its rim, holds one solid grey along one whole side
+///                      of it, over a quarter of it, and over its far half another at least 12 levels from it, one of
+///                      the two the paper's: the cell runs past its patch's edge onto the paper (a lone patch and a
+///                      wider light mark beside it read as one grid at half their height), and would be measured off
+///                      its middle.
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,

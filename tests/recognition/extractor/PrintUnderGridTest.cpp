@@ -1,15 +1,19 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, also in rows found one by one and
-// each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside),
+// each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside,
+// and where a single line runs on from one line of a grid),
+// touching strips read apart on one lattice with the paper's grey between them,
 // a strip set aside over a grid that ends early, with print beyond it,
 // cells left out of charts of one grid (a short line of separate patches filled up only from a line of its own print,
 // and a paper-white patch that its number shows past the end of the last row found as a chart),
-// patches of ink left out beyond a grid's outer line, lines of one grid whose
+// patches of ink left out beyond a grid's outer line, two parts of one print whose outer lines lie apart where the
+// print ends in one place, lines of one grid whose
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
 // staggered columns whose neighbours share a grey across a spacer, outer
-// patches narrower than the grid's, an outer line printed wider and laid on the others' pitch, a single column that
+// patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an outer line
+// printed wider and laid on the others' pitch, a single column that
 // runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
 // no edges, bare paper between small charts off their lattice, bare cells of a short print beside another a space
 // apart that is not their gap, an outer line that a bar beside the chart drew out,
@@ -231,6 +235,25 @@ ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})
     return list;
 }
 
+TEST(PrintUnderGrid, RefusesAGridOfThreePatchesOnlyWhereEachHoldsStepsOfARamp)
+{
+    // One row of three columns: a ramp of rows whose edges between them showed none.
+    const ZR::PatchList grid = Part({0, 1}, {0, 3});
+    const struct {
+        const char* sheet;
+        std::function<void(cv::Mat, int, int)> paint;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"each of three holds steps", Steps(3, 1), kPatchHeightMismatchError},
+        {"two of three hold steps",
+         [](cv::Mat box, int row, int column) { Steps(column == 1 ? 1 : 3, 1)(box, row, column); }, 0},
+    };
+    for (const auto& [sheet, paint, expected] : cases) {
+        const ConfidenceFlags flags = ZR::CheckPrintUnderGrid(Scan(paint), grid, false);
+        EXPECT_EQ(flags & kPatchHeightMismatchError, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesLinesOfARampFoundOneByOneThatEachTookForOnePatch)
 {
     // Four rows, each found as a chart of a single patch as wide as the print.
@@ -424,6 +447,12 @@ TEST(PrintUnderGrid, FindsAStripThatALongRunOfThePapersGreyBreaksInTwo)
     };
     const cv::Range first(0, 4);
     const cv::Range last(12, 14);
+    const cv::Mat whiteTail = Scan(
+        [](cv::Mat box, int row, int column) {
+            const bool white = column >= 4 && (column < 12 || row == 1);
+            box.setTo(white ? 230 : 40 + 10 * column);
+        },
+        2, 14);
     const struct {
         const char* sheet;
         cv::Mat scan;
@@ -439,6 +468,43 @@ TEST(PrintUnderGrid, FindsAStripThatALongRunOfThePapersGreyBreaksInTwo)
         {"a strip beside its line", scan(1, false), {Part({0, 1}, first), Part({0, 1}, last, {0, 6})}, false},
         {"a strip with print between", scan(1, true), {Part({0, 1}, first), Part({0, 1}, last)}, false},
         {"charts of two rows", scan(2, false), {Part({0, 2}, first), Part({0, 2}, last)}, false},
+        // The second row white too from column 4 on: a strip of a target white but for its first patches and a few
+        // lone ones, whose first patches were read as a grid with the strip beside.
+        {"a single row that runs on from a chart of two rows",
+         whiteTail,
+         {Part({0, 2}, first), Part({0, 1}, last)},
+         true},
+        {"the same, the single row 10 px off", whiteTail, {Part({0, 2}, first), Part({0, 1}, last, {10, 0})}, false},
+    };
+    for (const auto& [sheet, image, lists, broken] : cases)
+        EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsStripsSideBySideThatPatchesOfThePapersGreyPartOnOneLattice)
+{
+    // Two touching strips of eight gapless patches, of which only rows 2 and 3 of the second and row 7 of the first
+    // print (or, with `print`, every patch of the first): each part is read as a chart of its own.
+    const auto scan = [](bool print) {
+        return Scan(
+            [print](cv::Mat box, int row, int column) {
+                const bool shown = column == 1 ? row == 2 || row == 3 : print || row == 7;
+                box.setTo(shown ? 40 + 20 * row : 230);
+            },
+            8, 2);
+    };
+    const std::vector<ZR::PatchList> parts = {Part({2, 4}, {1, 2}), Part({7, 8}, {0, 1})};
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool broken;
+    } cases[] = {
+        {"the parts on one lattice", scan(false), parts, true},
+        {"the parts in either order", scan(false), {parts[1], parts[0]}, true},
+        {"print between", scan(true), parts, false},
+        {"the lone patch 10 px off the lattice", scan(false), {parts[0], Part({7, 8}, {0, 1}, {0, 10})}, false},
+        {"the lone patch a gap's width aside", scan(false), {parts[0], Part({7, 8}, {0, 1}, {-12, 0})}, false},
+        {"level with one another", scan(false), {parts[0], Part({2, 3}, {0, 1})}, false},
     };
     for (const auto& [sheet, image, lists, broken] : cases)
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
@@ -1476,6 +1542,45 @@ TEST(PrintUnderGrid, FindsLinesOfOneGridWhosePatchesDifferInSize)
     for (const auto& [sheet, lists, differ] : cases) {
         EXPECT_EQ(ZR::DifferInPatchSize(lists, ZR::Axis::X), differ) << sheet;
         EXPECT_FALSE(ZR::DifferInPatchSize(lists, ZR::Axis::Y)) << sheet << ", across";
+    }
+}
+
+TEST(PrintUnderGrid, FindsTwoPartsOfOnePrintLaidOnTwoLattices)
+{
+    // A gapless chart of four columns whose second row is paper-white parts its first row from the rest. Neighbours
+    // differ by 10 levels, too little for an edge to show, so each part's pitch across comes from what it sees.
+    const cv::Mat scan =
+        Scan([](cv::Mat box, int row, int column) { box.setTo(row == 1 ? 230 : 60 + 10 * column + 5 * row); }, 4, 4);
+    // The first row laid a column at 110 px in place of 120, its patches read at their own size.
+    const auto shortPitch = [](int by) {
+        ZR::PatchList list = Part({0, 1}, {0, 4});
+        for (ZR::Patch& patch : list.patches_)
+            patch.center.x -= by * patch.column;
+        list.meanInterval_.x = static_cast<float>(kSide - by);
+        return list;
+    };
+    const ZR::PatchList below = Part({2, 4}, {0, 4});
+    // A chart of its own above, of that pitch and that size, printed so.
+    cv::Mat other = scan.clone();
+    other(cv::Rect(kLeft, kTop, 4 * kSide, kSide)).setTo(230);
+    for (int column = 0; column < 4; ++column)
+        other(cv::Rect(kLeft + column * 110, kTop, 110, kSide)).setTo(60 + 10 * column);
+    ZR::PatchList narrower = shortPitch(10);
+    narrower.patchSize_.width = 110;
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        std::vector<ZR::PatchList> lists;
+        bool twoLattices;
+    } cases[] = {
+        {"the first row laid 10 px a column short", scan, {shortPitch(10), below}, true},
+        {"both parts on the print's lattice", scan, {shortPitch(0), below}, false},
+        {"the first row laid 1 px a column short", scan, {shortPitch(1), below}, false},
+        {"a chart of narrower patches above, read so", other, {narrower, below}, false},
+    };
+    for (const auto& [sheet, image, lists, twoLattices] : cases) {
+        EXPECT_EQ(ZR::LaysOnePrintOnTwoLattices(image, lists, ZR::Axis::X), twoLattices) << sheet;
+        EXPECT_FALSE(ZR::LaysOnePrintOnTwoLattices(image, lists, ZR::Axis::Y)) << sheet << ", across";
     }
 }
 
@@ -2681,20 +2786,24 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
         bool row;     ///< The last row, or else the last column.
         int narrower; ///< By how much the outer patches are printed narrower than the grid's, in pixels.
         bool spacer;  ///< A dark spacer printed along the outer line, beyond it.
+        bool white;   ///< The outer line the paper's white but for its first patch, as a bar across a strip's start.
         ConfidenceFlags expected;
     } cases[] = {
-        {"as wide as the others", false, 0, false, 0},
-        {"the last column narrower", false, kNarrower, false, kPatchWidthDeviationError},
-        {"the last row narrower", true, kNarrower, false, kPatchHeightDeviationError},
-        {"the last column 4 px narrower", false, 4, false, 0},
-        {"a spacer beyond the last column", false, 0, true, 0},
+        {"as wide as the others", false, 0, false, false, 0},
+        {"the last column narrower", false, kNarrower, false, false, kPatchWidthDeviationError},
+        {"the last row narrower", true, kNarrower, false, false, kPatchHeightDeviationError},
+        {"the last column 4 px narrower", false, 4, false, false, 0},
+        {"a spacer beyond the last column", false, 0, true, false, 0},
+        {"the last column white but for a narrower first patch", false, kNarrower, false, true,
+         kPatchWidthDeviationError},
+        {"the last column white but for its first patch", false, 0, false, true, 0},
     };
-    for (const auto& [sheet, row, narrower, spacer, expected] : cases) {
+    for (const auto& [sheet, row, narrower, spacer, white, expected] : cases) {
         // Neighbours 8 levels apart, so that no edge between them is strong enough to show.
         cv::Mat scan = Scan(
             [&](cv::Mat box, int r, int c) {
-                box.setTo(100 + 8 * ((r + c) % 3));
                 const bool isOuter = row ? r == kManyRows - 1 : c == kManyColumns - 1;
+                box.setTo(isOuter && white && (row ? c : r) > 0 ? 230 : 100 + 8 * ((r + c) % 3));
                 if (isOuter && narrower > 0)
                     box(row ? cv::Rect(0, kSide - narrower, kSide, narrower)
                             : cv::Rect(kSide - narrower, 0, narrower, kSide))
@@ -3481,6 +3590,45 @@ TEST(PrintUnderGrid, CarriesTheOutlineOfAGaplessChartOfOneGreyOverIt)
     EXPECT_FALSE(ZR::CarriesPatchesOffTheirPrint(captioned, Grid(kRowsHere, kColumnsHere)).has_value());
 }
 
+TEST(PrintUnderGrid, CarriesAnOuterEdgeBeyondItsCellWhereThePrintSpansTheDefinedChart)
+{
+    // A gapless chart of one grey shows only its outline. A list laid short along the rows, about the last column's
+    // outer end, leaves the first column's print running on beyond its cells: alone, that tells nothing, as a caption
+    // of the chart's grey against the column ends there too; but where the print spans the defined chart, it is the
+    // chart's own, and its outer edge shows how far off the list lies.
+    constexpr int kRowsHere = 2;
+    constexpr int kColumnsHere = 6;
+    constexpr int kCaption = 16;
+    const cv::Mat scan = Scan([](cv::Mat box, int, int) { box.setTo(120); }, kRowsHere, kColumnsHere);
+    cv::Mat captioned = scan.clone();
+    captioned(cv::Rect(kLeft - kCaption, kTop, kCaption, kRowsHere * kSide)).setTo(120);
+    const ZR::PatchList defined = Grid(kRowsHere, kColumnsHere);
+    const struct {
+        const char* list;
+        const cv::Mat& scan;
+        double shortBy; ///< Along the rows, as a share.
+        bool withDefinition;
+        bool expected;
+    } cases[] = {
+        {"in place", scan, 0, true, false},
+        {"0.4 % short, the first column 2.9 px off", scan, 0.004, true, false},
+        {"1 % short, the first column 7.2 px off", scan, 0.01, true, true},
+        {"1 % short, without the definition", scan, 0.01, false, false},
+        {"in place, a caption against the first column", captioned, 0, true, false},
+        {"1 % short, a caption against the first column", captioned, 0.01, true, false},
+    };
+    const double end = kLeft + kColumnsHere * kSide;
+    for (const auto& [name, printed, shortBy, withDefinition, expected] : cases) {
+        ZR::PatchList list = Grid(kRowsHere, kColumnsHere);
+        for (ZR::Patch& patch : list.patches_)
+            patch.center.x = end - (end - patch.center.x) * (1 - shortBy);
+        list.patchSize_.width = static_cast<float>(kSide * (1 - shortBy));
+        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(printed, list, withDefinition ? &defined : nullptr).has_value(),
+                  expected)
+            << name;
+    }
+}
+
 TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
 {
     // A ramp from the paper's white: only patches more than 10 levels darker than the paper can show edges.
@@ -3503,10 +3651,42 @@ TEST(PrintUnderGrid, TellsAListOfWhichNoPatchShowsEdges)
     EXPECT_FALSE(ZR::ShowsNoPatchEdges(cv::Mat(), Grid()));
 }
 
-TEST(PrintUnderGrid, FindsTheDefinedSizeInThePrintOfAnAlignmentOfAnotherSize)
+TEST(PrintUnderGrid, FindsAnOuterLineOfPaperWhitePatches)
+{
+    // A 3 x 3 grid of mid greys on paper of 230, some of whose patches are printed near the paper's white.
+    constexpr int kLines = 3;
+    const struct {
+        const char* chart;
+        std::function<bool(int, int)> light; ///< Of a patch's row and column.
+        int grey;                            ///< Of the light patches.
+        bool alongY;                         ///< A first or last row.
+        bool alongX;                         ///< A first or last column.
+    } cases[] = {
+        {"a last row of the paper's white", [](int row, int) { return row == 2; }, 228, true, false},
+        {"a first row 8 levels under the paper", [](int row, int) { return row == 0; }, 222, true, false},
+        {"a first column of the paper's white", [](int, int column) { return column == 0; }, 230, false, true},
+        {"a middle row of the paper's white", [](int row, int) { return row == 1; }, 228, false, false},
+        {"a last row but one patch", [](int row, int column) { return row == 2 && column > 0; }, 228, false, false},
+        {"a last row of light ink, 14 under the paper", [](int row, int) { return row == 2; }, 216, false, false},
+    };
+    for (const auto& [name, light, grey, alongY, alongX] : cases) {
+        const cv::Mat scan =
+            Scan([&](cv::Mat box, int row, int column) { box.setTo(light(row, column) ? grey : 100 + 30 * column); },
+                 kLines, kLines);
+        EXPECT_EQ(ZR::ShowsAPaperWhiteOuterLine(scan, Grid(kLines, kLines), ZR::Axis::Y), alongY) << name;
+        EXPECT_EQ(ZR::ShowsAPaperWhiteOuterLine(scan, Grid(kLines, kLines), ZR::Axis::X), alongX) << name;
+    }
+    // A single row is no outer line beside others, and shows no more than ShowsNoPatchEdges tells.
+    const cv::Mat white = Scan([](cv::Mat box, int, int) { box.setTo(228); }, 1, kLines);
+    EXPECT_FALSE(ZR::ShowsAPaperWhiteOuterLine(white, Grid(1, kLines), ZR::Axis::Y));
+    EXPECT_FALSE(ZR::ShowsAPaperWhiteOuterLine(cv::Mat(), Grid(), ZR::Axis::Y));
+}
+
+TEST(PrintUnderGrid, FindsAnotherSizeInThePrintThanTheAlignmentLaid)
 {
     // A dark first row over a paper-white one, whose alignment may shrink the chart along y about the print's top: the
-    // dark patches then show the defined size between their edges, and the white row lies off its print.
+    // dark patches then show the defined size between their edges, or, printed at another size, their own, and the
+    // white row lies off its print.
     constexpr int kGap = 20;
     const cv::Mat scan = Scan([](cv::Mat box, int row, int column) {
         if (row == 0)
@@ -3522,6 +3702,9 @@ TEST(PrintUnderGrid, FindsTheDefinedSizeInThePrintOfAnAlignmentOfAnotherSize)
         {"shrunk by 17 %, the dark row 8.5 px off", 0.83, 1, true},
         {"shrunk by 5 %, within the search", 0.95, 1, false},
         {"at the print's size, defined 17 % taller", 1, 1.17, false},
+        {"shrunk by 17 %, defined 17 % taller: the print shows neither", 0.83, 1.17, true},
+        {"kept at the defined size, 17 % under the print's", 0.83, 0.83, true},
+        {"kept at the defined size, 5 % under the print's", 0.95, 0.95, false},
     };
     for (const auto& [name, scale, definedBy, expected] : cases) {
         ZR::PatchList aligned = GappedGrid(kGap, kRows, kColumns);
@@ -3530,9 +3713,9 @@ TEST(PrintUnderGrid, FindsTheDefinedSizeInThePrintOfAnAlignmentOfAnotherSize)
         aligned.patchSize_.height *= scale;
         ZR::PatchList defined = GappedGrid(kGap, kRows, kColumns);
         defined.patchSize_.height *= definedBy;
-        EXPECT_EQ(ZR::ShowsTheDefinedSize(scan, aligned, defined), expected) << name;
+        EXPECT_EQ(ZR::ShowsAnotherSizeThanAligned(scan, aligned, defined), expected) << name;
     }
-    EXPECT_FALSE(ZR::ShowsTheDefinedSize(cv::Mat(), Grid(), Grid()));
+    EXPECT_FALSE(ZR::ShowsAnotherSizeThanAligned(cv::Mat(), Grid(), Grid()));
 }
 
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
@@ -3742,8 +3925,6 @@ TEST(PrintUnderGrid, TellsASeparatePatchCutOutAloneFromAMarkOrACaption)
     EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat(100, 100, CV_8UC3, cv::Scalar::all(128))));
 }
 
-} // namespace
-
 TEST(PrintUnderGrid, RefusesAStripInLineWhosePatchesLieOffTheGridThatRunsOnOverThem)
 {
     // A strip of two touching patches, and one of four whose first begins `apart` pixels below the third cell of a
@@ -3833,3 +4014,39 @@ TEST(PrintUnderGrid, RefusesADefinedGridReadAtAnotherPitchThanItsAlignment)
     // Lists that differ from the definition in rows and columns are left to the count's check.
     EXPECT_EQ(ZR::StrayFromAlignedPitch({pitched(1, 2, {136, 132})}, {pitched(1, 3, {150, 138})}), 0);
 }
+
+TEST(PrintUnderGrid, RefusesAnIntervalThatStraysFromTheAlignedDefinitions)
+{
+    // A strip whose first patch is paper-white: the grid may bound its cell by the masked scan's outline and its
+    // neighbour's edge, a gap short, while its mean pitch stays within the alignment's.
+    const struct {
+        const char* grid;
+        int rows;
+        int columns;
+        double firstMovedBy; ///< Px, towards the next patch.
+        double scale;        ///< Of the read intervals against the aligned ones.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a white first patch a gap short", 1, 4, 8, 1, kPatchWidthDeviationError},
+        {"a white first row a gap short", 4, 1, 8, 1, kPatchHeightDeviationError},
+        {"two intervals, one a gap short", 1, 3, 8, 1, kPatchWidthDeviationError},
+        {"within a pixel or two", 1, 4, 2, 1, 0},
+        {"printed 2 % larger, evenly", 1, 4, 0, 1.02, 0},
+    };
+    for (const auto& [name, rows, columns, firstMovedBy, scale, expected] : cases) {
+        ZR::PatchList aligned = Grid(rows, columns);
+        aligned.meanInterval_ = {kSide, kSide};
+        ZR::PatchList read = aligned;
+        const auto origin = read.patches_.front().center;
+        for (ZR::Patch& patch : read.patches_) {
+            patch.center = {origin.x + (patch.center.x - origin.x) * scale,
+                            origin.y + (patch.center.y - origin.y) * scale};
+            if (patch.row == 0 && patch.column == 0)
+                patch.center +=
+                    rows == 1 ? ZR::PositionT<double>{firstMovedBy, 0} : ZR::PositionT<double>{0, firstMovedBy};
+        }
+        EXPECT_EQ(ZR::StrayFromAlignedPitch({read}, {aligned}), expected) << name;
+    }
+}
+
+} // namespace

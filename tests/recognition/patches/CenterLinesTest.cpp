@@ -222,6 +222,9 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
          {-200, -100, 0, 100, 200},
          "CCCCC"},
         {"a stray line", 140, 0, {-280, -140, -60, 0, 140, 280, 290}, {-210, -70, 70, 210}, "CCCC"},
+        // A lone patch between two spacer bars, whose outer edges lie a bar's width beyond the patch's: the outer
+        // edge of the first bar and the near edge of the second also lie about a patch apart, but with the bar.
+        {"a lone patch between two bars", 96, 0, {-73, -47.5, 48.5, 75}, {-191.5, -95.5, 0.5, 96.5, 192.5}, "XXCXX"},
         {"missing edges", 80, 0, {-280, -120, -40, 40, 280}, {-240, -160, -80, 0, 80, 160, 240}, "IICCIII"},
         {"a stray line for a missing one",
          110,

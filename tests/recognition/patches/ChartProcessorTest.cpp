@@ -63,6 +63,17 @@ protected:
         EXPECT_EQ(chart.patchList_.confidenceFlags_, flags);
     }
 
+    /// Reads the grid of 80 px patches again, and expects five columns of `rows` rows ending at (900, 900).
+    void ExpectFiveColumnsOf(int rows, ConfidenceFlags flags)
+    {
+        processor.patchList_ = {};
+        ASSERT_EQ(processor.CreatePatchList(80, 80, 4), SUCCESS);
+        const ZR::PatchList& list = chart.patchList_;
+        EXPECT_EQ(cv::Size(list.cols_, list.rows_), cv::Size(5, rows));
+        EXPECT_EQ(list.confidenceFlags_, flags);
+        EXPECT_THAT(list.patches_.back().center, IsNear(900, 900, 0));
+    }
+
     ChartImageBase whole;
     ChartImageBase chart{ZR::ChartType::kStandard};
     StdChartProcessor processor;
@@ -190,12 +201,47 @@ TEST_F(PatchesOfAChart, LoseBareRowsBeyondTheSpacerBarThatEndsAStrip)
             whole.image_(cv::Rect(455, y - 4, 490, 9)) = 30;
         if (caption)
             whole.image_(cv::Rect(480, 470, 20, 30)) = 0;
-        processor.patchList_ = {};
-        ASSERT_EQ(processor.CreatePatchList(80, 80, 4), SUCCESS);
-        const ZR::PatchList& list = chart.patchList_;
-        EXPECT_EQ(cv::Size(list.cols_, list.rows_), cv::Size(5, rowsKept));
-        EXPECT_EQ(list.confidenceFlags_, flags);
-        EXPECT_THAT(list.patches_.back().center, IsNear(900, 900, 0));
+        ExpectFiveColumnsOf(rowsKept, flags);
+    }
+}
+
+TEST_F(PatchesOfAChart, LoseAnOuterRowOfTextButNotOfPatches)
+{
+    // Patches of 80 px, 20 px apart, every line found, the top row laid on what is printed a pitch above the print. A
+    // title's letters, as strokes on the paper that run on across the gaps between the cells, are no patches;
+    // paper-white patches, with or without a number printed within each, and patches with a number printed on their
+    // own grey, are. Without gaps the letters pull the line that the title shares with the first row, which is left as
+    // it is.
+    const struct {
+        const char* name;
+        int strokes;        ///< Cells of the top row, from the left, that hold a letter's stroke.
+        int gapsCrossed;    ///< Gaps between them, from the left, that a stroke crosses.
+        std::uint8_t cells; ///< The top row's grey.
+        double gap;         ///< Between the patches as their edges show, in pixels.
+        int rowsKept;
+        ConfidenceFlags flags;
+    } cases[] = {
+        {"a title", 5, 4, kPaper, 20, 4, kOuterWhiteDeletedWarning},
+        {"a title with spaces", 3, 2, kPaper, 20, 4, kOuterWhiteDeletedWarning},
+        {"a word or two", 2, 1, kPaper, 20, 5, 0},
+        {"paper-white patches", 0, 0, kPaper, 20, 5, 0},
+        {"numbers on paper-white patches", 5, 0, kPaper, 20, 5, 0},
+        {"numbers on paper-white patches, one run into a gap", 5, 1, kPaper, 20, 5, 0},
+        {"numbered patches", 5, 4, 120, 20, 5, 0},
+        {"a title above patches without gaps", 5, 4, kPaper, 6, 5, 0},
+    };
+    for (const auto& [name, strokes, gapsCrossed, cells, gap, rowsKept, flags] : cases) {
+        SCOPED_TRACE(name);
+        whole.image_ = kPaper;
+        LayLines(500, true);
+        processor.patchMetrics_.gapWidth = processor.patchMetrics_.gapHeight = gap / ZR::kPixelsPerMm;
+        whole.image_(cv::Rect(460, 560, 480, 380)) = 120;
+        whole.image_(cv::Rect(460, 460, 480, 80)) = cells;
+        for (int column = 0; column < strokes; ++column)
+            whole.image_(cv::Rect(480 + 100 * column, 470, 6, 60)) = 30;
+        for (int column = 0; column < gapsCrossed; ++column)
+            whole.image_(cv::Rect(547 + 100 * column, 470, 6, 60)) = 30;
+        ExpectFiveColumnsOf(rowsKept, flags);
     }
 }
 
@@ -298,6 +344,36 @@ TEST_F(PatchesOfAChart, AreRefusedWhereACellHoldsTwoPatches)
         (acrossX ? cell.colRange(at, 100) : cell.rowRange(at, 100)) = 150;
         ASSERT_EQ(processor.CreatePatchList(100, 100, 5), SUCCESS);
         EXPECT_TRUE(processor.EvaluateOutmostPatchConfidence());
+        EXPECT_EQ(chart.patchList_.confidenceFlags_, expected);
+    }
+}
+
+TEST_F(PatchesOfAChart, AreRefusedWhereACellRunsPastItsPatchOntoThePaper)
+{
+    struct Edge {
+        bool acrossX;
+        int from, to; ///< Where the patch lies in the cell.
+        std::uint8_t grey;
+        ConfidenceFlags expected;
+        std::uint8_t ground = kPaper; ///< Of the rest of the cell.
+    };
+    // A patch beside a wider mark, laid on one grid with it at half their pitch: a cell holds the paper along one
+    // side of its window and the patch in the rest, and its middle lies off the patch's. A band of print that is not
+    // the paper's, like a large character, stays at most a warning; so does a patch that fills the window.
+    for (const auto& [acrossX, from, to, grey, expected, ground] :
+         {Edge{true, 30, 100, 170, kPatchWidthMismatchError}, Edge{false, 0, 70, 200, kPatchHeightMismatchError},
+          Edge{true, 8, 92, 170, 0}, Edge{true, 0, 100, 170, 0}, Edge{true, 0, 40, 10, kNotSolidColorWarning, 170}}) {
+        SCOPED_TRACE(testing::Message() << "across x " << acrossX << ", from " << from << " to " << to);
+        whole.image_ = kPaper;
+        chart.patchList_ = {};
+        chart.edited_ = true;
+        Pixels(2, 1) = ground;
+        const cv::Mat cell = Pixels(2, 1);
+        (acrossX ? cell.colRange(from, to) : cell.rowRange(from, to)) = grey;
+        ASSERT_EQ(processor.CreatePatchList(100, 100, 5), SUCCESS);
+        chart.image_ = whole.image_; // The paper round the chart.
+        processor.EvaluateOutmostPatchConfidence();
+        chart.image_ = cv::Mat();
         EXPECT_EQ(chart.patchList_.confidenceFlags_, expected);
     }
 }

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <opencv2/imgproc.hpp>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,19 @@ std::vector<LineEquation> EdgesAt(const std::vector<double>& columns, int width)
 double Overprint(double one, double other)
 {
     return one * other / kPaper;
+}
+
+/// Four patches of 90 px from column 40 to 400, of the given levels, with an overlap of 1.4 px between each two,
+/// printed as their overprint: the seams lie at columns 130, 220 and 310.
+cv::Mat1b FourPatchesWithSeams(const std::array<double, 4>& levels)
+{
+    std::vector<Stretch> print;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        if (k > 0)
+            print.push_back({Overprint(levels[k - 1], levels[k]), 1.4});
+        print.push_back({levels[k], k == 0 || k == 3 ? 89.3 : 88.6});
+    }
+    return Print(print);
 }
 
 TEST(Seams, AreToldFromSpacersAndGapsBetweenTwoPatches)
@@ -120,6 +135,27 @@ TEST(Seams, OfAChartPrintedEdgeToEdgeEachBecomeOneEdgeMidway)
     EXPECT_THAT(joined, testing::ElementsAre(80, 260, 440, 620, 800));
 }
 
+TEST(Seams, RunParallelUnlessAFlankWasFoundAskew)
+{
+    // Four patches of 90 px with an overlap of 1.4 px between each two, each seam's flanks 5 px apart; the second
+    // seam's right flank is laid askew by the given slope, and parts from its other flank by that much over the 100
+    // rows of the image.
+    const cv::Mat1b grey = FourPatchesWithSeams({170, 120, 150, 90});
+    const std::vector<double> columns{40, 127.5, 132.5, 217.5, 222.5, 307.5, 312.5, 400};
+    struct Askew {
+        double slope;
+        bool parallel;
+    };
+    for (const auto& [slope, parallel] : {Askew{0, true}, Askew{0.02, true}, Askew{0.05, false}}) {
+        SCOPED_TRACE(slope);
+        std::vector<LineEquation> edges = EdgesAt(columns, grey.cols);
+        edges[4].slope = slope;
+        const ZR::Seams seams = ZR::FindSeams(edges, grey, ZR::Axis::X);
+        EXPECT_EQ(seams.plain, 3);
+        EXPECT_EQ(seams.FlanksRunParallel(), parallel);
+    }
+}
+
 TEST(Seams, DoNotMakeOneEdgeOfASpacersSidesAmongSpacers)
 {
     // Four patches of 90 px parted by black spacers of 8 px, and one seam beside them: the seam is plain, but it parts
@@ -130,6 +166,87 @@ TEST(Seams, DoNotMakeOneEdgeOfASpacersSidesAmongSpacers)
     const ZR::Seams seams = ZR::FindSeams(EdgesAt(columns, grey.cols), grey, ZR::Axis::X);
     EXPECT_EQ(seams.plain, 1);
     EXPECT_FALSE(seams.PartMostNeighbours());
+}
+
+TEST(Seams, OneSoftEdgeSeenAsTwoBecomesOneEdgeMidwayAndNoBandDoes)
+{
+    // Two patches of 80 px from column 40 to 200, two steps of a ramp apart, and between them the soft scan shows two
+    // lines 5 px apart about column 120: of one edge, of a gap of paper, or of a black spacer. The line search may lay
+    // the second line askew, across pieces of the edge.
+    struct Band {
+        std::string name;
+        Stretch between;
+        double turn;     ///< Of the second line, in degrees.
+        double turnBoth; ///< Of both lines.
+        bool isOneEdge;
+    };
+    const Band bands[] = {
+        {"no band", {150, 0}, 0, 0, true},
+        {"no band, a line turned a little", {150, 0}, 0.3, 0, true},
+        {"no band, a line laid askew", {150, 0}, 3, 0, false},
+        {"no band, both lines laid askew", {150, 0}, 0, 1.5, false},
+        {"narrow gap of paper", {kPaper, 5}, 0, 0, false},
+        {"black spacer of 5 px", {8, 5}, 0, 0, false},
+    };
+    for (const auto& [name, between, turn, turnBoth, isOneEdge] : bands) {
+        SCOPED_TRACE(name);
+        const double patch = 80 - between.width / 2;
+        const cv::Mat1b grey = Print({{150, patch}, between, {138, patch}});
+        const std::vector<double> columns{40, 117.5, 122.5, grey.cols - 40.0};
+        std::vector<HoughBin> bins;
+        for (const double column : columns)
+            bins.push_back({100, static_cast<std::uint16_t>(2 * column), 50});
+        std::vector<LineEquation> edges = EdgesAt(columns, grey.cols);
+        edges[1].slope = std::tan(turnBoth * CV_PI / 180);
+        edges[2].slope = std::tan((turn + turnBoth) * CV_PI / 180);
+        const ZR::Seams seams = ZR::FindSeams(edges, grey, ZR::Axis::X);
+        EXPECT_FALSE(seams.ShowAny());
+        std::vector<int> joined;
+        for (const HoughBin& bin : ZR::JoinSoftEdgePairs(bins, edges, seams, 0, grey.rows))
+            joined.push_back(bin.rho);
+        if (isOneEdge)
+            EXPECT_THAT(joined, testing::ElementsAre(80, 240, 400));
+        else
+            EXPECT_THAT(joined, testing::ElementsAre(80, 235, 245, 400));
+    }
+}
+
+TEST(Seams, AreJoinedWhereTheScanIsDarkestWhenOneFlankWasFoundAmiss)
+{
+    // Four patches of 90 px, a tone ramp, with an overlap of 1.4 px between each two, the seams at columns 130, 220
+    // and 310. Each seam is given as two edges: the line search took its flanks as one line between them, at `near`
+    // from the seam, and the rest of their votes as a second line at `far` beyond it. Where both lie about the seam, as
+    // flanks do, the edge is joined midway between them; where one lies well off, the joined edge lies on the seam.
+    const cv::Mat1b grey = FourPatchesWithSeams({160, 158, 156, 154});
+    struct Found {
+        std::string name;
+        double far;
+        double near;
+        double joinedOff; ///< Where the joined edge lies from the seam, in pixels.
+        double within;
+    };
+    const Found found[] = {
+        {"flanks about the seam", -2.5, 2, -0.25, 0},
+        {"a line beyond the left flank", -6.5, 0.5, 0, 0.75},
+        {"a line beyond the right flank", 6.5, -0.5, 0, 0.75},
+    };
+    for (const auto& [name, far, near, joinedOff, within] : found) {
+        SCOPED_TRACE(name);
+        std::vector<double> columns{40};
+        for (const double seam : {130.0, 220.0, 310.0})
+            columns.insert(columns.end(), {seam + std::min(far, near), seam + std::max(far, near)});
+        columns.push_back(400);
+        // Their bins, a rho a half pixel, from column 0.
+        std::vector<HoughBin> bins;
+        for (const double column : columns)
+            bins.push_back({100, static_cast<std::uint16_t>(std::lround(2 * column)), 50});
+        const ZR::Seams seams = ZR::FindSeams(EdgesAt(columns, grey.cols), grey, ZR::Axis::X);
+        ASSERT_EQ(seams.plain, 3);
+        const std::vector<HoughBin> joined = ZR::JoinSeamEdges(bins, seams);
+        ASSERT_EQ(joined.size(), 5U);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_NEAR(joined[k].rho / 2.0, 40 + 90.0 * k + joinedOff, within + 0.25) << k;
+    }
 }
 
 } // namespace

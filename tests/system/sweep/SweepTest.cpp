@@ -94,6 +94,9 @@ std::string Number(double value)
     return name;
 }
 
+/// The bits a pixel of a colour reference picture takes.
+constexpr unsigned kColourPicture = 24;
+
 Scanner ScannerNumber(int index)
 {
     return index % 2 ? Scanner::ShadowLine() : Scanner::BrightBacking();
@@ -1003,7 +1006,11 @@ std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
 /// in the definition mode, whose alignment settled 3 % too tall: the light rows show no edge between them and their
 /// lower edge lies against the white row, which was 11.5 px off; and a 2 x 2 ramp from the paper's white, turned
 /// about its light row, 4.6 px off. A grid with narrow gaps in the automatic mode with its definition, whose grid read
-/// the two printed rows' pitch 3 % short: its white row lay 5.5 px off, as success.
+/// the two printed rows' pitch 3 % short: its white row lay 5.5 px off, as success. Gapless charts of one printed row
+/// over a white one, by their soft pictures in the definition mode, whose match kept the vertical scale at the end of
+/// the rough search, 3 % short, and turned the row about its middle: 4.2 and 4.9 px off, as success. A strip with a
+/// white first patch in the automatic mode with its definition, whose grid bounded that patch's cell by the masked
+/// scan's outline and its neighbour's edge, a gap short: 8 px off, as success.
 std::vector<SweepCase> DefinedWhiteLines()
 {
     struct WhiteLine {
@@ -1093,6 +1100,48 @@ std::vector<SweepCase> DefinedWhiteLines()
          RECOG_AUTO,
          false,
          {146, 161, 176, 191, 254, 252}},
+        {"lastRow_2x3_patch5p15_gap0_tiltm0p16_bright_bySoftPicture",
+         2,
+         3,
+         5.15,
+         0,
+         -0.16,
+         0,
+         1,
+         0,
+         1,
+         1600181,
+         RECOG_DEFINITION,
+         true,
+         {225, 203, 181, 255, 252, 253}},
+        {"lastRow_2x3_patch6p25_gap0_tilt1p34_bright_bySoftPicture",
+         2,
+         3,
+         6.25,
+         0,
+         1.34,
+         0,
+         0.7,
+         0,
+         1,
+         1600081,
+         RECOG_DEFINITION,
+         true,
+         {146, 183, 220, 253, 253, 254}},
+        {"firstColumn_1x4_patch12p9_gap1_tilt0p23_shadow_auto",
+         1,
+         4,
+         12.9,
+         1,
+         0.23,
+         1,
+         1.53,
+         0,
+         1,
+         5000083,
+         RECOG_AUTO,
+         false,
+         {253, 42, 27, 15}},
     };
     std::vector<SweepCase> cases;
     for (const WhiteLine& line : charts) {
@@ -1118,6 +1167,52 @@ std::vector<SweepCase> DefinedWhiteLines()
                          },
                          Expect::RightOrRefused});
     }
+    // Printed at 0.9 times its defined size, whose match shrank it a further fifth along the white column: the
+    // printed column shows its own size, 102.6 px, and the white column lay 39 px off, as success.
+    cases.push_back(
+        {"DefinedWhiteLine_firstColumn_2x2_patch9p65_gap2p75_printed0p9_bright", "with a definition, white line",
+         [] {
+             constexpr double kPrintedAt = 0.9;
+             constexpr unsigned kSeed = 1616120;
+             const double patch = Mm(9.65);
+             const double gap = Mm(2.75);
+             const auto whiteFirstColumn = [](Chart chart) {
+                 return chart.Coloured(Palette::Distinct, kSeed)
+                     .Painted(0, 0, sim::Rgb::Grey(254))
+                     .Painted(1, 0, sim::Rgb::Grey(254));
+             };
+             const Sheet frame = SheetFor(2, 2, kPrintedAt * patch, kPrintedAt * gap);
+             const Sheet defined = frame.With(whiteFirstColumn(Chart(2, 2).At(kLeft, kTop).Patches(patch).Gaps(gap)));
+             const Sheet printed = frame.With(
+                 whiteFirstColumn(Chart(2, 2).At(kLeft, kTop).Patches(kPrintedAt * patch).Gaps(kPrintedAt * gap)));
+             Scanner scanning = ScannerNumber(kBright);
+             scanning.blur = 1;
+             return Defined(defined, printed.Tilted(-0.05).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
+         },
+         Expect::RightOrRefused});
+    // Printed at 1.14 times its defined size, whose match kept the defined size but for the vertical scale's search
+    // end: the two light rows show 140 px between their edges against 126 aligned, and the white row lay 28 px off.
+    cases.push_back(
+        {"DefinedWhiteLine_lastRow_3x1_patch10p4_gap1p5_printed1p14_tiltm0p79_shadow", "with a definition, white line",
+         [] {
+             constexpr double kPrintedAt = 1.14;
+             constexpr unsigned kSeed = 5000214;
+             const double patch = Mm(10.4);
+             const double gap = Mm(1.5);
+             const auto painted = [](Chart chart) {
+                 return chart.Painted(0, 0, sim::Rgb::Grey(226))
+                     .Painted(1, 0, sim::Rgb::Grey(234))
+                     .Painted(2, 0, sim::Rgb::Grey(255));
+             };
+             const Sheet frame = SheetFor(3, 1, kPrintedAt * patch, kPrintedAt * gap);
+             const Sheet defined = frame.With(painted(Chart(3, 1).At(kLeft, kTop).Patches(patch).Gaps(gap)));
+             const Sheet printed =
+                 frame.With(painted(Chart(3, 1).At(kLeft, kTop).Patches(kPrintedAt * patch).Gaps(kPrintedAt * gap)));
+             Scanner scanning = ScannerNumber(kShadow);
+             scanning.blur = 1.5;
+             return Defined(defined, printed.Tilted(-0.79).On(scanning).Seeded(kSeed), RECOG_DEFINITION);
+         },
+         Expect::RightOrRefused});
     return cases;
 }
 
@@ -1904,6 +1999,93 @@ std::vector<SweepCase> NarrowGapsBesideCaptions()
                              }
                              return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
                          }});
+    }
+    return cases;
+}
+
+/// The width in pixels of `text` printed `height` pixels high, as a sheet prints it.
+int TextWidth(const std::string& text, int height)
+{
+    constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
+    const int stroke = std::max(1, height / 12);
+    int baseline = 0;
+    return cv::getTextSize(text, kFont, cv::getFontScaleFromHeight(kFont, height, stroke), stroke, &baseline).width;
+}
+
+/// The longest start of `text` that, printed `height` pixels high, is no wider than `width`.
+std::string FittedText(std::string text, int height, double width)
+{
+    while (text.size() > 1 && TextWidth(text, height) > width)
+        text.pop_back();
+    return text;
+}
+
+/// Grids whose page carries a title line a pitch above the first row, row numbers left of the rows and a note below,
+/// as charts are printed for a press: the edges of the title's letters lie where a row's would, and the grid took
+/// them for a row of patches on the paper. Their twin prints a row of paper-white patches there instead, each with its
+/// number as tall as the title within it: those are patches, measured or the sheet refused, never left out.
+std::vector<SweepCase> TitlesAPitchAbove()
+{
+    struct Print {
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        double titleShare; ///< Of the patch's height.
+        double lift;       ///< Of the room between the title's height and the patch's, from the row's lower side.
+        double tilt;
+        int scanner;
+        unsigned seed;
+        bool numberedWhite; ///< A row of numbered paper-white patches in the title's place.
+    };
+    const Print prints[] = {{5, 10, 7.25, 2, 0.72, 0.42, 0, kShadow, 1052, false},
+                            {5, 5, 10.25, 2.75, 0.68, 0.23, 0.7, kShadow, 1226, false},
+                            {7, 7, 10.75, 2.25, 0.72, 0.55, 0.7, kShadow, 1028, true}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, patchMm, gapMm, titleShare, lift, tilt, scanner, seed, numberedWhite] : prints) {
+        const std::string name = std::string(numberedWhite ? "NumberedWhiteRow_" : "Title_") + std::to_string(rows) +
+                                 "x" + std::to_string(columns) + "_patch" + Number(patchMm) + "_gap" + Number(gapMm) +
+                                 (numberedWhite ? "_numbers" : "_title") + Number(titleShare) + "_tilt" + Number(tilt) +
+                                 "_" + ScannerName(scanner);
+        const char* kind = numberedWhite ? "grid, numbered white row above" : "grid, title a pitch above";
+        cases.push_back({name, kind,
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             const double pitch = patch + gap;
+                             constexpr double left = 200;
+                             const double top = 300 + pitch;
+                             const double width = columns * pitch - gap;
+                             const double bottom = top + rows * pitch - gap;
+                             Chart chart = Chart(rows + (numberedWhite ? 1 : 0), columns)
+                                               .At(left, numberedWhite ? top - pitch : top)
+                                               .Patches(patch)
+                                               .Gaps(gap)
+                                               .Coloured(Palette::Target, seed);
+                             for (int column = 0; numberedWhite && column < columns; ++column)
+                                 chart = chart.Painted(0, column, sim::kPaperWhite);
+                             Sheet sheet =
+                                 Sheet(cvCeil(2 * left + width + 120), cvCeil(bottom + kBottom + 80)).With(chart);
+                             const int height = cvRound(titleShare * patch);
+                             const double baseline = top - gap - lift * (patch - height);
+                             if (!numberedWhite)
+                                 sheet = sheet.WithText(FittedText("PROFILE TARGET  SHEET 3 OF 4", height, width),
+                                                        cvRound(left), cvRound(baseline), height);
+                             for (int column = 0; numberedWhite && column < columns; ++column) {
+                                 const std::string number = std::to_string(column + 1);
+                                 const double x = left + column * pitch + patch / 2 - TextWidth(number, height) / 2.0;
+                                 sheet = sheet.WithText(number, cvRound(x), cvRound(baseline), height);
+                             }
+                             sheet = sheet.WithText(FittedText("Keep 34 mm free below the chart.", 24, width),
+                                                    cvRound(left), cvRound(bottom + Mm(4) + 24), 24);
+                             for (int row = 0; row < rows; ++row) {
+                                 const std::string number = std::to_string(row + 1);
+                                 sheet = sheet.WithText(number, cvRound(left - Mm(2) - 21.0 * number.size()),
+                                                        cvRound(top + row * pitch + patch / 2 + 15));
+                             }
+                             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+                         },
+                         numberedWhite ? Expect::RightOrRefused : Expect::Right});
     }
     return cases;
 }
@@ -3358,7 +3540,120 @@ std::vector<SweepCase> ChartsIntoTheBottomMargin()
             // A strip that lies in the margin whole.
             IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinition),
             IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinitionAfterAuto),
-            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByCoordinates)};
+            IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByCoordinates),
+            // Given coordinates of which some lie within the reach, laid from the paper's cut edges.
+            IntoTheBottomMargin(3, 6, 10, 2, 1, 0.4, kBright, 5103, Asked::ByCoordinates),
+            IntoTheBottomMargin(6, 7, 10.5, 2.5, 2, -1.2, kShadow, 5104, Asked::ByCoordinates)};
+}
+
+/// Coordinates laid from the paper's cut edges on scanners whose paper edges cast a shadow: upright, and tilted a
+/// little with the chart near the paper's corner, where the repair of dirt lines in the paper's margins takes the
+/// shadow along the sides for dirt and paints it over; and a sheet whose left edge lies beyond the sensor's first
+/// element, which leaves nothing to lay them from.
+std::vector<SweepCase> CoordinatesOnTheirPaper()
+{
+    const auto grid = [](int rows, int columns, double patchMm, double gapMm, unsigned seed) {
+        const double patch = Mm(patchMm);
+        const double gap = Mm(gapMm);
+        return SheetFor(rows, columns, patch, gap)
+            .With(GridAtTopLeft(rows, columns, patch, gap, Palette::Distinct, seed));
+    };
+    return {{"Coordinates_Upright_8x10_patch9_gap1p5_shadow", "coordinate mode, grid",
+             [=] {
+                 const Sheet sheet = grid(8, 10, 9, 1.5, 5105);
+                 return Defined(sheet, sheet.On(ScannerNumber(kShadow)).Seeded(5105), RECOG_COORDINATE);
+             },
+             Expect::RightOrRefused},
+            {"Coordinates_NearTheCorner_4x5_patch10_gap2_tilt0p2_shadow", "coordinate mode, grid",
+             [=] {
+                 const double fromTheEdges = 70; // of the paper, to the chart
+                 const Sheet sheet = Sheet(1200, 1400)
+                                         .WithMarginText()
+                                         .With(Chart(4, 5)
+                                                   .At(fromTheEdges, fromTheEdges)
+                                                   .Patches(Mm(10))
+                                                   .Gaps(Mm(2))
+                                                   .Coloured(Palette::Distinct, 5107));
+                 return Defined(sheet, sheet.Tilted(0.2).OffCentre(40).On(ScannerNumber(kShadow)).Seeded(5107),
+                                RECOG_COORDINATE);
+             },
+             Expect::RightOrRefused},
+            {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", "coordinate mode, grid",
+             [=] {
+                 const Sheet sheet = grid(4, 5, 12, 2, 5106);
+                 const double beyond = (Scanner().columns - sheet.PageSize().width) / 2.0 + 60;
+                 return Defined(sheet, sheet.OffCentre(-beyond).On(ScannerNumber(kBright)).Seeded(5106),
+                                RECOG_COORDINATE);
+             },
+             Expect::RightOrRefused},
+            // Asked again after the automatic mode with the definition, whose masked scan paints the backing white
+            // beyond the paper that the alignment found, a pixel or two inside the cut edges: laid 4 px off so.
+            {"Coordinates_AfterTheDefinedAutomaticMode_3x4_patch8_gap1_tiltm1p4_bright", "coordinate mode, grid", [=] {
+                 const Sheet sheet = grid(3, 4, 8, 1, 900);
+                 Prepared setup =
+                     Defined(sheet, sheet.Tilted(-1.4).On(ScannerNumber(kBright)).Seeded(900), RECOG_COORDINATE);
+                 setup.firstMode = RECOG_AUTO;
+                 setup.repeated = true;
+                 return setup;
+             }}};
+}
+
+/// Coordinates laid on sheets that the scan shows otherwise than given. A feed that draws the sheet 0.3 or 0.4 %
+/// longer moves the lowest patches of an A4 page by 7 to 12 px, and nothing tells it from a sheet cut so long: the
+/// sheet is refused where the difference moves a patch by more than 2 px, and read where its chart lies near the top.
+/// A paper nearly as bright as the backing shows its cut too faintly for the paper finder, which took the print's edges
+/// for the paper's: a paper narrower than given, or one that goes on beyond its side, is refused.
+/// `chart` on a paper of `paper` pixels, given by its coordinates and scanned tilted, stretched along the feed and off
+/// the scanner's middle; on a bright backing where `paperLevel` gives the paper's level, else on a scanner whose paper
+/// edges cast a shadow.
+SweepCase OnOtherPaper(const char* name, const char* kind, cv::Size paper, const Chart& chart, double tilt,
+                       double stretch, double offCentre, double paperLevel, unsigned colours, unsigned noise)
+{
+    return {name, kind,
+            [=] {
+                const Sheet sheet = Sheet(paper.width, paper.height).With(chart.Coloured(Palette::Distinct, colours));
+                Scanner scanner = paperLevel > 0 ? Scanner::BrightBacking() : Scanner::ShadowLine();
+                if (paperLevel > 0)
+                    scanner.paperLevel = paperLevel;
+                return Defined(sheet,
+                               sheet.Tilted(tilt).Stretched(stretch).OffCentre(offCentre).On(scanner).Seeded(noise),
+                               RECOG_COORDINATE);
+            },
+            Expect::RightOrRefused};
+}
+
+/// Paper cut 2 mm wider than the sheet that the definition gives, as cut sheets may be: across the feed a width that
+/// differs moves no position laid from the left cut edge, and the sheet is read.
+SweepCase CutWiderThanGiven()
+{
+    return {"Coordinates_CutWider2mm_5x6_patch9_gap2_tilt0p7_shadow", "coordinate mode, grid",
+            [] {
+                const Chart chart =
+                    Chart(5, 6).At(300, 400).Patches(Mm(9)).Gaps(Mm(2)).Coloured(Palette::Distinct, 5114);
+                const Sheet given = Sheet(2480, 3508).With(chart);
+                const Sheet cut = Sheet(2480 + cvRound(Mm(2)), 3508).With(chart);
+                return Defined(given, cut.Tilted(0.7).On(Scanner::ShadowLine()).Seeded(5114), RECOG_COORDINATE);
+            },
+            Expect::Right};
+}
+
+std::vector<SweepCase> CoordinatesOnOtherPaper()
+{
+    constexpr const char* kStretched = "coordinate mode, stretched feed";
+    constexpr const char* kBright = "coordinate mode, bright paper";
+    return {
+        OnOtherPaper("Coordinates_Stretched0p4pc_4x6_patch10p2_gap2p3_low_tiltm1p2_bright", kStretched, {2480, 3508},
+                     Chart(4, 6).At(770, 2434).Patches(Mm(10.2)).Gaps(Mm(2.3)), -1.2, 1.004, -230, 220, 5111, 5111),
+        OnOtherPaper("Coordinates_Stretched0p3pc_7x8_patch8p7_gap2p6_tiltm1_bright", kStretched, {1840, 2676},
+                     Chart(7, 8).At(540, 340).Patches(Mm(8.7)).Gaps(Mm(2.6)), -1, 1.003, 0, 219, 5112, 5112),
+        OnOtherPaper("Coordinates_Stretched0p3pc_2x6_patch10_gap2_high_tilt0p5_shadow", kStretched, {1500, 1800},
+                     Chart(2, 6).At(150, 150).Patches(Mm(10)).Gaps(Mm(2)), 0.5, 1.003, 100, 0, 5113, 5113),
+        OnOtherPaper("Coordinates_BrightPaper234_6x8_patch6p95_gap0_tiltm1p15_bright", kBright, {1110, 1404},
+                     Chart(6, 8).At(123.363, 319.25).Patches(Mm(6.9535)).Gaps(0), -1.1544, 1, -237.51, 234.29, 55, 61),
+        OnOtherPaper("Coordinates_BrightPaper234_6x5_patch8p76_gap4p99_A4_tilt0p05_bright", kBright, {2480, 3508},
+                     Chart(6, 5).At(1158.31, 1450.35).Patches(Mm(8.7572)).Gaps(Mm(4.9866)), 0.0504, 1, -297.25, 233.92,
+                     116, 122),
+        CutWiderThanGiven()};
 }
 
 /// A lone patch of another size a few millimetres beside a chart of separate patches, off its lattice: it is cut out as
@@ -3424,6 +3719,33 @@ std::vector<SweepCase> LonePatchesBesideSeparatePatches()
              lone(3, 7, 11, 6, 9.75, 43, Right, 0.42, 0.2, kBright, 41471, Palette::Target)},
             {"LonePatch12p5_onLattice_below_column3_6x5_gap2p5_tilt0_shadow", "a lone patch beside separate patches",
              onLattice(6, 5, 12.5, 2.5, 3, 0, kShadow, 41368), Expect::RightOrRefused}};
+}
+
+/// A lone patch beside a wider solid mark of a light grey that runs 5 mm beyond it above and below: the patch and the
+/// mark read as one grid at half their height, the patch measured twice off its middle and the paper above and below
+/// it as patches.
+std::vector<SweepCase> LonePatchesBesideLightMarks()
+{
+    const auto beside = [](double patchMm, double gapMm, double markMm, int patchBelow, int markBelow, double blur,
+                           double unevenness, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            Scanner scanning = ScannerNumber(scanner);
+            const double patch = Mm(patchMm);
+            const double left = kLeft + Mm(20);
+            const double top = kTop + Mm(20);
+            const Sheet sheet =
+                Sheet(cvCeil(2 * left + patch + Mm(gapMm + markMm)), cvCeil(top + patch + Mm(20) + kBottom))
+                    .With(Chart(1, 1).At(left, top).Patches(patch).Painted(
+                        0, 0, scanning.InkFor(scanning.paperLevel - patchBelow)))
+                    .WithMark({left + patch + Mm(gapMm), top - Mm(5), Mm(markMm), patch + Mm(10)},
+                              scanning.InkFor(scanning.paperLevel - markBelow));
+            scanning.blur = blur;
+            scanning.unevenness = unevenness;
+            return Automatic(sheet.Tilted(tilt).On(scanning).Seeded(seed));
+        };
+    };
+    return {{"LonePatch10_beside_mark14_29under_gap1p6_tilt1p29_shadow", "a lone patch beside a light mark",
+             beside(10, 1.6, 14, 43, 29, 1.2, 0.06, 1.29, kShadow, 9917015), Expect::RightOrRefused}};
 }
 
 /// A solid square mark a few millimetres beyond a chart of separate patches, in line with one of its rows or columns:
@@ -4217,6 +4539,7 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
     const PrinterTarget::PaperWhite third = [](const PrinterTarget::Place& at) { return at.row == 2; };
     const PrinterTarget::PaperWhite middle = [](const PrinterTarget::Place& at) { return at.row == at.rows / 2; };
     const PrinterTarget::PaperWhite first = [](const PrinterTarget::Place& at) { return at.row == 0; };
+    const PrinterTarget::PaperWhite second = [](const PrinterTarget::Place& at) { return at.row == 1; };
     const PrinterTarget::PaperWhite none = [](const PrinterTarget::Place&) { return false; };
     return {{"Target_51_NoSpacers_Scaled1p05_WhiteThirdRow", "strip target, white row",
              target("-d2 -R -f33", "-i51 -n -a1.05 -r -p120x160", third, -0.77, kBright), kMayRefuse},
@@ -4227,7 +4550,41 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
             {"Target_51_Unshuffled_Scaled0p95_WhiteFirstRow", "strip target, white row",
              target("-d2 -R -f31", "-i51 -a0.95 -r -p120x160", first, -1.37, kShadow), kMayRefuse},
             {"Target_51_Unshuffled_Scaled0p95", "strip target, white row",
-             target("-d2 -R -f31", "-i51 -a0.95 -r -p120x160", none, -1.37, kShadow)}};
+             target("-d2 -R -f31", "-i51 -a0.95 -r -p120x160", none, -1.37, kShadow)},
+            // The white second row parts the start bar and the first row from the rest, and in that part two
+            // neighbours differ by a level, the next two by six: its pitch came from the narrower outer strip alone,
+            // and its last column lay 31 px off the print's end, which the rest of the print shares.
+            {"Target_51_ColouredSpacers_Scaled1p15_WhiteSecondRow", "strip target, white row",
+             target("-d2 -R -f37", "-i51 -c -a1.15 -r -R40286 -p150x200", second, 1.44, kBright), kMayRefuse}};
+}
+
+/// Strip readers' targets with a strip of paper-white patches. A target of two touching strips of which only four
+/// patches print, the others paper-white, was read as charts of their own, side by side on one lattice: the white
+/// patches between them went unmeasured, and a light one too, as success. A target prints its outer strips narrower
+/// than the others, and a white last strip, which shows no edge, was carried at the inner strips' pitch, 7 px beside
+/// its print, though the start bar across it shows where it ends. A white last strip of a smaller target that is read
+/// must stay right.
+std::vector<SweepCase> StripTargetsWithAWhiteStrip()
+{
+    const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
+                           int scanner) {
+        return [=] {
+            return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
+                          Given::Nothing);
+        };
+    };
+    const PrinterTarget::PaperWhite first = [](const PrinterTarget::Place& at) { return at.column == 0; };
+    const PrinterTarget::PaperWhite last = [](const PrinterTarget::Place& at) { return at.column + 1 == at.columns; };
+    return {{"Target_22_BlackWhiteSpacers_Scaled1p2_WhiteFirstStrip", "strip target, white strip",
+             target("-d2 -R -f23", "-i22 -b -a1.20 -p150x200", first, -0.19, kBright), kMayRefuse},
+            {"Target_51_NoSpacers_Scaled1p25_WhiteLastStrip", "strip target, white strip",
+             target("-d2 -R -f34", "-i51 -n -a1.25 -r -p150x200", last, -0.8, kBright), kMayRefuse},
+            {"Target_51_NoSpacers_Scaled0p8_WhiteLastStrip", "strip target, white strip",
+             target("-d2 -R -f40", "-i51 -n -a0.80 -p120x160", last, -1.27, kBright)},
+            // A white first strip but for three patches, the first two read with the second strip as a grid and the
+            // others each alone, on its lattice 5 and 14 pitches down: the 14 white patches between went unmeasured.
+            {"Target_22_NoSpacers_Scaled1p15_WhiteFirstStrip", "strip target, white strip",
+             target("-d2 -R -f24", "-i22 -n -a1.15 -R62855 -p150x200", first, 0.48, kShadow), kMayRefuse}};
 }
 
 /// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
@@ -4266,8 +4623,10 @@ Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double pat
 /// Gapless ramps printed by a press, whose neighbours overlap by a pixel or so, on soft scans: each seam prints darker
 /// than both its patches, and the scan shows its two flanks as edges a few pixels apart, like a narrow gap. Taken for
 /// gaps, they put the outer patches 3.8 to 4.6 px towards the middle, as success. Given their definitions, their seams
-/// are left as the scan shows them: joined, they put them up to 4.9 px off, as success. And a printer target whose
-/// black spacers are nearly as narrow, on a soft scan.
+/// are left as the scan shows them: joined, they put them up to 4.9 px off, as success. Where all seams between the
+/// columns show their flanks, and one between the rows does among single edges, the columns' seams are joined: as
+/// pairs they set the columns' gap and put patches of the outer columns up to 3.8 px off, as success. And a printer
+/// target whose black spacers are nearly as narrow, on a soft scan.
 std::vector<SweepCase> ChartsPrintedEdgeToEdge()
 {
     struct Seamed {
@@ -4296,6 +4655,21 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
          -0.98, kBright, 220, 1106, true},
         {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", 7, 11, 11.51, 1.15,
          0.33, 1.47, 1.31, kShadow, 223, 1130, true},
+        {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", 8, 4, 7.04, 1.49, 0.46, 2.04, -0.86,
+         kBright, 220, 1016},
+        // Without seams, so soft that one edge between columns shows as two a few pixels apart and the other as none:
+        // taken for a narrow gap, the pair put the columns up to 5.9 px off, as success.
+        {"EdgeToEdge_ramps_7x3_patch7p49_overlap0_blur2p04_tiltm0p8_shadow_paper234", 7, 3, 7.4924105992062699, 0, 0.5,
+         2.0414459758946841, -0.80417115454796806, kShadow, 233.73258708907829, 1034},
+        // Without seams, and no edge between its four columns showing: read as one column of patches 31 mm wide, 46 px
+        // off, as success.
+        {"EdgeToEdge_ramps_3x4_patch7p79_overlap0_blur1p66_tiltm0p59_shadow_paper209", 3, 4, 7.7869586783919242, 0, 0.5,
+         1.6575302424954452, -0.5898185500170201, kShadow, 208.79528259147284, 1040},
+        // Without seams, given its definition: one edge between columns shows as two, one of them laid 0.7 degree
+        // askew, and the other columns' edges 0.2 degree askew. Joined, the pair leaned less than the leaning-line
+        // check allows, and the columns beside it were measured 3.6 px off, as success.
+        {"EdgeToEdge_ramps_7x5_patch6p47_overlap0_blur1p74_tiltm1p24_bright_paper224_defined", 7, 5, 6.4673136318154993,
+         0, 0.5, 1.7431830362718812, -1.2409299477903626, kBright, 223.78198784500313, 1013, true},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, tilt, scanner, paper, seed, defined] :
@@ -4328,6 +4702,76 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
     return cases;
 }
 
+/// Gapless dark ramps printed by a press, given their definitions in the definition mode: a step of a few levels along
+/// each row, and a tint from row to row, show no edges between the patches, and the alignment with the page as its
+/// picture settled a little scaled and turned about the chart, its patches up to 5 px off their print and an outer line
+/// inside the print's outer edge, as success. The same ramp defined by its colours is aligned on its print.
+std::vector<SweepCase> DarkRampsPrintedEdgeToEdge()
+{
+    // Each row is tinted its own way about the column's level: its hue turns from row to row, and each channel strays
+    // from the level by up to a fifth of it.
+    constexpr double kHueStep = 0.93;    ///< Radians from one row to the next.
+    constexpr double kChannelTurn = 2.1; ///< Radians from one channel's hue to the next.
+    constexpr double kTint = 0.2;
+    constexpr double kInkSpread = 0.3; ///< Px that each patch's ink spreads past its box on every side.
+    struct Ramp {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double darkest; ///< The first column's level.
+        double step;    ///< Levels from one column to the next.
+        double blur;    ///< 0 for the scanner's own.
+        double tilt;
+        int scanner;
+        unsigned seed;
+        bool picture; ///< Defined by the page as its colour picture, else by the patches' colours.
+        Expect expect;
+    };
+    const Ramp ramps[] = {
+        {"EdgeToEdge_darkRamp_11x6_patch9_from35_step7p2_blur1p7_tilt0p7_bright_definitionMode_picture", 11, 6, 9, 35,
+         7.2, 1.7, 0.7, kBright, 2051, true, kMayRefuse},
+        {"EdgeToEdge_darkRamp_8x10_patch10_from28_step3_tiltm0p9_shadow_definitionMode_picture", 8, 10, 10, 28, 3, 0,
+         -0.9, kShadow, 2077, true, kMayRefuse},
+        {"EdgeToEdge_darkRamp_12x11_patch9p5_from25_step2p9_tilt1p25_bright_definitionMode", 12, 11, 9.5, 25, 2.9, 0,
+         1.25, kBright, 2361, false, Expect::Right},
+    };
+    std::vector<SweepCase> cases;
+    for (const auto& [name, rows, columns, patchMm, darkest, step, blur, tilt, scanner, seed, picture, expect] :
+         ramps) {
+        cases.push_back({name, "tone ramps",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             Chart chart = Chart(rows, columns).At(kLeft, kTop).Patches(patch);
+                             for (int row = 0; row < rows; ++row) {
+                                 for (int column = 0; column < columns; ++column) {
+                                     const double level = darkest + step * column;
+                                     const auto channel = [&](int index) {
+                                         const double hue = row * kHueStep + index * kChannelTurn;
+                                         return cv::saturate_cast<std::uint8_t>(level * (1 + kTint * std::cos(hue)));
+                                     };
+                                     chart = chart.Painted(row, column, {channel(0), channel(1), channel(2)});
+                                 }
+                             }
+                             Scanner scan = ScannerNumber(scanner);
+                             if (blur > 0)
+                                 scan.blur = blur;
+                             Prepared setup = PrintedEdgeToEdge(chart, rows, columns, patch, kInkSpread, kInkSpread,
+                                                                tilt, scan, seed, true);
+                             setup.mode = RECOG_DEFINITION;
+                             if (picture) {
+                                 auto definition =
+                                     std::make_shared<sim::Definition>(SheetFor(rows, columns, patch, 0).With(chart));
+                                 setup.chart = definition->CoordinateWithImage(kColourPicture);
+                                 setup.keepAlive = definition;
+                             }
+                             return setup;
+                         },
+                         expect});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -4349,6 +4793,7 @@ std::vector<SweepCase> AllCases()
                       FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
+                      TitlesAPitchAbove(),
                       LightShortRows(),
                       MarksAndTwoCharts(),
                       FewDefinedRows(),
@@ -4359,9 +4804,13 @@ std::vector<SweepCase> AllCases()
                       SmallPatchesBesideCharts(),
                       WhiteInSeparatePatches(),
                       LonePatchesBesideSeparatePatches(),
+                      LonePatchesBesideLightMarks(),
                       SquareMarksInLine(),
                       ChartsIntoTheBottomMargin(),
-                      ChartsPrintedEdgeToEdge()})
+                      CoordinatesOnTheirPaper(),
+                      CoordinatesOnOtherPaper(),
+                      ChartsPrintedEdgeToEdge(),
+                      DarkRampsPrintedEdgeToEdge()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -4385,6 +4834,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), raggedPairs.begin(), raggedPairs.end());
     const std::vector<SweepCase> whiteRows = StripTargetsWithAWhiteRow();
     cases.insert(cases.end(), whiteRows.begin(), whiteRows.end());
+    const std::vector<SweepCase> whiteStrips = StripTargetsWithAWhiteStrip();
+    cases.insert(cases.end(), whiteStrips.begin(), whiteStrips.end());
     return cases;
 }
 
@@ -4447,6 +4898,16 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedWhiteLine_lastRow_3x2_patch12p9_gap0_tiltm0p35_shadow_soft_bySoftPicture", Verdict::Refused},
     {"DefinedWhiteLine_firstRow_2x2_patch14p35_gap0_tiltm0p39_bright_soft_bySoftPicture", Verdict::Refused},
     {"DefinedWhiteLine_lastRow_3x2_patch10p8_gap0p5_tiltm0p16_shadow_auto", Verdict::Refused},
+    // The match kept its vertical scale at the end of the rough search, the white row off its print by 4.2 and 4.9 px.
+    {"DefinedWhiteLine_lastRow_2x3_patch5p15_gap0_tiltm0p16_bright_bySoftPicture", Verdict::Refused},
+    {"DefinedWhiteLine_lastRow_2x3_patch6p25_gap0_tilt1p34_bright_bySoftPicture", Verdict::Refused},
+    // Printed smaller than defined, its match shrank it further along the white column, which lay 39 px off.
+    {"DefinedWhiteLine_firstColumn_2x2_patch9p65_gap2p75_printed0p9_bright", Verdict::Refused},
+    // A white first column whose cell the grid bounded by the masked scan's outline and its neighbour's edge, a gap
+    // short of the aligned definition's pitch: 8 px off, as success.
+    {"DefinedWhiteLine_firstColumn_1x4_patch12p9_gap1_tilt0p23_shadow_auto", Verdict::Refused},
+    // Printed larger than defined, whose match kept the defined size: the print shows its own.
+    {"DefinedWhiteLine_lastRow_3x1_patch10p4_gap1p5_printed1p14_tiltm0p79_shadow", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
@@ -4614,6 +5075,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // measures them, and no row is filled up.
     {"NumberedRows_white1_inCorners_2x8_patch8_gaps1x3_tiltm0p4_shadow", Verdict::Refused},
     {"NumberedRows_white2_below_4x9_patch7_gaps1x5_tilt0_shadow", Verdict::Refused},
+    // A row of paper-white patches a pitch above a grid, each with its number as tall as a title within it: no edge
+    // bounds them. Their numbers stay clear of the gaps, so the row is not left out as a title's would be.
+    {"NumberedWhiteRow_7x7_patch10p75_gap2p25_numbers0p72_tilt0p7_shadow", Verdict::Refused},
     // Two charts a space apart that is not their gap, read as one grid: nothing tells which print ends where.
     {"RaggedPair_1x4_4p5mm_below_2x7_patch9p2_gaps2p5x2p25_tilt0p95_bright", Verdict::Refused},
     {"RaggedPair_9x1_7p5mm_beside_10x3_patch6p65_gaps3p75x2p75_tilt1_bright", Verdict::Refused},
@@ -4727,6 +5191,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A patch of the chart's size on its lattice one gap below it, away from the ends of its row: the row's other
     // cells are bare paper.
     {"LonePatch12p5_onLattice_below_column3_6x5_gap2p5_tilt0_shadow", Verdict::Refused},
+    // A lone patch and a wider light mark beside it, read as one grid at half their height: the cells beside the
+    // patch's edges hold the paper along one side.
+    {"LonePatch10_beside_mark14_29under_gap1p6_tilt1p29_shadow", Verdict::Refused},
     // Patches lower than the least patch, cut out each alone, give no grid; the chart beside them is no measurement of
     // the sheet.
     {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright", Verdict::Refused},
@@ -4742,15 +5209,45 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_BlackWhiteSpacers_Scaled1p15_WhiteMiddleRow", Verdict::Refused},
     // A first row of paper-white patches between the first spacer and the start bar.
     {"Target_51_Unshuffled_Scaled0p95_WhiteFirstRow", Verdict::Refused},
+    // A strip of paper-white patches between printed ones of touching strips, read apart on one lattice.
+    {"Target_22_BlackWhiteSpacers_Scaled1p2_WhiteFirstStrip", Verdict::Refused},
+    // A white outer strip printed narrower, whose start bar alone shows its end (0x00010000).
+    {"Target_51_NoSpacers_Scaled1p25_WhiteLastStrip", Verdict::Refused},
+    // The start bar and first row, parted by a white row, laid on another lattice than the rest (0x00010000).
+    {"Target_51_ColouredSpacers_Scaled1p15_WhiteSecondRow", Verdict::Refused},
+    // A strip white but for lone patches on the lattice of a grid of its first rows.
+    {"Target_22_NoSpacers_Scaled1p15_WhiteFirstStrip", Verdict::Refused},
     // Ramps printed edge to edge whose seams show as pairs between columns and as single edges, a little off their
-    // middles, between rows of very different tones: refused by the columns' printed edges (0x00010000).
+    // middles, between rows of very different tones. With one pair between its rows, the columns' seams are joined
+    // midway, and refused by the columns' printed edges (0x00010000); without, they are joined where the scan is
+    // darkest, and the rows' single edges lay the rows up to 3.1 px off their print: within 0.3 mm.
     {"EdgeToEdge_ramps_7x9_patch9p25_overlap1p45_blur1p57_tiltm0p39_shadow", Verdict::Refused},
-    {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", Verdict::Refused},
+    {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", Verdict::Imprecise},
     // The same given their definitions, whose seams are left as the scan shows them: joined, the flanks that a soft
     // scan shows in short pieces and askew gave rows leaning by a quarter of a degree that passed every check.
     {"EdgeToEdge_ramps_8x12_patch9p39_overlap0p88_blur2p07_tiltm0p98_bright_defined", Verdict::Refused},
     {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", Verdict::Refused},
+    // The rows' one seam that shows its flanks still sets the rows' gap: within 0.3 mm, but over 2 px off.
+    {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", Verdict::Imprecise},
+    // Gapless dark ramps, defined by their picture, that the alignment laid a little scaled and turned about the
+    // chart: the print's outline spans the defined chart, and its outer edges beyond the cells of the outer lines tell.
+    {"EdgeToEdge_darkRamp_11x6_patch9_from35_step7p2_blur1p7_tilt0p7_bright_definitionMode_picture", Verdict::Refused},
+    {"EdgeToEdge_darkRamp_8x10_patch10_from28_step3_tiltm0p9_shadow_definitionMode_picture", Verdict::Refused},
     {"Coordinates_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
+    // A ramp of four columns without seams that showed no edge between them, read as one column of three patches:
+    // refused by its patches' steps of tone across them (0x00040000).
+    {"EdgeToEdge_ramps_3x4_patch7p79_overlap0_blur1p66_tiltm0p59_shadow_paper209", Verdict::Refused},
+    // The same kind given its definition, one edge shown as two lines that turn 0.7 degree from each other: left as
+    // found, refused by the columns' pitch (0x00010000).
+    {"EdgeToEdge_ramps_7x5_patch6p47_overlap0_blur1p74_tiltm1p24_bright_paper224_defined", Verdict::Refused},
+    // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
+    {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
+    // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
+    {"Coordinates_Stretched0p4pc_4x6_patch10p2_gap2p3_low_tiltm1p2_bright", Verdict::Refused},
+    {"Coordinates_Stretched0p3pc_7x8_patch8p7_gap2p6_tiltm1_bright", Verdict::Refused},
+    // The paper finder took the print's edges for those of a paper nearly as bright as the backing.
+    {"Coordinates_BrightPaper234_6x8_patch6p95_gap0_tiltm1p15_bright", Verdict::Refused},
+    {"Coordinates_BrightPaper234_6x5_patch8p76_gap4p99_A4_tilt0p05_bright", Verdict::Refused},
 };
 
 bool IsStrict()
