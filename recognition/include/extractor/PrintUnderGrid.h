@@ -28,7 +28,10 @@ namespace ZR {
 ///   of both its sides and its middle, which laid the whole line beside its print); with a definition (`defined` true),
 ///   also when one column, or row, of patch centres leans from the others by more than 2.2 px over its length, since
 ///   the lines of one print are parallel and a border of the masked scan, a little askew beside a patch's edge, can
-///   take that edge's place;
+///   take that edge's place; without a definition, also when a chart printed edge to edge (its neighbours parted by
+///   seams darker than both, as where their inks overlap, and nowhere by a gap) ends more than 3 px from half a pitch
+///   beyond the middles of the patches of its first or last column, or row, as they agree: a few seams that a soft scan
+///   showed as pairs of edges set the gap of that direction, and laid its outer patches off their print;
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as

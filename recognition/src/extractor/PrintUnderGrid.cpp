@@ -1069,6 +1069,142 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     return offset < -kOffCentre && agreeing >= kAgreeingShare * static_cast<double>(reaches.size());
 }
 
+/// Either side of the boundary between two neighbouring patches, the grey is read this far out, in pixels: beyond the
+/// flanks of a seam on a soft scan, and beyond the grid's boundary lying a few pixels off it.
+constexpr int kSeamReach = 8;
+/// The least dip below both sides that shows a boundary to be a seam, in levels: more than the noise of a band's mean.
+constexpr double kLeastSeamDip = 5;
+/// The most light that an overlap of neighbouring inks takes, as so many pixels of ink that takes all; a printed
+/// spacer takes far more.
+constexpr double kMostSeamLight = 3;
+/// How far the print's outer end may lie from half a pitch beyond the middles of the outer patches of a chart printed
+/// edge to edge, in pixels: the end found, the middles and the pitch each stray by a pixel or so on a soft scan.
+constexpr double kMostEdgeToEdgeEndOff = 3;
+/// A chart shows at least so many plain seams where it is printed edge to edge.
+constexpr int kFewestSeams = 2;
+
+/// What the grey shows across the boundary halfway between two neighbouring patches.
+enum class Boundary {
+    Seam,  ///< Darker than both sides, as where their inks overlap, but taking no more light than an overlap can.
+    Gap,   ///< Lighter than both sides: the paper between them.
+    Other, ///< Neither: a step from one patch to the other, or a seam hidden in a step between very different tones.
+};
+
+/// The boundary at `at` along the axis, in the band `band` across it.
+Boundary BoundaryAt(const cv::Mat& scan, Axis along, double at, cv::Range band)
+{
+    std::array<double, 2 * kSeamReach + 1> profile{};
+    for (int k = -kSeamReach; k <= kSeamReach; ++k)
+        profile[static_cast<std::size_t>(k + kSeamReach)] = BandMean(scan, along, at + k, at + k, band);
+    const double before = profile.front();
+    const double after = profile.back();
+    const double last = static_cast<double>(profile.size() - 1);
+    double darkest = std::numeric_limits<double>::max();
+    double lightest = 0;
+    double taken = 0;
+    for (std::size_t k = 1; k + 1 < profile.size(); ++k) {
+        darkest = std::min(darkest, profile[k]);
+        lightest = std::max(lightest, profile[k]);
+        taken += before + (after - before) * static_cast<double>(k) / last - profile[k];
+    }
+    if (lightest - std::max(before, after) >= kLeastSeamDip)
+        return Boundary::Gap;
+    if (std::min(before, after) - darkest >= kLeastSeamDip &&
+        taken <= kMostSeamLight * std::max(1.0, (before + after) / 2))
+        return Boundary::Seam;
+    return Boundary::Other;
+}
+
+/// The boundary between the patch at `row`, `column` and its next neighbour along the axis, where both are measured.
+std::optional<Boundary> BoundaryBeside(const cv::Mat& scan, const PatchList& list, Axis along, unsigned row,
+                                       unsigned column)
+{
+    const bool alongX = along == Axis::X;
+    const Patch* patch = list.GetPatch(row, column, false);
+    const Patch* next = alongX ? list.GetPatch(row, column + 1, false) : list.GetPatch(row + 1, column, false);
+    if (!patch || !next || !patch->IsValid() || !next->IsValid() || patch->HasFlag(PatchFlag::kDeleted) ||
+        next->HasFlag(PatchFlag::kDeleted))
+        return std::nullopt;
+    const double breadth = Extent(list.patchSize_, Other(along));
+    const double middle = alongX ? (patch->center.y + next->center.y) / 2 : (patch->center.x + next->center.x) / 2;
+    const double at = alongX ? (patch->center.x + next->center.x) / 2 : (patch->center.y + next->center.y) / 2;
+    return BoundaryAt(scan, along, at, cv::Range(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4)));
+}
+
+/// True when the grid's neighbours show seams between them and no gap anywhere: a chart printed edge to edge, whose
+/// inks overlap where they meet. Seams between very different tones hide in the step from one to the other, so a
+/// few plain ones are enough; one gap is not, since a chart with gaps shows them between all its neighbours.
+bool IsPrintedEdgeToEdge(const cv::Mat& scan, const PatchList& list)
+{
+    int seams = 0;
+    for (unsigned row = 0; row < list.rows_; ++row) {
+        for (unsigned column = 0; column < list.cols_; ++column) {
+            for (const Axis along : kAxes) {
+                const auto boundary = BoundaryBeside(scan, list, along, row, column);
+                if (boundary == Boundary::Gap)
+                    return false;
+                seams += boundary == Boundary::Seam;
+            }
+        }
+    }
+    return seams >= kFewestSeams;
+}
+
+/// True when the patches of the outer line across the axis on the side given by `sign` agree that the print ends more
+/// than kMostEdgeToEdgeEndOff from half a pitch beyond their middles, on a chart printed edge to edge: there the outer
+/// patches reach from the seam to the print's end, which lies half a pitch beyond their middles. On a soft scan a seam
+/// shows its two flanks as edges a few pixels apart, much like a narrow gap; where a few seams show so among single
+/// edges, those pairs set the gap of the whole direction, and its outer patches were measured up to half that gap off
+/// their print.
+bool EndsOffAnEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    if (count < 2)
+        return false;
+    const unsigned outer = sign < 0 ? 0 : count - 1;
+    const unsigned next = sign < 0 ? 1 : count - 2;
+    const double breadth = Extent(list.patchSize_, Other(along));
+    std::vector<double> offsets; // of the print's end from half a pitch beyond the patch's middle, outwards
+    for (unsigned line = 0; line < lines; ++line) {
+        const Patch* patch = alongX ? list.GetPatch(line, outer, false) : list.GetPatch(outer, line, false);
+        const Patch* inner = alongX ? list.GetPatch(line, next, false) : list.GetPatch(next, line, false);
+        if (!patch || !inner || !patch->IsValid() || !inner->IsValid() || patch->HasFlag(PatchFlag::kDeleted) ||
+            inner->HasFlag(PatchFlag::kDeleted))
+            continue;
+        const double centre = alongX ? patch->center.x : patch->center.y;
+        const double pitch = std::abs((alongX ? inner->center.x : inner->center.y) - centre);
+        const double middle = alongX ? patch->center.y : patch->center.x;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        if (pitch < kLeastEdgeSearch)
+            continue;
+        if (const auto end = EdgeFrom(scan, along, centre + sign * pitch / 4, pitch / 2, sign, band))
+            offsets.push_back(sign * (*end - centre) - pitch / 2);
+    }
+    if (offsets.size() < std::min<std::size_t>(kFewestEdgePatches, lines))
+        return false;
+    const double offset = MedianOf(offsets);
+    const auto agreeing = std::ranges::count_if(
+        offsets, [&](double other) { return std::abs(other - offset) <= kEdgeAgreement + kLargestLean / 2; });
+    ZR_LOG("%s(axis:%u): line %u, %td of %zu patches agree on an end %.1f px off half a pitch\n", __func__,
+           static_cast<unsigned>(along), outer, agreeing, offsets.size(), offset);
+    return std::abs(offset) > kMostEdgeToEdgeEndOff &&
+           static_cast<double>(agreeing) >= kAgreeingShare * static_cast<double>(offsets.size());
+}
+
+/// Of a chart printed edge to edge, whether the outer lines across x, and across y, end off the print.
+std::array<bool, 2> EndsOffEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list)
+{
+    if (!IsPrintedEdgeToEdge(scan, list))
+        return {false, false};
+    std::array<bool, 2> off{};
+    for (const Axis along : kAxes)
+        off[along == Axis::X ? 0 : 1] =
+            EndsOffAnEdgeToEdgePrint(scan, list, along, -1) || EndsOffAnEdgeToEdgePrint(scan, list, along, +1);
+    return off;
+}
+
 /// A patch of a line that shows solid print of another grey than the paper's: its middle along the axis and across
 /// it, the band across its middle half in which its edges are looked for, and the least step that they show.
 struct PrintedPatch {
@@ -5234,6 +5370,14 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchHeightDeviationError;
     if (const auto axis = MissesPatchMiddles(scan, list, defined, edges))
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    // With a definition, the masked scan's border can lie inside the print's end, and tells nothing of it.
+    if (!defined) {
+        const auto endsOff = EndsOffEdgeToEdgePrint(scan, list);
+        if (endsOff[0])
+            flags |= kPatchWidthDeviationError;
+        if (endsOff[1])
+            flags |= kPatchHeightDeviationError;
+    }
     if (StraysFromOnePitch(list, Axis::X) || StraysFromOneLattice(list, Axis::X))
         flags |= kPatchWidthDeviationError;
     if (StraysFromOnePitch(list, Axis::Y) || StraysFromOneLattice(list, Axis::Y))

@@ -4657,6 +4657,24 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
          0.33, 1.47, 1.31, kShadow, 223, 1130, true},
         {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", 8, 4, 7.04, 1.49, 0.46, 2.04, -0.86,
          kBright, 220, 1016},
+        // Seams between columns that show both flanks among single ones, and between very different rows hidden in
+        // their step: a few pairs set their direction's gap, and its outer lines were measured 3.8 to 5.9 px off, as
+        // success. Of the same kind, two whose outer lines lie on their print must stay right.
+        {"EdgeToEdge_ramps_9x7_patch6p81_overlap1p28_blur1p63_tilt0p28_shadow_paper222", 9, 7, 6.8093649301150618,
+         1.2827327324366182, 0.56283973214090754, 1.6250238691434615, 0.28475872979274941, kShadow, 222.12415806709996,
+         257491},
+        {"EdgeToEdge_ramps_6x12_patch6p53_overlap1p14_blur1p72_tilt1p09_bright_paper222", 6, 12, 6.5258567372199572,
+         1.1400285690636445, 0.3378975915831719, 1.7203260270947174, 1.0895025261693596, kBright, 221.6858085529158,
+         260351},
+        {"EdgeToEdge_ramps_6x7_patch6p9_overlap1p08_blur1p09_tiltm0p35_bright_paper210", 6, 7, 6.9029229501945819,
+         1.0779183486164721, 0.50525274104708262, 1.0933092600030203, -0.35161276627032079, kBright, 209.80350420104833,
+         925193},
+        {"EdgeToEdge_ramps_6x4_patch12_overlap1p01_blur2p17_tilt1p25_bright_paper222", 6, 4, 11.999087195899403,
+         1.0115804774947312, 0.53537264963540054, 2.1731586831161827, 1.2498347332328921, kBright, 222.18314152438251,
+         637876},
+        {"EdgeToEdge_ramps_4x7_patch8p36_overlap1p02_blur1p01_tiltm1p46_bright_paper211", 4, 7, 8.3593113192589996,
+         1.019403652552183, 0.59616017176932612, 1.009734667200489, -1.4643069781274209, kBright, 211.42597299022174,
+         428984},
         // Without seams, so soft that one edge between columns shows as two a few pixels apart and the other as none:
         // taken for a narrow gap, the pair put the columns up to 5.9 px off, as success.
         {"EdgeToEdge_ramps_7x3_patch7p49_overlap0_blur2p04_tiltm0p8_shadow_paper234", 7, 3, 7.4924105992062699, 0, 0.5,
@@ -5222,7 +5240,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // midway, and refused by the columns' printed edges (0x00010000); without, they are joined where the scan is
     // darkest, and the rows' single edges lay the rows up to 3.1 px off their print: within 0.3 mm.
     {"EdgeToEdge_ramps_7x9_patch9p25_overlap1p45_blur1p57_tiltm0p39_shadow", Verdict::Refused},
-    {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", Verdict::Imprecise},
+    // Its rows lay 3.1 px off: the print ends more than 3 px from half a pitch beyond its outer patches (0x00010000).
+    {"EdgeToEdge_ramps_3x4_patch9p1_overlap0p86_blur1p51_tilt0p33_shadow_paper233", Verdict::Refused},
+    // A few seams that show both flanks among single edges set the gap of their direction, and the outer lines lie up
+    // to 5.9 px off: the print ends that far from half a pitch beyond their patches (0x00010000 or 0x00020000).
+    {"EdgeToEdge_ramps_9x7_patch6p81_overlap1p28_blur1p63_tilt0p28_shadow_paper222", Verdict::Refused},
+    {"EdgeToEdge_ramps_6x12_patch6p53_overlap1p14_blur1p72_tilt1p09_bright_paper222", Verdict::Refused},
+    {"EdgeToEdge_ramps_6x7_patch6p9_overlap1p08_blur1p09_tiltm0p35_bright_paper210", Verdict::Refused},
     // The same given their definitions, whose seams are left as the scan shows them: joined, the flanks that a soft
     // scan shows in short pieces and askew gave rows leaning by a quarter of a degree that passed every check.
     {"EdgeToEdge_ramps_8x12_patch9p39_overlap0p88_blur2p07_tiltm0p98_bright_defined", Verdict::Refused},
