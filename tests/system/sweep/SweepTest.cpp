@@ -4581,6 +4581,10 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
              target("-d2 -R -f34", "-i51 -n -a1.25 -r -p150x200", last, -0.8, kBright), kMayRefuse},
             {"Target_51_NoSpacers_Scaled0p8_WhiteLastStrip", "strip target, white strip",
              target("-d2 -R -f40", "-i51 -n -a0.80 -p120x160", last, -1.27, kBright)},
+            // Unshuffled, its first patch is paper-white too, between the start bar, which touches it without a
+            // spacer, and the second patch: the grid began at the second, and the first went unmeasured as success.
+            {"Target_51_NoSpacers_Scaled1p4_Unshuffled_WhiteLastStrip", "strip target, white strip",
+             target("-d2 -R -f15", "-i51 -n -a1.40 -r -R71389 -p150x200", last, 0.3, kBright), kMayRefuse},
             // A white first strip but for three patches, the first two read with the second strip as a grid and the
             // others each alone, on its lattice 5 and 14 pitches down: the 14 white patches between went unmeasured.
             {"Target_22_NoSpacers_Scaled1p15_WhiteFirstStrip", "strip target, white strip",
@@ -5213,6 +5217,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_22_BlackWhiteSpacers_Scaled1p2_WhiteFirstStrip", Verdict::Refused},
     // A white outer strip printed narrower, whose start bar alone shows its end (0x00010000).
     {"Target_51_NoSpacers_Scaled1p25_WhiteLastStrip", Verdict::Refused},
+    // A paper-white first patch between the start bar that touches it and the grid's first row.
+    {"Target_51_NoSpacers_Scaled1p4_Unshuffled_WhiteLastStrip", Verdict::Refused},
     // The start bar and first row, parted by a white row, laid on another lattice than the rest (0x00010000).
     {"Target_51_ColouredSpacers_Scaled1p15_WhiteSecondRow", Verdict::Refused},
     // A strip white but for lone patches on the lattice of a grid of its first rows.
