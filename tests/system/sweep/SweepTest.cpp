@@ -4591,6 +4591,28 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
              target("-d2 -R -f24", "-i22 -n -a1.15 -R62855 -p150x200", first, 0.48, kShadow), kMayRefuse}};
 }
 
+/// A single strip of a strip reader's target, given in the definition mode, of whose patches all but one print the
+/// paper's white: only that patch and the captions show edges. The refinement fitted to them bent the strip, its
+/// patches up to 30 % nearer or farther apart than defined, and the far white patches were measured up to 31 px off
+/// as success. Printed whole, the same strip must stay right.
+std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
+{
+    const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
+                           int scanner) {
+        return [=] {
+            return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
+                          Given::DefinitionForDefinitionMode);
+        };
+    };
+    const auto allBut = [](std::size_t kept) -> PrinterTarget::PaperWhite {
+        return [kept](const PrinterTarget::Place& at) { return at.row != kept; };
+    };
+    return {{"Defined_22_Scaled0p7_Unshuffled_WhiteButThird", "definition mode, target",
+             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", allBut(2), 1.11, kShadow), kMayRefuse},
+            {"Defined_22_Scaled0p7_Unshuffled", "definition mode, target",
+             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", nullptr, 1.11, kShadow)}};
+}
+
 /// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
 /// `after` px to the right and below, so that neighbours overlap by their sum, and where they overlap each channel
 /// reflects the product of both inks.
@@ -4840,6 +4862,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteRows.begin(), whiteRows.end());
     const std::vector<SweepCase> whiteStrips = StripTargetsWithAWhiteStrip();
     cases.insert(cases.end(), whiteStrips.begin(), whiteStrips.end());
+    const std::vector<SweepCase> whiteButOne = DefinedStripsWhiteButOnePatch();
+    cases.insert(cases.end(), whiteButOne.begin(), whiteButOne.end());
     return cases;
 }
 
@@ -5219,6 +5243,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_NoSpacers_Scaled1p25_WhiteLastStrip", Verdict::Refused},
     // A paper-white first patch between the start bar that touches it and the grid's first row.
     {"Target_51_NoSpacers_Scaled1p4_Unshuffled_WhiteLastStrip", Verdict::Refused},
+    // A strip white but for one patch, whose alignment was bent about that patch.
+    {"Defined_22_Scaled0p7_Unshuffled_WhiteButThird", Verdict::Refused},
     // The start bar and first row, parted by a white row, laid on another lattice than the rest (0x00010000).
     {"Target_51_ColouredSpacers_Scaled1p15_WhiteSecondRow", Verdict::Refused},
     // A strip white but for lone patches on the lattice of a grid of its first rows.
