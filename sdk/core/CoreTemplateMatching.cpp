@@ -20,6 +20,10 @@
 namespace kq5 {
 namespace {
 
+/// The errors by which one interval between neighbours strays from the defined intervals, scaled to the line.
+constexpr ConfidenceFlags kDeviationErrors =
+    ZR::ConfidenceFlag::kPatchWidthDeviationError | ZR::ConfidenceFlag::kPatchHeightDeviationError;
+
 constexpr const char* kFlow = "templateMatching";
 constexpr ExceptionCodes kExceptionCodes{err::kMatchingMemoryException, err::kMatchingImageException,
                                          err::kMatchingException};
@@ -323,6 +327,19 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     };
     if (std::ranges::any_of(std::views::iota(std::size_t{0}, lists.size()), carriedOff)) {
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
+        return true;
+    }
+    // The refinement leaves a bend beyond the reach of its last search to these checks. Where the print shows edges in
+    // few places, as a strip of paper-white patches but one, the homographies fitted to the edges of its captions can
+    // bend the chart so far that its aligned patches stand unevenly apart along a line, 30 % nearer or farther than
+    // the defined ones, though one print's patches keep the definition's intervals but for its scale: the far ones
+    // lie off their print.
+    const auto unevenlyApart = [&](std::size_t area) {
+        return defined.size() == lists.size() &&
+               (ZR::StrayFromAlignedPitch({lists[area]}, {defined[area]}) & kDeviationErrors) != 0;
+    };
+    if (std::ranges::any_of(std::views::iota(std::size_t{0}, lists.size()), unevenlyApart)) {
+        SDKLOG_printf("%s the aligned patches of a line stand unevenly apart\n", kFlow);
         return true;
     }
     // A grey picture's match leaves its vertical scale at the rough search's step, and where no aligned patch is more

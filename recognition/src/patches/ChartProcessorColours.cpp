@@ -825,19 +825,58 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
     return print < gap;
 }
 
+/// Whether a broad bar touches the far side of a cell of paper one pitch beyond the outer line of a grid without gaps:
+/// a strip target without spacers prints its start bar against its first patch, so such a cell, which shows no print
+/// across it, is a paper-white patch between the bar and the print, and would go unmeasured. The bar runs on from the
+/// cell's far side over the next cell's middle and a quarter patch beyond.
+bool BroadBarBeyondTouchingPaperCell(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis,
+                                     bool fromStart, const ZR::PatchList& list)
+{
+    // The blur of the patches' and the bar's edges.
+    constexpr double kEdgeBlur = 4;
+    const double pitch = ZR::Coord(list.meanInterval_, axis);
+    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
+    const double outwards = fromStart ? -1.0 : 1.0;
+    const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch));
+    if (!cellGrey)
+        return false;
+    const auto printAcross = [&](double offset) {
+        return PrintAcross(image, outer, axis, outwards * offset, across, *cellGrey);
+    };
+    const double cellEnd = pitch + size / 2;
+    for (double offset = pitch - size / 2 + kEdgeBlur; offset <= cellEnd - kEdgeBlur; offset += 1) {
+        if (printAcross(offset))
+            return false;
+    }
+    for (double offset = cellEnd + kEdgeBlur; offset <= 2 * pitch + size / 4; offset += 1) {
+        if (!printAcross(offset))
+            return false;
+    }
+    return true;
+}
+
 /// Whether the grid ends at a spacer bar with paper-white lines beyond it, each bounded by a bar at a spacer's place:
 /// the bars beyond stand apart from the print, so the chart was cut out without them, and the paper-white patches
 /// between them would go unmeasured. A print that bounds each of its patches with spacers bounds a paper-white one
 /// too. Two such cells in a row tell it; a single one only where its far bar stands alone, since a strip target's end
-/// bar lies just so beyond its last spacer.
+/// bar lies just so beyond its last spacer. Without spacers, a single cell before a broad bar that touches it tells
+/// it. The caller refuses the sheet with the patch count's error bit (0x00400000).
 bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromStart, const cv::Mat& image)
 {
     const std::vector<int> lines = KeptLines(list, axis, fromStart);
     const double pitch = ZR::Coord(list.meanInterval_, axis);
     const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
-    if (lines.size() < 2 || pitch - size < kLeastBarGap)
+    if (lines.size() < 2)
         return false;
     const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
+    if (pitch - size < kLeastBarGap) {
+        if (!BroadBarBeyondTouchingPaperCell(image, outer, axis, fromStart, list))
+            return false;
+        ZR_LOG("%s(axis:%d fromStart:%d): a paper-white line between line %d and a broad bar, without spacers\n",
+               __func__, static_cast<int>(axis), static_cast<int>(fromStart), lines.front());
+        return true;
+    }
 
     const auto firstBar = BarBeyondPaperCell(image, outer, axis, fromStart, 1, list);
     if (!firstBar)

@@ -4581,10 +4581,36 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
              target("-d2 -R -f34", "-i51 -n -a1.25 -r -p150x200", last, -0.8, kBright), kMayRefuse},
             {"Target_51_NoSpacers_Scaled0p8_WhiteLastStrip", "strip target, white strip",
              target("-d2 -R -f40", "-i51 -n -a0.80 -p120x160", last, -1.27, kBright)},
+            // Unshuffled, its first patch is paper-white too, between the start bar, which touches it without a
+            // spacer, and the second patch: the grid began at the second, and the first went unmeasured as success.
+            {"Target_51_NoSpacers_Scaled1p4_Unshuffled_WhiteLastStrip", "strip target, white strip",
+             target("-d2 -R -f15", "-i51 -n -a1.40 -r -R71389 -p150x200", last, 0.3, kBright), kMayRefuse},
             // A white first strip but for three patches, the first two read with the second strip as a grid and the
             // others each alone, on its lattice 5 and 14 pitches down: the 14 white patches between went unmeasured.
             {"Target_22_NoSpacers_Scaled1p15_WhiteFirstStrip", "strip target, white strip",
              target("-d2 -R -f24", "-i22 -n -a1.15 -R62855 -p150x200", first, 0.48, kShadow), kMayRefuse}};
+}
+
+/// A single strip of a strip reader's target, given in the definition mode, of whose patches all but one print the
+/// paper's white: only that patch and the captions show edges. The refinement fitted to them bent the strip, its
+/// patches up to 30 % nearer or farther apart than defined, and the far white patches were measured up to 31 px off
+/// as success. Printed whole, the same strip must stay right.
+std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
+{
+    const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
+                           int scanner) {
+        return [=] {
+            return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
+                          Given::DefinitionForDefinitionMode);
+        };
+    };
+    const auto allBut = [](std::size_t kept) -> PrinterTarget::PaperWhite {
+        return [kept](const PrinterTarget::Place& at) { return at.row != kept; };
+    };
+    return {{"Defined_22_Scaled0p7_Unshuffled_WhiteButThird", "definition mode, target",
+             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", allBut(2), 1.11, kShadow), kMayRefuse},
+            {"Defined_22_Scaled0p7_Unshuffled", "definition mode, target",
+             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", nullptr, 1.11, kShadow)}};
 }
 
 /// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
@@ -4854,6 +4880,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteRows.begin(), whiteRows.end());
     const std::vector<SweepCase> whiteStrips = StripTargetsWithAWhiteStrip();
     cases.insert(cases.end(), whiteStrips.begin(), whiteStrips.end());
+    const std::vector<SweepCase> whiteButOne = DefinedStripsWhiteButOnePatch();
+    cases.insert(cases.end(), whiteButOne.begin(), whiteButOne.end());
     return cases;
 }
 
@@ -5231,6 +5259,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_22_BlackWhiteSpacers_Scaled1p2_WhiteFirstStrip", Verdict::Refused},
     // A white outer strip printed narrower, whose start bar alone shows its end (0x00010000).
     {"Target_51_NoSpacers_Scaled1p25_WhiteLastStrip", Verdict::Refused},
+    // A paper-white first patch between the start bar that touches it and the grid's first row.
+    {"Target_51_NoSpacers_Scaled1p4_Unshuffled_WhiteLastStrip", Verdict::Refused},
+    // A strip white but for one patch, whose alignment was bent about that patch.
+    {"Defined_22_Scaled0p7_Unshuffled_WhiteButThird", Verdict::Refused},
     // The start bar and first row, parted by a white row, laid on another lattice than the rest (0x00010000).
     {"Target_51_ColouredSpacers_Scaled1p15_WhiteSecondRow", Verdict::Refused},
     // A strip white but for lone patches on the lattice of a grid of its first rows.
