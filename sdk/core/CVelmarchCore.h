@@ -71,6 +71,7 @@ public:
         bool referenceEdgesBothWays = true; ///< RefCisImageProcess::ReferenceEdgesRunAlongBothAxes of the alignment.
         bool greyReference = false;         ///< RefCisImageProcess::ReferenceIsGrey of the alignment.
         bool scaleYAtSearchEnd = false;     ///< RefCisImageProcess::VerticalScaleAtSearchEnd of the alignment.
+        bool turnAtSearchEnd = false;       ///< RefCisImageProcess::TurnAtSearchEnd of the alignment.
         std::uint32_t confidence = 0;
         tKQ5_ChartCoordinate chartCoordinate{}; ///< The recognition result as it stood after the alignment.
     };

@@ -217,6 +217,7 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     result.referenceEdgesBothWays = alignment.ReferenceEdgesRunAlongBothAxes();
     result.greyReference = alignment.ReferenceIsGrey();
     result.scaleYAtSearchEnd = alignment.VerticalScaleAtSearchEnd();
+    result.turnAtSearchEnd = alignment.TurnAtSearchEnd();
 
     cv::Mat masked;
     ZR::tagChartPaper paper;
@@ -353,11 +354,18 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
     // A first or last row of paper-white patches matches the paper round the chart at any height, so the rough
     // search can shrink or stretch the picture about the rows that show print, up to the end of the scales it tries,
     // and a grey picture's match keeps that scale: the white row, placed by nothing, then lies off its print by the
-    // whole error, as the rows that show edges, a patch or two, lie within the limits of the checks above.
-    if (alignment.scaleYAtSearchEnd && std::ranges::any_of(lists, [&](const ZR::PatchList& list) {
-            return ZR::ShowsAPaperWhiteOuterLine(scan, list, ZR::Axis::Y);
-        })) {
-        SDKLOG_printf("%s the vertical scale ends the search beside a line of paper-white patches\n", kFlow);
+    // whole error, as the rows that show edges, a patch or two, lie within the limits of the checks above. A white
+    // first or last column matches the paper at any turn about the print beside it, and where the rough search ends
+    // at its largest turn, or at the end of its scales, it settled by nothing: a print is square with its paper to
+    // within 2 degrees, and the refinement turns the picture back only part of the way, about the patches that show
+    // print, which are too few, a patch or a line, for the checks above to tell the turn by.
+    const auto besideWhiteLine = [&](ZR::Axis along) {
+        return std::ranges::any_of(
+            lists, [&](const ZR::PatchList& list) { return ZR::ShowsAPaperWhiteOuterLine(scan, list, along); });
+    };
+    const bool searchEnded = alignment.scaleYAtSearchEnd || alignment.turnAtSearchEnd;
+    if (searchEnded && (besideWhiteLine(ZR::Axis::Y) || besideWhiteLine(ZR::Axis::X))) {
+        SDKLOG_printf("%s the rough search ends at its scale or turn beside a line of paper-white patches\n", kFlow);
         return true;
     }
     // Where the paper's edge was found along the print, as on paper nearly as bright as the backing, the aligned

@@ -96,6 +96,9 @@ public:
     /// True for a grey reference whose vertical scale is the largest or the smallest that the rough search tried
     /// (3 % either way): nothing refines it later, and the print's own may lie beyond.
     bool VerticalScaleAtSearchEnd() const;
+    /// True for a grey reference whose rough search found its best match at the largest turn that it tried either
+    /// way (3 degrees): its best match lay at the end of the search, and the print's own turn may lie elsewhere.
+    bool TurnAtSearchEnd() const;
 
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
     // first that applies. All four come with complete outputs; any other code is a failure. The density check

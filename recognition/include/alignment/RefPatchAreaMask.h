@@ -161,6 +161,8 @@ public:
     /// Whether `correctScaleY_` is the largest or the smallest vertical scale that the rough search tried: its best
     /// match lay at the end of the search, and the print's own scale may lie beyond it.
     bool scaleYAtSearchEnd_ = false;
+    /// Whether the rough search's best match lay at the largest turn either way that it tried.
+    bool angleAtSearchEnd_ = false;
     tagRotation correctInitRot_; ///< No search sets it.
     tagRotation correctDirection_;
     tagRotation correctChartRot_;

@@ -171,7 +171,10 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// lies along an axis, at the list's end or against a paper-white neighbour, puts its middle half the printed size
 /// inside that edge, as on a gapless chart of one grey, which shows no edges between its patches, or on light patches
 /// beside a line of paper-white ones, which show none. Where the patches that show edges along an axis lie in one
-/// line, the turn that the other axis shows carries over. An outer edge that lies beyond its cell's end counts only
+/// line, the turn that the other axis shows carries over; where they lie in one line across it, as beside a line of
+/// paper-white patches, and the list is an aligned definition (`defined` given), whose pitch scales with its patches,
+/// the size at which two or more of them show both edges, against the list's, gives the slope along it too, and a
+/// patch put off either with or without that slope counts. An outer edge that lies beyond its cell's end counts only
 /// where, along that axis, the print spans the `defined` chart (the same area before it was aligned, at the scan's
 /// scale) to within 3 px, from the outer edge of its first line to that of its last: a caption or a title printed
 /// against an outer line makes the print longer; a list laid short on gapless dark patches, which show no edges

@@ -256,6 +256,11 @@ bool RefCisImageProcess::VerticalScaleAtSearchEnd() const
     return ReferenceIsGrey() && imageProcessor_.scaleYAtSearchEnd_;
 }
 
+bool RefCisImageProcess::TurnAtSearchEnd() const
+{
+    return ReferenceIsGrey() && imageProcessor_.angleAtSearchEnd_;
+}
+
 bool RefCisImageProcess::SetRefChartColorImage(const unsigned char* pixels, unsigned width, unsigned height)
 {
     constexpr unsigned char kEdgeThreshold = 13; // 5 % of a channel's range.

@@ -149,11 +149,15 @@ int RefPatchAreaMask::DoRoughAlignmentRefToCISByTemplateMatching(ImageRect& rect
     angle = grid.AngleOf(*best);
     const int scaleRun = *best / grid.AngleCount();
     scaleYAtSearchEnd_ = scaleRun == 0 || scaleRun + 1 == grid.ScaleCount();
+    const int angleRun = *best % grid.AngleCount();
+    angleAtSearchEnd_ = angleRun == 0 || angleRun + 1 == grid.AngleCount();
     const Match& match = matches[*best];
     ZR_LOG("MaxScore[id:%d score:%G Yscale:%G angle:%G shiftX:%d shiftY:%d]\n", *best, match.score, scaleY, angle,
            match.position.x, match.position.y);
     if (scaleYAtSearchEnd_)
         ZR_LOG("The vertical scale is at the end of the scales searched\n");
+    if (angleAtSearchEnd_)
+        ZR_LOG("The angle is at the end of the angles searched\n");
     PositionT<int> shift{};
     GetOriginalScaleFromReduced(rect, shift, {match.position.x, match.position.y}, angle, reduce);
     DeleteMarginToCisAndRefImages();

@@ -4881,6 +4881,21 @@ void AddTerm(OffsetPlane& fitted, int term, double slope)
     fitted.plane[0] -= slope * (term == 1 ? fitted.middle.x : fitted.middle.y);
 }
 
+/// The size at which two or more patches that show their own edges along the axis show both one width apart, as
+/// FainterEdgesOf finds them about that size, `printed`: the print's own size along the axis, where they agree.
+std::optional<double> SizeShownAlong(const cv::Mat& scan, const PatchList& list, Axis along, int paper, double printed)
+{
+    std::vector<double> widths;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || !ShowsItsOwnEdges(scan, list, patch, paper))
+            continue;
+        const ShownEdges edges = FainterEdgesOf(scan, list, patch, along, paper, printed);
+        if (edges.low && edges.high)
+            widths.push_back(*edges.high - *edges.low);
+    }
+    return OneWidth(widths);
+}
+
 } // namespace
 
 std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list, const PatchList* defined)
@@ -4911,9 +4926,11 @@ std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const Patch
     };
 
     std::array<std::optional<OffsetPlane>, 2> planes;
+    std::array<double, 2> printedSizes{};
     for (const Axis axis : kAxes) {
         const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, axis, false);
         const double printed = FainterPrintedSize(scan, list, axis, *paper, shown);
+        printedSizes[axis == Axis::X ? 0 : 1] = printed;
         const bool outlined = defined && PrintSpansTheDefinedExtent(scan, list, *defined, axis, *paper);
         const unsigned count = axis == Axis::X ? list.cols_ : list.rows_;
         std::vector<ShownOffset> offsets;
@@ -4930,27 +4947,52 @@ std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const Patch
         const auto index = static_cast<std::size_t>(axis == Axis::X ? 0 : 1);
         planes[index] = FitOffsets(offsets);
     }
-    // A turn moves the patches across x in proportion to their place across the rows, and across y in proportion to
-    // their place along them, by one angle: where the patches that show edges along one axis lie in one line, the turn
-    // that those along the other axis show carries over.
-    if (planes[0] && planes[1]) {
-        if (!planes[0]->spans[1] && planes[1]->spans[0])
-            AddTerm(*planes[0], 2, -planes[1]->plane[1]);
-        else if (!planes[1]->spans[0] && planes[0]->spans[1])
-            AddTerm(*planes[1], 1, -planes[0]->plane[2]);
+    // The alignment scales the pitch with the patches: where the patches that show edges along an axis lie in one
+    // line across it, as beside a line of paper-white patches, their places give no slope along it, but the size at
+    // which two or more of them show both edges, against the aligned size, tells how far the list was laid short or
+    // long. A grid read from the scan sizes its cells apart from its pitch, so only an aligned definition tells so.
+    // Either reading that puts a patch off refuses it: the size is one more thing that the print shows.
+    std::array<std::optional<OffsetPlane>, 2> scaled = planes;
+    for (const Axis axis : kAxes) {
+        if (!defined)
+            break;
+        const auto index = static_cast<std::size_t>(axis == Axis::X ? 0 : 1);
+        std::optional<OffsetPlane>& plane = scaled[index];
+        const double size = Extent(list.patchSize_, axis);
+        if (!plane || plane->spans[index] || size <= 0)
+            continue;
+        if (const auto shown = SizeShownAlong(scan, list, axis, *paper, printedSizes[index])) {
+            ZR_LOG("%s(axis:%u): the patches in one line show %.1f px between their edges, the list's size %.1f\n",
+                   __func__, static_cast<unsigned>(axis), *shown, size);
+            AddTerm(*plane, static_cast<int>(index) + 1, *shown / size - 1);
+        }
     }
     double largest = 0;
     Axis farther = Axis::X;
-    for (const Patch& patch : list.patches_) {
-        if (!valid(patch))
-            continue;
-        const cv::Point2d place = placeOf(patch);
-        const auto offAlong = [&](const std::optional<OffsetPlane>& plane) { return plane ? plane->At(place) : 0.0; };
-        const double dx = offAlong(planes[0]);
-        const double dy = offAlong(planes[1]);
-        if (std::hypot(dx, dy) > largest) {
-            largest = std::hypot(dx, dy);
-            farther = std::abs(dx) >= std::abs(dy) ? Axis::X : Axis::Y;
+    for (std::array<std::optional<OffsetPlane>, 2>* read : {&planes, &scaled}) {
+        std::array<std::optional<OffsetPlane>, 2>& each = *read;
+        // A turn moves the patches across x in proportion to their place across the rows, and across y in proportion
+        // to their place along them, by one angle: where the patches that show edges along one axis lie in one line,
+        // the turn that those along the other axis show carries over.
+        if (each[0] && each[1]) {
+            if (!each[0]->spans[1] && each[1]->spans[0])
+                AddTerm(*each[0], 2, -each[1]->plane[1]);
+            else if (!each[1]->spans[0] && each[0]->spans[1])
+                AddTerm(*each[1], 1, -each[0]->plane[2]);
+        }
+        for (const Patch& patch : list.patches_) {
+            if (!valid(patch))
+                continue;
+            const cv::Point2d place = placeOf(patch);
+            const auto offAlong = [&](const std::optional<OffsetPlane>& plane) {
+                return plane ? plane->At(place) : 0.0;
+            };
+            const double dx = offAlong(each[0]);
+            const double dy = offAlong(each[1]);
+            if (std::hypot(dx, dy) > largest) {
+                largest = std::hypot(dx, dy);
+                farther = std::abs(dx) >= std::abs(dy) ? Axis::X : Axis::Y;
+            }
         }
     }
     ZR_LOG("%s: the printed edges, carried over the list, put a patch %.1f px off\n", __func__, largest);

@@ -1010,7 +1010,10 @@ std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
 /// over a white one, by their soft pictures in the definition mode, whose match kept the vertical scale at the end of
 /// the rough search, 3 % short, and turned the row about its middle: 4.2 and 4.9 px off, as success. A strip with a
 /// white first patch in the automatic mode with its definition, whose grid bounded that patch's cell by the masked
-/// scan's outline and its neighbour's edge, a gap short: 8 px off, as success.
+/// scan's outline and its neighbour's edge, a gap short: 8 px off, as success. Charts of a printed row over a white
+/// one in the definition mode, laid short about the printed row, whose patches show the print's size between their
+/// edges: 5.3 and 8.6 px off, as success; and a printed patch beside a white one, by its soft picture, whose rough
+/// search ended at its largest turn and scale: 8.1 px off, as success.
 std::vector<SweepCase> DefinedWhiteLines()
 {
     struct WhiteLine {
@@ -1028,6 +1031,7 @@ std::vector<SweepCase> DefinedWhiteLines()
         KQ5_eRecogMode mode;
         bool softPicture;
         std::vector<std::uint8_t> greys; ///< Row by row.
+        bool noisy = false;              ///< On a noisy scanner whose column gains stray by up to 3 %.
     };
     const WhiteLine charts[] = {
         {"lastRow_2x2_patch10p45_gap2_tilt1p34_bright_soft",
@@ -1142,6 +1146,79 @@ std::vector<SweepCase> DefinedWhiteLines()
          RECOG_AUTO,
          false,
          {253, 42, 27, 15}},
+        {"lastRow_2x2_patch10p05_gap2p75_tilt1p22_bright_soft_bySoftPicture",
+         2,
+         2,
+         10.05,
+         2.75,
+         1.22,
+         0,
+         1.7,
+         0,
+         0.9986,
+         7100418,
+         RECOG_DEFINITION,
+         true,
+         {195, 167, 255, 252}},
+        {"lastRow_2x2_patch13p95_gap0p5_tiltm0p54_bright_noisy",
+         2,
+         2,
+         13.95,
+         0.5,
+         -0.54,
+         0,
+         1.05,
+         0,
+         1,
+         7100487,
+         RECOG_DEFINITION,
+         false,
+         {118, 146, 253, 252},
+         true},
+        {"firstColumn_1x2_patch10p05_gap1_tilt0p96_shadow_soft_bySoftPicture",
+         1,
+         2,
+         10.05,
+         1,
+         0.96,
+         1,
+         1.55,
+         0,
+         0.9996,
+         7100152,
+         RECOG_DEFINITION,
+         true,
+         {253, 46}},
+        // Their twins, read right: a printed row below a white one, whose patches show the aligned size, and a
+        // printed patch above a white one, by its soft picture, whose rough search ended inside its turns and scales.
+        {"firstRow_2x2_patch10p6_gap1p75_tiltm1p07_bright",
+         2,
+         2,
+         10.6,
+         1.75,
+         -1.07,
+         0,
+         1.25,
+         0,
+         1,
+         7100185,
+         RECOG_DEFINITION,
+         false,
+         {252, 252, 168, 115}},
+        {"lastRow_2x1_patch12_gap0p75_tilt1p23_bright_bySoftPicture",
+         2,
+         1,
+         12,
+         0.75,
+         1.23,
+         0,
+         1.25,
+         0,
+         1,
+         7100016,
+         RECOG_DEFINITION,
+         true,
+         {177, 252}},
     };
     std::vector<SweepCase> cases;
     for (const WhiteLine& line : charts) {
@@ -1154,7 +1231,8 @@ std::vector<SweepCase> DefinedWhiteLines()
                                  chart = chart.Painted(at / line.columns, at % line.columns,
                                                        sim::Rgb::Grey(line.greys[static_cast<std::size_t>(at)]));
                              const Sheet printed = SheetFor(line.rows, line.columns, patch, gap).With(chart);
-                             Scanner scanning = ScannerNumber(line.scanner);
+                             Scanner scanning = line.noisy ? NoisyAndUneven(ScannerNumber(line.scanner), 3.5, 0.03)
+                                                           : ScannerNumber(line.scanner);
                              scanning.blur = line.blur;
                              Sheet scanned = printed.Tilted(line.tilt).On(scanning).Seeded(line.seed);
                              if (line.stretch != 1)
@@ -4954,6 +5032,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedWhiteLine_firstColumn_1x4_patch12p9_gap1_tilt0p23_shadow_auto", Verdict::Refused},
     // Printed larger than defined, whose match kept the defined size: the print shows its own.
     {"DefinedWhiteLine_lastRow_3x1_patch10p4_gap1p5_printed1p14_tiltm0p79_shadow", Verdict::Refused},
+    // The alignment laid the chart short about the printed row, whose two patches show the print's size between their
+    // edges: the white row lay 5.3 and 8.6 px off, as success.
+    {"DefinedWhiteLine_lastRow_2x2_patch10p05_gap2p75_tilt1p22_bright_soft_bySoftPicture", Verdict::Refused},
+    {"DefinedWhiteLine_lastRow_2x2_patch13p95_gap0p5_tiltm0p54_bright_noisy", Verdict::Refused},
+    // The rough search ended at its largest turn and scale beside the white column, and the refinement left the
+    // chart turned about the printed patch: the white one lay 8.1 px off, as success.
+    {"DefinedWhiteLine_firstColumn_1x2_patch10p05_gap1_tilt0p96_shadow_soft_bySoftPicture", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
