@@ -178,8 +178,9 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// where, along that axis, the print spans the `defined` chart (the same area before it was aligned, at the scan's
 /// scale) to within 3 px, from the outer edge of its first line to that of its last: a caption or a title printed
 /// against an outer line makes the print longer; a list laid short on gapless dark patches, which show no edges
-/// between them, leaves the print of an outer line running on beyond its cells. The scan is 8-bit grey, in the list's
-/// coordinates.
+/// between them, leaves the print of an outer line running on beyond its cells. So it must along the patch's own line,
+/// where both its end patches show an outer edge: a row label printed against a light patch that shows no edge of its
+/// own makes that line longer than the others. The scan is 8-bit grey, in the list's coordinates.
 std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list,
                                                 const PatchList* defined = nullptr);
 /// True when, along an axis where the aligned patches of a list differ in size from the `defined` ones (the same area

@@ -4791,10 +4791,9 @@ std::optional<double> ShownOffsetOf(const ShownEdges& edges, double printed, Ope
     return std::nullopt;
 }
 
-/// The chart's extent along the axis as its print shows it: from the outer edge of its first line to that of its last,
-/// each found as FainterEdgesOf finds it, in the lines across whose end patches show their own; the median over those
-/// lines, nothing where none shows both ends.
-std::optional<double> PrintedExtent(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
+/// The chart's extent along the axis as each line across it prints it: from the outer edge of its first patch to that
+/// of its last, each found as FainterEdgesOf finds it, where both end patches show their own; nothing for the others.
+std::vector<std::optional<double>> LineExtents(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
     const unsigned count = alongX ? list.cols_ : list.rows_;
@@ -4809,7 +4808,7 @@ std::optional<double> PrintedExtent(const cv::Mat& scan, const PatchList& list, 
     const auto pointOf = [&](const Patch& patch, double edge) {
         return alongX ? cv::Point2d(edge, patch.center.y) : cv::Point2d(patch.center.x, edge);
     };
-    std::vector<double> extents;
+    std::vector<std::optional<double>> extents(lines);
     for (unsigned line = 0; count > 0 && line < lines; ++line) {
         const Patch* first = at(line, 0);
         const Patch* last = at(line, count - 1);
@@ -4818,7 +4817,19 @@ std::optional<double> PrintedExtent(const cv::Mat& scan, const PatchList& list, 
         const auto low = FainterEdgesOf(scan, list, *first, along, paper).low;
         const auto high = FainterEdgesOf(scan, list, *last, along, paper).high;
         if (low && high)
-            extents.push_back((pointOf(*last, *high) - pointOf(*first, *low)).dot(axis));
+            extents[line] = (pointOf(*last, *high) - pointOf(*first, *low)).dot(axis);
+    }
+    return extents;
+}
+
+/// The chart's extent along the axis as its print shows it: the median of the lines' extents, nothing where no line
+/// shows both ends.
+std::optional<double> PrintedExtent(const std::vector<std::optional<double>>& lineExtents)
+{
+    std::vector<double> extents;
+    for (const auto& extent : lineExtents) {
+        if (extent)
+            extents.push_back(*extent);
     }
     if (extents.empty())
         return std::nullopt;
@@ -4846,18 +4857,34 @@ std::optional<double> DefinedExtent(const PatchList& defined, Axis along)
     return sums[1] / counted[1] - sums[0] / counted[0] + Extent(defined.patchSize_, along);
 }
 
-/// Whether the chart's print spans the defined extent along the axis, to within kOutlineAgreement: then nothing else
-/// is printed against its outer lines, and their outer edges show where the chart ends, outward of their cells too.
-bool PrintSpansTheDefinedExtent(const cv::Mat& scan, const PatchList& list, const PatchList& defined, Axis along,
+/// For each line across the axis, whether its outer edges show where the chart ends, outward of their cells too. Where
+/// the chart's print spans the defined extent along the axis to within kOutlineAgreement, nothing else is printed
+/// against its outer lines; but a line whose own ends lie farther apart or nearer than that shows other print at an
+/// end, as a row label does where a light patch beside it shows no edge of its own, and its outer edges tell nothing
+/// beyond their cells. A line that does not show both ends follows the others. All false where the print does not
+/// span the defined extent.
+std::vector<bool> OutlinedLines(const cv::Mat& scan, const PatchList& list, const PatchList& defined, Axis along,
                                 int paper)
 {
-    const auto printed = PrintedExtent(scan, list, along, paper);
+    const std::vector<std::optional<double>> lines = LineExtents(scan, list, along, paper);
+    const auto printed = PrintedExtent(lines);
     const auto wanted = DefinedExtent(defined, along);
     if (!printed || !wanted)
-        return false;
+        return std::vector<bool>(lines.size(), false);
     ZR_LOG("%s(axis:%u): the print spans %.1f px, the definition %.1f px\n", __func__, static_cast<unsigned>(along),
            *printed, *wanted);
-    return std::abs(*printed - *wanted) <= kOutlineAgreement;
+    const auto spans = [&](double extent) { return std::abs(extent - *wanted) <= kOutlineAgreement; };
+    if (!spans(*printed))
+        return std::vector<bool>(lines.size(), false);
+    std::vector<bool> outlined(lines.size(), true);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (lines[line] && !spans(*lines[line])) {
+            outlined[line] = false;
+            ZR_LOG("%s(axis:%u): line %zu spans %.1f px, other print at an end\n", __func__,
+                   static_cast<unsigned>(along), line, *lines[line]);
+        }
+    }
+    return outlined;
 }
 
 /// Whether the paper lies beyond a patch along the axis, on its low (`sign` -1) or high side: it is the list's first
@@ -4931,15 +4958,18 @@ std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const Patch
         const std::vector<ShownEdges> shown = EdgesOfEachPatch(scan, list, axis, false);
         const double printed = FainterPrintedSize(scan, list, axis, *paper, shown);
         printedSizes[axis == Axis::X ? 0 : 1] = printed;
-        const bool outlined = defined && PrintSpansTheDefinedExtent(scan, list, *defined, axis, *paper);
+        const std::vector<bool> outlined =
+            defined ? OutlinedLines(scan, list, *defined, axis, *paper) : std::vector<bool>();
         const unsigned count = axis == Axis::X ? list.cols_ : list.rows_;
         std::vector<ShownOffset> offsets;
         for (const Patch& patch : list.patches_) {
             if (!valid(patch) || !ShowsItsOwnEdges(scan, list, patch, *paper))
                 continue;
             const unsigned index = axis == Axis::X ? patch.column : patch.row;
-            const OpenSide below{PaperLiesBeyond(scan, list, patch, axis, -1, *paper), outlined && index == 0};
-            const OpenSide above{PaperLiesBeyond(scan, list, patch, axis, +1, *paper), outlined && index + 1 == count};
+            const unsigned line = axis == Axis::X ? patch.row : patch.column;
+            const bool outward = line < outlined.size() && outlined[line];
+            const OpenSide below{PaperLiesBeyond(scan, list, patch, axis, -1, *paper), outward && index == 0};
+            const OpenSide above{PaperLiesBeyond(scan, list, patch, axis, +1, *paper), outward && index + 1 == count};
             const ShownEdges edges = FainterEdgesOf(scan, list, patch, axis, *paper);
             if (const auto offset = ShownOffsetOf(edges, printed, below, above))
                 offsets.push_back({placeOf(patch), *offset, patch.column, patch.row});

@@ -2613,6 +2613,45 @@ Prepared TurnedTarget(const std::string& colours, const std::string& layout, dou
     return setup;
 }
 
+/// A defined grid in the definition mode, with row numbers 2 mm left of it and a frame round both, whose middle row
+/// is light: on a soft scan the first light patch shows no edge of its own against the paper, and the edge found
+/// beyond it is its number's, 26 px out. The print spans the defined extent along its other rows, and taken for the
+/// chart's end that edge put the patch 22 px off as the edges carried over the chart tell it, and the sheet was
+/// refused. Its twin without numbers shows the same chart.
+std::vector<SweepCase> LightRowBesideNumbers()
+{
+    constexpr int kRows = 3;
+    constexpr int kColumns = 3;
+    // About 11 levels darker than the paper: too faint a step for an edge of its own on so soft a scan.
+    constexpr sim::Rgb kLight[kColumns] = {{244, 233, 249}, {230, 243, 247}, {226, 234, 242}};
+    constexpr int kNumberHeight = 30;
+    std::vector<SweepCase> cases;
+    for (const bool numbered : {true, false}) {
+        const std::string name = std::string("Defined_lightRow_3x3_patch14p3_gap1p35_tilt0p85_blur1p85_bright") +
+                                 (numbered ? "_numbers" : "");
+        cases.push_back({name, "definition mode, grid", [=] {
+                             const double patch = Mm(14.3);
+                             const double gap = Mm(1.35);
+                             const double pitch = patch + gap;
+                             Chart chart = GridAtTopLeft(kRows, kColumns, patch, gap, Palette::Distinct, 39);
+                             for (int column = 0; column < kColumns; ++column)
+                                 chart = chart.Painted(1, column, kLight[column]);
+                             Sheet printed = SheetFor(kRows, kColumns, patch, gap).With(chart);
+                             for (int row = 0; numbered && row < kRows; ++row) {
+                                 const std::string number = std::to_string(row + 1);
+                                 printed = printed.WithText(
+                                     number, cvRound(kLeft - Mm(1.5) - TextWidth(number, kNumberHeight)),
+                                     cvRound(kTop + row * pitch + patch / 2 + kNumberHeight / 2.0), kNumberHeight);
+                             }
+                             printed = WithLines(printed, Lines::Frame, kRows, kColumns, patch, gap, 0.5, 5);
+                             Scanner soft = Scanner::BrightBacking();
+                             soft.blur = 1.85;
+                             return Defined(printed, printed.Tilted(0.85).On(soft).Seeded(16732), RECOG_DEFINITION);
+                         }});
+    }
+    return cases;
+}
+
 /// Charts that users print beside the sweep's plain grids: framed or lined, of very dark, light or like tones, on
 /// tinted paper or scanned softly, printed unevenly, with large patches, and printer targets turned a quarter.
 std::vector<SweepCase> OtherPrints()
@@ -4919,6 +4958,7 @@ std::vector<SweepCase> AllCases()
                       LightShortRows(),
                       MarksAndTwoCharts(),
                       FewDefinedRows(),
+                      LightRowBesideNumbers(),
                       OtherPrints(),
                       PrintNearCharts(),
                       StripsInLine(),
