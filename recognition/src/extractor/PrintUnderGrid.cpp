@@ -1100,6 +1100,39 @@ std::vector<PrintedPatch> PrintedPatchesOfLine(const cv::Mat& scan, const PatchL
     return printed;
 }
 
+/// Where the outer line and the next one in each lie one pitch from their neighbours inwards, within this many pixels,
+/// the grid carried its pitch out to the outer line rather than laying that line between edges of its own.
+constexpr double kCarriedPitch = 1;
+
+/// True when, along the axis, the outer line on the side given by `sign` lies as far from the next line in as that one
+/// from the line after it, within kCarriedPitch, in the median over the lines across: the grid laid the outer line on
+/// the pitch of the inner ones. An outer line printed narrower or wider, laid midway between its own edges, lies off
+/// that pitch. A grid of fewer than three lines has no inner interval to compare.
+bool CarriesPitchToOuterLine(const PatchList& list, Axis along, int sign)
+{
+    const bool alongX = along == Axis::X;
+    const int count = static_cast<int>(alongX ? list.cols_ : list.rows_);
+    if (count < 3)
+        return false;
+    const int outer = sign < 0 ? 0 : count - 1;
+    std::map<std::pair<int, int>, double> at; // by line across and place along
+    for (const Patch& patch : list.patches_) {
+        const int place = alongX ? patch.column : patch.row;
+        if (place == outer || place == outer - sign || place == outer - 2 * sign)
+            at[{alongX ? patch.row : patch.column, place}] = alongX ? patch.center.x : patch.center.y;
+    }
+    std::vector<double> differences;
+    for (const auto& [key, position] : at) {
+        if (key.second != outer)
+            continue;
+        const auto next = at.find({key.first, outer - sign});
+        const auto after = at.find({key.first, outer - 2 * sign});
+        if (next != at.end() && after != at.end())
+            differences.push_back(std::abs(position - next->second) - std::abs(next->second - after->second));
+    }
+    return !differences.empty() && std::abs(MedianOf(differences)) <= kCarriedPitch;
+}
+
 /// True when the patches of an outer line across the axis, on the side given by `sign`, run on in their own grey
 /// beyond their cells to where the print ends, in one place, so far that their middles lie more than 0.3 mm off the
 /// grid's: the outer line is printed wider than the others, up to twice as wide, and the grid laid it on their pitch,
@@ -1118,6 +1151,9 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     const double breadth = Extent(list.patchSize_, Other(along));
     if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
+    // A line laid on the inner lines' pitch was not measured in its middle as a wider one: print that runs on in its
+    // grey past its cell by more than twice kPatchOffCentre puts its middle off the cell's, however wide it is.
+    const bool carried = CarriesPitchToOuterLine(list, along, sign);
     std::vector<double> offsets; // of the printed middles from the grid's, outwards
     for (const auto& [centre, middle, band, least, grey] : PrintedPatchesOfLine(scan, list, along, index, paper)) {
         const auto end =
@@ -1132,7 +1168,7 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
             continue;
         if (const auto inner = EdgeFrom(scan, along, centre - sign * size / 4, size / 2, -sign, band, least))
             offsets.push_back((reach - sign * (centre - *inner)) / 2);
-        else if (beyond > kBeyondWithoutInnerEdge * size)
+        else if (beyond > (carried ? 2 * kPatchOffCentre : kBeyondWithoutInnerEdge * size))
             offsets.push_back((reach - size / 2) / 2);
     }
     if (offsets.size() < kFewestEdgePatches)
