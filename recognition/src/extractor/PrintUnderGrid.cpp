@@ -1182,6 +1182,128 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     return offset > kPatchOffCentre && agreeing >= kAgreeingShare * static_cast<double>(offsets.size());
 }
 
+/// Neighbours along a line whose greys differ by this many levels or less, as the steps of a tone ramp, show an edge so
+/// faint that the scanner's uneven column gains, a percent or two, can move it by a few pixels or hide it.
+constexpr int kFaintStep = 10;
+/// Where the grid's lines lie this many pixels or more, at a patch, from those laid evenly between the print's outer
+/// ends, faint edges laid them askew or on another pitch than the print's (0.2 mm; grids read right lie within 2 px).
+constexpr double kOffOutline = 2.5;
+/// With a definition the alignment lays the grid, which can stray from the outline's lattice by up to 2.5 px on sheets
+/// read within 2 px: more than this parts it from the print.
+constexpr double kOffOutlineDefined = 2.8;
+
+/// The grid's patches of one print, by their line across the axis and then their place along it.
+using PatchesByLine = std::map<int, std::map<int, const Patch*>>;
+
+PatchesByLine ByLine(const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    PatchesByLine lines;
+    for (const Patch& patch : list.patches_) {
+        if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+            lines[alongX ? patch.row : patch.column][alongX ? patch.column : patch.row] = &patch;
+    }
+    return lines;
+}
+
+/// True when most neighbours along the axis, of one print, differ in grey by no more than kFaintStep.
+bool StepsFaintly(const cv::Mat& scan, const PatchList& list, const PatchesByLine& lines, int paper)
+{
+    int faint = 0;
+    int pairs = 0;
+    for (const auto& [across, line] : lines) {
+        for (const auto& [place, patch] : line) {
+            const auto next = line.find(place + 1);
+            if (next == line.end())
+                continue;
+            const auto window = MiddleOf(scan, list, *patch);
+            const auto other = MiddleOf(scan, list, *next->second);
+            if (!window || !other || !window->solid || !other->solid || std::abs(window->grey - paper) <= kBareDiff ||
+                std::abs(other->grey - paper) <= kBareDiff)
+                continue;
+            ++pairs;
+            faint += std::abs(window->grey - other->grey) <= kFaintStep;
+        }
+    }
+    return pairs > 0 && 2 * faint > pairs;
+}
+
+/// Where the print ends beyond an outer patch, on the side of `sign` along the axis: the first printed edge from a
+/// quarter of the patch inside its cell to a quarter outside.
+std::optional<double> PrintEndBeside(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along,
+                                     int sign, int paper)
+{
+    const auto window = MiddleOf(scan, list, patch);
+    if (!window || !window->solid || std::abs(window->grey - paper) <= kBareDiff)
+        return std::nullopt;
+    const bool alongX = along == Axis::X;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
+    const double at = alongX ? patch.center.x : patch.center.y;
+    const double across = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
+    return EdgeFrom(scan, along, at + sign * size / 4, size / 2, sign, band,
+                    std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0));
+}
+
+/// True when, in a chart of three or more lines along the axis whose neighbours step faintly, as tone ramps do, the
+/// grid's lines part from those laid evenly between the print's two outer ends by kOffOutline (kOffOutlineDefined with
+/// a definition) or more at a patch, in the median over the lines across; the outer patches lie as far inside those
+/// ends on both sides. Where the print meets the paper it shows a strong edge, straight and
+/// square to the lines across, that the column gains cannot move; the faint edges between the patches can lie a few
+/// pixels off, or a few tenths of a degree askew, and the lines that the grid laid between them and the outer edges
+/// with them. Charts of distinct neighbours, as targets whose outer lines are printed narrower, are left to the
+/// other checks.
+bool StraysFromTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, int paper, bool defined)
+{
+    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
+    const double size = Extent(list.patchSize_, along);
+    if (count < 3 || size < kLeastEdgeSearch)
+        return false;
+    const PatchesByLine lines = ByLine(list, along);
+    if (!StepsFaintly(scan, list, lines, paper))
+        return false;
+    std::vector<std::vector<double>> offsets(static_cast<std::size_t>(count));
+    for (const auto& [across, line] : lines) {
+        const auto first = line.find(0);
+        const auto last = line.find(count - 1);
+        if (first == line.end() || last == line.end())
+            continue;
+        const auto start = PrintEndBeside(scan, list, *first->second, along, -1, paper);
+        const auto end = PrintEndBeside(scan, list, *last->second, along, +1, paper);
+        if (!start || !end)
+            continue;
+        const auto at = [&](const Patch& patch) { return along == Axis::X ? patch.center.x : patch.center.y; };
+        // With a definition, a border of the masked scan can lie inside an outer patch, and show as its end.
+        const auto inside = [&](double end, const Patch& patch) {
+            return std::abs(end - at(patch)) < size / 2 - kPastEdgeBlur;
+        };
+        if (defined && (inside(*start, *first->second) || inside(*end, *last->second)))
+            continue;
+        // The outer patches lie as far inside the print's ends on both sides, whatever the gaps between them.
+        const double margin = (at(*first->second) - *start + *end - at(*last->second)) / 2;
+        const double pitch = (*end - *start - 2 * margin) / (count - 1);
+        for (const auto& [place, patch] : line)
+            offsets[static_cast<std::size_t>(place)].push_back(at(*patch) - (*start + margin + place * pitch));
+    }
+    double worst = 0;
+    int worstPlace = -1;
+    for (int place = 0; place < count; ++place) {
+        // A chart of one or two lines across shows its outline in each of them.
+        const auto& shown = offsets[static_cast<std::size_t>(place)];
+        if (shown.empty() || shown.size() < std::min(kFewestEdgePatches, lines.size()))
+            continue;
+        const double offset = MedianOf(shown);
+        if (std::abs(offset) > std::abs(worst)) {
+            worst = offset;
+            worstPlace = place;
+        }
+    }
+    ZR_LOG("%s(axis:%u): line %d lies %.1f px from where the outline lays it\n", __func__, static_cast<unsigned>(along),
+           worstPlace, worst);
+    return std::abs(worst) >= (defined ? kOffOutlineDefined : kOffOutline);
+}
+
 /// True when, at either end along the axis, the outer line and the next one in show one patch in nearly every line
 /// across: both windows of one grey, and the print between their middles of that grey too, with no gap or edge of
 /// another grey, while the next pair in is not so alike. An outer line printed about twice as wide as the others, laid
@@ -5311,6 +5433,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (paper && (RunsOnBeyondOuterCells(scan, list, Axis::Y, -1, *paper) ||
                   RunsOnBeyondOuterCells(scan, list, Axis::Y, +1, *paper)))
+        flags |= kPatchHeightDeviationError;
+    // A definition lays its grid on the print as well, and its lines between faint edges can stray as far.
+    const auto outlined = paper ? paper : PaperGrey(scan, list);
+    if (outlined && StraysFromTheOutline(scan, list, Axis::X, *outlined, defined))
+        flags |= kPatchWidthDeviationError;
+    if (outlined && StraysFromTheOutline(scan, list, Axis::Y, *outlined, defined))
         flags |= kPatchHeightDeviationError;
     if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
         flags |= kPatchWidthDeviationError;

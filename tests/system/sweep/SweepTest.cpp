@@ -4729,7 +4729,10 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// Soft gapless tone ramps without seams, whose faint steps showed one edge between their columns beside an outer edge,
 /// and none elsewhere: the grid carried the pitch of that one interval across the chart, 2 px short a column, and laid
 /// its far columns up to 23 px inside their print, as success. The print runs on in the outer column's grey past its
-/// cell (0x00010000). Twins whose edges show are read right.
+/// cell (0x00010000). Others showed their faint edges a few pixels off, moved by the scanner's uneven column gains, or
+/// as pairs of lines, and the columns laid between them lay 4 to 6 px off their print, as success: laid evenly between
+/// the print's outer ends, where it meets the paper, they would lie elsewhere (0x00010000). Twins whose edges show are
+/// read right. Without `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -4753,6 +4756,11 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         {"SoftRamp_tinted_9x9_patch6p69_step2p04_blur2p04_tilt0p41_bright_uneven0p027", 9, 9, 6.685737791690066,
          2.0396967963587747, 0.41078819685387646, kBright, 220.32983330730096, 0.02709702913165311, 2.0351374028495739,
          5161, 3883616677U},
+        {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036", 7, 8, 9.8689978143733619,
+         1.6072631773450219, 0.23177968801795235, kBright, 206.86495296074114, 0.036138515195932724, 7.878317094608259,
+         5484, 2956789526U},
+        {"SoftRamp_4x11_patch7p78_blur1p29_tiltm0p25_shadow_uneven0p010", 4, 11, 7.7828312335271601, 1.2928048851130711,
+         -0.24759480060908068, kShadow, 227.12240900646469, 0.010013253726574113, 0, 5385, 0},
         {"SoftRamp_tinted_9x10_patch8p72_step5p92_blur1p75_tilt0p43_bright_uneven0p012", 9, 10, 8.7203708166985408,
          1.7460143817399796, 0.43293723256940453, kBright, 226.31960768025704, 0.011639345004672773, 5.9199555210170844,
          5150, 1229014075U},
@@ -4763,17 +4771,20 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours] :
          ramps) {
-        cases.push_back({name, "tone ramps",
-                         [=] {
-                             const double patch = Mm(patchMm);
-                             Scanner soft = ScannerNumber(scanner);
-                             soft.blur = blur;
-                             soft.paperLevel = paper;
-                             soft.unevenness = unevenness;
-                             return PrintedEdgeToEdge(TintedRamps(rows, columns, patch, step, colours), rows, columns,
-                                                      patch, 0, 0, tilt, soft, seed);
-                         },
-                         Expect::RightOrRefused});
+        cases.push_back(
+            {name, "tone ramps",
+             [=] {
+                 const double patch = Mm(patchMm);
+                 Scanner soft = ScannerNumber(scanner);
+                 soft.blur = blur;
+                 soft.paperLevel = paper;
+                 soft.unevenness = unevenness;
+                 const Chart chart =
+                     colours ? TintedRamps(rows, columns, patch, step, colours)
+                             : Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, seed);
+                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed);
+             },
+             Expect::RightOrRefused});
     }
     return cases;
 }
@@ -5321,6 +5332,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // that runs on past the far outer column's cells (0x00010000).
     {"SoftRamp_tinted_9x12_patch9p99_step2p89_blur1p23_tilt0p03_bright_uneven0p025", Verdict::Refused},
     {"SoftRamp_tinted_9x9_patch6p69_step2p04_blur2p04_tilt0p41_bright_uneven0p027", Verdict::Refused},
+    // Soft ramps whose faint edges put the columns between them off the lattice laid evenly between the print's outer
+    // ends (0x00010000).
+    {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036", Verdict::Refused},
+    {"SoftRamp_4x11_patch7p78_blur1p29_tiltm0p25_shadow_uneven0p010", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
