@@ -1289,9 +1289,9 @@ bool StraysFromTheOutline(const cv::Mat& scan, const PatchList& list, Axis along
     double worst = 0;
     int worstPlace = -1;
     for (int place = 0; place < count; ++place) {
-        // A chart of one or two lines across shows its outline in each of them.
+        // A chart of one or two lines across may show its outline in one of them only, beside a light patch.
         const auto& shown = offsets[static_cast<std::size_t>(place)];
-        if (shown.empty() || shown.size() < std::min(kFewestEdgePatches, lines.size()))
+        if (shown.empty() || (lines.size() >= kFewestEdgePatches && shown.size() < kFewestEdgePatches))
             continue;
         const double offset = MedianOf(shown);
         if (std::abs(offset) > std::abs(worst)) {

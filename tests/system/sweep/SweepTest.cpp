@@ -4761,6 +4761,8 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
          5484, 2956789526U},
         {"SoftRamp_4x11_patch7p78_blur1p29_tiltm0p25_shadow_uneven0p010", 4, 11, 7.7828312335271601, 1.2928048851130711,
          -0.24759480060908068, kShadow, 227.12240900646469, 0.010013253726574113, 0, 5385, 0},
+        {"SoftRamp_2x10_patch8p37_blur1p5_tiltm0p44_shadow_uneven0p019", 2, 10, 8.3675936196897105, 1.4974109316936768,
+         -0.44138947059935263, kShadow, 222.89832350096603, 0.018588715498114333, 0, 5417, 0},
         {"SoftRamp_tinted_9x10_patch8p72_step5p92_blur1p75_tilt0p43_bright_uneven0p012", 9, 10, 8.7203708166985408,
          1.7460143817399796, 0.43293723256940453, kBright, 226.31960768025704, 0.011639345004672773, 5.9199555210170844,
          5150, 1229014075U},
@@ -5336,6 +5338,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // ends (0x00010000).
     {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036", Verdict::Refused},
     {"SoftRamp_4x11_patch7p78_blur1p29_tiltm0p25_shadow_uneven0p010", Verdict::Refused},
+    {"SoftRamp_2x10_patch8p37_blur1p5_tiltm0p44_shadow_uneven0p019", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
