@@ -1212,17 +1212,19 @@ bool StepsFaintly(const cv::Mat& scan, const PatchList& list, const PatchesByLin
     int faint = 0;
     int pairs = 0;
     for (const auto& [across, line] : lines) {
+        // The grey of each printed patch of the line, by its place; none for bare or uneven ones.
+        std::map<int, int> greys;
         for (const auto& [place, patch] : line) {
-            const auto next = line.find(place + 1);
-            if (next == line.end())
-                continue;
             const auto window = MiddleOf(scan, list, *patch);
-            const auto other = MiddleOf(scan, list, *next->second);
-            if (!window || !other || !window->solid || !other->solid || std::abs(window->grey - paper) <= kBareDiff ||
-                std::abs(other->grey - paper) <= kBareDiff)
+            if (window && window->solid && std::abs(window->grey - paper) > kBareDiff)
+                greys[place] = window->grey;
+        }
+        for (const auto& [place, grey] : greys) {
+            const auto next = greys.find(place + 1);
+            if (next == greys.end())
                 continue;
             ++pairs;
-            faint += std::abs(window->grey - other->grey) <= kFaintStep;
+            faint += std::abs(grey - next->second) <= kFaintStep;
         }
     }
     return pairs > 0 && 2 * faint > pairs;
