@@ -63,6 +63,9 @@ constexpr double kRampShare = 0.5;
 constexpr int kFewestRampWindows = 4;
 /// A grid of fewer windows holds ramp steps only where every one of its windows changes so.
 constexpr int kFewestWholeRampWindows = 3;
+/// Of one grid, whose windows' steps must also run one way along their lines, two are enough: a ramp of four or five
+/// columns in one row, read as two patches each twice as wide, shows its steps in both.
+constexpr int kFewestWholeRampWindowsOfAGrid = 2;
 /// A step across a patch's edge this strong, in grey levels, shows where the print ends.
 constexpr double kEdgeStep = 24;
 /// A patch whose printed edges put its middle this far from the grid's, in pixels (about 0.25 mm), is measured off
@@ -560,12 +563,12 @@ struct RampCount {
     int windows = 0;
     std::array<int, 2> ramps{};
 
-    std::array<bool, 2> Holds() const
+    std::array<bool, 2> Holds(int fewestWhole = kFewestWholeRampWindows) const
     {
         std::array<bool, 2> holds{};
         for (std::size_t axis = 0; axis < 2; ++axis)
             holds[axis] = (windows >= kFewestRampWindows && ramps[axis] >= kRampShare * windows) ||
-                          (windows >= kFewestWholeRampWindows && ramps[axis] == windows);
+                          (windows >= fewestWhole && ramps[axis] == windows);
         return holds;
     }
 };
@@ -646,7 +649,7 @@ std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
     const RampCount count = CountRampSteps(scan, list);
     ZR_LOG("%s: of %d windows %d change across x, %d across y\n", __func__, count.windows, count.ramps[0],
            count.ramps[1]);
-    return count.Holds();
+    return count.Holds(kFewestWholeRampWindowsOfAGrid);
 }
 
 /// Where the first step of grey along the axis that is strong enough to be a printed edge lies, going from `from`

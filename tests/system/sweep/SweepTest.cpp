@@ -4732,7 +4732,9 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// cell (0x00010000). Others showed their faint edges a few pixels off, moved by the scanner's uneven column gains, or
 /// as pairs of lines, and the columns laid between them lay 4 to 6 px off their print, as success: laid evenly between
 /// the print's outer ends, where it meets the paper, they would lie elsewhere (0x00010000). Twins whose edges show are
-/// read right. Without `colours`, the ramps of the sweep's palette.
+/// read right. A ramp of five in one row showed two edges between its patches, each as two lines, and was read as two
+/// patches twice as wide, its first patch left out, 53 px off, as success: both windows change in tone across them
+/// (0x00040000). Without `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -4763,6 +4765,8 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
          -0.24759480060908068, kShadow, 227.12240900646469, 0.010013253726574113, 0, 5385, 0},
         {"SoftRamp_2x10_patch8p37_blur1p5_tiltm0p44_shadow_uneven0p019", 2, 10, 8.3675936196897105, 1.4974109316936768,
          -0.44138947059935263, kShadow, 222.89832350096603, 0.018588715498114333, 0, 5417, 0},
+        {"SoftRamp_1x5_patch9p08_blur1p28_tilt0p31_shadow_uneven0p009", 1, 5, 9.0765499537521457, 1.2768557439556876,
+         0.31197196980044328, kShadow, 221.88271688285727, 0.0087724769175969771, 0, 5299, 0},
         {"SoftRamp_tinted_9x10_patch8p72_step5p92_blur1p75_tilt0p43_bright_uneven0p012", 9, 10, 8.7203708166985408,
          1.7460143817399796, 0.43293723256940453, kBright, 226.31960768025704, 0.011639345004672773, 5.9199555210170844,
          5150, 1229014075U},
@@ -5339,6 +5343,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036", Verdict::Refused},
     {"SoftRamp_4x11_patch7p78_blur1p29_tiltm0p25_shadow_uneven0p010", Verdict::Refused},
     {"SoftRamp_2x10_patch8p37_blur1p5_tiltm0p44_shadow_uneven0p019", Verdict::Refused},
+    // A ramp of five in one row read as two patches each twice as wide, its first patch left out: both windows hold
+    // steps of the ramp (0x00040000).
+    {"SoftRamp_1x5_patch9p08_blur1p28_tilt0p31_shadow_uneven0p009", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
