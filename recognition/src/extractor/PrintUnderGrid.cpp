@@ -63,6 +63,9 @@ constexpr double kRampShare = 0.5;
 constexpr int kFewestRampWindows = 4;
 /// A grid of fewer windows holds ramp steps only where every one of its windows changes so.
 constexpr int kFewestWholeRampWindows = 3;
+/// Of one grid, whose windows' steps must also run one way along their lines, two are enough: a ramp of four or five
+/// columns in one row, read as two patches each twice as wide, shows its steps in both.
+constexpr int kFewestWholeRampWindowsOfAGrid = 2;
 /// A step across a patch's edge this strong, in grey levels, shows where the print ends.
 constexpr double kEdgeStep = 24;
 /// A patch whose printed edges put its middle this far from the grid's, in pixels (about 0.25 mm), is measured off
@@ -560,12 +563,12 @@ struct RampCount {
     int windows = 0;
     std::array<int, 2> ramps{};
 
-    std::array<bool, 2> Holds() const
+    std::array<bool, 2> Holds(int fewestWhole = kFewestWholeRampWindows) const
     {
         std::array<bool, 2> holds{};
         for (std::size_t axis = 0; axis < 2; ++axis)
             holds[axis] = (windows >= kFewestRampWindows && ramps[axis] >= kRampShare * windows) ||
-                          (windows >= kFewestWholeRampWindows && ramps[axis] == windows);
+                          (windows >= fewestWhole && ramps[axis] == windows);
         return holds;
     }
 };
@@ -646,7 +649,7 @@ std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
     const RampCount count = CountRampSteps(scan, list);
     ZR_LOG("%s: of %d windows %d change across x, %d across y\n", __func__, count.windows, count.ramps[0],
            count.ramps[1]);
-    return count.Holds();
+    return count.Holds(kFewestWholeRampWindowsOfAGrid);
 }
 
 /// Where the first step of grey along the axis that is strong enough to be a printed edge lies, going from `from`
@@ -1236,6 +1239,39 @@ std::vector<PrintedPatch> PrintedPatchesOfLine(const cv::Mat& scan, const PatchL
     return printed;
 }
 
+/// Where the outer line and the next one in each lie one pitch from their neighbours inwards, within this many pixels,
+/// the grid carried its pitch out to the outer line rather than laying that line between edges of its own.
+constexpr double kCarriedPitch = 1;
+
+/// True when, along the axis, the outer line on the side given by `sign` lies as far from the next line in as that one
+/// from the line after it, within kCarriedPitch, in the median over the lines across: the grid laid the outer line on
+/// the pitch of the inner ones. An outer line printed narrower or wider, laid midway between its own edges, lies off
+/// that pitch. A grid of fewer than three lines has no inner interval to compare.
+bool CarriesPitchToOuterLine(const PatchList& list, Axis along, int sign)
+{
+    const bool alongX = along == Axis::X;
+    const int count = static_cast<int>(alongX ? list.cols_ : list.rows_);
+    if (count < 3)
+        return false;
+    const int outer = sign < 0 ? 0 : count - 1;
+    std::map<std::pair<int, int>, double> at; // by line across and place along
+    for (const Patch& patch : list.patches_) {
+        const int place = alongX ? patch.column : patch.row;
+        if (place == outer || place == outer - sign || place == outer - 2 * sign)
+            at[{alongX ? patch.row : patch.column, place}] = alongX ? patch.center.x : patch.center.y;
+    }
+    std::vector<double> differences;
+    for (const auto& [key, position] : at) {
+        if (key.second != outer)
+            continue;
+        const auto next = at.find({key.first, outer - sign});
+        const auto after = at.find({key.first, outer - 2 * sign});
+        if (next != at.end() && after != at.end())
+            differences.push_back(std::abs(position - next->second) - std::abs(next->second - after->second));
+    }
+    return !differences.empty() && std::abs(MedianOf(differences)) <= kCarriedPitch;
+}
+
 /// True when the patches of an outer line across the axis, on the side given by `sign`, run on in their own grey
 /// beyond their cells to where the print ends, in one place, so far that their middles lie more than 0.3 mm off the
 /// grid's: the outer line is printed wider than the others, up to twice as wide, and the grid laid it on their pitch,
@@ -1254,6 +1290,9 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     const double breadth = Extent(list.patchSize_, Other(along));
     if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
+    // A line laid on the inner lines' pitch was not measured in its middle as a wider one: print that runs on in its
+    // grey past its cell by more than twice kPatchOffCentre puts its middle off the cell's, however wide it is.
+    const bool carried = CarriesPitchToOuterLine(list, along, sign);
     std::vector<double> offsets; // of the printed middles from the grid's, outwards
     for (const auto& [centre, middle, band, least, grey] : PrintedPatchesOfLine(scan, list, along, index, paper)) {
         const auto end =
@@ -1268,7 +1307,7 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
             continue;
         if (const auto inner = EdgeFrom(scan, along, centre - sign * size / 4, size / 2, -sign, band, least))
             offsets.push_back((reach - sign * (centre - *inner)) / 2);
-        else if (beyond > kBeyondWithoutInnerEdge * size)
+        else if (beyond > (carried ? 2 * kPatchOffCentre : kBeyondWithoutInnerEdge * size))
             offsets.push_back((reach - size / 2) / 2);
     }
     if (offsets.size() < kFewestEdgePatches)
@@ -1280,6 +1319,130 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     ZR_LOG("%s(axis:%u): line %u, %td of %zu patches that run on outwards agree on a middle %.1f px off\n", __func__,
            static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
     return offset > kPatchOffCentre && agreeing >= kAgreeingShare * static_cast<double>(offsets.size());
+}
+
+/// Neighbours along a line whose greys differ by this many levels or less, as the steps of a tone ramp, show an edge so
+/// faint that the scanner's uneven column gains, a percent or two, can move it by a few pixels or hide it.
+constexpr int kFaintStep = 10;
+/// Where the grid's lines lie this many pixels or more, at a patch, from those laid evenly between the print's outer
+/// ends, faint edges laid them askew or on another pitch than the print's (0.2 mm; grids read right lie within 2 px).
+constexpr double kOffOutline = 2.5;
+/// With a definition the alignment lays the grid, which can stray from the outline's lattice by up to 2.5 px on sheets
+/// read within 2 px: more than this parts it from the print.
+constexpr double kOffOutlineDefined = 2.8;
+
+/// The grid's patches of one print, by their line across the axis and then their place along it.
+using PatchesByLine = std::map<int, std::map<int, const Patch*>>;
+
+PatchesByLine ByLine(const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    PatchesByLine lines;
+    for (const Patch& patch : list.patches_) {
+        if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+            lines[alongX ? patch.row : patch.column][alongX ? patch.column : patch.row] = &patch;
+    }
+    return lines;
+}
+
+/// True when most neighbours along the axis, of one print, differ in grey by no more than kFaintStep.
+bool StepsFaintly(const cv::Mat& scan, const PatchList& list, const PatchesByLine& lines, int paper)
+{
+    int faint = 0;
+    int pairs = 0;
+    for (const auto& [across, line] : lines) {
+        // The grey of each printed patch of the line, by its place; none for bare or uneven ones.
+        std::map<int, int> greys;
+        for (const auto& [place, patch] : line) {
+            const auto window = MiddleOf(scan, list, *patch);
+            if (window && window->solid && std::abs(window->grey - paper) > kBareDiff)
+                greys[place] = window->grey;
+        }
+        for (const auto& [place, grey] : greys) {
+            const auto next = greys.find(place + 1);
+            if (next == greys.end())
+                continue;
+            ++pairs;
+            faint += std::abs(grey - next->second) <= kFaintStep;
+        }
+    }
+    return pairs > 0 && 2 * faint > pairs;
+}
+
+/// Where the print ends beyond an outer patch, on the side of `sign` along the axis: the first printed edge from a
+/// quarter of the patch inside its cell to a quarter outside.
+std::optional<double> PrintEndBeside(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along,
+                                     int sign, int paper)
+{
+    const auto window = MiddleOf(scan, list, patch);
+    if (!window || !window->solid || std::abs(window->grey - paper) <= kBareDiff)
+        return std::nullopt;
+    const bool alongX = along == Axis::X;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
+    const double at = alongX ? patch.center.x : patch.center.y;
+    const double across = alongX ? patch.center.y : patch.center.x;
+    const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
+    return EdgeFrom(scan, along, at + sign * size / 4, size / 2, sign, band,
+                    std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0));
+}
+
+/// True when, in a chart of three or more lines along the axis whose neighbours step faintly, as tone ramps do, the
+/// grid's lines part from those laid evenly between the print's two outer ends by kOffOutline (kOffOutlineDefined with
+/// a definition) or more at a patch, in the median over the lines across; the outer patches lie as far inside those
+/// ends on both sides. Where the print meets the paper it shows a strong edge, straight and
+/// square to the lines across, that the column gains cannot move; the faint edges between the patches can lie a few
+/// pixels off, or a few tenths of a degree askew, and the lines that the grid laid between them and the outer edges
+/// with them. Charts of distinct neighbours, as targets whose outer lines are printed narrower, are left to the
+/// other checks.
+bool StraysFromTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, int paper, bool defined)
+{
+    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
+    const double size = Extent(list.patchSize_, along);
+    if (count < 3 || size < kLeastEdgeSearch)
+        return false;
+    const PatchesByLine lines = ByLine(list, along);
+    if (!StepsFaintly(scan, list, lines, paper))
+        return false;
+    std::vector<std::vector<double>> offsets(static_cast<std::size_t>(count));
+    for (const auto& [across, line] : lines) {
+        const auto first = line.find(0);
+        const auto last = line.find(count - 1);
+        if (first == line.end() || last == line.end())
+            continue;
+        const auto start = PrintEndBeside(scan, list, *first->second, along, -1, paper);
+        const auto end = PrintEndBeside(scan, list, *last->second, along, +1, paper);
+        if (!start || !end)
+            continue;
+        const auto at = [&](const Patch& patch) { return along == Axis::X ? patch.center.x : patch.center.y; };
+        // With a definition, a border of the masked scan can lie inside an outer patch, and show as its end.
+        const auto inside = [&](double end, const Patch& patch) {
+            return std::abs(end - at(patch)) < size / 2 - kPastEdgeBlur;
+        };
+        if (defined && (inside(*start, *first->second) || inside(*end, *last->second)))
+            continue;
+        // The outer patches lie as far inside the print's ends on both sides, whatever the gaps between them.
+        const double margin = (at(*first->second) - *start + *end - at(*last->second)) / 2;
+        const double pitch = (*end - *start - 2 * margin) / (count - 1);
+        for (const auto& [place, patch] : line)
+            offsets[static_cast<std::size_t>(place)].push_back(at(*patch) - (*start + margin + place * pitch));
+    }
+    double worst = 0;
+    int worstPlace = -1;
+    for (int place = 0; place < count; ++place) {
+        // A chart of one or two lines across may show its outline in one of them only, beside a light patch.
+        const auto& shown = offsets[static_cast<std::size_t>(place)];
+        if (shown.empty() || (lines.size() >= kFewestEdgePatches && shown.size() < kFewestEdgePatches))
+            continue;
+        const double offset = MedianOf(shown);
+        if (std::abs(offset) > std::abs(worst)) {
+            worst = offset;
+            worstPlace = place;
+        }
+    }
+    ZR_LOG("%s(axis:%u): line %d lies %.1f px from where the outline lays it\n", __func__, static_cast<unsigned>(along),
+           worstPlace, worst);
+    return std::abs(worst) >= (defined ? kOffOutlineDefined : kOffOutline);
 }
 
 /// True when, at either end along the axis, the outer line and the next one in show one patch in nearly every line
@@ -5491,6 +5654,12 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (paper && (RunsOnBeyondOuterCells(scan, list, Axis::Y, -1, *paper) ||
                   RunsOnBeyondOuterCells(scan, list, Axis::Y, +1, *paper)))
+        flags |= kPatchHeightDeviationError;
+    // A definition lays its grid on the print as well, and its lines between faint edges can stray as far.
+    const auto outlined = paper ? paper : PaperGrey(scan, list);
+    if (outlined && StraysFromTheOutline(scan, list, Axis::X, *outlined, defined))
+        flags |= kPatchWidthDeviationError;
+    if (outlined && StraysFromTheOutline(scan, list, Axis::Y, *outlined, defined))
         flags |= kPatchHeightDeviationError;
     if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
         flags |= kPatchWidthDeviationError;

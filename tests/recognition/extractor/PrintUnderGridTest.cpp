@@ -2821,6 +2821,35 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
     }
 }
 
+TEST(PrintUnderGrid, RefusesLinesBetweenFaintStepsLaidOffTheOutline)
+{
+    // A gapless tone ramp of 3 by 6 patches whose neighbours differ by `step` levels along the rows, soft as a scan is;
+    // the grid's inner columns laid `off` px to the right, as by faint edges that the scanner's column gains moved.
+    constexpr int kManyRows = 3;
+    constexpr int kManyColumns = 6;
+    const struct {
+        const char* sheet;
+        int step;
+        double off;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a ramp, laid on its print", 3, 0, 0},
+        {"a ramp, its inner columns 4 px off", 3, 4, kPatchWidthDeviationError},
+        {"a ramp, its inner columns 1.5 px off", 3, 1.5, 0},
+    };
+    for (const auto& [sheet, step, off, expected] : cases) {
+        cv::Mat scan = Scan([step](cv::Mat box, int row, int column) { box.setTo(60 + 40 * row + step * column); },
+                            kManyRows, kManyColumns);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column > 0 && patch.column + 1 < kManyColumns)
+                patch.center.x += off;
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
 {
     // A grid of 4 (or `rows`) by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider

@@ -24,6 +24,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -4863,6 +4864,98 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
     return cases;
 }
 
+/// Gapless ramps of tinted greys, each row stepping from a tone of its own by `step` levels a column, without seams, on
+/// soft scans under the scanner's uneven gain: the steps show few edges between the columns.
+Chart TintedRamps(int rows, int columns, double patch, double step, unsigned seed)
+{
+    constexpr double kTint = 25;
+    cv::RNG random(seed);
+    Chart chart = Chart(rows, columns).At(kLeft, kTop).Patches(patch);
+    for (int row = 0; row < rows; ++row) {
+        const double start = random.uniform(40.0, 200.0);
+        const double tint[3] = {random.uniform(-kTint, kTint), random.uniform(-kTint, kTint),
+                                random.uniform(-kTint, kTint)};
+        const double sign = random.uniform(0.0, 1.0) < 0.5 ? -1 : 1;
+        for (int column = 0; column < columns; ++column) {
+            const double level = std::clamp(start + sign * step * column, 20.0, 235.0);
+            const auto channel = [&](int c) {
+                return static_cast<std::uint8_t>(std::clamp(level + tint[c], 0.0, 255.0));
+            };
+            chart = chart.Painted(row, column, sim::Rgb{channel(0), channel(1), channel(2)});
+        }
+    }
+    return chart;
+}
+
+/// Soft gapless tone ramps without seams, whose faint steps showed one edge between their columns beside an outer edge,
+/// and none elsewhere: the grid carried the pitch of that one interval across the chart, 2 px short a column, and laid
+/// its far columns up to 23 px inside their print, as success. The print runs on in the outer column's grey past its
+/// cell (0x00010000). Others showed their faint edges a few pixels off, moved by the scanner's uneven column gains, or
+/// as pairs of lines, and the columns laid between them lay 4 to 6 px off their print, as success: laid evenly between
+/// the print's outer ends, where it meets the paper, they would lie elsewhere (0x00010000). Twins whose edges show are
+/// read right. A ramp of five in one row showed two edges between its patches, each as two lines, and was read as two
+/// patches twice as wide, its first patch left out, 53 px off, as success: both windows change in tone across them
+/// (0x00040000). Without `colours`, the ramps of the sweep's palette.
+std::vector<SweepCase> SoftRampsWithoutSeams()
+{
+    struct Ramp {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double blur;
+        double tilt;
+        int scanner;
+        double paper;
+        double unevenness;
+        double step;
+        unsigned seed;
+        unsigned colours;
+    };
+    const Ramp ramps[] = {
+        {"SoftRamp_tinted_9x12_patch9p99_step2p89_blur1p23_tilt0p03_bright_uneven0p025", 9, 12, 9.9920243259660566,
+         1.2256318837671634, 0.026171973907918922, kBright, 226.93352399922827, 0.02513554690651847, 2.8932586752295917,
+         5101, 2967504214U},
+        {"SoftRamp_tinted_9x9_patch6p69_step2p04_blur2p04_tilt0p41_bright_uneven0p027", 9, 9, 6.685737791690066,
+         2.0396967963587747, 0.41078819685387646, kBright, 220.32983330730096, 0.02709702913165311, 2.0351374028495739,
+         5161, 3883616677U},
+        {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036", 7, 8, 9.8689978143733619,
+         1.6072631773450219, 0.23177968801795235, kBright, 206.86495296074114, 0.036138515195932724, 7.878317094608259,
+         5484, 2956789526U},
+        {"SoftRamp_4x11_patch7p78_blur1p29_tiltm0p25_shadow_uneven0p010", 4, 11, 7.7828312335271601, 1.2928048851130711,
+         -0.24759480060908068, kShadow, 227.12240900646469, 0.010013253726574113, 0, 5385, 0},
+        {"SoftRamp_2x10_patch8p37_blur1p5_tiltm0p44_shadow_uneven0p019", 2, 10, 8.3675936196897105, 1.4974109316936768,
+         -0.44138947059935263, kShadow, 222.89832350096603, 0.018588715498114333, 0, 5417, 0},
+        {"SoftRamp_1x5_patch9p08_blur1p28_tilt0p31_shadow_uneven0p009", 1, 5, 9.0765499537521457, 1.2768557439556876,
+         0.31197196980044328, kShadow, 221.88271688285727, 0.0087724769175969771, 0, 5299, 0},
+        {"SoftRamp_tinted_9x10_patch8p72_step5p92_blur1p75_tilt0p43_bright_uneven0p012", 9, 10, 8.7203708166985408,
+         1.7460143817399796, 0.43293723256940453, kBright, 226.31960768025704, 0.011639345004672773, 5.9199555210170844,
+         5150, 1229014075U},
+        {"SoftRamp_tinted_9x9_patch6p59_step5p04_blur1p35_tiltm0p81_shadow_uneven0p026", 9, 9, 6.5939677500134213,
+         1.3536527662927116, -0.81087383117370426, kShadow, 234.11021550368716, 0.025805852745287992,
+         5.0368092908967208, 5151, 280175502U},
+    };
+    std::vector<SweepCase> cases;
+    for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours] :
+         ramps) {
+        cases.push_back(
+            {name, "tone ramps",
+             [=] {
+                 const double patch = Mm(patchMm);
+                 Scanner soft = ScannerNumber(scanner);
+                 soft.blur = blur;
+                 soft.paperLevel = paper;
+                 soft.unevenness = unevenness;
+                 const Chart chart =
+                     colours ? TintedRamps(rows, columns, patch, step, colours)
+                             : Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, seed);
+                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed);
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Gapless dark ramps printed by a press, given their definitions in the definition mode: a step of a few levels along
 /// each row, and a tint from row to row, show no edges between the patches, and the alignment with the page as its
 /// picture settled a little scaled and turned about the chart, its patches up to 5 px off their print and an outer line
@@ -4972,6 +5065,7 @@ std::vector<SweepCase> AllCases()
                       CoordinatesOnTheirPaper(),
                       CoordinatesOnOtherPaper(),
                       ChartsPrintedEdgeToEdge(),
+                      SoftRampsWithoutSeams(),
                       DarkRampsPrintedEdgeToEdge()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
@@ -5421,6 +5515,18 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The same kind given its definition, one edge shown as two lines that turn 0.7 degree from each other: left as
     // found, refused by the columns' pitch (0x00010000).
     {"EdgeToEdge_ramps_7x5_patch6p47_overlap0_blur1p74_tiltm1p24_bright_paper224_defined", Verdict::Refused},
+    // Soft ramps without seams whose grid carried the pitch of one interval across the chart: refused by the print
+    // that runs on past the far outer column's cells (0x00010000).
+    {"SoftRamp_tinted_9x12_patch9p99_step2p89_blur1p23_tilt0p03_bright_uneven0p025", Verdict::Refused},
+    {"SoftRamp_tinted_9x9_patch6p69_step2p04_blur2p04_tilt0p41_bright_uneven0p027", Verdict::Refused},
+    // Soft ramps whose faint edges put the columns between them off the lattice laid evenly between the print's outer
+    // ends (0x00010000).
+    {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036", Verdict::Refused},
+    {"SoftRamp_4x11_patch7p78_blur1p29_tiltm0p25_shadow_uneven0p010", Verdict::Refused},
+    {"SoftRamp_2x10_patch8p37_blur1p5_tiltm0p44_shadow_uneven0p019", Verdict::Refused},
+    // A ramp of five in one row read as two patches each twice as wide, its first patch left out: both windows hold
+    // steps of the ramp (0x00040000).
+    {"SoftRamp_1x5_patch9p08_blur1p28_tilt0p31_shadow_uneven0p009", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
