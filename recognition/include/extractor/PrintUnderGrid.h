@@ -228,7 +228,9 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were
-/// dropped. The scan is 8-bit grey, in the lists' coordinates.
+/// dropped. So too one such cell where it lies beside an end of that line of two patches or more: a short last line
+/// holds its patches from one end, and its one patch there, which the half patch round the grid's cells hides from the
+/// search for print left out, would not be measured. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when a solid window of print more than 10 grey levels darker than the paper, but lighter than ink of 40 levels
 /// more, lies where a patch beyond a list's first or last line would: one pitch beyond it, or, across a list of a

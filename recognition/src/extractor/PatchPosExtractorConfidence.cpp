@@ -261,6 +261,19 @@ bool LeavesCutOutPatchOut(const cv::Mat& scan, const std::vector<ZR::PatchList>&
     });
 }
 
+/// True when a list of two patches in a single line along the scan's axis `along` has one of them on the paper's white:
+/// that patch shows no edge, the other alone no pitch, so nothing of the print places the white one, and the grid
+/// took its outer end from whatever print lies beyond it, such as a row's number. The caller raises
+/// kPatchWidthDeviationError along x, kPatchHeightDeviationError along y.
+bool PlacesAWhitePatchByNothing(const cv::Mat& scan, const ZR::PatchList& list, ZR::Axis along)
+{
+    const bool rowsAlongX = std::abs(list.direction_.x) >= std::abs(list.direction_.y);
+    const bool byColumn = (along == ZR::Axis::X) == rowsAlongX;
+    const unsigned lines = byColumn ? list.cols_ : list.rows_;
+    const unsigned across = byColumn ? list.rows_ : list.cols_;
+    return lines == 2 && across == 1 && ZR::ShowsAPaperWhiteOuterLine(scan, list, along);
+}
+
 /// The errors that the print under the lists shows, and too many charts for the host's record: the ones left out
 /// would be missing from the measurement.
 ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists, const ChartImageList& charts,
@@ -294,6 +307,13 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
         flags |= kPatchWidthDeviationError;
     if (!defined && ZR::MayHideAWhitePatch(lists, ZR::Axis::Y))
         flags |= kPatchHeightDeviationError;
+    // Of two patches in a line, a paper-white one lies where the grid guessed it.
+    for (const ZR::PatchList& list : lists) {
+        if (!defined && PlacesAWhitePatchByNothing(scan, list, ZR::Axis::X))
+            flags |= kPatchWidthDeviationError;
+        if (!defined && PlacesAWhitePatchByNothing(scan, list, ZR::Axis::Y))
+            flags |= kPatchHeightDeviationError;
+    }
     // Lines of a ramp found as charts of their own, each of one or a few patches, are judged together.
     const auto ramps = ZR::HoldRampSteps(scan, lists);
     if (ramps[0])

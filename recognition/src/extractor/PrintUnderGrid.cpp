@@ -4467,9 +4467,15 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     return gap && *gap > window->grey + kInkDiff;
                 };
                 int beyond = 0;
-                for (const auto& [place, probe] : probes)
-                    beyond += isInk(probe.second) && standsApart(place, -1) && standsApart(place, 1);
-                if (beyond >= kFewestPatchesBeyond) {
+                bool atAnEnd = false;
+                const unsigned places = along == Axis::X ? list.rows_ : list.cols_;
+                for (const auto& [place, probe] : probes) {
+                    const bool isPatch = isInk(probe.second) && standsApart(place, -1) && standsApart(place, 1);
+                    beyond += isPatch;
+                    atAnEnd = atAnEnd || (isPatch && (place == 0 || place + 1 == places));
+                }
+                // A short last line holds its patches from one end, and its one patch there is the print's too.
+                if (beyond >= kFewestPatchesBeyond || (beyond == 1 && atAnEnd && places >= kFewestPatchesBeyond)) {
                     ZR_LOG("%s(axis:%u): %d patches of ink one pitch beyond line %u\n", __func__,
                            static_cast<unsigned>(along), beyond, end);
                     return true;

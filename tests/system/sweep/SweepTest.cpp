@@ -4673,7 +4673,10 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
             // neighbours differ by a level, the next two by six: its pitch came from the narrower outer strip alone,
             // and its last column lay 31 px off the print's end, which the rest of the print shares.
             {"Target_51_ColouredSpacers_Scaled1p15_WhiteSecondRow", "strip target, white row",
-             target("-d2 -R -f37", "-i51 -c -a1.15 -r -R40286 -p150x200", second, 1.44, kBright), kMayRefuse}};
+             target("-d2 -R -f37", "-i51 -c -a1.15 -r -R40286 -p150x200", second, 1.44, kBright), kMayRefuse},
+            // The last strip holds one patch, beside the first row's end: its column, bare but for it, is read.
+            {"Target_22_BlackWhiteSpacers_Scaled1p35_LoneLastPatch", "strip target, white row",
+             target("-d2 -R -f35", "-i22 -b -a1.35 -R32657 -p150x200", none, 1.41, kShadow)}};
 }
 
 /// Strip readers' targets with a strip of paper-white patches. A target of two touching strips of which only four
@@ -4706,7 +4709,11 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
             // A white first strip but for three patches, the first two read with the second strip as a grid and the
             // others each alone, on its lattice 5 and 14 pitches down: the 14 white patches between went unmeasured.
             {"Target_22_NoSpacers_Scaled1p15_WhiteFirstStrip", "strip target, white strip",
-             target("-d2 -R -f24", "-i22 -n -a1.15 -R62855 -p150x200", first, 0.48, kShadow), kMayRefuse}};
+             target("-d2 -R -f24", "-i22 -n -a1.15 -R62855 -p150x200", first, 0.48, kShadow), kMayRefuse},
+            // A white first strip and one printed patch in the second: read as a row of two, the white one bounded
+            // by the row's number, 11 px off its place, as success.
+            {"Target_22_ColouredSpacers_Scaled1p45_WhiteFirstStrip_OnePrinted", "strip target, white strip",
+             target("-d2 -R -f17", "-i22 -c -a1.45 -r -R87441 -p150x200", first, 0.83, kShadow), kMayRefuse}};
 }
 
 /// A single strip of a strip reader's target, given in the definition mode, of whose patches all but one print the
@@ -5486,6 +5493,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_ColouredSpacers_Scaled1p15_WhiteSecondRow", Verdict::Refused},
     // A strip white but for lone patches on the lattice of a grid of its first rows.
     {"Target_22_NoSpacers_Scaled1p15_WhiteFirstStrip", Verdict::Refused},
+    // A row of two whose white patch only the row's number bounds (0x00010000).
+    {"Target_22_ColouredSpacers_Scaled1p45_WhiteFirstStrip_OnePrinted", Verdict::Refused},
     // Ramps printed edge to edge whose seams show as pairs between columns and as single edges, a little off their
     // middles, between rows of very different tones. With one pair between its rows, the columns' seams are joined
     // midway, and refused by the columns' printed edges (0x00010000); without, they are joined where the scan is
