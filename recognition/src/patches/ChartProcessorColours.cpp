@@ -700,6 +700,12 @@ bool LeavesOutOuterLineOfText(ZR::PatchList& list, Axis axis, bool fromStart, do
     return true;
 }
 
+/// The pitch across a line of patches and their size along it.
+struct LineSpacing {
+    double pitch;
+    double size;
+};
+
 /// A bar at a spacer's place beyond a cell of paper past the outer line, as offsets outwards from its patches' centres.
 struct BarBeyondACell {
     int paper;       ///< The cell's grey.
@@ -715,10 +721,11 @@ struct BarBeyondACell {
 /// edge, nor a frame's side. A bar that runs on from the gap over the next cell's middle and a quarter patch beyond
 /// is a broad one, whatever follows it.
 std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis,
-                                                 bool fromStart, int cell, const ZR::PatchList& list)
+                                                 bool fromStart, int cell, LineSpacing spacing,
+                                                 const ZR::PatchList& list)
 {
-    const double pitch = ZR::Coord(list.meanInterval_, axis);
-    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double pitch = spacing.pitch;
+    const double size = spacing.size;
     const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
     const double outwards = fromStart ? -1.0 : 1.0;
     const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch * cell));
@@ -754,12 +761,12 @@ std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std
 /// bar, which lies just so beyond its last spacer, carries the print's corner mark at one end; the spacer beyond a
 /// line of paper-white patches has paper all round it.
 bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis axis, bool fromStart,
-                    const BarBeyondACell& bar, const ZR::PatchList& list)
+                    const BarBeyondACell& bar, LineSpacing spacing, const ZR::PatchList& list)
 {
     // The blur of the bars' sides and ends.
     constexpr double kBarMargin = 4;
-    const double pitch = ZR::Coord(list.meanInterval_, axis);
-    const double gap = pitch - Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double pitch = spacing.pitch;
+    const double gap = pitch - spacing.size;
     const double sizeAcross = Select(axis, list.patchSize_.height, list.patchSize_.width);
     const double outwards = fromStart ? -1.0 : 1.0;
     std::ranges::sort(outer, {},
@@ -825,6 +832,46 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
     return print < gap;
 }
 
+/// The spacing across a lone line of patches, which gives no pitch of its own, read from the spacer bars beyond it:
+/// the bar printed against its patches, then paper, then the next bar. The far sides of the two bars lie a pitch
+/// apart, whatever the blur does to the print's edges, and the next bar is a gap broad. The patches' edges may have
+/// been found on the bar's far side, which leaves their size the pitch. None where no such bars are printed within a
+/// patch's reach of each other.
+std::optional<LineSpacing> SpacingOfBarsBeyondLoneLine(const cv::Mat& image, const std::vector<ZR::Patch*>& outer,
+                                                       Axis axis, bool fromStart, const ZR::PatchList& list)
+{
+    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
+    const double outwards = fromStart ? -1.0 : 1.0;
+    // A patch's breadth beyond the line holds the bar and mostly paper.
+    const auto paper = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * size));
+    if (!paper)
+        return std::nullopt;
+    const auto printAcross = [&](double offset) {
+        return PrintAcross(image, outer, axis, outwards * offset, across, *paper);
+    };
+    // From just inside the patches' edges, where the bar against them or their own print lies, however light they are.
+    const double reach = 2.5 * size;
+    double offset = size / 2 - kLeastBarGap;
+    while (offset <= size && !printAcross(offset))
+        offset += 1;
+    while (offset <= size && printAcross(offset))
+        offset += 1;
+    const double firstBarEnd = offset;
+    if (firstBarEnd > size)
+        return std::nullopt;
+    while (offset <= reach && !printAcross(offset))
+        offset += 1;
+    const double secondBarStart = offset;
+    while (offset <= reach && printAcross(offset))
+        offset += 1;
+    const double pitch = offset - firstBarEnd;
+    const double gap = offset - secondBarStart;
+    if (offset > reach || secondBarStart - firstBarEnd < size / 2 || gap < kLeastBarGap)
+        return std::nullopt;
+    return LineSpacing{pitch, std::min(size, pitch - gap)};
+}
+
 /// Whether a broad bar touches the far side of a cell of paper one pitch beyond the outer line of a grid without gaps:
 /// a strip target without spacers prints its start bar against its first patch, so such a cell, which shows no print
 /// across it, is a paper-white patch between the bar and the print, and would go unmeasured. The bar runs on from the
@@ -861,16 +908,22 @@ bool BroadBarBeyondTouchingPaperCell(const cv::Mat& image, const std::vector<ZR:
 /// between them would go unmeasured. A print that bounds each of its patches with spacers bounds a paper-white one
 /// too. Two such cells in a row tell it; a single one only where its far bar stands alone, since a strip target's end
 /// bar lies just so beyond its last spacer. Without spacers, a single cell before a broad bar that touches it tells
-/// it. The caller refuses the sheet with the patch count's error bit (0x00400000).
+/// it. A lone line, as the one printed patch among paper-white ones is cut out with the bars against it, is judged
+/// at the pitch of the bars beyond it. The caller refuses the sheet with the patch count's error bit (0x00400000).
 bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromStart, const cv::Mat& image)
 {
     const std::vector<int> lines = KeptLines(list, axis, fromStart);
-    const double pitch = ZR::Coord(list.meanInterval_, axis);
-    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
-    if (lines.size() < 2)
+    if (lines.empty())
         return false;
     const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
-    if (pitch - size < kLeastBarGap) {
+    // A lone line, as the one printed line among paper-white ones may be cut out, takes its spacing from the bars.
+    const auto loneSpacing = lines.size() == 1 ? SpacingOfBarsBeyondLoneLine(image, outer, axis, fromStart, list)
+                                               : std::optional<LineSpacing>();
+    if (lines.size() == 1 && !loneSpacing)
+        return false;
+    const LineSpacing spacing = loneSpacing.value_or(
+        LineSpacing{ZR::Coord(list.meanInterval_, axis), Select(axis, list.patchSize_.width, list.patchSize_.height)});
+    if (spacing.pitch - spacing.size < kLeastBarGap) {
         if (!BroadBarBeyondTouchingPaperCell(image, outer, axis, fromStart, list))
             return false;
         ZR_LOG("%s(axis:%d fromStart:%d): a paper-white line between line %d and a broad bar, without spacers\n",
@@ -878,7 +931,7 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
         return true;
     }
 
-    const auto firstBar = BarBeyondPaperCell(image, outer, axis, fromStart, 1, list);
+    const auto firstBar = BarBeyondPaperCell(image, outer, axis, fromStart, 1, spacing, list);
     if (!firstBar)
         return false;
     // A strip target's start bar follows its first spacer with no cell between: a cell of paper before it is a line
@@ -888,8 +941,8 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
                __func__, static_cast<int>(axis), static_cast<int>(fromStart), lines.front());
         return true;
     }
-    const bool twoCells = BarBeyondPaperCell(image, outer, axis, fromStart, 2, list).has_value();
-    if (!twoCells && !BarStandsAlone(image, outer, axis, fromStart, *firstBar, list))
+    const bool twoCells = BarBeyondPaperCell(image, outer, axis, fromStart, 2, spacing, list).has_value();
+    if (!twoCells && !BarStandsAlone(image, outer, axis, fromStart, *firstBar, spacing, list))
         return false;
     ZR_LOG("%s(axis:%d fromStart:%d): %d paper-white line(s) between spacer bars beyond line %d\n", __func__,
            static_cast<int>(axis), static_cast<int>(fromStart), twoCells ? 2 : 1, lines.front());

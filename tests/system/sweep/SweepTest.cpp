@@ -632,6 +632,33 @@ std::vector<SweepCase> PrinterTargets()
                                        Given::Nothing);
                      },
                      kMayRefuse});
+    // A strip of paper-white patches between coloured spacer bars, but for one printed patch: the patch, with the
+    // bars against it, was cut out as a chart of its own, and the white patches between the bars above and below it
+    // went unmeasured as success.
+    const PrinterTarget::PaperWhite allButOne = [](const PrinterTarget::Place& at) {
+        return !(at.column == 0 && at.row == 4);
+    };
+    cases.push_back({"Target_i1_ColouredSpacers_Scaled0p84_OnePrintedBetweenWhites", "printtarg i1",
+                     [=] {
+                         return Target(std::make_shared<const PrinterTarget>(
+                                           "-d2 -R -f13", "-ii1 -c -a0.84 -R17 -p120x160", allButOne),
+                                       0.3, ScannerNumber(kShadow), Given::Nothing);
+                     },
+                     kMayRefuse});
+    // The same on a full page; its twin prints one patch paper white between printed ones, and is read.
+    const PrinterTarget::PaperWhite justOne = [](const PrinterTarget::Place& at) {
+        return at.column == 0 && at.row == 4;
+    };
+    for (const auto& [name, white] :
+         {std::pair{"OnePrintedBetweenWhites", allButOne}, std::pair{"OneWhite", justOne}}) {
+        cases.push_back({std::string("Target_i1_ColouredSpacers_") + name, "printtarg i1",
+                         [=] {
+                             return Target(
+                                 std::make_shared<const PrinterTarget>("-d2 -R -f40", "-ii1 -c -p120x160", white), -1.5,
+                                 ScannerNumber(kShadow), Given::Nothing);
+                         },
+                         kMayRefuse});
+    }
     // Tone ramps with dark bars between the rows, whose last column is paper white from its fourth row down: that
     // column took its slope from the few patches whose right side shows, and its white cells, held by the bars that
     // run through them, were measured up to 13 px off their places as success.
@@ -5204,6 +5231,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart", Verdict::Refused},
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", Verdict::Refused},
     {"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noise6_Tiltm0p9", Verdict::Refused},
+    // One printed patch among paper-white ones between spacer bars: it is cut out as a chart of its own.
+    {"Target_i1_ColouredSpacers_Scaled0p84_OnePrintedBetweenWhites", Verdict::Refused},
+    {"Target_i1_ColouredSpacers_OnePrintedBetweenWhites", Verdict::Refused},
     // A column paper white below its first few rows: its slope is only that of its few patches' edges.
     {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
