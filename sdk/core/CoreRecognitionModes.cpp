@@ -365,6 +365,10 @@ void CVelmarchCore::judgeAgainstPrint()
             missed |= *axis == ZR::Axis::X ? ZR::ConfidenceFlag::kPatchWidthDeviationError
                                            : ZR::ConfidenceFlag::kPatchHeightDeviationError;
     }
+    // The masked scan's border can lie inside an outer patch, and there stand for the print's end.
+    missed |= ZR::CheckOuterEndsAsScanned(scan, m_pPatchExtractor->cisPatchLists_,
+                                          m_tMatchingResult.alignedPatchLists ? &*m_tMatchingResult.alignedPatchLists
+                                                                              : nullptr);
     // A print of another size than defined can run on into the margins, where the head cannot reach: the patches of the
     // defined chart that lie there would not be measured, and the print is not the chart defined.
     const bool otherSize = (m_warn_confidence & ZR::ConfidenceFlag::kTmSizeMismatchWarning) != 0;

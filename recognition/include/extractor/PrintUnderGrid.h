@@ -225,6 +225,14 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// outline and the neighbour's edge, a gap short. The lists are paired with the aligned ones by rows and columns, as
 /// the definition's sizes are compared; a pair that differs in them is left to the count's check.
 ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const std::vector<PatchList>& aligned);
+/// With a definition, the lists read from the masked scan judged by their print's outer ends in the scan as taken,
+/// where the masked scan's border can lie inside them: kPatchWidthDeviationError (kPatchHeightDeviationError) where a
+/// chart printed edge to edge ends more than 3 px from half a pitch beyond the middles of its outer columns (rows), as
+/// CheckPrintUnderGrid judges it without a definition, and where the columns (rows) of a chart that steps faintly lie
+/// 2.8 px or more from those laid evenly between the print's outer ends. A chart whose `aligned` definition (paired
+/// as StrayFromAlignedPitch pairs them) lays its patches edge to edge is judged so though no seam shows between them.
+ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                                        const std::vector<PatchList>* aligned);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next
 /// line's patches would lie hold solid ink much darker than the paper, and no patch of any list: print of the chart
 /// that the grid leaves out, as where a line of the chart's light patches set its last lines apart and they were

@@ -1136,8 +1136,9 @@ std::optional<Boundary> BoundaryBeside(const cv::Mat& scan, const PatchList& lis
 
 /// True when the grid's neighbours show seams between them and no gap anywhere: a chart printed edge to edge, whose
 /// inks overlap where they meet. Seams between very different tones hide in the step from one to the other, so a
-/// few plain ones are enough; one gap is not, since a chart with gaps shows them between all its neighbours.
-bool IsPrintedEdgeToEdge(const cv::Mat& scan, const PatchList& list)
+/// few plain ones are enough; one gap is not, since a chart with gaps shows them between all its neighbours. A chart
+/// defined without gaps (`fewestSeams` 0) needs no seam to show: a soft scan blurs a narrow overlap away.
+bool IsPrintedEdgeToEdge(const cv::Mat& scan, const PatchList& list, int fewestSeams = kFewestSeams)
 {
     int seams = 0;
     for (unsigned row = 0; row < list.rows_; ++row) {
@@ -1150,7 +1151,7 @@ bool IsPrintedEdgeToEdge(const cv::Mat& scan, const PatchList& list)
             }
         }
     }
-    return seams >= kFewestSeams;
+    return seams >= fewestSeams;
 }
 
 /// True when the patches of the outer line across the axis on the side given by `sign` agree that the print ends more
@@ -1197,9 +1198,9 @@ bool EndsOffAnEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list, Axis a
 }
 
 /// Of a chart printed edge to edge, whether the outer lines across x, and across y, end off the print.
-std::array<bool, 2> EndsOffEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list)
+std::array<bool, 2> EndsOffEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list, int fewestSeams = kFewestSeams)
 {
-    if (!IsPrintedEdgeToEdge(scan, list))
+    if (!IsPrintedEdgeToEdge(scan, list, fewestSeams))
         return {false, false};
     std::array<bool, 2> off{};
     for (const Axis along : kAxes)
@@ -1369,8 +1370,12 @@ bool StepsFaintly(const cv::Mat& scan, const PatchList& list, const PatchesByLin
     return pairs > 0 && 2 * faint > pairs;
 }
 
+double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper);
+
 /// Where the print ends beyond an outer patch, on the side of `sign` along the axis: the first printed edge from a
-/// quarter of the patch inside its cell to a quarter outside.
+/// quarter of the patch inside its cell to a quarter outside. A light patch that a soft scan blurs into the paper
+/// steps by less than half its difference from the paper across the pixels that a step is read over, and there its
+/// end is the first of the fainter steps that FainterStep gives.
 std::optional<double> PrintEndBeside(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis along,
                                      int sign, int paper)
 {
@@ -1383,8 +1388,10 @@ std::optional<double> PrintEndBeside(const cv::Mat& scan, const PatchList& list,
     const double at = alongX ? patch.center.x : patch.center.y;
     const double across = alongX ? patch.center.y : patch.center.x;
     const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
-    return EdgeFrom(scan, along, at + sign * size / 4, size / 2, sign, band,
-                    std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0));
+    if (const auto end = EdgeFrom(scan, along, at + sign * size / 4, size / 2, sign, band,
+                                  std::min(kEdgeStep, std::abs(window->grey - paper) / 2.0)))
+        return end;
+    return EdgeFrom(scan, along, at + sign * size / 4, size / 2, sign, band, FainterStep(scan, list, patch, paper));
 }
 
 /// True when, in a chart of three or more lines along the axis whose neighbours step faintly, as tone ramps do, the
@@ -5513,6 +5520,59 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
 
 namespace {
 
+/// An aligned definition whose patch size lies within this many pixels of its pitch lays its neighbours edge to edge.
+constexpr double kDefinedWithoutGap = 1;
+
+/// True when the aligned definition lays the neighbours of each axis of two lines or more edge to edge, with no gap.
+bool IsDefinedEdgeToEdge(const PatchList& defined)
+{
+    return std::ranges::all_of(kAxes, [&](Axis axis) {
+        return Select(axis, defined.cols_, defined.rows_) < 2 ||
+               std::abs(Coord(defined.meanInterval_, axis) - Extent(defined.patchSize_, axis)) <= kDefinedWithoutGap;
+    });
+}
+
+} // namespace
+
+ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                                        const std::vector<PatchList>* aligned)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return 0;
+    // Which lists the definition lays edge to edge, paired with the aligned ones as their pitches are.
+    std::vector<bool> definedEdgeToEdge(lists.size(), false);
+    if (aligned && aligned->size() == lists.size()) {
+        const auto read = ByRowsAndColumns(lists);
+        const auto laid = ByRowsAndColumns(*aligned);
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            const PatchList& defined = (*aligned)[laid[k]];
+            if (lists[read[k]].rows_ == defined.rows_ && lists[read[k]].cols_ == defined.cols_)
+                definedEdgeToEdge[read[k]] = IsDefinedEdgeToEdge(defined);
+        }
+    }
+    ConfidenceFlags flags = 0;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const PatchList& list = lists[k];
+        if (list.rows_ == 0 || list.cols_ == 0)
+            continue;
+        const auto endsOff = EndsOffEdgeToEdgePrint(scan, list, definedEdgeToEdge[k] ? 0 : kFewestSeams);
+        if (endsOff[0])
+            flags |= kPatchWidthDeviationError;
+        if (endsOff[1])
+            flags |= kPatchHeightDeviationError;
+        // The outline too: the masked scan's border, where it lies a few pixels inside an outer patch, would stand
+        // for the print's end.
+        const auto paper = PaperGrey(scan, list);
+        if (paper && StraysFromTheOutline(scan, list, Axis::X, *paper, true))
+            flags |= kPatchWidthDeviationError;
+        if (paper && StraysFromTheOutline(scan, list, Axis::Y, *paper, true))
+            flags |= kPatchHeightDeviationError;
+    }
+    return flags;
+}
+
+namespace {
+
 /// Rows and columns that a grid needs at least before its print's lattice is fitted to it: enough inner lines that no
 /// one of them decides the fit.
 constexpr unsigned kFewestFittedLines = kFewestChartLatticeLines + 2;
@@ -5661,11 +5721,13 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (paper && (RunsOnBeyondOuterCells(scan, list, Axis::Y, -1, *paper) ||
                   RunsOnBeyondOuterCells(scan, list, Axis::Y, +1, *paper)))
         flags |= kPatchHeightDeviationError;
-    // A definition lays its grid on the print as well, and its lines between faint edges can stray as far.
+    // A definition lays its grid on the print as well, and its lines between faint edges can stray as far; but the
+    // masked scan's border can lie inside an outer patch, so such a grid is judged by the scan as taken
+    // (CheckOuterEndsAsScanned).
     const auto outlined = paper ? paper : PaperGrey(scan, list);
-    if (outlined && StraysFromTheOutline(scan, list, Axis::X, *outlined, defined))
+    if (!defined && outlined && StraysFromTheOutline(scan, list, Axis::X, *outlined, false))
         flags |= kPatchWidthDeviationError;
-    if (outlined && StraysFromTheOutline(scan, list, Axis::Y, *outlined, defined))
+    if (!defined && outlined && StraysFromTheOutline(scan, list, Axis::Y, *outlined, false))
         flags |= kPatchHeightDeviationError;
     if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
         flags |= kPatchWidthDeviationError;

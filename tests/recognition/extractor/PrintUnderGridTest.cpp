@@ -2823,24 +2823,31 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
 
 TEST(PrintUnderGrid, RefusesLinesBetweenFaintStepsLaidOffTheOutline)
 {
-    // A gapless tone ramp of 3 by 6 patches whose neighbours differ by `step` levels along the rows, soft as a scan is;
-    // the grid's inner columns laid `off` px to the right, as by faint edges that the scanner's column gains moved.
+    // A gapless tone ramp of 3 by 6 patches whose neighbours differ by `step` levels along the rows, its rows from
+    // `first` levels down by `rows` levels each, blurred by `blur` px as a scan is; the grid's inner columns laid `off`
+    // px to the right, as by faint edges that the scanner's column gains moved. A light ramp on a soft scan blurs into
+    // the paper by less than half its step from it across the pixels that a step is read over.
     constexpr int kManyRows = 3;
     constexpr int kManyColumns = 6;
     const struct {
         const char* sheet;
+        int first;
+        int rows;
         int step;
+        double blur;
         double off;
         ConfidenceFlags expected;
     } cases[] = {
-        {"a ramp, laid on its print", 3, 0, 0},
-        {"a ramp, its inner columns 4 px off", 3, 4, kPatchWidthDeviationError},
-        {"a ramp, its inner columns 1.5 px off", 3, 1.5, 0},
+        {"a ramp, laid on its print", 60, 40, 3, 1.5, 0, 0},
+        {"a ramp, its inner columns 4 px off", 60, 40, 3, 1.5, 4, kPatchWidthDeviationError},
+        {"a ramp, its inner columns 1.5 px off", 60, 40, 3, 1.5, 1.5, 0},
+        {"a light ramp on a soft scan, laid on its print", 160, 10, 3, 2.2, 0, 0},
+        {"a light ramp on a soft scan, its inner columns 4 px off", 160, 10, 3, 2.2, 4, kPatchWidthDeviationError},
     };
-    for (const auto& [sheet, step, off, expected] : cases) {
-        cv::Mat scan = Scan([step](cv::Mat box, int row, int column) { box.setTo(60 + 40 * row + step * column); },
+    for (const auto& [sheet, first, rows, step, blur, off, expected] : cases) {
+        cv::Mat scan = Scan([&](cv::Mat box, int row, int column) { box.setTo(first + rows * row + step * column); },
                             kManyRows, kManyColumns);
-        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        cv::GaussianBlur(scan, scan, {0, 0}, blur);
         ZR::PatchList list = Grid(kManyRows, kManyColumns);
         for (ZR::Patch& patch : list.patches_) {
             if (patch.column > 0 && patch.column + 1 < kManyColumns)
@@ -4042,6 +4049,46 @@ TEST(PrintUnderGrid, RefusesADefinedGridReadAtAnotherPitchThanItsAlignment)
     }
     // Lists that differ from the definition in rows and columns are left to the count's check.
     EXPECT_EQ(ZR::StrayFromAlignedPitch({pitched(1, 2, {136, 132})}, {pitched(1, 3, {150, 138})}), 0);
+}
+
+TEST(PrintUnderGrid, JudgesAGridDefinedEdgeToEdgeByItsPrintsEndsAsScanned)
+{
+    // A gapless chart of 3 by 4 distinct tones, no seam showing between them, whose grid laid its last column `inwards`
+    // px nearer the others, as where a seam's flanks were taken for a gap; the aligned definition lays the patches
+    // edge to edge, or with gaps of 12 px.
+    constexpr int kManyRows = 3;
+    constexpr int kManyColumns = 4;
+    constexpr int kDefinedGap = 12;
+    const struct {
+        const char* grid;
+        double inwards;
+        bool edgeToEdge;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 0, true, 0},
+        {"its last column 1 px in", 1, true, 0},
+        {"its last column 5 px in", 5, true, kPatchWidthDeviationError},
+        // Where the definition has gaps and no seam shows, nothing says that the print ends half a pitch beyond.
+        {"its last column 5 px in, defined with gaps", 5, false, 0},
+    };
+    cv::Mat scan =
+        Scan([](cv::Mat box, int row, int column) { box.setTo(60 + 30 * column + 10 * row); }, kManyRows, kManyColumns);
+    cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+    for (const auto& [grid, inwards, edgeToEdge, expected] : cases) {
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column + 1 == kManyColumns)
+                patch.center.x -= inwards;
+        }
+        ZR::PatchList aligned = Grid(kManyRows, kManyColumns);
+        aligned.meanInterval_ = {static_cast<float>(kSide), static_cast<float>(kSide)};
+        if (!edgeToEdge)
+            aligned.patchSize_ = cv::Size2f(kSide - kDefinedGap, kSide - kDefinedGap);
+        const std::vector<ZR::PatchList> alignedLists{aligned};
+        EXPECT_EQ(ZR::CheckOuterEndsAsScanned(scan, {list}, &alignedLists) & kDeviations, expected) << grid;
+        // Without the aligned definition, no seam shows that the chart is printed edge to edge.
+        EXPECT_EQ(ZR::CheckOuterEndsAsScanned(scan, {list}, nullptr) & kDeviations, 0U) << grid << ", undefined";
+    }
 }
 
 TEST(PrintUnderGrid, RefusesAnIntervalThatStraysFromTheAlignedDefinitions)

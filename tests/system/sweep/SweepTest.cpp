@@ -4853,6 +4853,26 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
         {"EdgeToEdge_ramps_4x7_patch8p36_overlap1p02_blur1p01_tiltm1p46_bright_paper211", 4, 7, 8.3593113192589996,
          1.019403652552183, 0.59616017176932612, 1.009734667200489, -1.4643069781274209, kBright, 211.42597299022174,
          428984},
+        // Seams too narrow for a soft scan to show. Faint ramp steps laid one inner column 2 px askew, 3.9 px off at
+        // its end, as success; the print's ends beside its light rows showed only weaker steps, and its outline went
+        // unjudged. Given their definitions, two charts whose columns or rows took a seam's flanks for a gap, 3.6 and
+        // 5.2 px off, as success: their print's ends went unjudged, as the masked scan's border can stand for them. Of
+        // the same kind, two that stay right, one of them given its definition.
+        {"EdgeToEdge_ramps_8x10_patch10p9_overlap0p45_blur2p14_tilt0p11_shadow_paper217", 8, 10, 10.899438471796305,
+         0.45023393884698704, 0.68532667866853514, 2.1421368108134211, 0.11160877927534285, kShadow, 216.62009968542657,
+         37188},
+        {"EdgeToEdge_ramps_6x2_patch11p19_overlap0p45_blur2p15_tiltm1p48_shadow_paper213_defined", 6, 2,
+         11.188938805370441, 0.44907879003483253, 0.51271479924212782, 2.1539402240277745, -1.4758870530162154, kShadow,
+         212.60706909269183, 576298, true},
+        {"EdgeToEdge_ramps_2x4_patch8p81_overlap1p15_blur2p2_tilt0p14_shadow_paper229_defined", 2, 4,
+         8.8052036158636682, 1.1492086232419492, 0.4647826281237637, 2.1998218871439565, 0.14084194682338325, kShadow,
+         228.97943859316678, 333194, true},
+        {"EdgeToEdge_ramps_8x7_patch7p97_overlap0p82_blur2p18_tilt0p44_shadow_paper232", 8, 7, 7.965821390300067,
+         0.81656166363428673, 0.50923232238181315, 2.1788586705570969, 0.44395081208465514, kShadow, 232.12450181348567,
+         884441},
+        {"EdgeToEdge_ramps_2x11_patch6p36_overlap1p39_blur2p01_tilt0p39_bright_paper207_defined", 2, 11,
+         6.3592339873061077, 1.3920593566491131, 0.56985369456745327, 2.0100805292612351, 0.394228726944851, kBright,
+         206.77129506972042, 636000, true},
         // Without seams, so soft that one edge between columns shows as two a few pixels apart and the other as none:
         // taken for a narrow gap, the pair put the columns up to 5.9 px off, as success.
         {"EdgeToEdge_ramps_7x3_patch7p49_overlap0_blur2p04_tiltm0p8_shadow_paper234", 7, 3, 7.4924105992062699, 0, 0.5,
@@ -5543,6 +5563,14 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", Verdict::Refused},
     // The rows' one seam that shows its flanks still sets the rows' gap: within 0.3 mm, but over 2 px off.
     {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", Verdict::Imprecise},
+    // Seams too narrow to show, on soft scans: the print's ends beside its light rows, found by fainter steps, lay
+    // the columns evenly between them, and one of them lies 3.1 px off in the median over the rows (0x00010000).
+    {"EdgeToEdge_ramps_8x10_patch10p9_overlap0p45_blur2p14_tilt0p11_shadow_paper217", Verdict::Refused},
+    // Given their definitions, which lay them edge to edge: on the scan as taken, the print ends 6.3 px from half a
+    // pitch beyond the last column's patches, and 3.8 and 4.6 px beyond the last column's and row's (0x00010000,
+    // 0x00030000).
+    {"EdgeToEdge_ramps_6x2_patch11p19_overlap0p45_blur2p15_tiltm1p48_shadow_paper213_defined", Verdict::Refused},
+    {"EdgeToEdge_ramps_2x4_patch8p81_overlap1p15_blur2p2_tilt0p14_shadow_paper229_defined", Verdict::Refused},
     // Gapless dark ramps, defined by their picture, that the alignment laid a little scaled and turned about the
     // chart: the print's outline spans the defined chart, and its outer edges beyond the cells of the outer lines tell.
     {"EdgeToEdge_darkRamp_11x6_patch9_from35_step7p2_blur1p7_tilt0p7_bright_definitionMode_picture", Verdict::Refused},
