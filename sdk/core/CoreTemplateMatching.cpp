@@ -77,6 +77,17 @@ std::uint32_t ImageSum(const tKQ5_ChartCoordinate& chart)
     return ComplementedSum({image.data, image.data ? std::size_t{image.width} * image.height : 0});
 }
 
+/// True when an aligned list lies a whole line off its print: its first or last line lies on the paper's white, and
+/// one pitch beyond an outer line the print goes on in patches of ink that no aligned patch measures. The rough search
+/// sees the scan reduced tenfold, where gapless patches of 4 mm are under 5 pixels apart, and can settle a line off;
+/// the refinement keeps that lattice. The caller fails the alignment with 2121 (kMatchingAlignedLists).
+bool LiesALineOffItsPrint(const cv::Mat& scan, const ZR::PatchList& list)
+{
+    const bool besideBarePaper = ZR::ShowsAPaperWhiteOuterLine(scan, list, ZR::Axis::X) ||
+                                 ZR::ShowsAPaperWhiteOuterLine(scan, list, ZR::Axis::Y);
+    return besideBarePaper && ZR::LeavesPrintBeyondTheGrid(scan, {list});
+}
+
 ConfidenceFlags WarningOf(int verdict)
 {
     switch (verdict) {
@@ -239,6 +250,15 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     // may be a line of paper-white patches.
     if (verdict == TM_SIZE_MISMATCH && checkDensity && alignment.CheckDensityOfPatchPos(lists) == TM_DENSITY_MISMATCH) {
         SDKLOG_printf("%s the aligned patches differ from the definition in size and in tone\n", kFlow);
+        SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
+        return err::kMatchingAlignedLists;
+    }
+    // Where only the greys disagree, the alignment may still have kept the defined size a whole line off the print,
+    // with one outer line on bare paper and the print's line beyond the other end left out.
+    if (verdict == TM_DENSITY_MISMATCH &&
+        std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return LiesALineOffItsPrint(scan, list); })) {
+        SDKLOG_printf("%s the aligned patches differ from the definition in tone and lie a line off the print\n",
+                      kFlow);
         SetPremeasurementError(TM_MISMATCH, PREMEASURE_E_DEFDATA_OTHER_MISMATCH, kCurrentErrno, nullptr);
         return err::kMatchingAlignedLists;
     }

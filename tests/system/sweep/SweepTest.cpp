@@ -773,6 +773,60 @@ std::vector<SweepCase> DefinedGrids()
     return cases;
 }
 
+/// Gapless grids of patches under 5 mm, with their colours as the definition, in the definition mode. On the scan
+/// reduced tenfold such patches lie 4 to 5 pixels apart, and the rough match settled a whole row off the print, which
+/// the refinement kept: a row of bare paper above the chart was measured and the last printed row left out, with only
+/// the warning that the greys differ, as success. Grids of such patches laid on their print must stay right.
+std::vector<SweepCase> DefinedSmallGaplessPatches()
+{
+    struct Small {
+        int rows;
+        int columns;
+        double patchMm;
+        double tilt;
+        int scanner;
+        Palette palette;
+        unsigned seed;
+        double noise = 0;
+        double unevenness = 0;
+        Expect expect = Expect::Right;
+    };
+    const Small grids[] = {{14, 10, 3.95, -0.36, kBright, Palette::Distinct, 70960, 0, 0.03, kMayRefuse},
+                           {13, 11, 3.25, 0.27, kShadow, Palette::Distinct, 90544, 0, 0, kMayRefuse},
+                           {11, 13, 3.8, -0.92, kShadow, Palette::Target, 22305, 0, 0, kMayRefuse},
+                           {8, 14, 3.7, 0.05, kShadow, Palette::Ramps, 63232},
+                           {8, 5, 4.85, -0.3, kShadow, Palette::Target, 66357},
+                           {10, 9, 4.3, 0.75, kShadow, Palette::Ramps, 67772, 4}};
+    // Room round the chart, in pixels.
+    constexpr double kSide = 300;
+    constexpr double kAbove = 330;
+    constexpr double kBelow = kBottom + 200;
+    std::vector<SweepCase> cases;
+    for (const Small& grid : grids) {
+        const std::string name = "DefinedSmallGapless_" + std::to_string(grid.rows) + "x" +
+                                 std::to_string(grid.columns) + "_patch" + Number(grid.patchMm) + "_tilt" +
+                                 Number(grid.tilt) + "_" + ScannerName(grid.scanner) + "_" + std::to_string(grid.seed);
+        cases.push_back(
+            {name, "definition mode, small gapless patches",
+             [=] {
+                 const double patch = Mm(grid.patchMm);
+                 const Chart chart =
+                     Chart(grid.rows, grid.columns).At(kSide, kAbove).Patches(patch).Coloured(grid.palette, grid.seed);
+                 const Sheet printed =
+                     Sheet(cvCeil(2 * kSide + grid.columns * patch), cvCeil(kAbove + grid.rows * patch + kBelow))
+                         .With(chart);
+                 Scanner scanner = ScannerNumber(grid.scanner);
+                 if (grid.noise > 0)
+                     scanner.noise = grid.noise;
+                 if (grid.unevenness > 0)
+                     scanner.unevenness = grid.unevenness;
+                 return Defined(printed, printed.Tilted(grid.tilt).On(scanner).Seeded(grid.seed), RECOG_DEFINITION);
+             },
+             grid.expect});
+    }
+    return cases;
+}
+
 /// Charts of two to four patches with their colours as the definition, in the automatic mode. The masked scan outlines
 /// the aligned area, and the grid read from it takes the outline for its outer edges: on so small a chart the alignment
 /// lies a few pixels off the print, and so did the grid. Gapless lines too, whose patches share their edges, and one
@@ -5090,6 +5144,7 @@ std::vector<SweepCase> AllCases()
                       PrinterTargets(),
                       DefinedTargets(),
                       DefinedGrids(),
+                      DefinedSmallGaplessPatches(),
                       DefinedStripes(),
                       DefinedPaleRamps(),
                       DefinedSoftPictureOfPaleRows(),
@@ -5602,6 +5657,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The paper finder took the print's edges for those of a paper nearly as bright as the backing.
     {"Coordinates_BrightPaper234_6x8_patch6p95_gap0_tiltm1p15_bright", Verdict::Refused},
     {"Coordinates_BrightPaper234_6x5_patch8p76_gap4p99_A4_tilt0p05_bright", Verdict::Refused},
+    // The alignment settled a row off the print: one outer row lies on bare paper, the last printed row beyond the
+    // other end.
+    {"DefinedSmallGapless_14x10_patch3p95_tiltm0p36_bright_70960", Verdict::Refused},
+    {"DefinedSmallGapless_13x11_patch3p25_tilt0p27_shadow_90544", Verdict::Refused},
+    {"DefinedSmallGapless_11x13_patch3p8_tiltm0p92_shadow_22305", Verdict::Refused},
 };
 
 bool IsStrict()
