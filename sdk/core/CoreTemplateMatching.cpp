@@ -350,6 +350,13 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
         return true;
     }
+    // Gapless neighbours of near greys, as a ramp's, show no printed edges between them, only the seams that their
+    // overlapping inks print, and a grey picture's match can settle turned about the outer edges: the seams tell.
+    if (std::ranges::any_of(
+            lists, [&](const ZR::PatchList& list) { return ZR::SeamsPutLinesOffTheirPrint(scan, list) != 0; })) {
+        SDKLOG_printf("%s the seams between the aligned patches put a line of them off its print\n", kFlow);
+        return true;
+    }
     // The refinement leaves a bend beyond the reach of its last search to these checks. Where the print shows edges in
     // few places, as a strip of paper-white patches but one, the homographies fitted to the edges of its captions can
     // bend the chart so far that its aligned patches stand unevenly apart along a line, 30 % nearer or farther than

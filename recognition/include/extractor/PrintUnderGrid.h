@@ -31,7 +31,9 @@ namespace ZR {
 ///   take that edge's place; without a definition, also when a chart printed edge to edge (its neighbours parted by
 ///   seams darker than both, as where their inks overlap, and nowhere by a gap) ends more than 3 px from half a pitch
 ///   beyond the middles of the patches of its first or last column, or row, as they agree: a few seams that a soft scan
-///   showed as pairs of edges set the gap of that direction, and laid its outer patches off their print;
+///   showed as pairs of edges set the gap of that direction, and laid its outer patches off their print; with or
+///   without a definition, also when the seams either side of the patches of an inner column, or row, of such a chart
+///   put the straight line through their middles more than 2.4 px off the grid's (SeamsPutLinesOffTheirPrint);
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
@@ -214,6 +216,15 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// lines are judged as the masked scan's inner ones are, outer lines too: where the straight line through a row's or
 /// column's printed middles lies more than 2.4 px from the grid's.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
+/// On a chart printed edge to edge, whose neighbours are parted by seams darker than both, as where their inks overlap,
+/// and nowhere by a gap: kPatchWidthDeviationError where, for an inner column, a straight line through the middles
+/// between the seams on either side of three or more of its patches lies more than 2.4 px (0.2 mm) from the grid's
+/// line at one of them, kPatchHeightDeviationError so for an inner row. Only seams between neighbours within 5 grey
+/// levels of each other count, as along a tone ramp: between very different greys a soft scan's step draws the seam's
+/// dip towards the darker one. Such neighbours show no printed edge between them, only the seam, and where a soft scan
+/// shows its two flanks in pieces the line search can lay the edge between two columns along one flank, or askew
+/// across both, while the outer edges and the pitch still agree. The scan is 8-bit grey, in the list's coordinates.
+ConfidenceFlags SeamsPutLinesOffTheirPrint(const cv::Mat& scan, const PatchList& list);
 /// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 3 %
 /// from the pitch at which the alignment laid the defined area on its print (`aligned`, a list for each defined area,
 /// in the lists' pixels): kPatchWidthMismatchError along x, kPatchHeightMismatchError along y. The alignment fits the

@@ -1850,6 +1850,102 @@ LineOffPrint LargestLineOffPrint(const std::vector<ShownEdges>& shown, const Pat
     return largest;
 }
 
+/// Between neighbours whose greys differ by more than this, in levels, a soft scan's step from one to the other draws
+/// the dip of the seam between them towards the darker one; only seams between nearer greys show where they lie.
+constexpr double kMostSeamSideStep = 5;
+/// The fewest patches of a line, each with a seam found on both sides, through whose middles a straight line is
+/// fitted: one stray dip can put two off.
+constexpr std::size_t kFewestSeamLinePatches = 3;
+/// Once the chart shows plain seams, a dip of this many levels below the line between its sides, in a band's mean,
+/// shows where one lies: the mean over half a patch's breadth stills the scanner's noise to a level or less.
+constexpr double kLeastLocatedSeamDip = 3;
+
+/// Where the seam between a patch and its next neighbour along the axis lies, in scan pixels along it: the middle of
+/// the dip, darker than both sides, that the overlap of their inks prints, read across the middle half of their
+/// breadth. Nothing where the boundary is no seam, or the neighbours' greys differ by more than kMostSeamSideStep.
+std::optional<double> SeamBeside(const cv::Mat& scan, const PatchList& list, Axis along, const Patch& patch,
+                                 const Patch& next)
+{
+    const cv::Point2d from(patch.center.x, patch.center.y);
+    const cv::Point2d to(next.center.x, next.center.y);
+    // A list turned a quarter has its neighbours along the other axis of the scan.
+    if (std::abs(Coord(to - from, along)) <= std::abs(Coord(to - from, Other(along))))
+        return std::nullopt;
+    const double breadth = Extent(list.patchSize_, Other(along));
+    const double middle = (Coord(from, Other(along)) + Coord(to, Other(along))) / 2;
+    const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+    const int base = cvRound((Coord(from, along) + Coord(to, along)) / 2);
+    std::array<double, 2 * kSeamReach + 1> profile{};
+    for (int k = -kSeamReach; k <= kSeamReach; ++k)
+        profile[static_cast<std::size_t>(k + kSeamReach)] = BandMean(scan, along, base + k, base + k, band);
+    const double before = profile.front();
+    const double after = profile.back();
+    if (std::abs(after - before) > kMostSeamSideStep)
+        return std::nullopt;
+    // The light taken below the straight line between the sides, pixel by pixel.
+    const double last = static_cast<double>(profile.size() - 1);
+    std::array<double, 2 * kSeamReach + 1> depth{};
+    double taken = 0;
+    double lightest = 0;
+    for (std::size_t k = 0; k < profile.size(); ++k) {
+        depth[k] = before + (after - before) * static_cast<double>(k) / last - profile[k];
+        taken += depth[k];
+        lightest = std::max(lightest, profile[k] - std::max(before, after));
+    }
+    const auto deepest = static_cast<std::size_t>(std::ranges::max_element(depth) - depth.begin());
+    // A gap, a printed spacer, or no dip beyond the noise of a band's mean; or one that runs into the sides, beyond
+    // the reach of the boundary's reading.
+    if (lightest >= kLeastSeamDip || taken > kMostSeamLight * std::max(1.0, (before + after) / 2) ||
+        depth[deepest] < kLeastLocatedSeamDip || deepest < 2 || deepest + 2 >= depth.size())
+        return std::nullopt;
+    // To a fraction of a pixel, by the parabola through the deepest pixel and its neighbours.
+    const double curvature = depth[deepest - 1] - 2 * depth[deepest] + depth[deepest + 1];
+    const double offset =
+        curvature < 0 ? std::clamp(0.5 * (depth[deepest + 1] - depth[deepest - 1]) / -curvature, -0.5, 0.5) : 0.0;
+    return base + static_cast<double>(deepest) - kSeamReach + offset;
+}
+
+/// How far the grid's lines across the axis lie from where the seams put them, on a chart printed edge to edge: for
+/// each column (along x) or row (along y) with kFewestSeamLinePatches or more patches whose seams on both sides along
+/// the axis show where they lie, the largest distance, at one of those patches, between the grid's line and the
+/// straight line fitted through the middles between their seams. Gapless neighbours of near greys, as a ramp's, show
+/// no printed edge between them, only the seam that their overlapping inks print; where a soft scan shows its flanks
+/// in pieces, the line search can lay an edge between two columns along one flank, or across both askew, and the
+/// patches beside it are measured off their print, though their outer edges and the grid's pitch pass.
+double LargestLineOffSeams(const cv::Mat& scan, const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.cols_ : list.rows_;
+    const unsigned length = alongX ? list.rows_ : list.cols_;
+    const auto at = [&](unsigned line, unsigned k) -> const Patch* {
+        const Patch* patch = alongX ? list.GetPatch(k, line, false) : list.GetPatch(line, k, false);
+        return patch && patch->IsValid() && !patch->HasFlag(PatchFlag::kDeleted) ? patch : nullptr;
+    };
+    double largest = 0;
+    for (unsigned line = 1; line + 1 < lines; ++line) {
+        std::vector<cv::Point2d> offsets; // each patch's place along the line, and its seams' middle off the grid's
+        for (unsigned k = 0; k < length; ++k) {
+            const Patch* before = at(line - 1, k);
+            const Patch* patch = at(line, k);
+            const Patch* after = at(line + 1, k);
+            if (!before || !patch || !after)
+                continue;
+            const auto low = SeamBeside(scan, list, along, *before, *patch);
+            const auto high = low ? SeamBeside(scan, list, along, *patch, *after) : std::nullopt;
+            if (high)
+                offsets.emplace_back(k,
+                                     (*low + *high) / 2 - Coord(cv::Point2d(patch->center.x, patch->center.y), along));
+        }
+        if (offsets.size() < kFewestSeamLinePatches)
+            continue;
+        const FittedLine fit = FitLine(offsets);
+        const double slope = fit.slope.value_or(0);
+        for (const cv::Point2d& offset : offsets)
+            largest = std::max(largest, std::abs(fit.mean.y + slope * (offset.x - fit.mean.x)));
+    }
+    return largest;
+}
+
 /// True when one patch's printed edges along the axis, both found and as far apart as most patches' are printed, put
 /// its middle more than `offCentre` pixels (by default 0.3 mm) from the grid's: the grid's line lies beside the patch,
 /// which would be measured off centre. A patch measured in its place is within 2 px of its middle, and its edges are
@@ -5741,6 +5837,7 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchCountMismatchError;
     if (const auto axis = paper ? ShortLineLiesBesideItsPatch(list, grid, *paper, edges) : std::nullopt)
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    flags |= SeamsPutLinesOffTheirPrint(scan, list);
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
 }
@@ -6025,6 +6122,22 @@ bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
         }
     }
     return false;
+}
+
+ConfidenceFlags SeamsPutLinesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0 ||
+        !IsPrintedEdgeToEdge(scan, list))
+        return 0;
+    ConfidenceFlags flags = 0;
+    for (const Axis along : kAxes) {
+        const double largest = LargestLineOffSeams(scan, list, along);
+        ZR_LOG("%s(axis:%u): a line of patches' middles between their seams lies %.2f px off the grid's\n", __func__,
+               static_cast<unsigned>(along), largest);
+        if (largest > kLineOffPrint)
+            flags |= along == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    }
+    return flags;
 }
 
 } // namespace ZR

@@ -4823,10 +4823,16 @@ std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
 /// `after` px to the right and below, so that neighbours overlap by their sum, and where they overlap each channel
 /// reflects the product of both inks.
 Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double patch, double before, double after,
-                           double tilt, const Scanner& scanner, unsigned seed, bool defined = false)
+                           double tilt, const Scanner& scanner, unsigned seed, bool defined = false,
+                           const std::vector<cv::Rect2d>& marks = {})
 {
-    const Sheet layout = SheetFor(rows, columns, patch, 0).With(chart);
+    Sheet blank = SheetFor(rows, columns, patch, 0);
+    for (const cv::Rect2d& mark : marks)
+        blank = blank.WithMark(mark);
+    const Sheet layout = blank.With(chart);
     cv::Mat3f reflected(layout.PageSize(), cv::Vec3f(1, 1, 1));
+    if (!marks.empty())
+        blank.ColourPage().convertTo(reflected, CV_32FC3, 1 / 255.0);
     for (const sim::Patch& printed : layout.Patches()) {
         const cv::Rect2d ink(printed.box.x - before, printed.box.y - before, printed.box.width + before + after,
                              printed.box.height + before + after);
@@ -5134,6 +5140,81 @@ std::vector<SweepCase> DarkRampsPrintedEdgeToEdge()
     return cases;
 }
 
+/// Gapless ramps printed by a press whose seams between the columns the scan shows in pieces, each flank now and then:
+/// the line search laid an edge between two columns along one flank, or askew across both, and the inner columns lay
+/// up to 3.7 px off their print, as success, while their outer edges and the pitch agreed. On a sharp noisy scan, each
+/// seam showed as one edge that took pieces of both flanks; on a soft scan, a frame round the chart left too few seams
+/// among the edges to be joined, and a flank laid askew by a quarter of a degree leaned the column beside it. Given by
+/// their page as a picture softened by a pixel in the definition mode, the match settled turned by a quarter of a
+/// degree about the outer edges, its patches up to 3.9 px off. The middles between the seams either side of the inner
+/// patches tell. Twins of the first two kinds are read right.
+std::vector<SweepCase> RampsLaidBesideTheirSeams()
+{
+    struct Ramp {
+        const char* name;
+        int rows;
+        int columns;
+        double patchMm;
+        double overlap;
+        double shareBefore; ///< Of the overlap, the part that the ink spreads left and up.
+        double blur;        ///< 0 for the scanner's own.
+        double noise;
+        double unevenness;
+        double tilt;
+        int scanner;
+        unsigned seed;
+        bool framed;  ///< In a frame of 0.3 mm lines, 3 mm round the chart.
+        bool picture; ///< In the definition mode, defined by its page as a picture softened by a pixel.
+    };
+    const Ramp ramps[] = {
+        {"EdgeToEdge_ramps_8x5_patch10p05_overlap0p62_noise5p5_tiltm0p64_bright", 8, 5, 10.05, 0.62, 0.42, 0, 5.5,
+         0.015, -0.64, kBright, 109, false, false},
+        {"EdgeToEdge_ramps_8x5_patch10p05_overlap0p62_noise5p5_tiltm0p64_bright_twin", 8, 5, 10.05, 0.62, 0.58, 0, 5.5,
+         0.015, -0.64, kBright, 111, false, false},
+        {"EdgeToEdge_ramps_8x3_patch11p6_overlap0p97_blur1p25_noise3_tiltm0p84_shadow_framed", 8, 3, 11.6, 0.97, 0.46,
+         1.25, 3, 0.03, -0.84, kShadow, 102, true, false},
+        {"EdgeToEdge_ramps_8x3_patch11p6_overlap0p97_blur1p25_noise3_tiltm0p84_shadow_framed_twin", 8, 3, 11.6, 0.97,
+         0.66, 1.25, 3, 0.03, -0.84, kShadow, 117, true, false},
+        {"EdgeToEdge_ramps_7x7_patch8p5_overlap1p11_tiltm0p34_shadow_uneven0p04_definitionMode_softPicture", 7, 7, 8.5,
+         1.11, 0.34, 0, 1.5, 0.04, -0.34, kShadow, 103, false, true},
+    };
+    std::vector<SweepCase> cases;
+    for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, noise, unevenness, tilt, scanner, seed,
+                      framed, picture] : ramps) {
+        cases.push_back(
+            {name, "tone ramps",
+             [=] {
+                 const double patch = Mm(patchMm);
+                 const Chart chart = Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, seed);
+                 Scanner scan = NoisyAndUneven(ScannerNumber(scanner), noise, unevenness);
+                 if (blur > 0)
+                     scan.blur = blur;
+                 std::vector<cv::Rect2d> frame;
+                 if (framed) {
+                     const double away = Mm(3);
+                     const double thick = Mm(0.3);
+                     const cv::Rect2d box(kLeft - away, kTop - away, columns * patch + 2 * away,
+                                          rows * patch + 2 * away);
+                     frame = {{box.x, box.y, box.width, thick},
+                              {box.x, box.br().y - thick, box.width, thick},
+                              {box.x, box.y, thick, box.height},
+                              {box.br().x - thick, box.y, thick, box.height}};
+                 }
+                 Prepared setup = PrintedEdgeToEdge(chart, rows, columns, patch, overlap * shareBefore,
+                                                    overlap * (1 - shareBefore), tilt, scan, seed, false, frame);
+                 if (picture) {
+                     auto definition = std::make_shared<sim::Definition>(SheetFor(rows, columns, patch, 0).With(chart));
+                     setup.mode = RECOG_DEFINITION;
+                     setup.chart = definition->CoordinateWithSoftImage();
+                     setup.keepAlive = definition;
+                 }
+                 return setup;
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -5203,6 +5284,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteStrips.begin(), whiteStrips.end());
     const std::vector<SweepCase> whiteButOne = DefinedStripsWhiteButOnePatch();
     cases.insert(cases.end(), whiteButOne.begin(), whiteButOne.end());
+    const std::vector<SweepCase> besideSeams = RampsLaidBesideTheirSeams();
+    cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
     return cases;
 }
 
@@ -5631,6 +5714,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"EdgeToEdge_darkRamp_11x6_patch9_from35_step7p2_blur1p7_tilt0p7_bright_definitionMode_picture", Verdict::Refused},
     {"EdgeToEdge_darkRamp_8x10_patch10_from28_step3_tiltm0p9_shadow_definitionMode_picture", Verdict::Refused},
     {"Coordinates_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
+    // Ramps printed edge to edge whose inner columns the line search laid beside their seams: the middles between the
+    // seams either side of their patches lie off the grid's lines (0x00010000; in the definition mode, 2121).
+    {"EdgeToEdge_ramps_8x5_patch10p05_overlap0p62_noise5p5_tiltm0p64_bright", Verdict::Refused},
+    {"EdgeToEdge_ramps_8x3_patch11p6_overlap0p97_blur1p25_noise3_tiltm0p84_shadow_framed", Verdict::Refused},
+    {"EdgeToEdge_ramps_7x7_patch8p5_overlap1p11_tiltm0p34_shadow_uneven0p04_definitionMode_softPicture",
+     Verdict::Refused},
     // A ramp of four columns without seams that showed no edge between them, read as one column of three patches:
     // refused by its patches' steps of tone across them (0x00040000).
     {"EdgeToEdge_ramps_3x4_patch7p79_overlap0_blur1p66_tiltm0p59_shadow_paper209", Verdict::Refused},
