@@ -100,6 +100,9 @@ constexpr double kAgreeingShare = 0.75;
 /// put the grid's size out by a narrow gap's width.
 constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
+/// Aligned patches this much larger or smaller than defined, in pixels, were scaled by the alignment: beyond twice the
+/// agreement of one print's edges, no patch shows both its edges at the defined size and at the aligned one alike.
+constexpr double kScaledFromDefined = 2 * kEdgeAgreement + 1;
 /// An outer line may be printed up to twice as wide as the others: laid on their pitch, its print ends up to this many
 /// patches beyond its cells.
 constexpr double kWidestOuterLine = 1;
@@ -143,6 +146,9 @@ constexpr double kLargestLeanWithoutDefinition = 3;
 /// (about 0.4 at most, on grids of three to five rows with narrow gaps): a short line that turns further took for one
 /// side a line laid across a gap, though over its few patches it parts by fewer pixels than above.
 constexpr double kLargestLeanDegrees = 0.45;
+/// The columns of one print are square to its rows. On defined charts read right, the aligned patch centres give them
+/// within 0.7 degrees of square, small charts of two lines too, whose centres give the angle over a single pitch.
+constexpr double kLargestSkewDegrees = 1.5;
 constexpr std::size_t kFewestLeaningPatches = 3;
 /// A print has one pitch along each axis. On grids that follow it, an interval between neighbours differs from the
 /// line's usual one by 2.5 px at most; on grids that took the middles of some spacers and the sides of others, by 3.5
@@ -5213,7 +5219,7 @@ bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, 
             continue;
         // Where the alignment kept the defined size, the print may still show its own: the match's scales stop short
         // of it, and a line of paper-white patches lets it settle about the lines that show print.
-        const bool scaled = std::abs(size - wanted) > kPrintedSizeSearch;
+        const bool scaled = std::abs(size - wanted) > kScaledFromDefined;
         std::vector<double> widths;
         for (const Patch& patch : aligned.patches_) {
             if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
@@ -5294,6 +5300,49 @@ bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis 
         }
     }
     return false;
+}
+
+namespace {
+
+/// The mean step between neighbouring patch centres of a list along its rows (`alongRows`) or its columns, in the
+/// list's pixels; nothing where no two valid neighbours lie so.
+std::optional<cv::Point2d> MeanNeighbourStep(const PatchList& list, bool alongRows)
+{
+    std::map<std::pair<unsigned, unsigned>, cv::Point2d> centres;
+    for (const Patch& patch : list.patches_) {
+        if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+            centres[{patch.row, patch.column}] = cv::Point2d(patch.center.x, patch.center.y);
+    }
+    cv::Point2d sum;
+    int count = 0;
+    for (const auto& [cell, centre] : centres) {
+        const auto next =
+            centres.find(alongRows ? std::pair{cell.first, cell.second + 1} : std::pair{cell.first + 1, cell.second});
+        if (next == centres.end())
+            continue;
+        sum += next->second - centre;
+        ++count;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
+} // namespace
+
+bool LaysColumnsAskewToRows(const PatchList& list)
+{
+    const auto alongRows = MeanNeighbourStep(list, true);
+    const auto alongColumns = MeanNeighbourStep(list, false);
+    if (!alongRows || !alongColumns)
+        return false;
+    const double lengths = cv::norm(*alongRows) * cv::norm(*alongColumns);
+    if (lengths <= 0)
+        return false;
+    const double skew =
+        std::abs(std::asin(std::clamp(alongRows->dot(*alongColumns) / lengths, -1.0, 1.0))) * 180 / CV_PI;
+    ZR_LOG("%s: the columns lie %.2f degrees off square to the rows\n", __func__, skew);
+    return skew > kLargestSkewDegrees;
 }
 
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
