@@ -351,6 +351,14 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned columns lie askew to the rows\n", kFlow);
         return true;
     }
+    // A strip white but for one patch shows that patch's edges alone, and the alignment can settle turned about it: the
+    // patch lies in its place and shows no offset to carry over, but its sides, straight along the strip, show the
+    // turn.
+    if (std::ranges::any_of(lists,
+                            [&](const ZR::PatchList& list) { return ZR::TurnsAboutALonePrintedPatch(scan, list); })) {
+        SDKLOG_printf("%s the aligned chart turns from the sides of its one printed patch\n", kFlow);
+        return true;
+    }
     // A grey picture's match leaves its vertical scale at the rough search's step, and where no aligned patch is more
     // than 10 levels darker than the paper, the print shows no edge by which the checks above could find it laid
     // short and turned: a ramp from the paper's white in steps of 3 levels was measured 16 px off so.

@@ -205,6 +205,12 @@ bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis 
 /// where the edges that a chart shows run along a single line, as a printed row beside a row of paper-white patches,
 /// an alignment's homographies can shear the chart about that line, leaving the white one beside its print.
 bool LaysColumnsAskewToRows(const PatchList& list);
+/// True when a single valid patch of a list shows printed edges of its own, more than 10 grey levels darker than the
+/// paper, and its sides that run along one of the list's lines turn from that line by more than 0.45 degrees, so far
+/// that the list's patches farthest along it lie more than 3.5 px (0.3 mm) off: a strip white but for one patch shows
+/// nothing else to place it by, and an alignment can settle turned about that patch, its far patches beside their
+/// print, while the printed patch lies in its place. The scan is 8-bit grey, in the list's coordinates.
+bool TurnsAboutALonePrintedPatch(const cv::Mat& scan, const PatchList& list);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
 /// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch

@@ -5328,7 +5328,87 @@ std::optional<cv::Point2d> MeanNeighbourStep(const PatchList& list, bool alongRo
     return sum / count;
 }
 
+/// The slope of a patch's printed sides that run along `step`, the list's step between neighbours along one of its
+/// axes: across that step per pixel along it, from the fainter edges of each side found in several bands along it,
+/// fitted side by side; nothing where either side shows in fewer than three bands.
+std::optional<double> SlopeOfPrintedSides(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper,
+                                          cv::Point2d step)
+{
+    constexpr int kBands = 5;
+    constexpr std::size_t kFewestBands = 3;
+    // Sides that run along y are found along x, in bands spread along y over the middle two thirds of the patch.
+    const Axis across = std::abs(step.y) >= std::abs(step.x) ? Axis::X : Axis::Y;
+    const bool acrossX = across == Axis::X;
+    const double size = Extent(list.patchSize_, across);
+    const double length = Extent(list.patchSize_, Other(across));
+    const double centre = acrossX ? patch.center.x : patch.center.y;
+    const double middle = acrossX ? patch.center.y : patch.center.x;
+    const double least = FainterStep(scan, list, patch, paper);
+    std::array<std::vector<cv::Point2d>, 2> sides; // (place along, edge across) of the low and the high side
+    for (int band = 0; band < kBands; ++band) {
+        const double along = middle + length * (band - (kBands - 1) / 2.0) / (kBands + 1);
+        const cv::Range range(cvRound(along - length / (4 * kBands)), cvRound(along + length / (4 * kBands)) + 1);
+        if (const auto low = EdgeFrom(scan, across, centre - size / 4, size / 2, -1, range, least))
+            sides[0].emplace_back(along, *low);
+        if (const auto high = EdgeFrom(scan, across, centre + size / 4, size / 2, +1, range, least))
+            sides[1].emplace_back(along, *high);
+    }
+    if (sides[0].size() < kFewestBands || sides[1].size() < kFewestBands)
+        return std::nullopt;
+    const auto low = FitLine(sides[0]).slope;
+    const auto high = FitLine(sides[1]).slope;
+    if (!low || !high)
+        return std::nullopt;
+    return (*low + *high) / 2;
+}
+
 } // namespace
+
+bool TurnsAboutALonePrintedPatch(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    const Patch* printed = nullptr;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || !ShowsItsOwnEdges(scan, list, patch, *paper))
+            continue;
+        if (printed)
+            return false;
+        printed = &patch;
+    }
+    if (!printed || Extent(list.patchSize_, Axis::X) < kLeastEdgeSearch ||
+        Extent(list.patchSize_, Axis::Y) < kLeastEdgeSearch)
+        return false;
+    for (const bool alongRows : {true, false}) {
+        const auto step = MeanNeighbourStep(list, alongRows);
+        if (!step)
+            continue;
+        const auto slope = SlopeOfPrintedSides(scan, list, *printed, *paper, *step);
+        if (!slope)
+            continue;
+        const bool acrossX = std::abs(step->y) >= std::abs(step->x);
+        const double listSlope = acrossX ? step->x / step->y : step->y / step->x;
+        const double turn = std::atan(*slope) - std::atan(listSlope);
+        // How far along the step the list reaches from the printed patch, where its far patches lie off by the turn.
+        const double unit = cv::norm(*step);
+        double reach = 0;
+        for (const Patch& patch : list.patches_) {
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+                reach = std::max(reach, std::abs((patch.center.x - printed->center.x) * step->x +
+                                                 (patch.center.y - printed->center.y) * step->y) /
+                                            unit);
+        }
+        const double off = std::abs(std::tan(turn)) * reach;
+        ZR_LOG("%s: the lone printed patch's sides turn %.2f degrees from the list's line, %.1f px over %.0f px\n",
+               __func__, turn * 180 / CV_PI, off, reach);
+        if (std::abs(turn) * 180 / CV_PI > kLargestLeanDegrees && off > kPatchOffCentre)
+            return true;
+    }
+    return false;
+}
 
 bool LaysColumnsAskewToRows(const PatchList& list)
 {

@@ -3780,6 +3780,44 @@ TEST(PrintUnderGrid, FindsColumnsLaidAskewToTheRows)
     }
 }
 
+TEST(PrintUnderGrid, FindsAStripTurnedAboutItsLonePrintedPatch)
+{
+    // A strip of six patches with gaps, white but for its second, or its second and fifth; the list turned about the
+    // second patch's middle, as an alignment that only that patch placed can settle.
+    constexpr int kRows = 6;
+    constexpr int kGap = 20;
+    const struct {
+        const char* strip;
+        double turn; ///< In degrees.
+        bool fifthPrinted;
+        bool expected;
+    } cases[] = {
+        {"laid on its print", 0, false, false},
+        {"turned 1.3 degrees, its last patch 11 px off", 1.3, false, true},
+        {"turned 0.3 degrees, within the lean of one print's lines", 0.3, false, false},
+        {"turned 1.3 degrees, two patches printed: their offsets tell", 1.3, true, false},
+    };
+    for (const auto& [name, turn, fifthPrinted, expected] : cases) {
+        const bool fifth = fifthPrinted;
+        const cv::Mat scan = Scan(
+            [fifth](cv::Mat box, int row, int) {
+                if (row == 1 || (fifth && row == 4))
+                    box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(90);
+            },
+            kRows, 1);
+        ZR::PatchList list = GappedGrid(kGap, kRows, 1);
+        const double angle = turn * CV_PI / 180;
+        const cv::Point2d pivot(kLeft + kSide / 2.0, kTop + 1.5 * kSide);
+        for (ZR::Patch& patch : list.patches_) {
+            const cv::Point2d from = cv::Point2d(patch.center.x, patch.center.y) - pivot;
+            patch.center = {pivot.x + from.x * std::cos(angle) - from.y * std::sin(angle),
+                            pivot.y + from.x * std::sin(angle) + from.y * std::cos(angle)};
+        }
+        EXPECT_EQ(ZR::TurnsAboutALonePrintedPatch(scan, list), expected) << name;
+    }
+    EXPECT_FALSE(ZR::TurnsAboutALonePrintedPatch(cv::Mat(), Grid()));
+}
+
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
 {
     // A grid whose first row (or column) is of light patches, 18 levels darker than the paper: too faint a step for

@@ -4807,7 +4807,8 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
 /// A single strip of a strip reader's target, given in the definition mode, of whose patches all but one print the
 /// paper's white: only that patch and the captions show edges. The refinement fitted to them bent the strip, its
 /// patches up to 30 % nearer or farther apart than defined, and the far white patches were measured up to 31 px off
-/// as success. Printed whole, the same strip must stay right.
+/// as success; another, white but for its second patch, was laid turned about that patch, its far patches 23 px off.
+/// Printed whole, the same strips must stay right.
 std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
 {
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
@@ -4823,7 +4824,13 @@ std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
     return {{"Defined_22_Scaled0p7_Unshuffled_WhiteButThird", "definition mode, target",
              target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", allBut(2), 1.11, kShadow), kMayRefuse},
             {"Defined_22_Scaled0p7_Unshuffled", "definition mode, target",
-             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", nullptr, 1.11, kShadow)}};
+             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", nullptr, 1.11, kShadow)},
+            // Turned about its one printed patch by 1.3 degrees, which alone shows edges: its far patches lay 23 px
+            // off, as success.
+            {"Defined_22_Scaled0p75_Unshuffled_WhiteButSecond", "definition mode, target",
+             target("-d2 -R -f16", "-i22 -a0.75 -r -R48237 -p120x160", allBut(1), 0.91, kShadow), kMayRefuse},
+            {"Defined_22_Scaled0p75_Unshuffled", "definition mode, target",
+             target("-d2 -R -f16", "-i22 -a0.75 -r -R48237 -p120x160", nullptr, 0.91, kShadow)}};
 }
 
 /// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
@@ -5274,6 +5281,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The alignment sheared the chart about the printed row, its columns 3 degrees off square: the white row lay 4.7 px
     // off, as success.
     {"DefinedWhiteLine_lastRow_2x4_patch5p1_gap0_tilt0p94_bright_ramp", Verdict::Refused},
+    // The alignment settled turned by 1.3 degrees about the strip's one printed patch: its far patches lay 23 px off.
+    {"Defined_22_Scaled0p75_Unshuffled_WhiteButSecond", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
