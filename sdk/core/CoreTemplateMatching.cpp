@@ -370,6 +370,22 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches of a line stand unevenly apart\n", kFlow);
         return true;
     }
+    // Where the edges that a chart shows run along a single line, as a printed row beside a row of paper-white
+    // patches, the refinement's homographies can shear the chart about that line: the columns lean from square to the
+    // rows, and the white line, placed by nothing, lies beside its print by the lean over a pitch, while the printed
+    // line lies within the limits of the checks above. One print's columns are square to its rows.
+    if (std::ranges::any_of(lists, [](const ZR::PatchList& list) { return ZR::LaysColumnsAskewToRows(list); })) {
+        SDKLOG_printf("%s the aligned columns lie askew to the rows\n", kFlow);
+        return true;
+    }
+    // A strip white but for one patch shows that patch's edges alone, and the alignment can settle turned about it: the
+    // patch lies in its place and shows no offset to carry over, but its sides, straight along the strip, show the
+    // turn.
+    if (std::ranges::any_of(lists,
+                            [&](const ZR::PatchList& list) { return ZR::TurnsAboutALonePrintedPatch(scan, list); })) {
+        SDKLOG_printf("%s the aligned chart turns from the sides of its one printed patch\n", kFlow);
+        return true;
+    }
     // A grey picture's match leaves its vertical scale at the rough search's step, and where no aligned patch is more
     // than 10 levels darker than the paper, the print shows no edge by which the checks above could find it laid
     // short and turned: a ramp from the paper's white in steps of 3 levels was measured 16 px off so.

@@ -186,12 +186,12 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list,
                                                 const PatchList* defined = nullptr);
 /// True when, along an axis where the aligned patches of a list differ in size from the `defined` ones (the same area
-/// before it was aligned, at the scan's scale) by more than 12 px, a patch that shows printed edges of its own shows
-/// both at the defined size apart; or when, along either axis, two or more show both one width apart that differs
-/// from the aligned size by more than 12 px: the alignment scaled the definition against its print, or kept it where
-/// the print has another size. A line of paper-white patches shows no edges, and the alignment can shrink the area
-/// along it about the lines that do, which the greys under it and the printed size, read at the aligned size, then
-/// pass. The scan is 8-bit grey, in the lists' coordinates.
+/// before it was aligned, at the scan's scale) by more than 4 px, twice the agreement of one print's edges and more, a
+/// patch that shows printed edges of its own shows both at the defined size apart; or when, along either axis, two or
+/// more show both one width apart that differs from the aligned size by more than 12 px: the alignment scaled the
+/// definition against its print, or kept it where the print has another size. A line of paper-white patches shows no
+/// edges, and the alignment can shrink the area along it about the lines that do, which the greys under it and the
+/// printed size, read at the aligned size, then pass. The scan is 8-bit grey, in the lists' coordinates.
 bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined);
 /// True when no valid patch of a list lies on solid print more than 10 grey levels darker than the paper round the
 /// list: none shows printed edges of its own, and nothing in the scan tells where the list lies on its print. The scan
@@ -202,6 +202,17 @@ bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list);
 /// levels of the paper round the list: a line of paper-white patches, which shows no edge to place the list by along
 /// that axis. The scan is 8-bit grey, in the list's coordinates.
 bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis along);
+/// True when the columns of a list of two rows and two columns or more, as the steps between its neighbouring patch
+/// centres give them, lie more than 1.5 degrees off square to its rows: one print's lines are square to each other, and
+/// where the edges that a chart shows run along a single line, as a printed row beside a row of paper-white patches,
+/// an alignment's homographies can shear the chart about that line, leaving the white one beside its print.
+bool LaysColumnsAskewToRows(const PatchList& list);
+/// True when a single valid patch of a list shows printed edges of its own, more than 10 grey levels darker than the
+/// paper, and its sides that run along one of the list's lines turn from that line by more than 0.45 degrees, so far
+/// that the list's patches farthest along it lie more than 3.5 px (0.3 mm) off: a strip white but for one patch shows
+/// nothing else to place it by, and an alignment can settle turned about that patch, its far patches beside their
+/// print, while the printed patch lies in its place. The scan is 8-bit grey, in the list's coordinates.
+bool TurnsAboutALonePrintedPatch(const cv::Mat& scan, const PatchList& list);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
 /// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch

@@ -100,6 +100,9 @@ constexpr double kAgreeingShare = 0.75;
 /// put the grid's size out by a narrow gap's width.
 constexpr double kPrintedSizeSearch = 12;
 constexpr std::size_t kFewestEdgePatches = 3;
+/// Aligned patches this much larger or smaller than defined, in pixels, were scaled by the alignment: beyond twice the
+/// agreement of one print's edges, no patch shows both its edges at the defined size and at the aligned one alike.
+constexpr double kScaledFromDefined = 2 * kEdgeAgreement + 1;
 /// An outer line may be printed up to twice as wide as the others: laid on their pitch, its print ends up to this many
 /// patches beyond its cells.
 constexpr double kWidestOuterLine = 1;
@@ -143,6 +146,9 @@ constexpr double kLargestLeanWithoutDefinition = 3;
 /// (about 0.4 at most, on grids of three to five rows with narrow gaps): a short line that turns further took for one
 /// side a line laid across a gap, though over its few patches it parts by fewer pixels than above.
 constexpr double kLargestLeanDegrees = 0.45;
+/// The columns of one print are square to its rows. On defined charts read right, the aligned patch centres give them
+/// within 0.7 degrees of square, small charts of two lines too, whose centres give the angle over a single pitch.
+constexpr double kLargestSkewDegrees = 1.5;
 constexpr std::size_t kFewestLeaningPatches = 3;
 /// A print has one pitch along each axis. On grids that follow it, an interval between neighbours differs from the
 /// line's usual one by 2.5 px at most; on grids that took the middles of some spacers and the sides of others, by 3.5
@@ -5316,7 +5322,7 @@ bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, 
             continue;
         // Where the alignment kept the defined size, the print may still show its own: the match's scales stop short
         // of it, and a line of paper-white patches lets it settle about the lines that show print.
-        const bool scaled = std::abs(size - wanted) > kPrintedSizeSearch;
+        const bool scaled = std::abs(size - wanted) > kScaledFromDefined;
         std::vector<double> widths;
         for (const Patch& patch : aligned.patches_) {
             if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
@@ -5397,6 +5403,129 @@ bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis 
         }
     }
     return false;
+}
+
+namespace {
+
+/// The mean step between neighbouring patch centres of a list along its rows (`alongRows`) or its columns, in the
+/// list's pixels; nothing where no two valid neighbours lie so.
+std::optional<cv::Point2d> MeanNeighbourStep(const PatchList& list, bool alongRows)
+{
+    std::map<std::pair<unsigned, unsigned>, cv::Point2d> centres;
+    for (const Patch& patch : list.patches_) {
+        if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+            centres[{patch.row, patch.column}] = cv::Point2d(patch.center.x, patch.center.y);
+    }
+    cv::Point2d sum;
+    int count = 0;
+    for (const auto& [cell, centre] : centres) {
+        const auto next =
+            centres.find(alongRows ? std::pair{cell.first, cell.second + 1} : std::pair{cell.first + 1, cell.second});
+        if (next == centres.end())
+            continue;
+        sum += next->second - centre;
+        ++count;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
+/// The slope of a patch's printed sides that run along `step`, the list's step between neighbours along one of its
+/// axes: across that step per pixel along it, from the fainter edges of each side found in several bands along it,
+/// fitted side by side; nothing where either side shows in fewer than three bands.
+std::optional<double> SlopeOfPrintedSides(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper,
+                                          cv::Point2d step)
+{
+    constexpr int kBands = 5;
+    constexpr std::size_t kFewestBands = 3;
+    // Sides that run along y are found along x, in bands spread along y over the middle two thirds of the patch.
+    const Axis across = std::abs(step.y) >= std::abs(step.x) ? Axis::X : Axis::Y;
+    const bool acrossX = across == Axis::X;
+    const double size = Extent(list.patchSize_, across);
+    const double length = Extent(list.patchSize_, Other(across));
+    const double centre = acrossX ? patch.center.x : patch.center.y;
+    const double middle = acrossX ? patch.center.y : patch.center.x;
+    const double least = FainterStep(scan, list, patch, paper);
+    std::array<std::vector<cv::Point2d>, 2> sides; // (place along, edge across) of the low and the high side
+    for (int band = 0; band < kBands; ++band) {
+        const double along = middle + length * (band - (kBands - 1) / 2.0) / (kBands + 1);
+        const cv::Range range(cvRound(along - length / (4 * kBands)), cvRound(along + length / (4 * kBands)) + 1);
+        if (const auto low = EdgeFrom(scan, across, centre - size / 4, size / 2, -1, range, least))
+            sides[0].emplace_back(along, *low);
+        if (const auto high = EdgeFrom(scan, across, centre + size / 4, size / 2, +1, range, least))
+            sides[1].emplace_back(along, *high);
+    }
+    if (sides[0].size() < kFewestBands || sides[1].size() < kFewestBands)
+        return std::nullopt;
+    const auto low = FitLine(sides[0]).slope;
+    const auto high = FitLine(sides[1]).slope;
+    if (!low || !high)
+        return std::nullopt;
+    return (*low + *high) / 2;
+}
+
+} // namespace
+
+bool TurnsAboutALonePrintedPatch(const cv::Mat& scan, const PatchList& list)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    if (!paper)
+        return false;
+    const Patch* printed = nullptr;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || !ShowsItsOwnEdges(scan, list, patch, *paper))
+            continue;
+        if (printed)
+            return false;
+        printed = &patch;
+    }
+    if (!printed || Extent(list.patchSize_, Axis::X) < kLeastEdgeSearch ||
+        Extent(list.patchSize_, Axis::Y) < kLeastEdgeSearch)
+        return false;
+    for (const bool alongRows : {true, false}) {
+        const auto step = MeanNeighbourStep(list, alongRows);
+        if (!step)
+            continue;
+        const auto slope = SlopeOfPrintedSides(scan, list, *printed, *paper, *step);
+        if (!slope)
+            continue;
+        const bool acrossX = std::abs(step->y) >= std::abs(step->x);
+        const double listSlope = acrossX ? step->x / step->y : step->y / step->x;
+        const double turn = std::atan(*slope) - std::atan(listSlope);
+        // How far along the step the list reaches from the printed patch, where its far patches lie off by the turn.
+        const double unit = cv::norm(*step);
+        double reach = 0;
+        for (const Patch& patch : list.patches_) {
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+                reach = std::max(reach, std::abs((patch.center.x - printed->center.x) * step->x +
+                                                 (patch.center.y - printed->center.y) * step->y) /
+                                            unit);
+        }
+        const double off = std::abs(std::tan(turn)) * reach;
+        ZR_LOG("%s: the lone printed patch's sides turn %.2f degrees from the list's line, %.1f px over %.0f px\n",
+               __func__, turn * 180 / CV_PI, off, reach);
+        if (std::abs(turn) * 180 / CV_PI > kLargestLeanDegrees && off > kPatchOffCentre)
+            return true;
+    }
+    return false;
+}
+
+bool LaysColumnsAskewToRows(const PatchList& list)
+{
+    const auto alongRows = MeanNeighbourStep(list, true);
+    const auto alongColumns = MeanNeighbourStep(list, false);
+    if (!alongRows || !alongColumns)
+        return false;
+    const double lengths = cv::norm(*alongRows) * cv::norm(*alongColumns);
+    if (lengths <= 0)
+        return false;
+    const double skew =
+        std::abs(std::asin(std::clamp(alongRows->dot(*alongColumns) / lengths, -1.0, 1.0))) * 180 / CV_PI;
+    ZR_LOG("%s: the columns lie %.2f degrees off square to the rows\n", __func__, skew);
+    return skew > kLargestSkewDegrees;
 }
 
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)

@@ -3736,7 +3736,8 @@ TEST(PrintUnderGrid, FindsAnotherSizeInThePrintThanTheAlignmentLaid)
     } cases[] = {
         {"laid as defined", 1, 1, false},
         {"shrunk by 17 %, the dark row 8.5 px off", 0.83, 1, true},
-        {"shrunk by 5 %, within the search", 0.95, 1, false},
+        {"shrunk by 5 %, the white row 6 px off", 0.95, 1, true},
+        {"shrunk by 2 %, within the agreement of its edges", 0.98, 1, false},
         {"at the print's size, defined 17 % taller", 1, 1.17, false},
         {"shrunk by 17 %, defined 17 % taller: the print shows neither", 0.83, 1.17, true},
         {"kept at the defined size, 17 % under the print's", 0.83, 0.83, true},
@@ -3752,6 +3753,76 @@ TEST(PrintUnderGrid, FindsAnotherSizeInThePrintThanTheAlignmentLaid)
         EXPECT_EQ(ZR::ShowsAnotherSizeThanAligned(scan, aligned, defined), expected) << name;
     }
     EXPECT_FALSE(ZR::ShowsAnotherSizeThanAligned(cv::Mat(), Grid(), Grid()));
+}
+
+TEST(PrintUnderGrid, FindsColumnsLaidAskewToTheRows)
+{
+    // The grid's centres turned about its first patch, the rows by one angle and the columns by another: a print turned
+    // on its paper keeps its columns square to its rows, a sheared alignment does not.
+    const struct {
+        const char* grid;
+        int rows;
+        int columns;
+        double rowTurn;    ///< In degrees.
+        double columnTurn; ///< In degrees.
+        bool expected;
+    } cases[] = {
+        {"square", 2, 4, 0, 0, false},
+        {"turned by 1.5 degrees as a whole", 3, 3, 1.5, 1.5, false},
+        {"columns 0.7 degrees off square", 2, 4, 0.9, 1.6, false},
+        {"columns 3 degrees off square", 2, 4, 0.9, -2.1, true},
+        {"rows 2 degrees off square to upright columns", 4, 2, 2, 0, true},
+        {"a single row cannot tell", 1, 4, 0, 3, false},
+        {"a single column cannot tell", 4, 1, 3, 0, false},
+    };
+    for (const auto& [name, rows, columns, rowTurn, columnTurn, expected] : cases) {
+        ZR::PatchList list = Grid(rows, columns);
+        const double alongRows = rowTurn * CV_PI / 180;
+        const double alongColumns = columnTurn * CV_PI / 180;
+        for (ZR::Patch& patch : list.patches_) {
+            patch.center = {kLeft + kSide * (patch.column * std::cos(alongRows) - patch.row * std::sin(alongColumns)),
+                            kTop + kSide * (patch.column * std::sin(alongRows) + patch.row * std::cos(alongColumns))};
+        }
+        EXPECT_EQ(ZR::LaysColumnsAskewToRows(list), expected) << name;
+    }
+}
+
+TEST(PrintUnderGrid, FindsAStripTurnedAboutItsLonePrintedPatch)
+{
+    // A strip of six patches with gaps, white but for its second, or its second and fifth; the list turned about the
+    // second patch's middle, as an alignment that only that patch placed can settle.
+    constexpr int kRows = 6;
+    constexpr int kGap = 20;
+    const struct {
+        const char* strip;
+        double turn; ///< In degrees.
+        bool fifthPrinted;
+        bool expected;
+    } cases[] = {
+        {"laid on its print", 0, false, false},
+        {"turned 1.3 degrees, its last patch 11 px off", 1.3, false, true},
+        {"turned 0.3 degrees, within the lean of one print's lines", 0.3, false, false},
+        {"turned 1.3 degrees, two patches printed: their offsets tell", 1.3, true, false},
+    };
+    for (const auto& [name, turn, fifthPrinted, expected] : cases) {
+        const bool fifth = fifthPrinted;
+        const cv::Mat scan = Scan(
+            [fifth](cv::Mat box, int row, int) {
+                if (row == 1 || (fifth && row == 4))
+                    box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(90);
+            },
+            kRows, 1);
+        ZR::PatchList list = GappedGrid(kGap, kRows, 1);
+        const double angle = turn * CV_PI / 180;
+        const cv::Point2d pivot(kLeft + kSide / 2.0, kTop + 1.5 * kSide);
+        for (ZR::Patch& patch : list.patches_) {
+            const cv::Point2d from = cv::Point2d(patch.center.x, patch.center.y) - pivot;
+            patch.center = {pivot.x + from.x * std::cos(angle) - from.y * std::sin(angle),
+                            pivot.y + from.x * std::sin(angle) + from.y * std::cos(angle)};
+        }
+        EXPECT_EQ(ZR::TurnsAboutALonePrintedPatch(scan, list), expected) << name;
+    }
+    EXPECT_FALSE(ZR::TurnsAboutALonePrintedPatch(cv::Mat(), Grid()));
 }
 
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)

@@ -1301,6 +1301,67 @@ std::vector<SweepCase> DefinedWhiteLines()
          RECOG_DEFINITION,
          true,
          {177, 252}},
+        // A printed patch beside a white one, which the alignment laid 6 % narrower along the white column (159.5 px
+        // against 170), 15.4 px off, as success; and a gapless ramp row above a white row, whose columns the alignment
+        // laid 3 degrees askew to its rows, the white row 4.7 px off, as success.
+        {"lastColumn_1x2_patch14p4_gap0p75_tilt0p14_bright_stretched",
+         1,
+         2,
+         14.4,
+         0.75,
+         0.14,
+         0,
+         1.35,
+         0,
+         0.9994,
+         7100458,
+         RECOG_DEFINITION,
+         false,
+         {99, 254}},
+        {"lastRow_2x4_patch5p1_gap0_tilt0p94_bright_ramp",
+         2,
+         4,
+         5.1,
+         0,
+         0.94,
+         0,
+         1.4,
+         0,
+         1,
+         7100224,
+         RECOG_DEFINITION,
+         false,
+         {177, 172, 167, 162, 255, 254, 253, 252}},
+        // Their twins, read right: a small patch beside a white one, and a gapless row above a white row whose aligned
+        // columns lie 0.65 degrees off square, the most of such charts read right.
+        {"lastColumn_1x2_patch7p95_gap0_tiltm0p82_shadow",
+         1,
+         2,
+         7.95,
+         0,
+         -0.82,
+         1,
+         1.45,
+         0,
+         1,
+         7100298,
+         RECOG_DEFINITION,
+         false,
+         {32, 253}},
+        {"lastRow_2x4_patch5p35_gap0_tiltm1p14_shadow",
+         2,
+         4,
+         5.35,
+         0,
+         -1.14,
+         1,
+         1.2,
+         0,
+         1.0005,
+         7100337,
+         RECOG_DEFINITION,
+         false,
+         {147, 45, 187, 99, 253, 254, 255, 252}},
     };
     std::vector<SweepCase> cases;
     for (const WhiteLine& line : charts) {
@@ -4800,7 +4861,8 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
 /// A single strip of a strip reader's target, given in the definition mode, of whose patches all but one print the
 /// paper's white: only that patch and the captions show edges. The refinement fitted to them bent the strip, its
 /// patches up to 30 % nearer or farther apart than defined, and the far white patches were measured up to 31 px off
-/// as success. Printed whole, the same strip must stay right.
+/// as success; another, white but for its second patch, was laid turned about that patch, its far patches 23 px off.
+/// Printed whole, the same strips must stay right.
 std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
 {
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
@@ -4816,7 +4878,13 @@ std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
     return {{"Defined_22_Scaled0p7_Unshuffled_WhiteButThird", "definition mode, target",
              target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", allBut(2), 1.11, kShadow), kMayRefuse},
             {"Defined_22_Scaled0p7_Unshuffled", "definition mode, target",
-             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", nullptr, 1.11, kShadow)}};
+             target("-d2 -R -f14", "-i22 -a0.70 -r -R83804 -p120x160", nullptr, 1.11, kShadow)},
+            // Turned about its one printed patch by 1.3 degrees, which alone shows edges: its far patches lay 23 px
+            // off, as success.
+            {"Defined_22_Scaled0p75_Unshuffled_WhiteButSecond", "definition mode, target",
+             target("-d2 -R -f16", "-i22 -a0.75 -r -R48237 -p120x160", allBut(1), 0.91, kShadow), kMayRefuse},
+            {"Defined_22_Scaled0p75_Unshuffled", "definition mode, target",
+             target("-d2 -R -f16", "-i22 -a0.75 -r -R48237 -p120x160", nullptr, 0.91, kShadow)}};
 }
 
 /// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
@@ -5365,6 +5433,14 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The rough search ended at its largest turn and scale beside the white column, and the refinement left the
     // chart turned about the printed patch: the white one lay 8.1 px off, as success.
     {"DefinedWhiteLine_firstColumn_1x2_patch10p05_gap1_tilt0p96_shadow_soft_bySoftPicture", Verdict::Refused},
+    // The alignment laid the chart 6 % narrower about the printed patch, which shows the defined size between its
+    // edges: the white one lay 15.4 px off, as success.
+    {"DefinedWhiteLine_lastColumn_1x2_patch14p4_gap0p75_tilt0p14_bright_stretched", Verdict::Refused},
+    // The alignment sheared the chart about the printed row, its columns 3 degrees off square: the white row lay 4.7 px
+    // off, as success.
+    {"DefinedWhiteLine_lastRow_2x4_patch5p1_gap0_tilt0p94_bright_ramp", Verdict::Refused},
+    // The alignment settled turned by 1.3 degrees about the strip's one printed patch: its far patches lay 23 px off.
+    {"Defined_22_Scaled0p75_Unshuffled_WhiteButSecond", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
