@@ -31,7 +31,13 @@ namespace ZR {
 ///   take that edge's place; without a definition, also when a chart printed edge to edge (its neighbours parted by
 ///   seams darker than both, as where their inks overlap, and nowhere by a gap) ends more than 3 px from half a pitch
 ///   beyond the middles of the patches of its first or last column, or row, as they agree: a few seams that a soft scan
-///   showed as pairs of edges set the gap of that direction, and laid its outer patches off their print;
+///   showed as pairs of edges set the gap of that direction, and laid its outer patches off their print; and without
+///   a definition, in a chart of three or more columns, or rows, whose neighbours step faintly as a tone ramp's do,
+///   also when a column leans from the print's straight outer ends so far that at its first or last patch it lies 3
+///   px or more off the lattice laid evenly between them (a faint edge seen askew), or when the grid lays a gap of
+///   under 16 px that fewer than half of the neighbours show, and its outer columns stand so far apart, or so close
+///   together, that each lies 2.5 px or more from where the print's ends put them without gaps (a faint edge seen as
+///   two lines, taken for a gap's sides);
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as

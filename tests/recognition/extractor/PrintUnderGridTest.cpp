@@ -2823,28 +2823,49 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
 
 TEST(PrintUnderGrid, RefusesLinesBetweenFaintStepsLaidOffTheOutline)
 {
-    // A gapless tone ramp of 3 by 6 patches whose neighbours differ by `step` levels along the rows, soft as a scan is;
-    // the grid's inner columns laid `off` px to the right, as by faint edges that the scanner's column gains moved.
-    constexpr int kManyRows = 3;
+    // A tone ramp of `rows` by 6 patches whose neighbours differ by `step` levels along the rows, soft as a scan is,
+    // with `gap` px of paper between its columns; the grid's inner columns laid `off` px to the right, as by faint
+    // edges that the scanner's column gains moved, or all its columns leaning by `lean` px a row from the middle row,
+    // as by a faint edge seen askew; or its outer columns laid `outwards` px out, on a gap of `laidGap` px, as where
+    // the grid took a faint edge seen as two lines for a gap's sides.
     constexpr int kManyColumns = 6;
     const struct {
         const char* sheet;
+        int rows;
         int step;
         double off;
+        double lean;
+        int gap;
+        double outwards;
+        int laidGap;
         ConfidenceFlags expected;
     } cases[] = {
-        {"a ramp, laid on its print", 3, 0, 0},
-        {"a ramp, its inner columns 4 px off", 3, 4, kPatchWidthDeviationError},
-        {"a ramp, its inner columns 1.5 px off", 3, 1.5, 0},
+        {"a ramp, laid on its print", 3, 3, 0, 0, 0, 0, 0, 0},
+        {"a ramp, its inner columns 4 px off", 3, 3, 4, 0, 0, 0, 0, kPatchWidthDeviationError},
+        {"a ramp, its inner columns 1.5 px off", 3, 3, 1.5, 0, 0, 0, 0, 0},
+        {"a ramp of 7 rows, its columns leaning 1.2 px a row", 7, 3, 0, 1.2, 0, 0, 0, kPatchWidthDeviationError},
+        {"a ramp of 7 rows, its columns leaning 0.5 px a row", 7, 3, 0, 0.5, 0, 0, 0, 0},
+        {"a ramp, its outer columns 3 px out on a gap it lacks", 3, 3, 0, 0, 0, 3, 6, kPatchWidthDeviationError},
+        {"a ramp with 6 px gaps, laid on its print", 3, 3, 0, 0, 6, 0, 6, 0},
     };
-    for (const auto& [sheet, step, off, expected] : cases) {
-        cv::Mat scan = Scan([step](cv::Mat box, int row, int column) { box.setTo(60 + 40 * row + step * column); },
-                            kManyRows, kManyColumns);
+    for (const auto& [sheet, rows, step, off, lean, gap, outwards, laidGap, expected] : cases) {
+        cv::Mat scan = Scan(
+            [step, gap](cv::Mat box, int row, int column) {
+                box.setTo(60 + 20 * row + step * column);
+                box.colRange(0, gap / 2).setTo(230);
+                box.colRange(kSide - gap / 2, kSide).setTo(230);
+            },
+            rows, kManyColumns);
         cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
-        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        ZR::PatchList list = Grid(rows, kManyColumns);
+        list.patchSize_.width = static_cast<float>(kSide - laidGap);
+        list.meanInterval_.x = kSide;
         for (ZR::Patch& patch : list.patches_) {
+            patch.center.x += lean * (patch.row - (rows - 1) / 2.0);
             if (patch.column > 0 && patch.column + 1 < kManyColumns)
                 patch.center.x += off;
+            else
+                patch.center.x += patch.column == 0 ? -outwards : outwards;
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
     }

@@ -4929,7 +4929,11 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// the print's outer ends, where it meets the paper, they would lie elsewhere (0x00010000). Twins whose edges show are
 /// read right. A ramp of five in one row showed two edges between its patches, each as two lines, and was read as two
 /// patches twice as wide, its first patch left out, 53 px off, as success: both windows change in tone across them
-/// (0x00040000). Without `colours`, the ramps of the sweep's palette.
+/// (0x00040000). Two more showed a faint edge a few tenths of a degree askew, and the columns laid along it leaned from
+/// the print's straight ends, 3.8 and 3.9 px off at the first or last row, as success, while their median over the rows
+/// lay within the outline's reach (0x00010000). Another showed each faint edge as two lines, which the grid took for
+/// the sides of a 6.6 px gap that the print does not show: its columns stood too far apart, the outer ones 4 px off, as
+/// success (0x00010000). Their twins are read right. Without `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -4968,6 +4972,20 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         {"SoftRamp_tinted_9x9_patch6p59_step5p04_blur1p35_tiltm0p81_shadow_uneven0p026", 9, 9, 6.5939677500134213,
          1.3536527662927116, -0.81087383117370426, kShadow, 234.11021550368716, 0.025805852745287992,
          5.0368092908967208, 5151, 280175502U},
+        // Lines that leaned from the print's ends, within the outline check's median over the rows, and a grid that
+        // took pairs of lines for a narrow gap; and twins read right.
+        {"SoftRamp_tinted_4x8_patch8p92_step4p64_blur2p18_tiltm0p21_shadow_uneven0p009", 4, 8, 8.9197678441781587,
+         2.1809405937801642, -0.21436447179464135, kShadow, 224.95376696088857, 0.0092958394559094805,
+         4.6398230128244027, 5387, 2563942069U},
+        {"SoftRamp_9x5_patch11p66_blur1p67_tilt0p11_bright_uneven0p008", 9, 5, 11.657118951941298, 1.6738521531017418,
+         0.10515389069059511, kBright, 211.6402631658755, 0.0075555679011513506, 0, 5389, 0},
+        {"SoftRamp_8x3_patch9p26_blur1p1_tilt1p22_bright_uneven0p027", 8, 3, 9.2619665819591219, 1.0953630421525347,
+         1.2194261592036106, kBright, 221.70845592590695, 0.027368544056600302, 0, 5427, 0},
+        {"SoftRamp_tinted_6x7_patch6p19_step4p7_blur1p91_tiltm0p6_shadow_uneven0p011", 6, 7, 6.1907753915925845,
+         1.9091573492366041, -0.59653515981442573, kShadow, 221.58676270388793, 0.010940878351361649, 4.703794076916977,
+         5249, 597981937U},
+        {"SoftRamp_9x3_patch9p92_blur2p12_tiltm0p85_shadow_uneven0p023", 9, 3, 9.9246165133266402, 2.1179388410147193,
+         -0.8536453358074102, kShadow, 217.68592882404417, 0.022731924232553536, 0, 5429, 0},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours] :
@@ -5566,6 +5584,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A ramp of five in one row read as two patches each twice as wide, its first patch left out: both windows hold
     // steps of the ramp (0x00040000).
     {"SoftRamp_1x5_patch9p08_blur1p28_tilt0p31_shadow_uneven0p009", Verdict::Refused},
+    // Soft ramps whose columns leaned from the print's ends, 3.8 and 3.9 px off at their first or last row, while their
+    // median over the rows lay within 2.1 px of the outline (0x00010000).
+    {"SoftRamp_tinted_4x8_patch8p92_step4p64_blur2p18_tiltm0p21_shadow_uneven0p009", Verdict::Refused},
+    {"SoftRamp_9x5_patch11p66_blur1p67_tilt0p11_bright_uneven0p008", Verdict::Refused},
+    // A soft ramp whose faint edges showed as pairs of lines, taken for a gap of 6.6 px that the print does not show:
+    // its columns stood 3.3 px a pitch too far apart, the outer ones 4 px off (0x00010000).
+    {"SoftRamp_8x3_patch9p26_blur1p1_tilt1p22_bright_uneven0p027", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
