@@ -218,7 +218,11 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
 /// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all. Whole
 /// lines are judged as the masked scan's inner ones are, outer lines too: where the straight line through a row's or
-/// column's printed middles lies more than 2.4 px from the grid's.
+/// column's printed middles lies more than 2.4 px from the grid's. A chart of three or more columns, or rows, whose
+/// neighbours step faintly is judged by its outline too, as the masked scan's is, which a border of the masked scan
+/// inside the print's end can hide: the error where a column lies 2.8 px or more off the lattice laid evenly between
+/// the print's outer ends, in the median over the rows, or leans from it so that at its first or last row it lies 3 px
+/// or more off.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 3 %
 /// from the pitch at which the alignment laid the defined area on its print (`aligned`, a list for each defined area,

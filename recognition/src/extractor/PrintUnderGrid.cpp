@@ -5535,6 +5535,13 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     if (MissesPatchEdges(scan, list, Axis::Y, false, true, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::Y, false) || OuterPatchLiesOffItsCell(scan, list, Axis::Y, edges[1]))
         flags |= kPatchHeightDeviationError;
+    // The masked scan's border can lie inside the print's end and hide it there; the scan as taken shows it.
+    if (const auto paper = PaperGrey(scan, list)) {
+        if (StraysFromTheOutline(scan, list, Axis::X, *paper, true) || LeansOffTheOutline(scan, list, Axis::X, *paper))
+            flags |= kPatchWidthDeviationError;
+        if (StraysFromTheOutline(scan, list, Axis::Y, *paper, true) || LeansOffTheOutline(scan, list, Axis::Y, *paper))
+            flags |= kPatchHeightDeviationError;
+    }
     return flags;
 }
 

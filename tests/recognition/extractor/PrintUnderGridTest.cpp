@@ -2871,6 +2871,28 @@ TEST(PrintUnderGrid, RefusesLinesBetweenFaintStepsLaidOffTheOutline)
     }
 }
 
+TEST(PrintUnderGrid, JudgesAFaintRampByItsOutlineOnTheScanAsTaken)
+{
+    // The scan as taken, for a grid read with a definition from a masked scan whose border hid the print's ends: a
+    // gapless tone ramp of 3 by 6 patches stepping 3 levels along its rows, the grid's inner columns laid `off` px to
+    // the right.
+    constexpr int kManyRows = 3;
+    constexpr int kManyColumns = 6;
+    for (const auto& [off, expected] :
+         {std::pair{0.0, ConfidenceFlags{0}}, std::pair{4.0, kPatchWidthDeviationError}}) {
+        SCOPED_TRACE(off);
+        cv::Mat scan = Scan([](cv::Mat box, int row, int column) { box.setTo(60 + 40 * row + 3 * column); }, kManyRows,
+                            kManyColumns);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column > 0 && patch.column + 1 < kManyColumns)
+                patch.center.x += off;
+        }
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list) & kPatchWidthDeviationError, expected);
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
 {
     // A grid of 4 (or `rows`) by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider

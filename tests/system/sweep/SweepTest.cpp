@@ -4933,7 +4933,9 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// the print's straight ends, 3.8 and 3.9 px off at the first or last row, as success, while their median over the rows
 /// lay within the outline's reach (0x00010000). Another showed each faint edge as two lines, which the grid took for
 /// the sides of a 6.6 px gap that the print does not show: its columns stood too far apart, the outer ones 4 px off, as
-/// success (0x00010000). Their twins are read right. Without `colours`, the ramps of the sweep's palette.
+/// success (0x00010000). Given their definitions, two more were measured 4.2 px off as success: the masked scan's
+/// border lay inside the print's end, where the outline was not judged; on the scan as taken it shows, and their
+/// columns lie off it (0x00010000). Their twins are read right. Without `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -4949,6 +4951,7 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         double step;
         unsigned seed;
         unsigned colours;
+        bool defined = false; ///< Given its definition, in `RECOG_AUTO`.
     };
     const Ramp ramps[] = {
         {"SoftRamp_tinted_9x12_patch9p99_step2p89_blur1p23_tilt0p03_bright_uneven0p025", 9, 12, 9.9920243259660566,
@@ -4986,10 +4989,18 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
          5249, 597981937U},
         {"SoftRamp_9x3_patch9p92_blur2p12_tiltm0p85_shadow_uneven0p023", 9, 3, 9.9246165133266402, 2.1179388410147193,
          -0.8536453358074102, kShadow, 217.68592882404417, 0.022731924232553536, 0, 5429, 0},
+        // Given their definitions, whose masked scans' borders lay inside their print's ends; and a twin read right.
+        {"SoftRamp_3x11_patch10p38_blur1p31_tilt0p13_shadow_uneven0p017_defined", 3, 11, 10.382894561915428,
+         1.309938266789159, 0.13473145122597407, kShadow, 222.32698675316544, 0.016646792941997557, 0, 5098, 0, true},
+        {"SoftRamp_8x12_patch8p52_blur2p02_tilt0p26_shadow_uneven0p021_defined", 8, 12, 8.5192746301172395,
+         2.0205395606061058, 0.25862760962671416, kShadow, 213.3829009772351, 0.020912135817963255, 0, 5342, 0, true},
+        {"SoftRamp_tinted_7x7_patch9p42_step6p74_blur1p74_tiltm1p43_bright_uneven0p010_defined", 7, 7,
+         9.4174899403210155, 1.7397535477015782, -1.4313138229089102, kBright, 223.00734796918707,
+         0.0095010821316101474, 6.7367224933267726, 5455, 3917023173U, true},
     };
     std::vector<SweepCase> cases;
-    for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours] :
-         ramps) {
+    for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours,
+                      defined] : ramps) {
         cases.push_back(
             {name, "tone ramps",
              [=] {
@@ -5001,7 +5012,7 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
                  const Chart chart =
                      colours ? TintedRamps(rows, columns, patch, step, colours)
                              : Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, seed);
-                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed);
+                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed, defined);
              },
              Expect::RightOrRefused});
     }
@@ -5591,6 +5602,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A soft ramp whose faint edges showed as pairs of lines, taken for a gap of 6.6 px that the print does not show:
     // its columns stood 3.3 px a pitch too far apart, the outer ones 4 px off (0x00010000).
     {"SoftRamp_8x3_patch9p26_blur1p1_tilt1p22_bright_uneven0p027", Verdict::Refused},
+    // Given their definitions: the masked scans' borders lay inside the print's ends, where the outline could not be
+    // judged, and the columns lay 4.2 px off (0x00010000, judged on the scan as taken).
+    {"SoftRamp_3x11_patch10p38_blur1p31_tilt0p13_shadow_uneven0p017_defined", Verdict::Refused},
+    {"SoftRamp_8x12_patch8p52_blur2p02_tilt0p26_shadow_uneven0p021_defined", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
