@@ -222,7 +222,8 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// neighbours step faintly is judged by its outline too, as the masked scan's is, which a border of the masked scan
 /// inside the print's end can hide: the error where a column lies 2.8 px or more off the lattice laid evenly between
 /// the print's outer ends, in the median over the rows, or leans from it so that at its first or last row it lies 3 px
-/// or more off.
+/// or more off, or where the grid lays a gap of under 16 px that fewer than half of the neighbours show and its outer
+/// columns lie 2.5 px or more each from where the print's ends put them without gaps.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// With a definition: the errors of the lists whose pitch, along an axis of two lines or more, strays by more than 3 %
 /// from the pitch at which the alignment laid the defined area on its print (`aligned`, a list for each defined area,

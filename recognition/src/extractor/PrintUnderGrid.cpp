@@ -5537,9 +5537,11 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
         flags |= kPatchHeightDeviationError;
     // The masked scan's border can lie inside the print's end and hide it there; the scan as taken shows it.
     if (const auto paper = PaperGrey(scan, list)) {
-        if (StraysFromTheOutline(scan, list, Axis::X, *paper, true) || LeansOffTheOutline(scan, list, Axis::X, *paper))
+        if (StraysFromTheOutline(scan, list, Axis::X, *paper, true) ||
+            LeansOffTheOutline(scan, list, Axis::X, *paper) || SpacesAGapUnseen(scan, list, Axis::X, *paper))
             flags |= kPatchWidthDeviationError;
-        if (StraysFromTheOutline(scan, list, Axis::Y, *paper, true) || LeansOffTheOutline(scan, list, Axis::Y, *paper))
+        if (StraysFromTheOutline(scan, list, Axis::Y, *paper, true) ||
+            LeansOffTheOutline(scan, list, Axis::Y, *paper) || SpacesAGapUnseen(scan, list, Axis::Y, *paper))
             flags |= kPatchHeightDeviationError;
     }
     return flags;

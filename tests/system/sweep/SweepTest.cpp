@@ -4933,9 +4933,10 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// the print's straight ends, 3.8 and 3.9 px off at the first or last row, as success, while their median over the rows
 /// lay within the outline's reach (0x00010000). Another showed each faint edge as two lines, which the grid took for
 /// the sides of a 6.6 px gap that the print does not show: its columns stood too far apart, the outer ones 4 px off, as
-/// success (0x00010000). Given their definitions, two more were measured 4.2 px off as success: the masked scan's
-/// border lay inside the print's end, where the outline was not judged; on the scan as taken it shows, and their
-/// columns lie off it (0x00010000). Their twins are read right. Without `colours`, the ramps of the sweep's palette.
+/// success (0x00010000). Given their definitions, three more were measured 4.2 to 4.6 px off as success: the masked
+/// scan's border lay inside the print's end, where the outline was not judged; on the scan as taken it shows, and their
+/// columns lie off it, or their outer columns too far apart (0x00010000). Their twins are read right. Without
+/// `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -4994,6 +4995,8 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
          1.309938266789159, 0.13473145122597407, kShadow, 222.32698675316544, 0.016646792941997557, 0, 5098, 0, true},
         {"SoftRamp_8x12_patch8p52_blur2p02_tilt0p26_shadow_uneven0p021_defined", 8, 12, 8.5192746301172395,
          2.0205395606061058, 0.25862760962671416, kShadow, 213.3829009772351, 0.020912135817963255, 0, 5342, 0, true},
+        {"SoftRamp_7x11_patch6p1_blur2p14_tiltm0p11_shadow_uneven0p014_defined", 7, 11, 6.0985473560267804,
+         2.1394889690763801, -0.10944916494866463, kShadow, 225.71613300651964, 0.014404148885161255, 0, 5365, 0, true},
         {"SoftRamp_tinted_7x7_patch9p42_step6p74_blur1p74_tiltm1p43_bright_uneven0p010_defined", 7, 7,
          9.4174899403210155, 1.7397535477015782, -1.4313138229089102, kBright, 223.00734796918707,
          0.0095010821316101474, 6.7367224933267726, 5455, 3917023173U, true},
@@ -5606,6 +5609,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // judged, and the columns lay 4.2 px off (0x00010000, judged on the scan as taken).
     {"SoftRamp_3x11_patch10p38_blur1p31_tilt0p13_shadow_uneven0p017_defined", Verdict::Refused},
     {"SoftRamp_8x12_patch8p52_blur2p02_tilt0p26_shadow_uneven0p021_defined", Verdict::Refused},
+    // Given its definition, a grid that took a faint edge's two lines for a gap, its outer columns 2.8 px each too far
+    // apart from where the print's ends put them, 4.6 px off in all, which the masked scan's border hid (0x00010000).
+    {"SoftRamp_7x11_patch6p1_blur2p14_tiltm0p11_shadow_uneven0p014_defined", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
