@@ -33,7 +33,13 @@ namespace ZR {
 ///   beyond the middles of the patches of its first or last column, or row, as they agree: a few seams that a soft scan
 ///   showed as pairs of edges set the gap of that direction, and laid its outer patches off their print; with or
 ///   without a definition, also when the seams either side of the patches of an inner column, or row, of such a chart
-///   put the straight line through their middles more than 2.4 px off the grid's (SeamsPutLinesOffTheirPrint);
+///   put the straight line through their middles more than 2.4 px off the grid's (SeamsPutLinesOffTheirPrint); and
+///   without a definition, in a chart of three or more columns, or rows, whose neighbours step faintly as a tone ramp's
+///   do, also when a column leans from the print's straight outer ends so far that at its first or last patch it
+///   lies 3 px or more off the lattice laid evenly between them (a faint edge seen askew), or when the grid lays a gap
+///   of under 16 px that fewer than half of the neighbours show, and its outer columns stand so far apart, or so close
+///   together, that each lies 2.5 px or more from where the print's ends put them without gaps (a faint edge seen as
+///   two lines, taken for a gap's sides);
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
@@ -225,7 +231,12 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// the paper: the error where both put a patch more than 3.5 px off its cell, or its outer edge lies that far inside
 /// the cell's end; and where such edges of any patch along both axes put its middle more than 3.5 px off in all. Whole
 /// lines are judged as the masked scan's inner ones are, outer lines too: where the straight line through a row's or
-/// column's printed middles lies more than 2.4 px from the grid's.
+/// column's printed middles lies more than 2.4 px from the grid's. A chart of three or more columns, or rows, whose
+/// neighbours step faintly is judged by its outline too, as the masked scan's is, which a border of the masked scan
+/// inside the print's end can hide: the error where a column lies 2.8 px or more off the lattice laid evenly between
+/// the print's outer ends, in the median over the rows, or leans from it so that at its first or last row it lies 3 px
+/// or more off, or where the grid lays a gap of under 16 px that fewer than half of the neighbours show and its outer
+/// columns lie 2.5 px or more each from where the print's ends put them without gaps.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// On a chart printed edge to edge, whose neighbours are parted by seams darker than both, as where their inks overlap,
 /// and nowhere by a gap: kPatchWidthDeviationError where, for an inner column, a straight line through the middles
@@ -250,9 +261,9 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
 /// With a definition, the lists read from the masked scan judged by their print's outer ends in the scan as taken,
 /// where the masked scan's border can lie inside them: kPatchWidthDeviationError (kPatchHeightDeviationError) where a
 /// chart printed edge to edge ends more than 3 px from half a pitch beyond the middles of its outer columns (rows), as
-/// CheckPrintUnderGrid judges it without a definition, and where the columns (rows) of a chart that steps faintly lie
-/// 2.8 px or more from those laid evenly between the print's outer ends. A chart whose `aligned` definition (paired
-/// as StrayFromAlignedPitch pairs them) lays its patches edge to edge is judged so though no seam shows between them.
+/// CheckPrintUnderGrid judges it without a definition (CheckPrintedEdges judges the outline of a chart that steps
+/// faintly so). A chart whose `aligned` definition (paired as StrayFromAlignedPitch pairs them) lays its patches edge
+/// to edge is judged so though no seam shows between them.
 ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                         const std::vector<PatchList>* aligned);
 /// True when, one pitch beyond the first or the last line of a list along either axis, two or more cells where the next

@@ -1804,6 +1804,135 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
     return {mean, xx > 0 ? std::optional(xy / xx) : std::nullopt};
 }
 
+/// Where the grid's lines of a faintly stepping chart lean from its outline, at an end of the line, by this many pixels
+/// or more, they lie off the print there (0.25 mm; grids read right lean so by 2.3 px at most).
+constexpr double kLeanOffOutline = 3;
+
+/// The print's ends along the axis beside a line's first and last patch, and the line's patches by their place.
+struct OutlinedLine {
+    double start = 0;
+    double end = 0;
+    const std::map<int, const Patch*>* patches = nullptr;
+};
+
+/// The lines across the axis of a chart of three or more lines along it whose neighbours step faintly, each with the
+/// print's ends beside its outer patches, where both show; none for a chart that does not step so.
+std::vector<OutlinedLine> OutlinedLines(const cv::Mat& scan, const PatchList& list, const PatchesByLine& lines,
+                                        Axis along, int paper)
+{
+    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
+    if (count < 3 || Extent(list.patchSize_, along) < kLeastEdgeSearch || !StepsFaintly(scan, list, lines, paper))
+        return {};
+    std::vector<OutlinedLine> outlined;
+    for (const auto& [across, line] : lines) {
+        const auto first = line.find(0);
+        const auto last = line.find(count - 1);
+        if (first == line.end() || last == line.end())
+            continue;
+        const auto start = PrintEndBeside(scan, list, *first->second, along, -1, paper);
+        const auto end = PrintEndBeside(scan, list, *last->second, along, +1, paper);
+        if (start && end)
+            outlined.push_back({*start, *end, &line});
+    }
+    return outlined;
+}
+
+/// A patch's middle along the axis, and across it.
+double AlongOf(const Patch& patch, Axis along)
+{
+    return along == Axis::X ? patch.center.x : patch.center.y;
+}
+double AcrossOf(const Patch& patch, Axis along)
+{
+    return along == Axis::X ? patch.center.y : patch.center.x;
+}
+
+/// True when, in a chart of three or more lines along the axis whose neighbours step faintly, a line of the grid leans
+/// from the one laid evenly between the print's outer ends (as the outline check lays it, the outer patches as far
+/// inside those ends on both sides) so far that at the first or last patch of the line it lies kLeanOffOutline or
+/// more off: the fit of its offsets over the lines across, taken at their ends. The print's ends are straight and
+/// square to the lines across; a faint edge that the scan shows a few tenths of a degree askew turns the grid's line
+/// with it, and the median over the lines across, which the outline check judges, lies near the middle of the turn.
+bool LeansOffTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
+{
+    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
+    const PatchesByLine lines = ByLine(list, along);
+    const std::vector<OutlinedLine> outlined = OutlinedLines(scan, list, lines, along, paper);
+    if (outlined.empty())
+        return false;
+    // Of each place along the axis, each patch's place across and its offset from the outline's lattice.
+    std::vector<std::vector<cv::Point2d>> offsets(static_cast<std::size_t>(count));
+    for (const auto& [start, end, line] : outlined) {
+        const Patch& first = *line->begin()->second;
+        const Patch& last = *line->rbegin()->second;
+        const double margin = (AlongOf(first, along) - start + end - AlongOf(last, along)) / 2;
+        const double pitch = (end - start - 2 * margin) / (count - 1);
+        for (const auto& [place, patch] : *line)
+            offsets[static_cast<std::size_t>(place)].emplace_back(
+                AcrossOf(*patch, along), AlongOf(*patch, along) - (start + margin + place * pitch));
+    }
+    double worst = 0;
+    for (const auto& shown : offsets) {
+        if (shown.size() < kFewestLeaningPatches)
+            continue;
+        const FittedLine fit = FitLine(shown);
+        const auto [low, high] = std::ranges::minmax(shown, {}, &cv::Point2d::x);
+        for (const double across : {low.x, high.x}) {
+            const double offset = fit.mean.y + fit.slope.value_or(0) * (across - fit.mean.x);
+            worst = std::abs(offset) > std::abs(worst) ? offset : worst;
+        }
+    }
+    ZR_LOG("%s(axis:%u): a line lies %.1f px from the outline's at an end\n", __func__, static_cast<unsigned>(along),
+           worst);
+    return std::abs(worst) >= kLeanOffOutline;
+}
+
+/// True when the grid lays a gap along the axis narrow enough to show the paper's rise between its neighbours
+/// (under twice the reach of a seam's profile), fewer than half of those neighbours show one, and its outer lines
+/// stand so far apart, or so close together, that each lies kOffOutline or more from where the print's ends put it,
+/// in the median over the lines across: in a chart of three or more lines along the axis whose neighbours step
+/// faintly, printed without gaps, the middles of the outer patches lie a pitch of the print apart less than its two
+/// ends. A faint edge between two steps of a ramp can show as two lines a few pixels apart, the grey running from one
+/// side to the other with no rise between them, and the grid takes such pairs for the sides of a gap; its patches then
+/// stand narrower and farther apart than the print's, and its outer lines lie inside their patches' middles, while the
+/// outline check, which lays the outer patches as far inside the print's ends as the grid does, sees nothing amiss. An
+/// outer line printed narrower on one side, as targets print theirs, moves that line's end alone, by half as much.
+bool SpacesAGapUnseen(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const int count = static_cast<int>(alongX ? list.cols_ : list.rows_);
+    const double gap = Coord(list.meanInterval_, along) - Extent(list.patchSize_, along);
+    if (count < 3 || gap >= 2 * kSeamReach)
+        return false;
+    const PatchesByLine lines = ByLine(list, along);
+    const std::vector<OutlinedLine> outlined = OutlinedLines(scan, list, lines, along, paper);
+    if (outlined.empty())
+        return false;
+    int gaps = 0;
+    int boundaries = 0;
+    for (unsigned row = 0; row < list.rows_; ++row) {
+        for (unsigned column = 0; column < list.cols_; ++column) {
+            if (const auto boundary = BoundaryBeside(scan, list, along, row, column)) {
+                ++boundaries;
+                gaps += *boundary == Boundary::Gap;
+            }
+        }
+    }
+    if (boundaries == 0 || 2 * gaps >= boundaries)
+        return false;
+    // Of each line across, how far each outer line lies outwards of where the print's ends put it, gapless.
+    std::vector<double> offsets;
+    for (const auto& [start, end, line] : outlined) {
+        const double span = AlongOf(*line->rbegin()->second, along) - AlongOf(*line->begin()->second, along);
+        offsets.push_back((span - (end - start) * (count - 1) / count) / 2);
+    }
+    const double offset = MedianOf(offsets);
+    ZR_LOG("%s(axis:%u): a gap of %.1f px shows at %d of %d neighbours; the outer lines lie %.1f px outwards of the "
+           "gapless outline's\n",
+           __func__, static_cast<unsigned>(along), gap, gaps, boundaries, offset);
+    return std::abs(offset) >= kOffOutline;
+}
+
 /// How far the grid's lines lie from their print, near the patches that show it and, along a strip, farther out.
 struct LineOffPrint {
     double near = 0;
@@ -5638,6 +5767,15 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     if (MissesPatchEdges(scan, list, Axis::Y, false, true, nullptr, true) ||
         ShowsEdgesInMiddles(scan, list, Axis::Y, false) || OuterPatchLiesOffItsCell(scan, list, Axis::Y, edges[1]))
         flags |= kPatchHeightDeviationError;
+    // The masked scan's border can lie inside the print's end and hide it there; the scan as taken shows it.
+    if (const auto paper = PaperGrey(scan, list)) {
+        if (StraysFromTheOutline(scan, list, Axis::X, *paper, true) ||
+            LeansOffTheOutline(scan, list, Axis::X, *paper) || SpacesAGapUnseen(scan, list, Axis::X, *paper))
+            flags |= kPatchWidthDeviationError;
+        if (StraysFromTheOutline(scan, list, Axis::Y, *paper, true) ||
+            LeansOffTheOutline(scan, list, Axis::Y, *paper) || SpacesAGapUnseen(scan, list, Axis::Y, *paper))
+            flags |= kPatchHeightDeviationError;
+    }
     return flags;
 }
 
@@ -5784,13 +5922,6 @@ ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<P
         if (endsOff[0])
             flags |= kPatchWidthDeviationError;
         if (endsOff[1])
-            flags |= kPatchHeightDeviationError;
-        // The outline too: the masked scan's border, where it lies a few pixels inside an outer patch, would stand
-        // for the print's end.
-        const auto paper = PaperGrey(scan, list);
-        if (paper && StraysFromTheOutline(scan, list, Axis::X, *paper, true))
-            flags |= kPatchWidthDeviationError;
-        if (paper && StraysFromTheOutline(scan, list, Axis::Y, *paper, true))
             flags |= kPatchHeightDeviationError;
     }
     return flags;
@@ -5948,11 +6079,15 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchHeightDeviationError;
     // A definition lays its grid on the print as well, and its lines between faint edges can stray as far; but the
     // masked scan's border can lie inside an outer patch, so such a grid is judged by the scan as taken
-    // (CheckOuterEndsAsScanned).
+    // (CheckPrintedEdges).
     const auto outlined = paper ? paper : PaperGrey(scan, list);
     if (!defined && outlined && StraysFromTheOutline(scan, list, Axis::X, *outlined, false))
         flags |= kPatchWidthDeviationError;
     if (!defined && outlined && StraysFromTheOutline(scan, list, Axis::Y, *outlined, false))
+        flags |= kPatchHeightDeviationError;
+    if (paper && (LeansOffTheOutline(scan, list, Axis::X, *paper) || SpacesAGapUnseen(scan, list, Axis::X, *paper)))
+        flags |= kPatchWidthDeviationError;
+    if (paper && (LeansOffTheOutline(scan, list, Axis::Y, *paper) || SpacesAGapUnseen(scan, list, Axis::Y, *paper)))
         flags |= kPatchHeightDeviationError;
     if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
         flags |= kPatchWidthDeviationError;

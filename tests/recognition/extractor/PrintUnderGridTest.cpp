@@ -2857,6 +2857,73 @@ TEST(PrintUnderGrid, RefusesLinesBetweenFaintStepsLaidOffTheOutline)
     }
 }
 
+TEST(PrintUnderGrid, RefusesRampColumnsLeaningFromTheOutlineOrSpreadOnAGapUnseen)
+{
+    // A tone ramp of `rows` by 6 patches whose neighbours differ by `step` levels along the rows, soft as a scan is,
+    // with `gap` px of paper between its columns; the grid's columns leaning by `lean` px a row from the middle row, as
+    // by a faint edge seen askew, or its outer columns laid `outwards` px out, on a gap of `laidGap` px, as where
+    // the grid took a faint edge seen as two lines for a gap's sides.
+    constexpr int kManyColumns = 6;
+    const struct {
+        const char* sheet;
+        int rows;
+        int step;
+        double lean;
+        int gap;
+        double outwards;
+        int laidGap;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a ramp of 7 rows, its columns leaning 1.2 px a row", 7, 3, 1.2, 0, 0, 0, kPatchWidthDeviationError},
+        {"a ramp of 7 rows, its columns leaning 0.5 px a row", 7, 3, 0.5, 0, 0, 0, 0},
+        {"a ramp, its outer columns 3 px out on a gap it lacks", 3, 3, 0, 0, 3, 6, kPatchWidthDeviationError},
+        {"a ramp with 6 px gaps, laid on its print", 3, 3, 0, 6, 0, 6, 0},
+    };
+    for (const auto& [sheet, rows, step, lean, gap, outwards, laidGap, expected] : cases) {
+        cv::Mat scan = Scan(
+            [step, gap](cv::Mat box, int row, int column) {
+                box.setTo(60 + 20 * row + step * column);
+                box.colRange(0, gap / 2).setTo(230);
+                box.colRange(kSide - gap / 2, kSide).setTo(230);
+            },
+            rows, kManyColumns);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        ZR::PatchList list = Grid(rows, kManyColumns);
+        list.patchSize_.width = static_cast<float>(kSide - laidGap);
+        list.meanInterval_.x = kSide;
+        for (ZR::Patch& patch : list.patches_) {
+            patch.center.x += lean * (patch.row - (rows - 1) / 2.0);
+            if (patch.column == 0)
+                patch.center.x -= outwards;
+            else if (patch.column + 1 == kManyColumns)
+                patch.center.x += outwards;
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, JudgesAFaintRampByItsOutlineOnTheScanAsTaken)
+{
+    // The scan as taken, for a grid read with a definition from a masked scan whose border hid the print's ends: a
+    // gapless tone ramp of 3 by 6 patches stepping 3 levels along its rows, the grid's inner columns laid `off` px to
+    // the right.
+    constexpr int kManyRows = 3;
+    constexpr int kManyColumns = 6;
+    for (const auto& [off, expected] :
+         {std::pair{0.0, ConfidenceFlags{0}}, std::pair{4.0, kPatchWidthDeviationError}}) {
+        SCOPED_TRACE(off);
+        cv::Mat scan = Scan([](cv::Mat box, int row, int column) { box.setTo(60 + 40 * row + 3 * column); }, kManyRows,
+                            kManyColumns);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column > 0 && patch.column + 1 < kManyColumns)
+                patch.center.x += off;
+        }
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list) & kPatchWidthDeviationError, expected);
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
 {
     // A grid of 4 (or `rows`) by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider

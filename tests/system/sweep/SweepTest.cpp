@@ -5077,7 +5077,14 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// the print's outer ends, where it meets the paper, they would lie elsewhere (0x00010000). Twins whose edges show are
 /// read right. A ramp of five in one row showed two edges between its patches, each as two lines, and was read as two
 /// patches twice as wide, its first patch left out, 53 px off, as success: both windows change in tone across them
-/// (0x00040000). Without `colours`, the ramps of the sweep's palette.
+/// (0x00040000). Two more showed a faint edge a few tenths of a degree askew, and the columns laid along it leaned from
+/// the print's straight ends, 3.8 and 3.9 px off at the first or last row, as success, while their median over the rows
+/// lay within the outline's reach (0x00010000). Another showed each faint edge as two lines, which the grid took for
+/// the sides of a 6.6 px gap that the print does not show: its columns stood too far apart, the outer ones 4 px off, as
+/// success (0x00010000). Given their definitions, three more were measured 4.2 to 4.6 px off as success: the masked
+/// scan's border lay inside the print's end, where the outline was not judged; on the scan as taken it shows, and their
+/// columns lie off it, or their outer columns too far apart (0x00010000). Their twins are read right. Without
+/// `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -5093,6 +5100,7 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         double step;
         unsigned seed;
         unsigned colours;
+        bool defined = false; ///< Given its definition, in `RECOG_AUTO`.
     };
     const Ramp ramps[] = {
         {"SoftRamp_tinted_9x12_patch9p99_step2p89_blur1p23_tilt0p03_bright_uneven0p025", 9, 12, 9.9920243259660566,
@@ -5116,10 +5124,34 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         {"SoftRamp_tinted_9x9_patch6p59_step5p04_blur1p35_tiltm0p81_shadow_uneven0p026", 9, 9, 6.5939677500134213,
          1.3536527662927116, -0.81087383117370426, kShadow, 234.11021550368716, 0.025805852745287992,
          5.0368092908967208, 5151, 280175502U},
+        // Lines that leaned from the print's ends, within the outline check's median over the rows, and a grid that
+        // took pairs of lines for a narrow gap; and twins read right.
+        {"SoftRamp_tinted_4x8_patch8p92_step4p64_blur2p18_tiltm0p21_shadow_uneven0p009", 4, 8, 8.9197678441781587,
+         2.1809405937801642, -0.21436447179464135, kShadow, 224.95376696088857, 0.0092958394559094805,
+         4.6398230128244027, 5387, 2563942069U},
+        {"SoftRamp_9x5_patch11p66_blur1p67_tilt0p11_bright_uneven0p008", 9, 5, 11.657118951941298, 1.6738521531017418,
+         0.10515389069059511, kBright, 211.6402631658755, 0.0075555679011513506, 0, 5389, 0},
+        {"SoftRamp_8x3_patch9p26_blur1p1_tilt1p22_bright_uneven0p027", 8, 3, 9.2619665819591219, 1.0953630421525347,
+         1.2194261592036106, kBright, 221.70845592590695, 0.027368544056600302, 0, 5427, 0},
+        {"SoftRamp_tinted_6x7_patch6p19_step4p7_blur1p91_tiltm0p6_shadow_uneven0p011", 6, 7, 6.1907753915925845,
+         1.9091573492366041, -0.59653515981442573, kShadow, 221.58676270388793, 0.010940878351361649, 4.703794076916977,
+         5249, 597981937U},
+        {"SoftRamp_9x3_patch9p92_blur2p12_tiltm0p85_shadow_uneven0p023", 9, 3, 9.9246165133266402, 2.1179388410147193,
+         -0.8536453358074102, kShadow, 217.68592882404417, 0.022731924232553536, 0, 5429, 0},
+        // Given their definitions, whose masked scans' borders lay inside their print's ends; and a twin read right.
+        {"SoftRamp_3x11_patch10p38_blur1p31_tilt0p13_shadow_uneven0p017_defined", 3, 11, 10.382894561915428,
+         1.309938266789159, 0.13473145122597407, kShadow, 222.32698675316544, 0.016646792941997557, 0, 5098, 0, true},
+        {"SoftRamp_8x12_patch8p52_blur2p02_tilt0p26_shadow_uneven0p021_defined", 8, 12, 8.5192746301172395,
+         2.0205395606061058, 0.25862760962671416, kShadow, 213.3829009772351, 0.020912135817963255, 0, 5342, 0, true},
+        {"SoftRamp_7x11_patch6p1_blur2p14_tiltm0p11_shadow_uneven0p014_defined", 7, 11, 6.0985473560267804,
+         2.1394889690763801, -0.10944916494866463, kShadow, 225.71613300651964, 0.014404148885161255, 0, 5365, 0, true},
+        {"SoftRamp_tinted_7x7_patch9p42_step6p74_blur1p74_tiltm1p43_bright_uneven0p010_defined", 7, 7,
+         9.4174899403210155, 1.7397535477015782, -1.4313138229089102, kBright, 223.00734796918707,
+         0.0095010821316101474, 6.7367224933267726, 5455, 3917023173U, true},
     };
     std::vector<SweepCase> cases;
-    for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours] :
-         ramps) {
+    for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours,
+                      defined] : ramps) {
         cases.push_back(
             {name, "tone ramps",
              [=] {
@@ -5131,7 +5163,7 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
                  const Chart chart =
                      colours ? TintedRamps(rows, columns, patch, step, colours)
                              : Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, seed);
-                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed);
+                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed, defined);
              },
              Expect::RightOrRefused});
     }
@@ -5814,6 +5846,20 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A ramp of five in one row read as two patches each twice as wide, its first patch left out: both windows hold
     // steps of the ramp (0x00040000).
     {"SoftRamp_1x5_patch9p08_blur1p28_tilt0p31_shadow_uneven0p009", Verdict::Refused},
+    // Soft ramps whose columns leaned from the print's ends, 3.8 and 3.9 px off at their first or last row, while their
+    // median over the rows lay within 2.1 px of the outline (0x00010000).
+    {"SoftRamp_tinted_4x8_patch8p92_step4p64_blur2p18_tiltm0p21_shadow_uneven0p009", Verdict::Refused},
+    {"SoftRamp_9x5_patch11p66_blur1p67_tilt0p11_bright_uneven0p008", Verdict::Refused},
+    // A soft ramp whose faint edges showed as pairs of lines, taken for a gap of 6.6 px that the print does not show:
+    // its columns stood 3.3 px a pitch too far apart, the outer ones 4 px off (0x00010000).
+    {"SoftRamp_8x3_patch9p26_blur1p1_tilt1p22_bright_uneven0p027", Verdict::Refused},
+    // Given their definitions: the masked scans' borders lay inside the print's ends, where the outline could not be
+    // judged, and the columns lay 4.2 px off (0x00010000, judged on the scan as taken).
+    {"SoftRamp_3x11_patch10p38_blur1p31_tilt0p13_shadow_uneven0p017_defined", Verdict::Refused},
+    {"SoftRamp_8x12_patch8p52_blur2p02_tilt0p26_shadow_uneven0p021_defined", Verdict::Refused},
+    // Given its definition, a grid that took a faint edge's two lines for a gap, its outer columns 2.8 px each too far
+    // apart from where the print's ends put them, 4.6 px off in all, which the masked scan's border hid (0x00010000).
+    {"SoftRamp_7x11_patch6p1_blur2p14_tiltm0p11_shadow_uneven0p014_defined", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
