@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -903,6 +904,32 @@ bool BroadBarBeyondTouchingPaperCell(const cv::Mat& image, const std::vector<ZR:
     return true;
 }
 
+/// The outer patches with a spacer bar printed against them, where some have one and others not: a target with black
+/// and white spacers prints the white one beside a dark patch, so the bars beyond the line run across the others only.
+/// All of them where each patch, or none, shows a bar just past its edge, within the narrowest spacer.
+std::vector<ZR::Patch*> PatchesBesidePrintedSpacers(const cv::Mat& image, const std::vector<ZR::Patch*>& outer,
+                                                    Axis axis, bool fromStart, const ZR::PatchList& list)
+{
+    // The blur of the patch's own edge, and of the bar's far side.
+    constexpr double kEdgeBlur = 2;
+    const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
+    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
+    const double outwards = fromStart ? -1.0 : 1.0;
+    const auto paper = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * size));
+    if (!paper)
+        return outer;
+    const auto hasBarAgainst = [&](ZR::Patch* patch) {
+        for (double offset = size / 2 + kEdgeBlur; offset <= size / 2 + kLeastBarGap - kEdgeBlur; offset += 1) {
+            if (!PrintAcross(image, {patch}, axis, outwards * offset, across, *paper))
+                return false;
+        }
+        return true;
+    };
+    std::vector<ZR::Patch*> barred;
+    std::ranges::copy_if(outer, std::back_inserter(barred), hasBarAgainst);
+    return barred.empty() ? outer : barred;
+}
+
 /// Whether the grid ends at a spacer bar with paper-white lines beyond it, each bounded by a bar at a spacer's place:
 /// the bars beyond stand apart from the print, so the chart was cut out without them, and the paper-white patches
 /// between them would go unmeasured. A print that bounds each of its patches with spacers bounds a paper-white one
@@ -915,7 +942,8 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
     const std::vector<int> lines = KeptLines(list, axis, fromStart);
     if (lines.empty())
         return false;
-    const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
+    const std::vector<ZR::Patch*> outer =
+        PatchesBesidePrintedSpacers(image, PatchesOf(list, axis, lines.front()), axis, fromStart, list);
     // A lone line, as the one printed line among paper-white ones may be cut out, takes its spacing from the bars.
     const auto loneSpacing = lines.size() == 1 ? SpacingOfBarsBeyondLoneLine(image, outer, axis, fromStart, list)
                                                : std::optional<LineSpacing>();

@@ -418,7 +418,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the chart was cut out without), or a single such cell whose far bar stands alone, with nothing
 ///                      else printed from the grid's last bar to half a pitch beyond it (a strip target's end bar,
 ///                      which lies just so, carries the corner mark at one end), or whose far bar is as broad as a
-///                      patch (a strip target's start bar follows its first spacer with no cell between), or
+///                      patch (a strip target's start bar follows its first spacer with no cell between); where black
+///                      and white spacers leave a dark outer patch without a bar against it, the bars are read across
+///                      the outer patches that have one, or
 ///                      when the first or the last row
 ///                      (column) is short, filled up with bare paper, and its patches all show a width (height) more
 ///                      than 3 px from the grid's printed one (a smaller chart just below, read as the grid's last

@@ -25,6 +25,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -656,6 +657,24 @@ std::vector<SweepCase> PrinterTargets()
                              return Target(
                                  std::make_shared<const PrinterTarget>("-d2 -R -f40", "-ii1 -c -p120x160", white), -1.5,
                                  ScannerNumber(kShadow), Given::Nothing);
+                         },
+                         kMayRefuse});
+    }
+    // Black and white spacers, ten patches printed and the others paper white: a row of a black patch beside a grey
+    // one, whose spacers are white beside the black patch and black beside the grey, was cut out as a chart of its own,
+    // and the white rows between its bars and the next chart's went unmeasured as success. Its twin prints them all.
+    const PrinterTarget::PaperWhite allButTen = [](const PrinterTarget::Place& at) {
+        constexpr std::array<std::pair<std::size_t, std::size_t>, 10> kPrinted = {
+            {{0, 0}, {0, 8}, {1, 2}, {1, 4}, {1, 7}, {3, 0}, {3, 5}, {3, 6}, {4, 9}, {4, 10}}};
+        return std::ranges::find(kPrinted, std::pair{at.column, at.row}) == kPrinted.end();
+    };
+    const PrinterTarget::PaperWhite none = [](const PrinterTarget::Place&) { return false; };
+    for (const auto& [name, white] : {std::pair{"TenPrintedAmongWhites", allButTen}, std::pair{"AllPrinted", none}}) {
+        cases.push_back({std::string("Target_i1_BlackWhiteSpacers_Scaled1p03_") + name, "printtarg i1",
+                         [=] {
+                             return Target(std::make_shared<const PrinterTarget>(
+                                               "-d2 -R -f52", "-ii1 -b -a1.03 -R40847 -p120x160", white),
+                                           -0.94, ScannerNumber(kShadow), Given::Nothing);
                          },
                          kMayRefuse});
     }
@@ -5500,6 +5519,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // One printed patch among paper-white ones between spacer bars: it is cut out as a chart of its own.
     {"Target_i1_ColouredSpacers_Scaled0p84_OnePrintedBetweenWhites", Verdict::Refused},
     {"Target_i1_ColouredSpacers_OnePrintedBetweenWhites", Verdict::Refused},
+    // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
+    // chart of its own.
+    {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
     // A column paper white below its first few rows: its slope is only that of its few patches' edges.
     {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
