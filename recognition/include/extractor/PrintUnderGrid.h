@@ -106,6 +106,14 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 /// from that chart by a row of paper-white patches.
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
 
+/// True when a gapless list of a single line along the axis, of two patches or more that are 1.8 times as long along it
+/// as across, or longer, ends beside solid print of another grey that touches its end patch and gives way to the
+/// paper's grey about one breadth of the patches beyond it: a patch of the print as long as it is broad, against a cell
+/// of two, so that each cell is two gapless neighbours of one grey and would be measured on their common edge, and a
+/// white patch at the other end goes unmeasured. The caller raises kPatchWidthMismatchError along x,
+/// kPatchHeightMismatchError along y. The scan is 8-bit grey, in the lists' coordinates.
+bool EndsBesideAPrintedHalfCell(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along);
+
 /// True when a list of a single line of two patches along the axis has a gap between them as wide as a patch, or
 /// wider: a patch of the paper's white between them, which no edge bounds, would leave them one pitch apart on each
 /// side of it and would not be measured. With more lines the pitch of the others shows the skipped one; with two,

@@ -292,11 +292,13 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     if (ZR::MeasuresAPatchTwice(lists))
         flags |= kAreaOverlapError;
     // Rows of one grid found as charts of their own have patches of one size.
-    // In a chart of one or two patches, one twice as long as it is broad may be two gapless neighbours of one grey.
-    if (!defined && (ZR::DifferInPatchSize(lists, ZR::Axis::X) || ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::X)))
-        flags |= kPatchWidthMismatchError;
-    if (!defined && (ZR::DifferInPatchSize(lists, ZR::Axis::Y) || ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::Y)))
-        flags |= kPatchHeightMismatchError;
+    // In a chart of one or two patches, one twice as long as it is broad may be two gapless neighbours of one grey;
+    // so may the oblong cells of a strip that ends beside a patch half a cell long.
+    for (const ZR::Axis along : {ZR::Axis::X, ZR::Axis::Y}) {
+        if (!defined && (ZR::DifferInPatchSize(lists, along) || ZR::TakesLikeNeighboursForOne(lists, along) ||
+                         ZR::EndsBesideAPrintedHalfCell(scan, lists, along)))
+            flags |= along == ZR::Axis::X ? kPatchWidthMismatchError : kPatchHeightMismatchError;
+    }
     // Two parts of one print whose outer lines lie apart, where the print ends in one place, cannot both be right.
     if (!defined && ZR::LaysOnePrintOnTwoLattices(scan, lists, ZR::Axis::X))
         flags |= kPatchWidthDeviationError;

@@ -194,6 +194,13 @@ constexpr double kMostSkew = 0.01;
 /// oblong patches of targets come in charts of many.
 constexpr double kLikeNeighboursRatio = 1.8;
 constexpr std::size_t kMostPatchesToTellSize = 2;
+/// Beyond the end of a line of such oblong cells, print of another grey that touches it, from this share of the cells'
+/// breadth to that, and the paper from this to that: a patch as long as the cells are broad, which would be half a
+/// cell, of which the cells are two each.
+constexpr double kHalfCellFrom = 0.1;
+constexpr double kHalfCellTo = 0.7;
+constexpr double kPaperPastHalfCellFrom = 1.25;
+constexpr double kPaperPastHalfCellTo = 1.75;
 /// A gap narrower than this, in pixels (0.25 mm), may be lost in the scanner's blur between two patches of one grey.
 constexpr double kMostHiddenGap = 3;
 /// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
@@ -305,15 +312,12 @@ struct Window {
     bool solid = true;          ///< Most of it lies near its median.
 };
 
-/// Nothing for a patch that is not measured.
-std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const Patch& patch)
+/// The window of the scan round `at`, `halfWidth` and `halfHeight` from it; nothing where too little of it lies in the
+/// scan.
+std::optional<Window> WindowAround(const cv::Mat& scan, const cv::Point2d& at, double halfWidth, double halfHeight)
 {
-    if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
-        return std::nullopt;
-    const double halfWidth = std::max(1.0, list.patchSize_.width / 4.0);
-    const double halfHeight = std::max(1.0, list.patchSize_.height / 4.0);
-    const cv::Rect window = cv::Rect(cvRound(patch.center.x - halfWidth), cvRound(patch.center.y - halfHeight),
-                                     cvRound(2 * halfWidth), cvRound(2 * halfHeight)) &
+    const cv::Rect window = cv::Rect(cvRound(at.x - halfWidth), cvRound(at.y - halfHeight), cvRound(2 * halfWidth),
+                                     cvRound(2 * halfHeight)) &
                             cv::Rect(0, 0, scan.cols, scan.rows);
     if (window.width < 2 || window.height < 2)
         return std::nullopt;
@@ -340,6 +344,15 @@ std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const
     return Window{median,
                   {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))},
                   near >= kSolidShare * window.area()};
+}
+
+/// Nothing for a patch that is not measured.
+std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const Patch& patch)
+{
+    if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+        return std::nullopt;
+    return WindowAround(scan, cv::Point2d(patch.center.x, patch.center.y), std::max(1.0, list.patchSize_.width / 4.0),
+                        std::max(1.0, list.patchSize_.height / 4.0));
 }
 
 /// The box of a cell at `at`, inside its sides by kCellBoxMargin, where a patch's label is printed in its corner; empty
@@ -4241,6 +4254,52 @@ bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
         ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, where the print's are %.1f long\n", __func__,
                static_cast<unsigned>(along), static_cast<int>(patches), size, breadth, printed);
         return true;
+    }
+    return false;
+}
+
+bool EndsBesideAPrintedHalfCell(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const Axis across = Other(along);
+    for (const PatchList& list : lists) {
+        const double size = Extent(list.patchSize_, along);
+        const double breadth = Extent(list.patchSize_, across);
+        const unsigned count = Select(along, list.cols_, list.rows_);
+        if (count < 2 || Select(across, list.cols_, list.rows_) != 1 || breadth <= 0 ||
+            size < kLikeNeighboursRatio * breadth || Coord(list.meanInterval_, along) - size > kMostHiddenGap)
+            continue;
+        const auto paper = PaperGrey(scan, list);
+        if (!paper)
+            continue;
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d ahead = along == Axis::X ? row : cv::Point2d(-row.y, row.x);
+        // Windows a quarter of the breadth to each side of the line's middle, `from` to `to` breadths beyond its end.
+        const auto beyond = [&](const cv::Point2d& end, double outward, double from, double to) {
+            const cv::Point2d at = end + outward * (from + to) / 2 * breadth * ahead;
+            const double halfAlong = (to - from) / 2 * breadth;
+            return along == Axis::X ? WindowAround(scan, at, halfAlong, breadth / 4)
+                                    : WindowAround(scan, at, breadth / 4, halfAlong);
+        };
+        for (const Patch& patch : list.patches_) {
+            const unsigned index = Select(along, patch.column, patch.row);
+            if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (index != 0 && index + 1 != count))
+                continue;
+            const double outward = index == 0 ? -1.0 : 1.0;
+            const cv::Point2d end = cv::Point2d(patch.center.x, patch.center.y) + outward * size / 2 * ahead;
+            // The end of the cell, the print touching it and the paper where that print would end as a square patch.
+            const auto own = beyond(end, -outward, kHalfCellFrom, kHalfCellTo);
+            const auto next = beyond(end, outward, kHalfCellFrom, kHalfCellTo);
+            const auto after = beyond(end, outward, kPaperPastHalfCellFrom, kPaperPastHalfCellTo);
+            if (!own || !next || !after || !own->solid || !next->solid ||
+                std::abs(next->grey - own->grey) <= kSplitDiff || next->grey >= *paper - kFaintInk ||
+                std::abs(after->grey - *paper) > kBareDiff)
+                continue;
+            ZR_LOG("%s(axis:%u): cells of %.1f by %.1f px end in %d, beside print of %d a breadth long (paper %d)\n",
+                   __func__, static_cast<unsigned>(along), size, breadth, own->grey, next->grey, *paper);
+            return true;
+        }
     }
     return false;
 }

@@ -3577,8 +3577,35 @@ std::vector<SweepCase> LikeNeighbours()
                 SheetFor(rows, columns, patch, 0).With(chart).Tilted(tilt).On(ScannerNumber(kBright)).Seeded(seed));
         };
     };
+    // A gapless strip of greys, or of oblong patches: a paper-white first patch, two pairs of like greys and a black
+    // one. Each pair printed as one cell twice as long as it is broad; the grid took those two cells and left out the
+    // black patch, which touches the second and is half as long, and the white one, 48 px off as success. The strip
+    // of six greys all apart, and one of three oblong patches as long as those cells, are read right.
+    const auto greys = [](std::vector<int> levels, double lengthMm) {
+        return [=] {
+            const double patch = Mm(8.2);
+            const double length = Mm(lengthMm);
+            const int count = static_cast<int>(levels.size());
+            Chart chart = Chart(1, count).At(kLeft, kTop).Patches(length, patch);
+            for (int column = 0; column < count; ++column)
+                chart = chart.Painted(0, column, sim::Rgb::Grey(static_cast<std::uint8_t>(levels[column])));
+            Scanner scanner = ScannerNumber(kShadow);
+            scanner.noise = 4;
+            return Automatic(Sheet(cvCeil(2 * kLeft + count * length), cvCeil(kTop + patch + kBottom))
+                                 .With(chart)
+                                 .Tilted(-0.89)
+                                 .On(scanner)
+                                 .Seeded(23132));
+        };
+    };
     return {{"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", "two of one grey read as one", strip,
              Expect::RightOrRefused},
+            {"LikeNeighbours_pairsBesideBlack_1x6_patch8p2_gap0_tiltm0p89_shadow_noisy", "two of one grey read as one",
+             greys({255, 185, 185, 72, 68, 18}, 8.2), kMayRefuse},
+            {"LikeNeighbours_greysApart_1x6_patch8p2_gap0_tiltm0p89_shadow_noisy", "two of one grey read as one",
+             greys({255, 185, 130, 72, 40, 18}, 8.2)},
+            {"LikeNeighbours_oblong_1x3_patch16p4x8p2_gap0_tiltm0p89_shadow_noisy", "two of one grey read as one",
+             greys({185, 72, 18}, 16.4)},
             {"LikeNeighbours_strip1x4_patch10p4_gap0_tiltm0p65_bright", "two of one grey read as one", pair},
             {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", "two of one grey read as one",
              beside, Expect::RightOrRefused},
@@ -5747,6 +5774,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
     // small a chart tells the print's size.
     {"LikeNeighbours_pair1x2_patch11p6_gap0_tilt0_bright", Verdict::Refused},
+    // Each pair of like greys printed as one oblong cell, the black patch beside the last half as long.
+    {"LikeNeighbours_pairsBesideBlack_1x6_patch8p2_gap0_tiltm0p89_shadow_noisy", Verdict::Refused},
     {"LikeNeighbours_columns2x2_patch6p8_gap0_tilt0_bright", Verdict::Refused},
     // A light patch in no chart lies beside the chart's only one.
     {"Paper_noisy3p5_lightSecond_patch14p8_gap5p5_2x1_tilt1p4_shadow", Verdict::Refused},
