@@ -236,6 +236,10 @@ constexpr int kCutOutBorder = 12;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
+/// Beside a single strip, the next strip may touch it and be narrower, as beside a wide first strip that some targets
+/// print to show which way up they lie: its cells are looked for this many of the strip's patches across from the
+/// strip's middle, in the band half a patch wide along its edge.
+constexpr double kBesideAStrip = 0.75;
 /// A single patch beside bare cells printed at another size may be a misprint; two tell another print.
 constexpr int kFewestPatchesOffLattice = 2;
 /// The fewest outer lines of another print's touching patches that a grid may take in before it is refused.
@@ -4723,15 +4727,16 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
         if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
             continue;
         for (const Axis along : kAxes) {
-            const double pitch = Coord(list.meanInterval_, along);
-            const double pitchAlongLine = Coord(list.meanInterval_, along == Axis::X ? Axis::Y : Axis::X);
             const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
-            if (count < 2 || pitch <= 0 || pitchAlongLine <= 0)
+            const double patchAcross = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
+            const double pitch = count > 1 ? Coord(list.meanInterval_, along) : kBesideAStrip * patchAcross;
+            const double pitchAlongLine = Coord(list.meanInterval_, along == Axis::X ? Axis::Y : Axis::X);
+            if (count < 1 || pitch <= 0 || pitchAlongLine <= 0)
                 continue;
             const cv::Point2d step = (along == Axis::X ? row : column) * pitch;
             const cv::Point2d stepAlongLine = (along == Axis::X ? column : row) * pitchAlongLine;
-            for (const unsigned end : {0U, count - 1}) {
-                const double sign = end == 0 ? -1.0 : 1.0;
+            for (const double sign : {-1.0, 1.0}) {
+                const unsigned end = sign < 0 ? 0 : count - 1;
                 // One pitch beyond each patch of the outer line, by its place along the line: the grey of the cell
                 // where the next line's patch would lie.
                 std::map<unsigned, std::pair<cv::Point2d, std::optional<Window>>> probes;

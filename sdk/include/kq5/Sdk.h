@@ -544,9 +544,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      paper between them), or when, one pitch beyond the first or the last column, or row, two or
 ///                      more cells where the next line's patches would lie hold solid ink more than 40 grey levels
 ///                      darker than the paper, and no recognised patch (last columns of the chart, set apart by light
-///                      patches, dropped), or when one such cell, or, beside a chart of a single patch or across
-///                      a single strip, a window of its size anywhere up to half a patch beyond it, holds solid print
-///                      at most 40 grey levels darker than the paper and more than 10 darker than both the paper round
+///                      patches, dropped; beside a single strip, such windows in the band half a patch wide along its
+///                      edge: a narrower strip against a wide first strip), or when one such cell, or, beside a chart
+///                      of a single patch or across a single strip, a window of its size anywhere up to half a patch
+///                      beyond it, holds solid print at most 40 grey levels darker than the paper and more than 10
+///                      darker than both the paper round
 ///                      the chart and the paper just beyond the window, or 6 or more where those two readings of the
 ///                      paper lie within 10 levels of each other (a light patch, or a row of them, that a noisy or
 ///                      uneven scan's paper threshold took for paper, which would not be measured; a mark beside a

@@ -582,6 +582,17 @@ const TargetLayout kTargetLayouts[] = {
     // an edge inside, which was cut out as a chart of its own and dropped, and went unmeasured as success.
     {"CM_NoSpacers_TwoBlacksSideBySideApart", "printtarg CM", "-d2 -R -f10", "-iCM -n -a1 -R74225 -p120x160", -1.35,
      kBright, kMayRefuse},
+    // A wide first strip, printed to show which way up the target lies, touching a narrower strip whose first patch is
+    // grey and the others paper white between black spacer bars: only the wide strip was found, and the narrow one
+    // went unmeasured as success. Its twins, a wide strip printed alone beside the target's marks and captions, are
+    // read.
+    {"i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", "printtarg i1", "-d4 -R -f23",
+     "-ii1 -s -r -L -R91677 -M0 -pLetter", -0.32, kShadow, kMayRefuse},
+    {"22_WideFirstStrip_ColouredSpacers_Legal", "printtarg 22", "-d2 -R -f25", "-i22 -s -c -R72162 -M4 -pLegal", 0.5,
+     kShadow},
+    {"22_WideFirstStrip_Scaled0p95_Letter", "printtarg 22", "-d2 -R -f23", "-i22 -s -a0.95 -A1.3 -pLetter", -0.33,
+     kShadow},
+    {"i1_WideFirstStrip_A4", "printtarg i1", "-d2 -R -f14", "-ii1 -s -L -pA4", -1.35, kBright},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -5581,6 +5592,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
+    {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
     {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
