@@ -1417,6 +1417,45 @@ std::optional<double> PrintEndBeside(const cv::Mat& scan, const PatchList& list,
     return EdgeFrom(scan, along, at + sign * size / 4, size / 2, sign, band, FainterStep(scan, list, patch, paper));
 }
 
+/// A patch's middle along the axis, and across it.
+double AlongOf(const Patch& patch, Axis along)
+{
+    return along == Axis::X ? patch.center.x : patch.center.y;
+}
+double AcrossOf(const Patch& patch, Axis along)
+{
+    return along == Axis::X ? patch.center.y : patch.center.x;
+}
+
+/// The print's ends along the axis beside a line's first and last patch, and the line's patches by their place.
+struct OutlinedLine {
+    double start = 0;
+    double end = 0;
+    const std::map<int, const Patch*>* patches = nullptr;
+};
+
+/// The lines across the axis of a chart of three or more lines along it whose neighbours step faintly, each with the
+/// print's ends beside its outer patches, where both show; none for a chart that does not step so.
+std::vector<OutlinedLine> LinesBetweenPrintEnds(const cv::Mat& scan, const PatchList& list, const PatchesByLine& lines,
+                                                Axis along, int paper)
+{
+    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
+    if (count < 3 || Extent(list.patchSize_, along) < kLeastEdgeSearch || !StepsFaintly(scan, list, lines, paper))
+        return {};
+    std::vector<OutlinedLine> outlined;
+    for (const auto& [across, line] : lines) {
+        const auto first = line.find(0);
+        const auto last = line.find(count - 1);
+        if (first == line.end() || last == line.end())
+            continue;
+        const auto start = PrintEndBeside(scan, list, *first->second, along, -1, paper);
+        const auto end = PrintEndBeside(scan, list, *last->second, along, +1, paper);
+        if (start && end)
+            outlined.push_back({*start, *end, &line});
+    }
+    return outlined;
+}
+
 /// True when, in a chart of three or more lines along the axis whose neighbours step faintly, as tone ramps do, the
 /// grid's lines part from those laid evenly between the print's two outer ends by kOffOutline (kOffOutlineDefined with
 /// a definition) or more at a patch, in the median over the lines across; the outer patches lie as far inside those
@@ -1429,33 +1468,24 @@ bool StraysFromTheOutline(const cv::Mat& scan, const PatchList& list, Axis along
 {
     const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
     const double size = Extent(list.patchSize_, along);
-    if (count < 3 || size < kLeastEdgeSearch)
-        return false;
     const PatchesByLine lines = ByLine(list, along);
-    if (!StepsFaintly(scan, list, lines, paper))
-        return false;
     std::vector<std::vector<double>> offsets(static_cast<std::size_t>(count));
-    for (const auto& [across, line] : lines) {
-        const auto first = line.find(0);
-        const auto last = line.find(count - 1);
-        if (first == line.end() || last == line.end())
-            continue;
-        const auto start = PrintEndBeside(scan, list, *first->second, along, -1, paper);
-        const auto end = PrintEndBeside(scan, list, *last->second, along, +1, paper);
-        if (!start || !end)
-            continue;
-        const auto at = [&](const Patch& patch) { return along == Axis::X ? patch.center.x : patch.center.y; };
+    for (const OutlinedLine& outlined : LinesBetweenPrintEnds(scan, list, lines, along, paper)) {
+        const auto& line = *outlined.patches;
+        const Patch& first = *line.at(0);
+        const Patch& last = *line.at(count - 1);
         // With a definition, a border of the masked scan can lie inside an outer patch, and show as its end.
         const auto inside = [&](double end, const Patch& patch) {
-            return std::abs(end - at(patch)) < size / 2 - kPastEdgeBlur;
+            return std::abs(end - AlongOf(patch, along)) < size / 2 - kPastEdgeBlur;
         };
-        if (defined && (inside(*start, *first->second) || inside(*end, *last->second)))
+        if (defined && (inside(outlined.start, first) || inside(outlined.end, last)))
             continue;
         // The outer patches lie as far inside the print's ends on both sides, whatever the gaps between them.
-        const double margin = (at(*first->second) - *start + *end - at(*last->second)) / 2;
-        const double pitch = (*end - *start - 2 * margin) / (count - 1);
+        const double margin = (AlongOf(first, along) - outlined.start + outlined.end - AlongOf(last, along)) / 2;
+        const double pitch = (outlined.end - outlined.start - 2 * margin) / (count - 1);
         for (const auto& [place, patch] : line)
-            offsets[static_cast<std::size_t>(place)].push_back(at(*patch) - (*start + margin + place * pitch));
+            offsets[static_cast<std::size_t>(place)].push_back(AlongOf(*patch, along) -
+                                                               (outlined.start + margin + place * pitch));
     }
     double worst = 0;
     int worstPlace = -1;
@@ -1825,45 +1855,6 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
 /// or more, they lie off the print there (0.25 mm; grids read right lean so by 2.3 px at most).
 constexpr double kLeanOffOutline = 3;
 
-/// The print's ends along the axis beside a line's first and last patch, and the line's patches by their place.
-struct OutlinedLine {
-    double start = 0;
-    double end = 0;
-    const std::map<int, const Patch*>* patches = nullptr;
-};
-
-/// The lines across the axis of a chart of three or more lines along it whose neighbours step faintly, each with the
-/// print's ends beside its outer patches, where both show; none for a chart that does not step so.
-std::vector<OutlinedLine> OutlinedLines(const cv::Mat& scan, const PatchList& list, const PatchesByLine& lines,
-                                        Axis along, int paper)
-{
-    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
-    if (count < 3 || Extent(list.patchSize_, along) < kLeastEdgeSearch || !StepsFaintly(scan, list, lines, paper))
-        return {};
-    std::vector<OutlinedLine> outlined;
-    for (const auto& [across, line] : lines) {
-        const auto first = line.find(0);
-        const auto last = line.find(count - 1);
-        if (first == line.end() || last == line.end())
-            continue;
-        const auto start = PrintEndBeside(scan, list, *first->second, along, -1, paper);
-        const auto end = PrintEndBeside(scan, list, *last->second, along, +1, paper);
-        if (start && end)
-            outlined.push_back({*start, *end, &line});
-    }
-    return outlined;
-}
-
-/// A patch's middle along the axis, and across it.
-double AlongOf(const Patch& patch, Axis along)
-{
-    return along == Axis::X ? patch.center.x : patch.center.y;
-}
-double AcrossOf(const Patch& patch, Axis along)
-{
-    return along == Axis::X ? patch.center.y : patch.center.x;
-}
-
 /// True when, in a chart of three or more lines along the axis whose neighbours step faintly, a line of the grid leans
 /// from the one laid evenly between the print's outer ends (as the outline check lays it, the outer patches as far
 /// inside those ends on both sides) so far that at the first or last patch of the line it lies kLeanOffOutline or
@@ -1874,7 +1865,7 @@ bool LeansOffTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, 
 {
     const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
     const PatchesByLine lines = ByLine(list, along);
-    const std::vector<OutlinedLine> outlined = OutlinedLines(scan, list, lines, along, paper);
+    const std::vector<OutlinedLine> outlined = LinesBetweenPrintEnds(scan, list, lines, along, paper);
     if (outlined.empty())
         return false;
     // Of each place along the axis, each patch's place across and its offset from the outline's lattice.
@@ -1922,7 +1913,7 @@ bool SpacesAGapUnseen(const cv::Mat& scan, const PatchList& list, Axis along, in
     if (count < 3 || gap >= 2 * kSeamReach)
         return false;
     const PatchesByLine lines = ByLine(list, along);
-    const std::vector<OutlinedLine> outlined = OutlinedLines(scan, list, lines, along, paper);
+    const std::vector<OutlinedLine> outlined = LinesBetweenPrintEnds(scan, list, lines, along, paper);
     if (outlined.empty())
         return false;
     int gaps = 0;
