@@ -1182,7 +1182,8 @@ bool IsPrintedEdgeToEdge(const cv::Mat& scan, const PatchList& list, int fewestS
 /// patches reach from the seam to the print's end, which lies half a pitch beyond their middles. On a soft scan a seam
 /// shows its two flanks as edges a few pixels apart, much like a narrow gap; where a few seams show so among single
 /// edges, those pairs set the gap of the whole direction, and its outer patches were measured up to half that gap off
-/// their print.
+/// their print. An outer patch of the paper's grey shows no end of its own: the first edge beyond it is of whatever
+/// is printed beside the chart, such as its labels, and it is left out.
 bool EndsOffAnEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
 {
     const bool alongX = along == Axis::X;
@@ -1190,6 +1191,11 @@ bool EndsOffAnEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list, Axis a
     const unsigned lines = alongX ? list.rows_ : list.cols_;
     if (count < 2)
         return false;
+    const auto paper = PaperGrey(scan, list);
+    const auto showsPaper = [&](const Patch& patch) {
+        const auto window = MiddleOf(scan, list, patch);
+        return paper && window && std::abs(window->grey - *paper) <= kBareDiff;
+    };
     const unsigned outer = sign < 0 ? 0 : count - 1;
     const unsigned next = sign < 0 ? 1 : count - 2;
     const double breadth = Extent(list.patchSize_, Other(along));
@@ -1198,7 +1204,7 @@ bool EndsOffAnEdgeToEdgePrint(const cv::Mat& scan, const PatchList& list, Axis a
         const Patch* patch = alongX ? list.GetPatch(line, outer, false) : list.GetPatch(outer, line, false);
         const Patch* inner = alongX ? list.GetPatch(line, next, false) : list.GetPatch(next, line, false);
         if (!patch || !inner || !patch->IsValid() || !inner->IsValid() || patch->HasFlag(PatchFlag::kDeleted) ||
-            inner->HasFlag(PatchFlag::kDeleted))
+            inner->HasFlag(PatchFlag::kDeleted) || showsPaper(*patch))
             continue;
         const double centre = alongX ? patch->center.x : patch->center.y;
         const double pitch = std::abs((alongX ? inner->center.x : inner->center.y) - centre);

@@ -4883,14 +4883,14 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
 /// patches between them went unmeasured, and a light one too, as success. A target prints its outer strips narrower
 /// than the others, and a white last strip, which shows no edge, was carried at the inner strips' pitch, 7 px beside
 /// its print, though the start bar across it shows where it ends. A white last strip of a smaller target that is read
-/// must stay right.
+/// must stay right, and so must a white first strip read with its definition, whose row numbers lie beside it.
 std::vector<SweepCase> StripTargetsWithAWhiteStrip()
 {
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
-                           int scanner) {
+                           int scanner, Given given = Given::Nothing) {
         return [=] {
             return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
-                          Given::Nothing);
+                          given);
         };
     };
     const PrinterTarget::PaperWhite first = [](const PrinterTarget::Place& at) { return at.column == 0; };
@@ -4912,7 +4912,12 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
             // A white first strip and one printed patch in the second: read as a row of two, the white one bounded
             // by the row's number, 11 px off its place, as success.
             {"Target_22_ColouredSpacers_Scaled1p45_WhiteFirstStrip_OnePrinted", "strip target, white strip",
-             target("-d2 -R -f17", "-i22 -c -a1.45 -r -R87441 -p150x200", first, 0.83, kShadow), kMayRefuse}};
+             target("-d2 -R -f17", "-i22 -c -a1.45 -r -R87441 -p150x200", first, 0.83, kShadow), kMayRefuse},
+            // Read right, 1.5 px off, but refused: the white strip shows no end of its own, and the row numbers
+            // printed 13 px beyond half a pitch from its middles were taken for the end of a print edge to edge.
+            {"Target_SS_ColouredSpacers_Scaled0p9_Unshuffled_WhiteFirstStrip_Defined", "strip target, white strip",
+             target("-d2 -R -f43", "-iSS -c -a0.90 -r -R61192 -p120x160", first, 0.04, kBright,
+                    Given::DefinitionForAutomatic)}};
 }
 
 /// A single strip of a strip reader's target, given in the definition mode, of whose patches all but one print the
