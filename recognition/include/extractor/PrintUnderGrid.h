@@ -282,8 +282,10 @@ ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<P
 /// holds its patches from one end, and its one patch there, which the half patch round the grid's cells hides from the
 /// search for print left out, would not be measured. Beside a single strip, whose pitch across is unknown, the cells
 /// are looked for in the band half a patch wide along its edge: a narrower strip touching it, as beside the wide first
-/// strip that some targets print to show which way up they lie, is not found as a column of the strip's width. The
-/// scan is 8-bit grey, in the lists' coordinates.
+/// strip that some targets print to show which way up they lie, is not found as a column of the strip's width; there
+/// one such cell anywhere along the strip is print left out too where spacer bars cross the band at three in four of
+/// the gaps between the strip's cells, as they cross a touching strip and no mark beside it. The caller raises
+/// kPatchCountMismatchError. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when a solid window of print more than 10 grey levels darker than the paper, but lighter than ink of 40 levels
 /// more, lies where a patch beyond a list's first or last line would: one pitch beyond it, or, across a list of a

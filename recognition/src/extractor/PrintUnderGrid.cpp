@@ -240,6 +240,9 @@ constexpr int kFewestPatchesBeyond = 2;
 /// print to show which way up they lie: its cells are looked for this many of the strip's patches across from the
 /// strip's middle, in the band half a patch wide along its edge.
 constexpr double kBesideAStrip = 0.75;
+/// So many of the gaps between a single strip's cells that a spacer bar crosses in the band beside it tell a touching
+/// strip there, whose one printed patch is the print's too: a mark or caption does not run on across the strip's gaps.
+constexpr double kBarredGapsBeside = 0.75;
 /// A single patch beside bare cells printed at another size may be a misprint; two tell another print.
 constexpr int kFewestPatchesOffLattice = 2;
 /// The fewest outer lines of another print's touching patches that a grid may take in before it is refused.
@@ -4766,15 +4769,26 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     return gap && *gap > window->grey + kInkDiff;
                 };
                 int beyond = 0;
+                int gaps = 0;
+                int barred = 0;
                 bool atAnEnd = false;
                 const unsigned places = along == Axis::X ? list.rows_ : list.cols_;
                 for (const auto& [place, probe] : probes) {
                     const bool isPatch = isInk(probe.second) && standsApart(place, -1) && standsApart(place, 1);
                     beyond += isPatch;
                     atAnEnd = atAnEnd || (isPatch && (place == 0 || place + 1 == places));
+                    if (probes.contains(place + 1)) {
+                        const auto gap = GapGrey(scan, probe.first + 0.5 * stepAlongLine);
+                        ++gaps;
+                        barred += gap && *gap < *paper - kInkDiff;
+                    }
                 }
-                // A short last line holds its patches from one end, and its one patch there is the print's too.
-                if (beyond >= kFewestPatchesBeyond || (beyond == 1 && atAnEnd && places >= kFewestPatchesBeyond)) {
+                // A short last line holds its patches from one end, and its one patch there is the print's too; so is
+                // one anywhere in a touching strip beside a single strip, whose spacer bars cross the band.
+                const bool isBarredStrip =
+                    count == 1 && gaps >= kFewestPatchesBeyond && barred >= kBarredGapsBeside * gaps;
+                if (beyond >= kFewestPatchesBeyond ||
+                    (beyond == 1 && (atAnEnd || isBarredStrip) && places >= kFewestPatchesBeyond)) {
                     ZR_LOG("%s(axis:%u): %d patches of ink one pitch beyond line %u\n", __func__,
                            static_cast<unsigned>(along), beyond, end);
                     return true;

@@ -593,6 +593,13 @@ const TargetLayout kTargetLayouts[] = {
     {"22_WideFirstStrip_Scaled0p95_Letter", "printtarg 22", "-d2 -R -f23", "-i22 -s -a0.95 -A1.3 -pLetter", -0.33,
      kShadow},
     {"i1_WideFirstStrip_A4", "printtarg i1", "-d2 -R -f14", "-ii1 -s -L -pA4", -1.35, kBright},
+    // The narrower strip beside a wide first strip holds one grey patch away from its ends, among paper-white patches
+    // between black spacer bars: that patch alone beside the strip looked like a mark, and went unmeasured as success.
+    // The bars crossing the band at every gap between the wide strip's cells tell the strip there. Its twin, the wide
+    // strip alone, is read.
+    {"i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", "printtarg i1", "-d2 -f23", "-ii1 -s -r -L -pLetter", -0.32,
+     kShadow, kMayRefuse},
+    {"i1_WideFirstStrip_Alone_Letter", "printtarg i1", "-d2 -f21", "-ii1 -s -r -L -pLetter", -0.32, kShadow},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -5598,6 +5605,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
+    {"Target_i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
     {"Target_CM_Scaled1p5", Verdict::Refused},
     {"Target_CM_Scaled0p7", Verdict::Refused},
