@@ -377,6 +377,11 @@ void CVelmarchCore::judgeAgainstPrint()
     // The alignment fitted the whole print: a grid whose pitch strays from it took one patch's own edges for its cells.
     if (m_tMatchingResult.alignedPatchLists)
         missed |= ZR::StrayFromAlignedPitch(m_pPatchExtractor->cisPatchLists_, *m_tMatchingResult.alignedPatchLists);
+    // A line of paper-white patches shows no edges, and the grid bounds it by the aligned area's outline, which keeps
+    // the alignment's turn and scale: the printed neighbours of its patches, and the defined pitch, tell where it lies.
+    if (m_tMatchingResult.alignedPatchLists)
+        missed |= ZR::PlacesAWhiteLineOffItsPrint(scan, m_pPatchExtractor->cisPatchLists_,
+                                                  *m_tMatchingResult.alignedPatchLists);
     // Where the alignment found other tones than defined under some of its patches, and windows of the grid read hold
     // two greys, as code bars or text do, the alignment laid the chart a line or more onto the print beside it: that
     // line would be measured on that print, and the chart's own line at its other end would go unmeasured. A repeat

@@ -5958,6 +5958,115 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
 
 namespace {
 
+/// A patch of the line next to a paper-white outer line that shows both its own edges along the axis, with those
+/// edges, and the white line's patch beside it.
+struct PrintedNeighbour {
+    const Patch* white = nullptr;
+    const Patch* printed = nullptr;
+    ShownEdges edges;
+};
+
+/// Whether every valid patch of the list's outer line `white` across the axis lies on the paper's white, and one does.
+bool IsPaperWhiteLine(const cv::Mat& scan, const PatchList& list, Axis along, unsigned white, int paper)
+{
+    bool any = false;
+    for (const Patch& patch : list.patches_) {
+        if ((along == Axis::X ? patch.column : patch.row) != white || !patch.IsValid() ||
+            patch.HasFlag(PatchFlag::kDeleted))
+            continue;
+        if (!LiesOnPaperWhite(scan, list, patch, paper))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+/// How far the grid lays a patch of its outer line `white`, a line of the paper's white that shows no edges, along the
+/// axis from where its print puts it: one printed pitch beyond the printed middle of its neighbour in the next line,
+/// which shows its own edges. The printed pitch is the size at which those neighbours show both their edges, times the
+/// aligned definition's pitch over its size. The largest offset, by its sign; nothing where fewer than two neighbours
+/// show both edges one size apart.
+std::optional<double> WhiteLineOffset(const cv::Mat& scan, const PatchList& list, const PatchList& aligned, Axis along,
+                                      unsigned white, int paper)
+{
+    const double alignedSize = Extent(aligned.patchSize_, along);
+    const double alignedPitch = Coord(aligned.meanInterval_, along);
+    if (alignedSize <= 0 || alignedPitch <= 0)
+        return std::nullopt;
+    const unsigned lines = along == Axis::X ? list.rows_ : list.cols_;
+    const unsigned next = white == 0 ? 1 : white - 1;
+    std::vector<PrintedNeighbour> neighbours;
+    std::vector<double> widths;
+    for (unsigned line = 0; line < lines; ++line) {
+        const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
+        if (!patches[white] || !patches[next] || !ShowsItsOwnEdges(scan, list, *patches[next], paper))
+            continue;
+        const ShownEdges edges = FainterEdgesOf(scan, list, *patches[next], along, paper);
+        if (!edges.low || !edges.high)
+            continue;
+        widths.push_back(*edges.high - *edges.low);
+        neighbours.push_back({patches[white], patches[next], edges});
+    }
+    const auto size = OneWidth(widths);
+    if (!size)
+        return std::nullopt;
+    const double pitch = (white == 0 ? -1 : +1) * *size * alignedPitch / alignedSize;
+    std::optional<double> largest;
+    for (const auto& [whitePatch, printed, edges] : neighbours) {
+        const auto offset = FainterOffset(edges, *size);
+        if (!offset)
+            continue;
+        const double placed = Coord(printed->center, along) + *offset + pitch;
+        const double off = Coord(whitePatch->center, along) - placed;
+        if (!largest || std::abs(off) > std::abs(*largest))
+            largest = off;
+    }
+    return largest;
+}
+
+} // namespace
+
+ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                                            const std::vector<PatchList>& aligned)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || lists.size() != aligned.size())
+        return 0;
+    const auto read = ByRowsAndColumns(lists);
+    const auto laid = ByRowsAndColumns(aligned);
+    ConfidenceFlags flags = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const PatchList& list = lists[read[k]];
+        const PatchList& defined = aligned[laid[k]];
+        // The edges are looked for along the scan's axes, which the lines follow unless the chart is turned a quarter.
+        if (list.rows_ != defined.rows_ || list.cols_ != defined.cols_ ||
+            std::abs(list.direction_.x) < std::abs(list.direction_.y))
+            continue;
+        const auto paper = PaperGrey(scan, list);
+        if (!paper)
+            continue;
+        for (const Axis axis : kAxes) {
+            const unsigned count = Select(axis, list.cols_, list.rows_);
+            if (count < 2)
+                continue;
+            for (const unsigned white : {0U, count - 1}) {
+                if (!IsPaperWhiteLine(scan, list, axis, white, *paper))
+                    continue;
+                const auto off = WhiteLineOffset(scan, list, defined, axis, white, *paper);
+                if (!off)
+                    continue;
+                ZR_LOG("%s(axis:%d): list %zu's paper-white line %u lies %.2f px off where its printed neighbours "
+                       "put it\n",
+                       __func__, static_cast<int>(axis), read[k], white, *off);
+                if (std::abs(*off) > kOffCentre)
+                    flags |= axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+            }
+        }
+    }
+    return flags;
+}
+
+namespace {
+
 /// An aligned definition whose patch size lies within this many pixels of its pitch lays its neighbours edge to edge.
 constexpr double kDefinedWithoutGap = 1;
 

@@ -4189,6 +4189,55 @@ TEST(PrintUnderGrid, RefusesADefinedGridReadAtAnotherPitchThanItsAlignment)
     EXPECT_EQ(ZR::StrayFromAlignedPitch({pitched(1, 2, {136, 132})}, {pitched(1, 3, {150, 138})}), 0);
 }
 
+TEST(PrintUnderGrid, JudgesAPaperWhiteOuterLineByItsPrintedNeighbours)
+{
+    // A gapless chart whose last column (or row) is the paper's white, the others grey, and whose grid laid that white
+    // line `shift` px along x (y) from its print, as the outline of an aligned area turned or scaled about the printed
+    // lines bounds it; the aligned definition is gapless, or spaced a tenth of a pitch wider than the print.
+    const struct {
+        const char* grid;
+        bool whiteColumn;
+        double shift;
+        double definedPitch;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", true, 0, kSide, 0},
+        {"its white column 2 px in", true, -2, kSide, 0},
+        {"its white column 5 px in", true, -5, kSide, kPatchWidthDeviationError},
+        {"its white row 5 px out", false, 5, kSide, kPatchHeightDeviationError},
+        // The definition's pitch over its size tells where the white line lies beyond its printed neighbours.
+        {"in place, defined with gaps", true, 0, kSide * 1.1, kPatchWidthDeviationError},
+        {"a gap out, defined with gaps", true, kSide * 0.1, kSide * 1.1, 0},
+    };
+    constexpr int kLines = 3;
+    for (const auto& [grid, whiteColumn, shift, definedPitch, expected] : cases) {
+        const int rows = whiteColumn ? kLines : 2;
+        const int columns = whiteColumn ? 2 : kLines;
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int across = whiteColumn ? column : row;
+                if (across == 0)
+                    box.setTo(70 + 40 * (whiteColumn ? row : column));
+            },
+            rows, columns);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.2);
+        ZR::PatchList list = Grid(rows, columns);
+        for (ZR::Patch& patch : list.patches_) {
+            if ((whiteColumn ? patch.column : patch.row) == 1)
+                (whiteColumn ? patch.center.x : patch.center.y) += static_cast<float>(shift);
+        }
+        ZR::PatchList aligned = Grid(rows, columns);
+        aligned.meanInterval_ = {static_cast<float>(definedPitch), static_cast<float>(definedPitch)};
+        EXPECT_EQ(ZR::PlacesAWhiteLineOffItsPrint(scan, {list}, {aligned}), expected) << grid;
+    }
+    // A grid of other rows and columns than the definition is left to the count's check.
+    const cv::Mat scan = Scan([](cv::Mat box, int, int column) { box.setTo(column == 0 ? 90 : 230); }, kLines, 2);
+    ZR::PatchList list = Grid(kLines, 2);
+    for (ZR::Patch& patch : list.patches_)
+        patch.center.x -= patch.column == 1 ? 5.0f : 0.0f;
+    EXPECT_EQ(ZR::PlacesAWhiteLineOffItsPrint(scan, {list}, {Grid(kLines, 3)}), 0U);
+}
+
 TEST(PrintUnderGrid, JudgesAGridDefinedEdgeToEdgeByItsPrintsEndsAsScanned)
 {
     // A gapless chart of 3 by 4 distinct tones, no seam showing between them, whose grid laid its last column `inwards`

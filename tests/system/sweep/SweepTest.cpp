@@ -1132,7 +1132,9 @@ std::vector<SweepCase> DefinedSoftPictureOfOneGrey()
 /// scan's outline and its neighbour's edge, a gap short: 8 px off, as success. Charts of a printed row over a white
 /// one in the definition mode, laid short about the printed row, whose patches show the print's size between their
 /// edges: 5.3 and 8.6 px off, as success; and a printed patch beside a white one, by its soft picture, whose rough
-/// search ended at its largest turn and scale: 8.1 px off, as success.
+/// search ended at its largest turn and scale: 8.1 px off, as success. A gapless printed row over a white one in the
+/// automatic mode, by its soft picture, whose alignment settled turned about the printed row, and whose grid bounded
+/// the white row by the aligned outline, 2 px taller than the print's pitch: 4.7 px off, as success.
 std::vector<SweepCase> DefinedWhiteLines()
 {
     struct WhiteLine {
@@ -1399,6 +1401,50 @@ std::vector<SweepCase> DefinedWhiteLines()
          RECOG_DEFINITION,
          false,
          {147, 45, 187, 99, 253, 254, 255, 252}},
+        {"lastRow_2x4_patch6p75_gap0_tilt0p75_bright_stretched_bySoftPicture_auto",
+         2,
+         4,
+         6.75,
+         0,
+         0.75,
+         0,
+         1.3,
+         0,
+         1.0016,
+         7100445,
+         RECOG_AUTO,
+         true,
+         {182, 89, 83, 172, 254, 252, 253, 252}},
+        // Twins read right, their white line within 1.1 px of where its printed neighbours put it.
+        {"lastRow_2x4_patch11p25_gap0_tilt1p03_bright_ramp_bySoftPicture_auto_noisy",
+         2,
+         4,
+         11.25,
+         0,
+         1.03,
+         0,
+         1.15,
+         115,
+         1,
+         7100021,
+         RECOG_AUTO,
+         true,
+         {236, 221, 206, 191, 252, 253, 254, 252},
+         true},
+        {"lastColumn_3x2_patch7p95_gap0_tiltm0p75_shadow_ramp_bySoftPicture_auto",
+         3,
+         2,
+         7.95,
+         0,
+         -0.75,
+         1,
+         1.5,
+         0,
+         1,
+         7100281,
+         RECOG_AUTO,
+         true,
+         {186, 253, 149, 253, 112, 254}},
     };
     std::vector<SweepCase> cases;
     for (const WhiteLine& line : charts) {
@@ -5540,6 +5586,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The alignment sheared the chart about the printed row, its columns 3 degrees off square: the white row lay 4.7 px
     // off, as success.
     {"DefinedWhiteLine_lastRow_2x4_patch5p1_gap0_tilt0p94_bright_ramp", Verdict::Refused},
+    // The alignment settled turned about the printed row, and the grid bounded the white row by its outline, 2 px
+    // taller than the print's pitch: the white row lay 4.7 px off, as success.
+    {"DefinedWhiteLine_lastRow_2x4_patch6p75_gap0_tilt0p75_bright_stretched_bySoftPicture_auto", Verdict::Refused},
     // The alignment settled turned by 1.3 degrees about the strip's one printed patch: its far patches lay 23 px off.
     {"Defined_22_Scaled0p75_Unshuffled_WhiteButSecond", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
