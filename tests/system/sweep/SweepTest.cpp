@@ -600,6 +600,16 @@ const TargetLayout kTargetLayouts[] = {
     {"i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", "printtarg i1", "-d2 -f23", "-ii1 -s -r -L -pLetter", -0.32,
      kShadow, kMayRefuse},
     {"i1_WideFirstStrip_Alone_Letter", "printtarg i1", "-d2 -f21", "-ii1 -s -r -L -pLetter", -0.32, kShadow},
+    // Three strips, the middle one printed wider than those beside it, on a small page with wide spacers; most
+    // neighbours across the strips print one grey. The grid, laid on each strip's middle, took the patch size of the
+    // outer strips and the pitch that the wider one gives, as a narrow gap that no neighbours showed, and its outer
+    // lines lay 2.5 px or more outwards of where the print's ends put a chart of one width: read right, but refused.
+    // The outer strips' own sides put their middles on the grid's lines. Its twins on other tilts stay read.
+    {"51_WiderMiddleStrip_4x6", "printtarg 51", "-d2 -R -f13", "-i51 -A1.75 -L -R36149 -M15 -p4x6", -1.3, kBright},
+    {"51_WiderMiddleStrip_4x6_Tiltm0p47", "printtarg 51", "-d2 -R -f13", "-i51 -A1.75 -L -R36149 -M15 -p4x6", -0.47,
+     kBright},
+    {"51_WiderMiddleStrip_4x6_Tilt0p9", "printtarg 51", "-d2 -R -f13", "-i51 -A1.75 -L -R36149 -M15 -p4x6", 0.9,
+     kShadow},
 };
 
 std::vector<SweepCase> PrinterTargets()
