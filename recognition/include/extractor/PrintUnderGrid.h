@@ -41,7 +41,8 @@ namespace ZR {
 ///   together, that each lies 2.5 px or more from where the print's ends put them without gaps (a faint edge seen as
 ///   two lines, taken for a gap's sides), unless two or more patches of each outer column show the print's end and a
 ///   printed edge towards their neighbour that put their middles within 1.5 px of the grid's line (an inner column
-///   printed wider);
+///   printed wider); without a definition, also when a column leans from the others by more than 3 px over its length,
+///   its bare cells judged by the slope of the columns printed all along, in a chart of two columns too;
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as

@@ -3230,6 +3230,15 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
     return std::pair{*slope, high.x - low.x};
 }
 
+/// True when a chart of fewer lines than a median needs still has a slope to judge its lines of few printed patches by:
+/// one line at least gives a slope of its own, and one at least does not. The bare cells of a short second column are
+/// laid along the slope of its few patches' short edges, and drift from the lattice as far as those lean, where the
+/// column beside it, printed all along, shows the print's own slope.
+bool JudgesFewPrintedByTheOthers(std::size_t lines, std::size_t printedLines)
+{
+    return printedLines > 0 && printedLines < lines;
+}
+
 /// True when a line along the axis leans from the others by more than `largest` pixels over its length, or turns from
 /// them by more than kLargestLeanDegrees: the rows (or columns) of one print are parallel, and one that is not was laid
 /// on something else at one end. With a definition, the chart is cut from a scan masked round its areas, and a border
@@ -3271,7 +3280,7 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
                 printedSlopes.push_back(line->first);
         }
     }
-    if (lines.size() < kFewestLeaningPatches)
+    if (lines.size() < kFewestLeaningPatches && !JudgesFewPrintedByTheOthers(lines.size(), printedSlopes.size()))
         return false;
     std::vector<double> slopes = printedSlopes;
     if (slopes.empty()) {

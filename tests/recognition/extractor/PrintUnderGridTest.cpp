@@ -1878,6 +1878,40 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
     }
 }
 
+TEST(PrintUnderGrid, RefusesBareCellsOfAShortSecondColumnThatLeanFromTheFirst)
+{
+    // A chart of two columns, the first printed all along, the second only in its first two rows and filled up with
+    // cells of bare paper that lean by `tailLean` px from the second row to the last, as the slope of its two patches'
+    // short edges laid them. Too few columns to give a median slope, but the first gives the print's own.
+    constexpr int kManyRows = 6;
+    constexpr int kPaper = 230;
+    const struct {
+        const char* grid;
+        double tailLean;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"bare cells on the first column's slope", 0, 0},
+        {"bare cells leaning a little", 1.5, 0},
+        {"bare cells leaning off the lattice", 5, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, tailLean, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [](cv::Mat box, int r, int c) {
+                if (c == 1 && r >= 2)
+                    box.setTo(kPaper);
+                else
+                    Steps(1, 0)(box, r, c);
+            },
+            kManyRows, 2);
+        ZR::PatchList list = Grid(kManyRows, 2);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == 1 && patch.row >= 2)
+                patch.center.x += tailLean * (patch.row - 1) / (kManyRows - 2.0);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
 {
     // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches

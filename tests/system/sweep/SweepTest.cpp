@@ -719,6 +719,32 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // Two strips, the second of two patches, on a soft scan and on a sharp one: the grid filled the second up with
+    // cells of bare paper, laid along the slope of its two patches' short edges, which turned from the first strip's by
+    // 0.2 degree, and the last of them were measured up to 7 px off their places on bare paper, as success. Too few
+    // strips give no median slope, but the first, printed all along, gives the print's own (0x00010000).
+    const struct {
+        const char* name;
+        double tilt;
+        int scanner;
+        double blur;
+    } shortStrips[] = {
+        {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn_Soft", -0.28286912263296848, kShadow, 1.4792740424748589},
+        {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn", -0.28286912263296848, kShadow, 0},
+    };
+    for (const auto& [name, tilt, scanner, blur] : shortStrips) {
+        cases.push_back({name, "printtarg 22",
+                         [tilt, scanner, blur] {
+                             Scanner soft = ScannerNumber(scanner);
+                             if (blur > 0)
+                                 soft.blur = blur;
+                             Prepared setup =
+                                 Target("-d2 -R -f24", "-i22 -c -a1.06 -p150x200", tilt, soft, Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(9021);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
     // Strips with spacers on soft scans: the bar above the first row blurs to about a row's height, and the rows'
     // fitter takes it for a row of its own, measured as a start bar may be, 100 to 150 px from any patch.
     struct SoftStrips {
@@ -5600,6 +5626,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Staggered1p43_Few_Soft", Verdict::Refused},
     {"Target_CM_Staggered1p21_Few_FedLong", Verdict::Refused},
     {"Target_22_BlackSpacers_Scaled1p15_ShortColumn", Verdict::Refused},
+    // The bare cells below the second strip's two patches turned from the first strip's slope (0x00010000).
+    {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn_Soft", Verdict::Refused},
+    {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
