@@ -1904,6 +1904,51 @@ bool LeansOffTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, 
     return std::abs(worst) >= kLeanOffOutline;
 }
 
+/// The fewest outer patches of each outer line that must show both their sides for those sides to tell where the
+/// line's print lies.
+constexpr std::size_t kFewestSidedOuterPatches = 2;
+
+/// True when both outer lines along the axis show their own print's middle under them: at each end, at least
+/// kFewestSidedOuterPatches of the outer patches show the print's end beyond them and, towards their neighbour, a
+/// printed edge (a step of kEdgeStep or more, as between distinct greys), and every outer patch that shows both puts
+/// its middle within kEdgeAgreement of the grid's line. A target can print an inner line wider than the others, and
+/// its outer patches then lie less than half a pitch of one width inside the print's ends; a faint step, as between a
+/// ramp's neighbours, shows no such edge and leaves the outline to judge.
+bool OuterLinesShowTheirSides(const cv::Mat& scan, const PatchList& list, const PatchesByLine& lines, Axis along,
+                              int paper)
+{
+    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
+    std::array<std::size_t, 2> sided{}; // outer patches that show both sides, at the low end and at the high end
+    double worst = 0;
+    for (const auto& [across, line] : lines) {
+        for (const int sign : {-1, +1}) {
+            const auto outer = line.find(sign < 0 ? 0 : count - 1);
+            if (outer == line.end() || !line.contains(sign < 0 ? 1 : count - 2))
+                continue;
+            const Patch& patch = *outer->second;
+            const auto printEnd = PrintEndBeside(scan, list, patch, along, sign, paper);
+            if (!printEnd)
+                continue;
+            const double at = AlongOf(patch, along);
+            const double middle = AcrossOf(patch, along);
+            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+            // From a quarter of the patch inside its cell to a quarter beyond it, towards the neighbour.
+            const auto inner = EdgeFrom(scan, along, at - sign * size / 4, size / 2, -sign, band);
+            if (!inner)
+                continue;
+            const double off = (*printEnd + *inner) / 2 - at;
+            worst = std::abs(off) > std::abs(worst) ? off : worst;
+            ++sided[sign < 0 ? 0 : 1];
+        }
+    }
+    ZR_LOG("%s(axis:%u): %zu and %zu outer patches show both sides, which put a middle %.1f px off\n", __func__,
+           static_cast<unsigned>(along), sided[0], sided[1], worst);
+    return std::abs(worst) <= kEdgeAgreement && sided[0] >= kFewestSidedOuterPatches &&
+           sided[1] >= kFewestSidedOuterPatches;
+}
+
 /// True when the grid lays a gap along the axis narrow enough to show the paper's rise between its neighbours
 /// (under twice the reach of a seam's profile), fewer than half of those neighbours show one, and its outer lines
 /// stand so far apart, or so close together, that each lies kOffOutline or more from where the print's ends put it,
@@ -1913,7 +1958,9 @@ bool LeansOffTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, 
 /// side to the other with no rise between them, and the grid takes such pairs for the sides of a gap; its patches then
 /// stand narrower and farther apart than the print's, and its outer lines lie inside their patches' middles, while the
 /// outline check, which lays the outer patches as far inside the print's ends as the grid does, sees nothing amiss. An
-/// outer line printed narrower on one side, as targets print theirs, moves that line's end alone, by half as much.
+/// outer line printed narrower on one side, as targets print theirs, moves that line's end alone, by half as much;
+/// outer lines whose patches show their own sides where the grid lays them (OuterLinesShowTheirSides) lie on their
+/// print.
 bool SpacesAGapUnseen(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -1936,6 +1983,8 @@ bool SpacesAGapUnseen(const cv::Mat& scan, const PatchList& list, Axis along, in
         }
     }
     if (boundaries == 0 || 2 * gaps >= boundaries)
+        return false;
+    if (OuterLinesShowTheirSides(scan, list, lines, along, paper))
         return false;
     // Of each line across, how far each outer line lies outwards of where the print's ends put it, gapless.
     std::vector<double> offsets;
@@ -3181,6 +3230,15 @@ std::optional<std::pair<double, double>> SlopeAndSpan(const std::vector<cv::Poin
     return std::pair{*slope, high.x - low.x};
 }
 
+/// True when a chart of fewer lines than a median needs still has a slope to judge its lines of few printed patches by:
+/// one line at least gives a slope of its own, and one at least does not. The bare cells of a short second column are
+/// laid along the slope of its few patches' short edges, and drift from the lattice as far as those lean, where the
+/// column beside it, printed all along, shows the print's own slope.
+bool JudgesFewPrintedByTheOthers(std::size_t lines, std::size_t printedLines)
+{
+    return printedLines > 0 && printedLines < lines;
+}
+
 /// True when a line along the axis leans from the others by more than `largest` pixels over its length, or turns from
 /// them by more than kLargestLeanDegrees: the rows (or columns) of one print are parallel, and one that is not was laid
 /// on something else at one end. With a definition, the chart is cut from a scan masked round its areas, and a border
@@ -3222,7 +3280,7 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
                 printedSlopes.push_back(line->first);
         }
     }
-    if (lines.size() < kFewestLeaningPatches)
+    if (lines.size() < kFewestLeaningPatches && !JudgesFewPrintedByTheOthers(lines.size(), printedSlopes.size()))
         return false;
     std::vector<double> slopes = printedSlopes;
     if (slopes.empty()) {

@@ -1878,6 +1878,40 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
     }
 }
 
+TEST(PrintUnderGrid, RefusesBareCellsOfAShortSecondColumnThatLeanFromTheFirst)
+{
+    // A chart of two columns, the first printed all along, the second only in its first two rows and filled up with
+    // cells of bare paper that lean by `tailLean` px from the second row to the last, as the slope of its two patches'
+    // short edges laid them. Too few columns to give a median slope, but the first gives the print's own.
+    constexpr int kManyRows = 6;
+    constexpr int kPaper = 230;
+    const struct {
+        const char* grid;
+        double tailLean;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"bare cells on the first column's slope", 0, 0},
+        {"bare cells leaning a little", 1.5, 0},
+        {"bare cells leaning off the lattice", 5, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, tailLean, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [](cv::Mat box, int r, int c) {
+                if (c == 1 && r >= 2)
+                    box.setTo(kPaper);
+                else
+                    Steps(1, 0)(box, r, c);
+            },
+            kManyRows, 2);
+        ZR::PatchList list = Grid(kManyRows, 2);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == 1 && patch.row >= 2)
+                patch.center.x += tailLean * (patch.row - 1) / (kManyRows - 2.0);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
 {
     // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches
@@ -2897,6 +2931,52 @@ TEST(PrintUnderGrid, RefusesRampColumnsLeaningFromTheOutlineOrSpreadOnAGapUnseen
                 patch.center.x -= outwards;
             else if (patch.column + 1 == kManyColumns)
                 patch.center.x += outwards;
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, ReadsAGaplessTargetWhoseMiddleColumnIsPrintedWider)
+{
+    // A gapless target of 5 rows by 3 columns, its middle column printed `wider` px wider than the outer ones, as strip
+    // targets print some; most neighbours of one grey, the others distinct, so that its edges show as steps between
+    // them and no gap. The grid lays each column on its print, on the pitch that the wider middle gives, its patches of
+    // the outer columns' size, and the outer columns `outwards` px out.
+    constexpr int kManyRows = 5;
+    constexpr int kPaper = 230;
+    constexpr int kDark = 40;
+    constexpr int kLight = 150;
+    const int tones[kManyRows][3] = {{kDark, kDark, kDark},
+                                     {kDark, kDark, kLight},
+                                     {kLight, kDark, kDark},
+                                     {kLight, kDark, kLight},
+                                     {kDark, kDark, kDark}};
+    const struct {
+        const char* sheet;
+        int wider;
+        double outwards;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"the middle column 16 px wider, laid on its print", 16, 0, 0},
+        {"the middle column 16 px wider, the outer columns laid 3 px out", 16, 3, kPatchWidthDeviationError},
+    };
+    for (const auto& [sheet, wider, outwards, expected] : cases) {
+        const int widths[3] = {kSide, kSide + wider, kSide};
+        const int lefts[3] = {kLeft, kLeft + kSide, kLeft + 2 * kSide + wider};
+        cv::Mat scan(kTop * 2 + kManyRows * kSide, kLeft * 2 + 3 * kSide + wider, CV_8UC1, cv::Scalar(kPaper));
+        for (int row = 0; row < kManyRows; ++row) {
+            for (int column = 0; column < 3; ++column)
+                scan(cv::Rect(lefts[column], kTop + row * kSide, widths[column], kSide)).setTo(tones[row][column]);
+        }
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        AddScannerNoise(scan, 7);
+        ZR::PatchList list = Grid(kManyRows, 3);
+        list.meanInterval_.x = kSide + wider / 2.0F;
+        for (ZR::Patch& patch : list.patches_) {
+            const int column = patch.column;
+            patch.center.x = lefts[column] + widths[column] / 2.0 + (column == 1 ? 0 : (column - 1) * outwards);
+            patch.rect = ZR::ImageRect::FromCvRect(
+                cv::Rect(cvRound(patch.center.x - kSide / 2.0), kTop + patch.row * kSide, kSide, kSide));
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
     }

@@ -600,6 +600,16 @@ const TargetLayout kTargetLayouts[] = {
     {"i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", "printtarg i1", "-d2 -f23", "-ii1 -s -r -L -pLetter", -0.32,
      kShadow, kMayRefuse},
     {"i1_WideFirstStrip_Alone_Letter", "printtarg i1", "-d2 -f21", "-ii1 -s -r -L -pLetter", -0.32, kShadow},
+    // Three strips, the middle one printed wider than those beside it, on a small page with wide spacers; most
+    // neighbours across the strips print one grey. The grid, laid on each strip's middle, took the patch size of the
+    // outer strips and the pitch that the wider one gives, as a narrow gap that no neighbours showed, and its outer
+    // lines lay 2.5 px or more outwards of where the print's ends put a chart of one width: read right, but refused.
+    // The outer strips' own sides put their middles on the grid's lines. Its twins on other tilts stay read.
+    {"51_WiderMiddleStrip_4x6", "printtarg 51", "-d2 -R -f13", "-i51 -A1.75 -L -R36149 -M15 -p4x6", -1.3, kBright},
+    {"51_WiderMiddleStrip_4x6_Tiltm0p47", "printtarg 51", "-d2 -R -f13", "-i51 -A1.75 -L -R36149 -M15 -p4x6", -0.47,
+     kBright},
+    {"51_WiderMiddleStrip_4x6_Tilt0p9", "printtarg 51", "-d2 -R -f13", "-i51 -A1.75 -L -R36149 -M15 -p4x6", 0.9,
+     kShadow},
 };
 
 std::vector<SweepCase> PrinterTargets()
@@ -709,6 +719,32 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // Two strips, the second of two patches, on a soft scan and on a sharp one: the grid filled the second up with
+    // cells of bare paper, laid along the slope of its two patches' short edges, which turned from the first strip's by
+    // 0.2 degree, and the last of them were measured up to 7 px off their places on bare paper, as success. Too few
+    // strips give no median slope, but the first, printed all along, gives the print's own (0x00010000).
+    const struct {
+        const char* name;
+        double tilt;
+        int scanner;
+        double blur;
+    } shortStrips[] = {
+        {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn_Soft", -0.28286912263296848, kShadow, 1.4792740424748589},
+        {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn", -0.28286912263296848, kShadow, 0},
+    };
+    for (const auto& [name, tilt, scanner, blur] : shortStrips) {
+        cases.push_back({name, "printtarg 22",
+                         [tilt, scanner, blur] {
+                             Scanner soft = ScannerNumber(scanner);
+                             if (blur > 0)
+                                 soft.blur = blur;
+                             Prepared setup =
+                                 Target("-d2 -R -f24", "-i22 -c -a1.06 -p150x200", tilt, soft, Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(9021);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
     // Strips with spacers on soft scans: the bar above the first row blurs to about a row's height, and the rows'
     // fitter takes it for a row of its own, measured as a start bar may be, 100 to 150 px from any patch.
     struct SoftStrips {
@@ -5639,6 +5675,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Staggered1p43_Few_Soft", Verdict::Refused},
     {"Target_CM_Staggered1p21_Few_FedLong", Verdict::Refused},
     {"Target_22_BlackSpacers_Scaled1p15_ShortColumn", Verdict::Refused},
+    // The bare cells below the second strip's two patches turned from the first strip's slope (0x00010000).
+    {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn_Soft", Verdict::Refused},
+    {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
