@@ -33,6 +33,9 @@ public:
     /// Finds H such that H x H0 maps the reference paper onto the scan; `areas` are the patch areas on that paper.
     /// Throws as the steps below do, and H then stays.
     static void ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
+    /// As ExecTrans, and returns the box, on the reference, round the pairs that its last step fitted H to.
+    static cv::Rect2d ExecTransReaching(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
+                                        cv::Mat& H);
     /// The same steps, each fitting an affine map to its pairs: a scan is an affine image of its print, and where
     /// the fitted homographies bend the areas, their perspective was taken from the scatter of the edges found.
     static void ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
@@ -42,6 +45,13 @@ public:
 /// to it over them puts that point, at most, in pixels of its image: what its perspective bends them by. The
 /// rectangles are sampled at tenths of their sides; none gives 0, and a map whose horizon crosses them infinity.
 double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas);
+
+/// How far the map H moves a point of the rectangles, each shrunk by `inset` on every side, from where the affine map
+/// nearest to it over `reached` puts that point, at most, in pixels of its image: what its perspective bends them by
+/// beyond the part of them that its pairs were found in. 0 where `reached` is narrower or lower than a pixel; infinity
+/// where H's horizon crosses them.
+double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas, const cv::Rect2d& reached,
+                         double inset);
 
 /// Append the origins on horizontal edges to `yList`, and those on vertical edges to `xList`.
 void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,

@@ -133,7 +133,35 @@ cv::Mat EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H, st
     return inliers;
 }
 
-void Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H, Model model)
+/// The box, on the reference, round the pairs that the last step kept as inliers; its lists hold the points as that
+/// step's map put them, the pairs of `xList` first, and `before` took the reference there.
+cv::Rect2d BoxOfInliers(const std::vector<SearchOrigin>& xList, const std::vector<SearchOrigin>& yList,
+                        const cv::Mat& inliers, const cv::Mat& before)
+{
+    const cv::Matx33d back = cv::Mat(before.inv());
+    const std::vector<cv::Point2f> points = CombineAndMakePointVector(xList, yList);
+    std::vector<cv::Point2f> onReference;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (inliers.empty() || inliers.total() != points.size() || inliers.at<unsigned char>(static_cast<int>(i)))
+            onReference.push_back(ZR::ProjectPoint(back, points[i]));
+    }
+    if (onReference.empty())
+        return {};
+    float left = onReference.front().x;
+    float right = left;
+    float top = onReference.front().y;
+    float bottom = top;
+    for (const cv::Point2f& p : onReference) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+void Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H, Model model,
+            cv::Rect2d* reached = nullptr)
 {
     std::vector<SearchOrigin> xList;
     std::vector<SearchOrigin> yList;
@@ -145,8 +173,11 @@ void Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::M
     std::vector<SearchOrigin> none;
     EstimateStep("SingleTrans_DirectionX", scan, H0, none, xList, Hx, HALF_SEARCH_LEN1, model);
     EstimateStep("SingleTrans_DirectionY", scan, H0, yList, none, Hy, HALF_SEARCH_LEN1, model);
-    EstimateStep("SingleTrans_DirectionXY", scan, Hy * Hx, yList, xList, Hxy, HALF_SEARCH_LEN2, model);
+    const cv::Mat inliers =
+        EstimateStep("SingleTrans_DirectionXY", scan, Hy * Hx, yList, xList, Hxy, HALF_SEARCH_LEN2, model);
     H = cv::Mat(Hxy * Hy * Hx);
+    if (reached)
+        *reached = BoxOfInliers(xList, yList, inliers, cv::Mat(Hy * Hx * H0));
 }
 
 } // namespace
@@ -156,10 +187,96 @@ void HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::Ima
     Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography);
 }
 
+cv::Rect2d HomographyTrans::ExecTransReaching(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
+                                              cv::Mat& H)
+{
+    cv::Rect2d reached;
+    Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography, &reached);
+    return reached;
+}
+
 void HomographyTrans::ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
                                       cv::Mat& H)
 {
     Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Affine);
+}
+
+namespace {
+
+/// The points of the rectangles at tenths of their sides.
+std::vector<cv::Vec3d> SamplesOf(const std::vector<cv::Rect2d>& boxes)
+{
+    constexpr int kParts = 10;
+    std::vector<cv::Vec3d> samples;
+    for (const cv::Rect2d& box : boxes) {
+        for (int i = 0; i <= kParts; ++i) {
+            for (int j = 0; j <= kParts; ++j)
+                samples.emplace_back(box.x + box.width * i / double{kParts}, box.y + box.height * j / double{kParts},
+                                     1);
+        }
+    }
+    return samples;
+}
+
+/// Where H puts each sample, or nothing where its horizon crosses them and it folds them over.
+std::optional<std::vector<cv::Point2d>> ImagesOf(const cv::Matx33d& map, const std::vector<cv::Vec3d>& samples,
+                                                 double& sign)
+{
+    std::vector<cv::Point2d> images;
+    for (const cv::Vec3d& point : samples) {
+        const cv::Vec3d image = map * point;
+        if (image[2] == 0 || (sign != 0 && (image[2] > 0) != (sign > 0)))
+            return std::nullopt;
+        sign = image[2];
+        images.emplace_back(image[0] / image[2], image[1] / image[2]);
+    }
+    return images;
+}
+
+} // namespace
+
+double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas, const cv::Rect2d& reached,
+                         double inset)
+{
+    if (reached.width < 1 || reached.height < 1 || areas.empty())
+        return 0;
+    const cv::Matx33d map = H;
+    std::vector<cv::Rect2d> boxes;
+    for (const ZR::ImageRect& area : areas) {
+        const cv::Rect2d box = area.GetCvRect();
+        const double x = std::min(inset, box.width / 2);
+        const double y = std::min(inset, box.height / 2);
+        boxes.emplace_back(box.x + x, box.y + y, box.width - 2 * x, box.height - 2 * y);
+    }
+    const std::vector<cv::Vec3d> fitted = SamplesOf({reached});
+    const std::vector<cv::Vec3d> judged = SamplesOf(boxes);
+    double sign = 0;
+    const auto fittedImages = ImagesOf(map, fitted, sign);
+    const auto judgedImages = ImagesOf(map, judged, sign);
+    if (!fittedImages || !judgedImages)
+        return std::numeric_limits<double>::infinity();
+    // The affine map nearest to H where the pairs lie, by least squares, one row of it for each coordinate.
+    cv::Mat points(static_cast<int>(fitted.size()), 3, CV_64F);
+    cv::Mat xs(points.rows, 1, CV_64F);
+    cv::Mat ys(points.rows, 1, CV_64F);
+    for (int k = 0; k < points.rows; ++k) {
+        for (int c = 0; c < 3; ++c)
+            points.at<double>(k, c) = fitted[k][c];
+        xs.at<double>(k) = (*fittedImages)[k].x;
+        ys.at<double>(k) = (*fittedImages)[k].y;
+    }
+    cv::Mat rowX;
+    cv::Mat rowY;
+    cv::solve(points, xs, rowX, cv::DECOMP_SVD);
+    cv::solve(points, ys, rowY, cv::DECOMP_SVD);
+    double largest = 0;
+    const cv::Vec3d towardsX(rowX.at<double>(0), rowX.at<double>(1), rowX.at<double>(2));
+    const cv::Vec3d towardsY(rowY.at<double>(0), rowY.at<double>(1), rowY.at<double>(2));
+    for (std::size_t k = 0; k < judged.size(); ++k) {
+        const cv::Point2d straight(towardsX.dot(judged[k]), towardsY.dot(judged[k]));
+        largest = std::max(largest, cv::norm(straight - (*judgedImages)[k]));
+    }
+    return largest;
 }
 
 double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas)

@@ -134,7 +134,8 @@ int RefPatchAreaMask::RefineByHomography()
         // The refinement looks only 40 pixels far, and beyond that it settles on the edges of the wrong patches.
         const cv::Mat move = MoveOntoRoughMatch();
         cv::Mat correction;
-        HomographyTrans::ExecTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, correction);
+        const cv::Rect2d reached =
+            HomographyTrans::ExecTransReaching(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, correction);
         listMatrix_ = cv::Mat();
         homoMatrix_ = cv::Mat(correction * move);
         // A perspective that bends the areas by more than a patch may be measured off its middle is none that a
@@ -143,8 +144,16 @@ int RefPatchAreaMask::RefineByHomography()
         // came from edges of other print, not from scatter, and is left for the checks of the alignment to judge.
         // The masked scan keeps the homographies' map: the automatic recognitions of it read its borders as they lie.
         const double bent = LargestPerspective(cv::Mat(correction * move * chain), refPatchAreaRects_);
-        ZR_LOG("RefineByHomography: the homographies bend the areas by %.2f px\n", bent);
-        if (bent > kMostPerspective && bent <= HALF_SEARCH_LEN2) {
+        // Where the print shows edges in part of the areas only, as a strip of paper-white patches beside a printed
+        // strip shorter than it, the perspective taken from their scatter bends the rest of the areas further than it
+        // bends the part that the edges lie in, and the patches beyond lie off their print by more than the bend of
+        // the whole areas tells, judged by the straight map that those edges give. It is the patches' middles that
+        // are measured, half a patch inside the areas' sides.
+        const double beyond =
+            PerspectiveBeyond(cv::Mat(correction * move * chain), refPatchAreaRects_, reached, minPatchSize_ / 2);
+        ZR_LOG("RefineByHomography: the homographies bend the areas by %.2f px, by %.2f px beyond their edges\n", bent,
+               beyond);
+        if ((bent > kMostPerspective || beyond > kMostPerspective) && bent <= HALF_SEARCH_LEN2) {
             // Fitted to the same pairs, the affine steps fail only where the homographies could not have
             // succeeded; the lists then keep those.
             cv::Mat affine;

@@ -86,6 +86,30 @@ TEST(HomographyTrans, MeasuresHowFarAPerspectiveBendsTheAreas)
     EXPECT_EQ(LargestPerspective(cv::Mat(cv::Matx33d::eye()), {}), 0);
 }
 
+TEST(HomographyTrans, MeasuresHowFarAPerspectiveBendsTheAreasBeyondItsPairs)
+{
+    const std::vector<ZR::ImageRect> tall = {ZR::RectL{0, 0, 200, 1800}.Corners()};
+    const cv::Rect2d whole = tall[0].GetCvRect();
+    const cv::Rect2d upperHalf(0, 0, 200, 900);
+    const cv::Mat affine(cv::Matx33d(0.99, -0.03, 1200, 0.02, 1.01, 300, 0, 0, 1));
+    EXPECT_LT(PerspectiveBeyond(affine, tall, upperHalf, 0), 1e-6);
+
+    // Judged where its pairs lie, the bend is the whole areas' one; carried beyond them, it grows.
+    const cv::Mat lifted(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, 2e-6, 1));
+    const double bend = LargestPerspective(lifted, tall);
+    EXPECT_NEAR(PerspectiveBeyond(lifted, tall, whole, 0), bend, 1e-6);
+    const double beyond = PerspectiveBeyond(lifted, tall, upperHalf, 0);
+    EXPECT_GT(beyond, 2 * bend);
+    // The middles of the outer patches lie inside the areas' ends.
+    const double inset = PerspectiveBeyond(lifted, tall, upperHalf, 100);
+    EXPECT_LT(inset, beyond);
+    EXPECT_GT(inset, bend);
+
+    EXPECT_EQ(PerspectiveBeyond(lifted, tall, cv::Rect2d(0, 0, 200, 0), 0), 0);
+    EXPECT_EQ(PerspectiveBeyond(cv::Mat(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, -1.0 / 900, 1)), tall, upperHalf, 0),
+              std::numeric_limits<double>::infinity());
+}
+
 TEST(SearchOrigins, LieOnTheDiagonalsEvenAtTheImageBorder)
 {
     cv::Mat1b edges = cv::Mat1b::zeros(20, 30);

@@ -4972,7 +4972,9 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
 /// patches between them went unmeasured, and a light one too, as success. A target prints its outer strips narrower
 /// than the others, and a white last strip, which shows no edge, was carried at the inner strips' pitch, 7 px beside
 /// its print, though the start bar across it shows where it ends. A white last strip of a smaller target that is read
-/// must stay right, and so must a white first strip read with its definition, whose row numbers lie beside it.
+/// must stay right, and so must a white first strip read with its definition, whose row numbers lie beside it. Given
+/// in the definition mode, a white first strip beside a printed strip shorter than it, whose edges alone placed the
+/// chart, was bent by the perspective taken from their scatter: its far rows lay 4 px off as success.
 std::vector<SweepCase> StripTargetsWithAWhiteStrip()
 {
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
@@ -5006,7 +5008,13 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
             // printed 13 px beyond half a pitch from its middles were taken for the end of a print edge to edge.
             {"Target_SS_ColouredSpacers_Scaled0p9_Unshuffled_WhiteFirstStrip_Defined", "strip target, white strip",
              target("-d2 -R -f43", "-iSS -c -a0.90 -r -R61192 -p120x160", first, 0.04, kBright,
-                    Given::DefinitionForAutomatic)}};
+                    Given::DefinitionForAutomatic)},
+            {"Target_SS_BlackWhiteSpacers_Scaled0p95_WhiteFirstStrip_DefinitionMode", "strip target, white strip",
+             target("-d2 -R -f34", "-iSS -b -a0.95 -r -R89474 -p120x160", first, -0.66, kBright,
+                    Given::DefinitionForDefinitionMode)},
+            {"Target_SS_BlackWhiteSpacers_Scaled0p95_DefinitionMode", "strip target, white strip",
+             target("-d2 -R -f34", "-iSS -b -a0.95 -r -R89474 -p120x160", nullptr, -0.66, kBright,
+                    Given::DefinitionForDefinitionMode)}};
 }
 
 /// A single strip of a strip reader's target, given in the definition mode, of whose patches all but one print the
