@@ -5155,7 +5155,11 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// columns lie off it, or their outer columns too far apart (0x00010000). Their twins are read right. Three more were
 /// cut out with the border of the chart's image on or beside the print's outer edge: the edge was found at the border,
 /// its outer row or column came out a few pixels wider than the others, and the first was measured 4.4 px off as
-/// success, the others refused or measured 3.4 px off; the edge is now found where the print shows it. Without
+/// success, the others refused or measured 3.4 px off; the edge is now found where the print shows it. Given their
+/// definitions, two more were measured 5.4 and 4.1 px off as success, a grid of two columns 3.2 px short a pitch and
+/// one whose last column lay along a faint edge seen askew: a faint rise towards the paper's grey between a few
+/// neighbours kept them from being judged by their print's outer ends as charts defined edge to edge are; they are
+/// refused now (0x00010000), and their twin is read right. Without
 /// `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
@@ -5230,6 +5234,15 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         {"SoftRamp_tinted_3x8_patch10p31_step6p93_blur1p39_tilt0p17_shadow_uneven0p025", 3, 8, 10.308347743139954,
          1.3860922712480734, 0.16668419610379392, kShadow, 216.70261082351374, 0.02478690056475687, 6.9327118137167938,
          5257, 56976005U},
+        // Given their definitions, whose scans showed a faint rise towards the paper's grey between a few neighbours;
+        // and a twin read right.
+        {"SoftRamp_8x2_patch11p54_blur1p85_tiltm1p32_shadow_uneven0p015_defined", 8, 2, 11.541278033510094,
+         1.852035588783647, -1.3158000067851352, kShadow, 232.76662187937313, 0.015096134435326876, 0, 5128, 0, true},
+        {"SoftRamp_4x4_patch11p21_blur1p12_tiltm1p15_bright_uneven0p011_defined", 4, 4, 11.206709729573255,
+         1.124946625299027, -1.1476175061568743, kBright, 225.59836876807708, 0.010649262086442086, 0, 5419, 0, true},
+        {"SoftRamp_tinted_6x3_patch11p34_step5p73_blur1p02_tilt0p13_shadow_uneven0p008_defined", 6, 3,
+         11.337466848584205, 1.0237494856795317, 0.12876150775140971, kShadow, 235.64225652529998,
+         0.0084672159841755711, 5.7253069092512678, 5131, 2658838746U, true},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours,
@@ -5954,6 +5967,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Its outer row is found where the print ends now; the faint edges about an inner row, moved by the scanner's
     // uneven column gains, put that row 2.2 px off, within 0.3 mm.
     {"SoftRamp_tinted_9x3_patch10p57_step7p97_blur1p63_tiltm0p38_bright_uneven0p034", Verdict::Imprecise},
+    // Given their definitions, grids 3.2 px short a pitch over two columns, or with a column laid along a faint edge
+    // seen askew, whose print ends off half a pitch beyond their outer columns' middles (0x00010000).
+    {"SoftRamp_8x2_patch11p54_blur1p85_tiltm1p32_shadow_uneven0p015_defined", Verdict::Refused},
+    {"SoftRamp_4x4_patch11p21_blur1p12_tiltm1p15_bright_uneven0p011_defined", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
