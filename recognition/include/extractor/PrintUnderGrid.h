@@ -286,7 +286,8 @@ ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vect
 /// chart printed edge to edge ends more than 3 px from half a pitch beyond the middles of its outer columns (rows), as
 /// CheckPrintUnderGrid judges it without a definition (CheckPrintedEdges judges the outline of a chart that steps
 /// faintly so). A chart whose `aligned` definition (paired as StrayFromAlignedPitch pairs them) lays its patches edge
-/// to edge is judged so though no seam shows between them. Outer patches of the paper's grey, which show no end of
+/// to edge is judged so though no seam shows between them, and though a few of them show paper between them, as
+/// abutting patches of one dark tone can, unless most do. Outer patches of the paper's grey, which show no end of
 /// their own, are left out.
 ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                         const std::vector<PatchList>* aligned);

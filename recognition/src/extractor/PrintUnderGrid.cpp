@@ -1163,21 +1163,29 @@ std::optional<Boundary> BoundaryBeside(const cv::Mat& scan, const PatchList& lis
 /// True when the grid's neighbours show seams between them and no gap anywhere: a chart printed edge to edge, whose
 /// inks overlap where they meet. Seams between very different tones hide in the step from one to the other, so a
 /// few plain ones are enough; one gap is not, since a chart with gaps shows them between all its neighbours. A chart
-/// defined without gaps (`fewestSeams` 0) needs no seam to show: a soft scan blurs a narrow overlap away.
+/// defined without gaps (`fewestSeams` 0) needs no seam to show: a soft scan blurs a narrow overlap away. Nor is it
+/// taken for a chart with gaps unless most of its neighbours show one: where two abutting patches of one dark tone
+/// leave a hairline of paper between them, the scan shows it as a faint rise of a few levels there alone.
 bool IsPrintedEdgeToEdge(const cv::Mat& scan, const PatchList& list, int fewestSeams = kFewestSeams)
 {
     int seams = 0;
+    int gaps = 0;
+    int boundaries = 0;
     for (unsigned row = 0; row < list.rows_; ++row) {
         for (unsigned column = 0; column < list.cols_; ++column) {
             for (const Axis along : kAxes) {
                 const auto boundary = BoundaryBeside(scan, list, along, row, column);
-                if (boundary == Boundary::Gap)
-                    return false;
+                if (!boundary)
+                    continue;
+                ++boundaries;
+                gaps += boundary == Boundary::Gap;
                 seams += boundary == Boundary::Seam;
             }
         }
     }
-    return seams >= fewestSeams;
+    if (fewestSeams == 0)
+        return 2 * gaps <= boundaries;
+    return gaps == 0 && seams >= fewestSeams;
 }
 
 /// True when the patches of the outer line across the axis on the side given by `sign` agree that the print ends more

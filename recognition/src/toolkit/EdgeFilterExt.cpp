@@ -34,6 +34,11 @@ constexpr int kPieceBreak = 2;
 /// Steps across a chart's image of one patch (its two sides) or of two without a gap (and the edge between them).
 constexpr int kMostStepsAcross = 3;
 
+/// The share of a view's length along its lines that a cut outer edge of a chart without gaps and of more lines across
+/// must take, to be mended: a line fitted to the border along part of the edge and to the mended pieces along the rest
+/// would lie askew to the print.
+constexpr double kWholeCutShare = 0.75;
+
 /// Each stage works on the result of the one before. `along` is the axis along which the lines run.
 class EdgeLinePipeline {
 public:
@@ -61,6 +66,7 @@ public:
         MarkSteps(grey, level, erodeCount);
         int before = 0;
         const cv::Mat widened = WidenedAcross(grey, before);
+        gapless_ = level == gl_nLevelWithoutGap;
         if (widened.size() == grey.size() || !CutsAStep(image_)) {
             ThinAcross();
             return image_;
@@ -176,7 +182,7 @@ private:
             }
         }
         for (const std::vector<CutMend>& side : found) {
-            for (const auto& [first, last] : PiecesToMend(side, cut.rows)) {
+            for (const auto& [first, last] : PiecesToMend(side, cut.rows, gapless_)) {
                 for (std::size_t index = first; index <= last; ++index) {
                     const CutMend& cutMend = side[index];
                     unsigned char* line = mended.ptr(cutMend.row);
@@ -215,11 +221,17 @@ private:
     /// it set the size of the patches beside it alone, and the border that it was taken at puts them off their print;
     /// on a chart of more lines across, the pitch of the inner lines places the outer ones. And only where such pieces
     /// take a quarter of the view's length `along` or more: a few short ones, as where print beside a strip reaches
-    /// into the widened image here and there, leave the edge's line to the rest of it.
-    static std::vector<std::pair<std::size_t, std::size_t>> PiecesToMend(const std::vector<CutMend>& side, int along)
+    /// into the widened image here and there, leave the edge's line to the rest of it. On a chart without gaps
+    /// (`gapless`), the edges between the inner lines often show too faintly to carry a pitch, and the outer patch
+    /// reaches from the edge next to it to the border: there an edge that the border cuts along nearly its whole
+    /// length (kWholeCutShare) is mended as a whole, whatever the lines across.
+    static std::vector<std::pair<std::size_t, std::size_t>> PiecesToMend(const std::vector<CutMend>& side, int along,
+                                                                         bool gapless)
     {
         std::vector<std::pair<std::size_t, std::size_t>> pieces;
+        std::vector<std::pair<std::size_t, std::size_t>> manyAcross;
         int rows = 0;
+        int manyRows = 0;
         for (std::size_t first = 0; first < side.size();) {
             std::size_t last = first;
             bool few = side[first].steps <= kMostStepsAcross;
@@ -227,11 +239,13 @@ private:
                 ++last;
                 few = few && side[last].steps <= kMostStepsAcross;
             }
-            if (few) {
-                pieces.emplace_back(first, last);
-                rows += side[last].row - side[first].row + 1;
-            }
+            (few ? pieces : manyAcross).emplace_back(first, last);
+            (few ? rows : manyRows) += side[last].row - side[first].row + 1;
             first = last + 1;
+        }
+        if (gapless && rows + manyRows >= kWholeCutShare * along) {
+            pieces.insert(pieces.end(), manyAcross.begin(), manyAcross.end());
+            return pieces;
         }
         if (4 * rows < along)
             pieces.clear();
@@ -287,6 +301,7 @@ private:
     bool horizontal_;
     cv::Mat& means_;
     cv::Mat image_;
+    bool gapless_ = false; ///< Whether the run looks for the edges of a chart without gaps.
     cvTimer stageTimer_;
 };
 

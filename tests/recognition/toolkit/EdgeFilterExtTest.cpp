@@ -236,6 +236,33 @@ TEST_F(EdgeFilter, LeavesACutEdgeAtTheBorderWhereMoreLinesAcrossPlaceIt)
     EXPECT_EQ(Crossings(filter.edgeImageH_.col(30)), tops);
 }
 
+TEST_F(EdgeFilter, PutsACutOuterEdgeOfAGaplessChartOfManyLinesWhereThePaperShowsIt)
+{
+    // Five rows without gaps, each a step darker than the one above, cut out with 3 px of paper round them: the
+    // faint steps between the rows carry no pitch to place the outer ones, so the cut top and bottom edges are put
+    // where the whole paper's filter puts them, not at the border.
+    cv::Mat1b paper(400, 120, 220);
+    for (int row = 0; row < 5; ++row)
+        paper(cv::Rect(30, 30 + 60 * row, 60, 60)) = static_cast<uchar>(60 + 20 * row);
+    cv::GaussianBlur(paper, paper, {0, 0}, 1.5);
+    const cv::Rect cut(27, 27, 66, 306);
+    cv::Mat horizontal;
+    ExecEdgeFilterHorizontal(paper, horizontal, gl_nLevelWithoutGap, gl_nErodeNumPatchX1);
+    const int middle = 35;
+    std::vector<int> whole = Crossings(horizontal.col(cut.x + middle));
+    ASSERT_GE(whole.size(), 2U);
+    for (int& position : whole)
+        position -= cut.y;
+
+    ChartImageBase view = ChartOf(paper(cut));
+    EdgeFilterExt filter;
+    ASSERT_EQ(filter.DoEdgeFilterExt(&view), SUCCESS);
+    const std::vector<int> mended = Crossings(filter.edgeImageH_.col(middle));
+    ASSERT_FALSE(mended.empty());
+    EXPECT_EQ(mended.front(), whole.front());
+    EXPECT_EQ(mended.back(), whole.back());
+}
+
 TEST_F(EdgeFilter, OutlinesEveryPatchAndSavesItsImages)
 {
     ChartImageBase chart = Chart({3, 2}, {0, 0});

@@ -5242,7 +5242,14 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// the sides of a 6.6 px gap that the print does not show: its columns stood too far apart, the outer ones 4 px off, as
 /// success (0x00010000). Given their definitions, three more were measured 4.2 to 4.6 px off as success: the masked
 /// scan's border lay inside the print's end, where the outline was not judged; on the scan as taken it shows, and their
-/// columns lie off it, or their outer columns too far apart (0x00010000). Their twins are read right. Without
+/// columns lie off it, or their outer columns too far apart (0x00010000). Their twins are read right. Three more were
+/// cut out with the border of the chart's image on or beside the print's outer edge: the edge was found at the border,
+/// its outer row or column came out a few pixels wider than the others, and the first was measured 4.4 px off as
+/// success, the others refused or measured 3.4 px off; the edge is now found where the print shows it. Given their
+/// definitions, two more were measured 5.4 and 4.1 px off as success, a grid of two columns 3.2 px short a pitch and
+/// one whose last column lay along a faint edge seen askew: a faint rise towards the paper's grey between a few
+/// neighbours kept them from being judged by their print's outer ends as charts defined edge to edge are; they are
+/// refused now (0x00010000), and their twin is read right. Without
 /// `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
@@ -5307,6 +5314,25 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         {"SoftRamp_tinted_7x7_patch9p42_step6p74_blur1p74_tiltm1p43_bright_uneven0p010_defined", 7, 7,
          9.4174899403210155, 1.7397535477015782, -1.4313138229089102, kBright, 223.00734796918707,
          0.0095010821316101474, 6.7367224933267726, 5455, 3917023173U, true},
+        // Cut out with the border of the chart's image on the print's outer edge, beside faint steps between the rows.
+        {"SoftRamp_tinted_9x3_patch10p57_step7p97_blur1p63_tiltm0p38_bright_uneven0p034", 9, 3, 10.567730011531328,
+         1.6254561212791809, -0.3846641869492271, kBright, 221.16970817230637, 0.034404204312280431, 7.9741875607624007,
+         5067, 574853576U},
+        {"SoftRamp_tinted_6x2_patch10p84_step5p53_blur1p26_tiltm0p48_bright_uneven0p029", 6, 2, 10.83609549996677,
+         1.2562632713004365, -0.48396853647446902, kBright, 226.18018215486885, 0.028912282159825706,
+         5.5344427878324529, 5178, 785769776U},
+        {"SoftRamp_tinted_3x8_patch10p31_step6p93_blur1p39_tilt0p17_shadow_uneven0p025", 3, 8, 10.308347743139954,
+         1.3860922712480734, 0.16668419610379392, kShadow, 216.70261082351374, 0.02478690056475687, 6.9327118137167938,
+         5257, 56976005U},
+        // Given their definitions, whose scans showed a faint rise towards the paper's grey between a few neighbours;
+        // and a twin read right.
+        {"SoftRamp_8x2_patch11p54_blur1p85_tiltm1p32_shadow_uneven0p015_defined", 8, 2, 11.541278033510094,
+         1.852035588783647, -1.3158000067851352, kShadow, 232.76662187937313, 0.015096134435326876, 0, 5128, 0, true},
+        {"SoftRamp_4x4_patch11p21_blur1p12_tiltm1p15_bright_uneven0p011_defined", 4, 4, 11.206709729573255,
+         1.124946625299027, -1.1476175061568743, kBright, 225.59836876807708, 0.010649262086442086, 0, 5419, 0, true},
+        {"SoftRamp_tinted_6x3_patch11p34_step5p73_blur1p02_tilt0p13_shadow_uneven0p008_defined", 6, 3,
+         11.337466848584205, 1.0237494856795317, 0.12876150775140971, kShadow, 235.64225652529998,
+         0.0084672159841755711, 5.7253069092512678, 5131, 2658838746U, true},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours,
@@ -5916,8 +5942,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
     {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", Verdict::Refused},
     {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
-    // The two patches that show their edges agree on a width, and put the third patch off the grid's middle.
-    {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Refused},
+    // The light patch shows no edge, and the grid's pitch, taken from the two patches that do, puts the third patch
+    // 2.7 px off its middle, within 0.3 mm: its outer edge, cut by the border of the chart's image, was found at the
+    // border, 6.5 px off, and refused.
+    {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Imprecise},
     // A gapless chart gathered with separate patches on their pitch, its patches ever farther off the cells.
     {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright", Verdict::Refused},
     // Columns found one by one, 2.1 times as far apart as their patches' pitch along them, one ending early.
@@ -6032,6 +6060,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Given its definition, a grid that took a faint edge's two lines for a gap, its outer columns 2.8 px each too far
     // apart from where the print's ends put them, 4.6 px off in all, which the masked scan's border hid (0x00010000).
     {"SoftRamp_7x11_patch6p1_blur2p14_tiltm0p11_shadow_uneven0p014_defined", Verdict::Refused},
+    // Its outer row is found where the print ends now; the faint edges about an inner row, moved by the scanner's
+    // uneven column gains, put that row 2.2 px off, within 0.3 mm.
+    {"SoftRamp_tinted_9x3_patch10p57_step7p97_blur1p63_tiltm0p38_bright_uneven0p034", Verdict::Imprecise},
+    // Given their definitions, grids 3.2 px short a pitch over two columns, or with a column laid along a faint edge
+    // seen askew, whose print ends off half a pitch beyond their outer columns' middles (0x00010000).
+    {"SoftRamp_8x2_patch11p54_blur1p85_tiltm1p32_shadow_uneven0p015_defined", Verdict::Refused},
+    {"SoftRamp_4x4_patch11p21_blur1p12_tiltm1p15_bright_uneven0p011_defined", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
