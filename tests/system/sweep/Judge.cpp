@@ -69,16 +69,25 @@ bool IsWhite(const PrintedPatch& patch, const sim::Sheet& sheet)
     return sheet.ColourAt(patch.centre, kPaperAperture) == sim::kPaperWhite;
 }
 
-/// Whether print lies just beyond both sides of a patch across the given axis (0 rows, 1 columns): spacer bars that
-/// bound it, as a strip target bounds each of its patches, a paper-white one too.
+/// Whether print lies just beyond both sides of a patch across the given axis (0 rows, 1 columns), all along them:
+/// spacer bars that bound it, as a strip target bounds each of its patches, a paper-white one too, or the patches of
+/// the lines beside it. A row number or other text printed beside a side covers only part of it, and shows no edge
+/// along it.
 bool IsBetweenBars(const PrintedPatch& patch, int axis, const sim::Sheet& sheet)
 {
     constexpr double kBeyondSide = 3;
-    const cv::Point2d centre = sim::CentreOf(patch.box);
+    // Where along each side print is looked for, as parts of its length: its middle, and an eighth in from its ends.
+    constexpr std::array kAlongSide = {0.125, 0.5, 0.875};
+    const cv::Rect2d& box = patch.box;
     const auto isPrint = [&](cv::Point2d onPage) { return sheet.ColourAt(sheet.ToScan(onPage)) != sim::kPaperWhite; };
-    if (axis == 0)
-        return isPrint({centre.x, patch.box.y - kBeyondSide}) && isPrint({centre.x, patch.box.br().y + kBeyondSide});
-    return isPrint({patch.box.x - kBeyondSide, centre.y}) && isPrint({patch.box.br().x + kBeyondSide, centre.y});
+    return std::ranges::all_of(kAlongSide, [&](double part) {
+        if (axis == 0) {
+            const double x = box.x + box.width * part;
+            return isPrint({x, box.y - kBeyondSide}) && isPrint({x, box.br().y + kBeyondSide});
+        }
+        const double y = box.y + box.height * part;
+        return isPrint({box.x - kBeyondSide, y}) && isPrint({box.br().x + kBeyondSide, y});
+    });
 }
 
 /// A patch of bare paper's colour with only rows or columns of such patches between it and its chart's end: no edge

@@ -116,5 +116,36 @@ TEST(Judge, ExcusesOnlyWhitePatchesThatNoEdgeBoundsFromTheChartsEnd)
     EXPECT_EQ(Judge({0, 0, 0, rowsUpTo2.get()}, barred, PrintedPatchesOf(barred)).verdict, Verdict::Wrong);
 }
 
+TEST(Judge, TakesOnlyPrintAllAlongASideForItsBar)
+{
+    // A white first strip touching a printed one, spacer bars across every row's gaps, and a row number beside the
+    // middle of row 1's white patch: the number bounds nothing, and the white strip may go unvisited.
+    constexpr double kGap = 30;
+    sim::Chart chart = sim::Chart(3, 2).Gaps(0, kGap);
+    for (int row = 0; row < 3; ++row)
+        chart = chart.Painted(row, 0, sim::kPaperWhite);
+    const sim::Sheet plain = sim::Sheet::Small().With(chart);
+    std::vector<cv::Rect2d> firstColumn;
+    for (const sim::Patch& patch : plain.Patches()) {
+        if (patch.column == 0)
+            firstColumn.push_back(patch.box);
+    }
+    ASSERT_EQ(firstColumn.size(), 3U);
+    sim::Sheet sheet = plain.WithMark({0, firstColumn.back().br().y, 1200, kGap});
+    for (const cv::Rect2d& box : firstColumn)
+        sheet = sheet.WithMark({0, box.y - kGap, 1200, kGap});
+    const cv::Rect2d& numbered = firstColumn[1];
+    constexpr double kNumberHeight = 10;
+    sheet = sheet.WithMark({numbered.x - kGap, sim::CentreOf(numbered).y - kNumberHeight / 2, kGap, kNumberHeight});
+
+    auto record = std::make_unique<tZEZ_PatchPositionData>();
+    record->areaCount = 1;
+    for (const sim::Patch& patch : sheet.Patches()) {
+        if (patch.column == 1)
+            Append(*record, patch.centre, {0, static_cast<std::uint16_t>(patch.row), 1});
+    }
+    EXPECT_EQ(Judge({0, 0, 0, record.get()}, sheet, PrintedPatchesOf(sheet)).verdict, Verdict::Right);
+}
+
 } // namespace
 } // namespace test
