@@ -233,29 +233,19 @@ std::optional<std::vector<cv::Point2d>> ImagesOf(const cv::Matx33d& map, const s
     return images;
 }
 
-} // namespace
-
-double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas, const cv::Rect2d& reached,
-                         double inset)
+/// The farthest that H moves the `judged` samples from the affine map nearest to it, by least squares, over the
+/// `fitted` ones; infinity where its horizon crosses any of them and it folds them over.
+double FarthestFromStraight(const cv::Matx33d& map, const std::vector<cv::Vec3d>& fitted,
+                            const std::vector<cv::Vec3d>& judged)
 {
-    if (reached.width < 1 || reached.height < 1 || areas.empty())
-        return 0;
-    const cv::Matx33d map = H;
-    std::vector<cv::Rect2d> boxes;
-    for (const ZR::ImageRect& area : areas) {
-        const cv::Rect2d box = area.GetCvRect();
-        const double x = std::min(inset, box.width / 2);
-        const double y = std::min(inset, box.height / 2);
-        boxes.emplace_back(box.x + x, box.y + y, box.width - 2 * x, box.height - 2 * y);
-    }
-    const std::vector<cv::Vec3d> fitted = SamplesOf({reached});
-    const std::vector<cv::Vec3d> judged = SamplesOf(boxes);
     double sign = 0;
     const auto fittedImages = ImagesOf(map, fitted, sign);
     const auto judgedImages = ImagesOf(map, judged, sign);
     if (!fittedImages || !judgedImages)
         return std::numeric_limits<double>::infinity();
-    // The affine map nearest to H where the pairs lie, by least squares, one row of it for each coordinate.
+    if (fitted.empty())
+        return 0;
+    // One row of the affine map for each coordinate.
     cv::Mat points(static_cast<int>(fitted.size()), 3, CV_64F);
     cv::Mat xs(points.rows, 1, CV_64F);
     cv::Mat ys(points.rows, 1, CV_64F);
@@ -269,9 +259,9 @@ double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& are
     cv::Mat rowY;
     cv::solve(points, xs, rowX, cv::DECOMP_SVD);
     cv::solve(points, ys, rowY, cv::DECOMP_SVD);
-    double largest = 0;
     const cv::Vec3d towardsX(rowX.at<double>(0), rowX.at<double>(1), rowX.at<double>(2));
     const cv::Vec3d towardsY(rowY.at<double>(0), rowY.at<double>(1), rowY.at<double>(2));
+    double largest = 0;
     for (std::size_t k = 0; k < judged.size(); ++k) {
         const cv::Point2d straight(towardsX.dot(judged[k]), towardsY.dot(judged[k]));
         largest = std::max(largest, cv::norm(straight - (*judgedImages)[k]));
@@ -279,51 +269,33 @@ double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& are
     return largest;
 }
 
+/// The areas' boxes, each shrunk by `inset` on every side, or to its middle line where it is narrower than that.
+std::vector<cv::Rect2d> BoxesOf(const std::vector<ZR::ImageRect>& areas, double inset = 0)
+{
+    std::vector<cv::Rect2d> boxes;
+    for (const ZR::ImageRect& area : areas) {
+        const cv::Rect2d box = area.GetCvRect();
+        const double x = std::min(inset, box.width / 2);
+        const double y = std::min(inset, box.height / 2);
+        boxes.emplace_back(box.x + x, box.y + y, box.width - 2 * x, box.height - 2 * y);
+    }
+    return boxes;
+}
+
+} // namespace
+
+double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas, const cv::Rect2d& reached,
+                         double inset)
+{
+    if (reached.width < 1 || reached.height < 1 || areas.empty())
+        return 0;
+    return FarthestFromStraight(H, SamplesOf({reached}), SamplesOf(BoxesOf(areas, inset)));
+}
+
 double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas)
 {
-    constexpr int kParts = 10;
-    const cv::Matx33d map = H;
-    std::vector<cv::Vec3d> from;
-    std::vector<cv::Point2d> to;
-    double sign = 0;
-    for (const ZR::ImageRect& area : areas) {
-        const cv::Rect box = area.GetCvRect();
-        for (int i = 0; i <= kParts; ++i) {
-            for (int j = 0; j <= kParts; ++j) {
-                const cv::Vec3d point(box.x + box.width * i / double{kParts}, box.y + box.height * j / double{kParts},
-                                      1);
-                const cv::Vec3d image = map * point;
-                // Where the horizon crosses the areas, the map folds them over.
-                if (image[2] == 0 || (!from.empty() && (image[2] > 0) != (sign > 0)))
-                    return std::numeric_limits<double>::infinity();
-                sign = image[2];
-                from.push_back(point);
-                to.emplace_back(image[0] / image[2], image[1] / image[2]);
-            }
-        }
-    }
-    if (from.empty())
-        return 0;
-    // The nearest affine map by least squares, one row of it for each coordinate.
-    cv::Mat points(static_cast<int>(from.size()), 3, CV_64F);
-    cv::Mat xs(static_cast<int>(from.size()), 1, CV_64F);
-    cv::Mat ys(static_cast<int>(from.size()), 1, CV_64F);
-    for (int k = 0; k < points.rows; ++k) {
-        for (int c = 0; c < 3; ++c)
-            points.at<double>(k, c) = from[k][c];
-        xs.at<double>(k) = to[k].x;
-        ys.at<double>(k) = to[k].y;
-    }
-    cv::Mat rowX;
-    cv::Mat rowY;
-    cv::solve(points, xs, rowX, cv::DECOMP_SVD);
-    cv::solve(points, ys, rowY, cv::DECOMP_SVD);
-    const cv::Mat affineX = points * rowX;
-    const cv::Mat affineY = points * rowY;
-    double largest = 0;
-    for (int k = 0; k < points.rows; ++k)
-        largest = std::max(largest, std::hypot(affineX.at<double>(k) - to[k].x, affineY.at<double>(k) - to[k].y));
-    return largest;
+    const std::vector<cv::Vec3d> samples = SamplesOf(BoxesOf(areas));
+    return FarthestFromStraight(H, samples, samples);
 }
 
 void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,
