@@ -578,10 +578,11 @@ private:
     /// patch size's where their pitch strays from the aligned definition's, and the patch count's where a print of
     /// another size than defined runs on beyond the head's reach.
     void judgeAgainstPrint();
-    /// Where the grid read from the masked scan is refused only for lines that stray from the print's lattice, lays
-    /// each list on the lattice that its print shows, and keeps that where it is judged sound; else leaves all as it
-    /// was.
-    void layOnPrintedLattice(const tKQ5_ChartCoordinate& definition);
+    /// Where the grid is refused only for lines that stray from the print's lattice, lays each list on the lattice that
+    /// its print shows, and keeps that where it is judged sound (with the `definition`, on the scan as taken, as
+    /// read from the masked scan; without one, in the extractor's own scan); else leaves all as it was. True where the
+    /// lists were laid anew.
+    bool layOnPrintedLattice(const tKQ5_ChartCoordinate* definition);
     /// Judges a pre-measurement's charts as the automatic mode without a definition judges its own.
     void evaluatePreMeasurement();
     int trimAreas();

@@ -302,7 +302,9 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
         if (bMatched)
             judgeAgainstPrint();
         if (bMatched && bChartFound)
-            layOnPrintedLattice(definition);
+            layOnPrintedLattice(&definition);
+        else if (!bChartFound)
+            layOnPrintedLattice(nullptr);
         if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
             m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
         // A short line of separate patches is filled up and measured as a chart read whole fills its own: a paper-white
@@ -395,32 +397,39 @@ void CVelmarchCore::judgeAgainstPrint()
         m_confidence |= missed | m_warn_confidence;
 }
 
-void CVelmarchCore::layOnPrintedLattice(const tKQ5_ChartCoordinate& definition)
+bool CVelmarchCore::layOnPrintedLattice(const tKQ5_ChartCoordinate* definition)
 {
     // Over the narrow gaps of a whole page, each line found takes a gap's near side, far side or middle, and a leaning
-    // row that crosses a leaning column puts a patch off its print. The definition tells the rows and columns, which
-    // the grid has where nothing else is refused; the print tells one lattice for them, which the lines need not.
+    // row that crosses a leaning column puts a patch off its print. The grid's rows and columns, which a definition
+    // tells and which are the grid's own where nothing else is refused, are sound; the print tells one lattice for
+    // them, which the lines need not.
     constexpr ConfidenceFlags kStrayLines =
         ZR::ConfidenceFlag::kPatchWidthDeviationError | ZR::ConfidenceFlag::kPatchHeightDeviationError;
     if ((m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0 ||
         (m_confidence & ZR::ConfidenceFlag::kErrorMask & ~kStrayLines) != 0)
-        return;
-    const cv::Mat scan = m_pBuffer->GetCisImage();
+        return false;
+    // The lattice is the print's as scanned, and is judged on it: the masked scan's border, where the alignment laid
+    // the area a few pixels off, would stand for the outer patches' edges. Without a definition the grid was read,
+    // and is judged, on the extractor's own scan.
+    const cv::Mat scan = definition ? m_pBuffer->GetCisImage() : m_pPatchExtractor->WholeImage();
     PatchLists lists = m_pPatchExtractor->cisPatchLists_;
     if (!std::ranges::all_of(lists, [&](ZR::PatchList& list) { return ZR::LayOnPrintedLattice(scan, list); }))
-        return;
+        return false;
     PatchLists read = m_pPatchExtractor->cisPatchLists_;
     const ConfidenceFlags refused = m_confidence;
-    // The lattice is the print's as scanned, and is judged on it: the masked scan's border, where the alignment laid
-    // the area a few pixels off, would stand for the outer patches' edges.
     m_pPatchExtractor->ReplacePatchLists(std::move(lists));
-    evaluateConfidence(&definition, &scan);
-    judgeAgainstPrint();
+    if (definition) {
+        evaluateConfidence(definition, &scan);
+        judgeAgainstPrint();
+    } else {
+        evaluateConfidence(nullptr);
+    }
     SDKLOG_printf("%s: the lists laid on their print's lattice -> 0x%08X\n", __func__, m_confidence);
     if ((m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0)
-        return;
+        return true;
     m_pPatchExtractor->ReplacePatchLists(std::move(read));
     m_confidence = refused;
+    return false;
 }
 
 void CVelmarchCore::evaluatePreMeasurement()
@@ -428,16 +437,18 @@ void CVelmarchCore::evaluatePreMeasurement()
     // The same print must come to the same verdict by either road to status 7: a host that pre-measures has only this
     // word to tell it that the patches would be measured out of place.
     evaluateConfidence(nullptr);
+    const bool laid = layOnPrintedLattice(nullptr);
     if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
         m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
     // A short line of separate patches is filled up here too, or a paper-white patch at its end, which scans as the
     // bare paper there, would go unmeasured on a sheet measured straight from the pre-measurement. The charts and the
-    // measuring sequence are made again from the lists.
-    if ((m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0 &&
-        m_pPatchExtractor->FillShortLineOfSeparatePatches() > 0) {
-        const PatchLists filled = m_pPatchExtractor->cisPatchLists_;
-        const int taken = m_pPatchExtractor->SetWholePatchLists(filled, false, nullptr);
-        SDKLOG_printf("%s SetWholePatchLists(filled) -> %s\n", __func__, ZR::ResultName(taken));
+    // measuring sequence are made again from the lists, as they are from lists laid on their print's lattice.
+    const bool filled =
+        (m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0 && m_pPatchExtractor->FillShortLineOfSeparatePatches() > 0;
+    if (laid || filled) {
+        const PatchLists lists = m_pPatchExtractor->cisPatchLists_;
+        const int taken = m_pPatchExtractor->SetWholePatchLists(lists, false, nullptr);
+        SDKLOG_printf("%s SetWholePatchLists(lists) -> %s\n", __func__, ZR::ResultName(taken));
         // Without its sequence the record would measure nothing of the print, or not all of it.
         if (taken != SUCCESS)
             m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;

@@ -107,6 +107,9 @@ public:
     /// Rebuilds the whole image from the conditioned scan and turns it upright.
     void ResetWholeImage();
 
+    /// The conditioned scan in which the confidence without a definition judges the print under the lists.
+    const cv::Mat& WholeImage() const { return wholeImage_; }
+
     /// The paper record, whose rectangles pre-processing has turned upright about the scan's rotation centre.
     const ZR::tagChartPaper& GetChartPaper() const;
 

@@ -398,12 +398,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      bare cells, held by dark bars between the rows, kept the slope of its few patches' edges),
 ///                      or when, with or without one, a column, or row, of three or more
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
-///                      column of few rows that took such a line for one side); with a definition in RECOG_AUTO, a
-///                      grid of at least five rows and five columns that these two bits alone refuse is first laid on
-///                      the one lattice of parallel rows and columns, each of one pitch, that the printed edges of its
-///                      patches show in the scan as taken, and judged again there: it is refused only where a printed
-///                      middle lies more than 2 px off that lattice, or the grid laid on it is refused too (the lines
-///                      of a whole page of narrow gaps, each of which took a gap's near side, far side or middle);
+///                      column of few rows that took such a line for one side); in RECOG_AUTO (and the automatic
+///                      pre-measurement), with a definition or without, a grid of at least five rows and five columns
+///                      that these two bits alone refuse is first laid on the one lattice of parallel rows and columns,
+///                      each of one pitch, that the printed edges of its patches show in the scan, and judged again
+///                      there: it is refused only where a printed middle lies more than 2 px off that lattice, or the
+///                      grid laid on it is refused too (the lines of a whole page of narrow gaps, each of which took a
+///                      gap's near side, far side or middle);
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
 ///                      captions beside the chart, gaps as wide as patches; outer rows, or columns, of bare paper that
 ///                      lie beyond a spacer bar printed across the gap before them, with no print across them or the

@@ -295,6 +295,9 @@ std::vector<SweepCase> LargeGrids()
              }});
         ++index;
     }
+    // Whole pages with gaps of 0.5 mm are laid on the lattice of their print; so they are in the pre-measurement,
+    // whose measuring sequence is then made again from the lists so laid.
+    cases.push_back({cases.front().name + "_premeasured", cases.front().kind, PreMeasured(cases.front().make)});
     // A Letter page of large patches with gaps of 0.25 mm, part full: under some patches a gap shows its far side in
     // pieces that step from patch to patch beside the near one, on one side of it only. Taken at their peak, as an
     // edge that captions touch is, those lines measured patches 2.5 px off.
@@ -3063,7 +3066,8 @@ std::vector<SweepCase> OtherPrints()
         // Two rows left, with a gap of half a patch: they were numbered 0 and 2.
         {"Framed_frame0p77at7_patch6_gap3_2x6_tilt1p2_bright", "grid, frame or lines over it",
          lined(Lines::Frame, 2, 6, 6, 3, 0.77, 7, 1.2, kBright, 2050)},
-        // Lines at the outlines' outer edges and at the patches' own moved the grid both ways at once.
+        // Lines at the outlines' outer edges and at the patches' own moved the grid both ways at once; laid on the
+        // lattice of its print, it is read right.
         {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", "grid, frame or lines over it",
          lined(Lines::Outlines, 5, 7, 9, 1, 0.69, 0, 0.4, kBright, 2111), Expect::RightOrRefused},
         // A separate patch with a 1 mm outline round it, print all round that must not pass for a block beside a chart.
@@ -3330,6 +3334,7 @@ std::vector<SweepCase> OtherPrints()
          Expect::RightOrRefused},
         // A short last row of one patch below a 0.5 mm gap that only that patch bounds: the grid took the row above's
         // lower edge for the gap, and laid the short row 2.8 px above its patch, its bare cells 0.3 mm off the lattice.
+        // Laid on the lattice of its print, it is read right.
         {"ShortRow_last1_patch7_gap0p5_6x9_tilt0p8_askewm0p2_shadow", "grid, short last row",
          [=] {
              const Chart chart = Chart(6, 9).At(kLeft, kTop).Patches(Mm(7)).Gaps(Mm(0.5)).Coloured(Palette::Target, 11);
@@ -5587,7 +5592,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The alignment found its paper's right side across the strip.
     {"DefinedAuto_uneven13pc_weakColumn_strip1x8_patch12p55_gap3p5_7mmFromTheLeft_tilt0p44_bright", Verdict::Refused},
     {"ShortRow_last2_patch10_gap2_4x6_tiltm0p6_askew0p4_bright", Verdict::Refused},
-    {"ShortRow_last1_patch7_gap0p5_6x9_tilt0p8_askewm0p2_shadow", Verdict::Refused},
     {"Marks_barInRow_patch6p5x9_gaps0x2", Verdict::Refused},
     {"Marks_rowsAsBars_patch15x8_gaps1x4", Verdict::Refused},
     {"Marks_bar_patch5p5x8_gaps2x0", Verdict::Refused},
@@ -5607,7 +5611,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_hookBeyondTheMargins_patch11x7p5_gaps2x0", Verdict::Refused},
     // The inside of a logo beside the chart, print all round it, was taken for a separate patch.
     {"Marks_logoBeside_patch6_gap1p5_tilt0p4", Verdict::Refused},
-    {"Framed_outlines0p69_patch9_gap1_5x7_tilt0p4_bright", Verdict::Refused},
     {"Framed_bandBelow5at0p5_patch7p55_gap1p15_10x4_tilt0p6_bright", Verdict::Refused},
     {"DefinedAuto_51_TwoStrips", Verdict::Refused},
     {"DefinedAuto_CM_Scaled0p7", Verdict::Refused},
@@ -5674,10 +5677,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Grid_gap4p5_patch5_tilt0p5_shadow", Verdict::Refused},
     {"Grid_gap5p5_patch5_tiltm0p5_bright", Verdict::Refused},
     {"Grid_gap5p75_patch6_tilt0p5_shadow", Verdict::Refused},
-    // The single lines of a page's gaps of 0.5 mm lie at a gap's near side, far side or middle from gap to gap, and
-    // scatter by about a pixel in place and by up to 0.08 degree in angle: where a row and a column are both off, a
-    // patch is over 2 px off, and an inner patch lies over 2 px off the lattice of the whole grid.
-    {"Page_gap0p5_patch6_tilt0p5_bright", Verdict::Refused},
     // Rows of paper-white patches between spacer bars at a strip's end, the bars standing apart from the print: the
     // chart is cut out without them.
     {"Target_41_TwoStrips", Verdict::Refused},
