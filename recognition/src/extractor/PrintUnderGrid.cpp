@@ -5984,20 +5984,31 @@ std::vector<std::size_t> ByRowsAndColumns(const std::vector<PatchList>& lists)
     return order;
 }
 
+/// The lists paired with the aligned ones by rows and columns, as the definition's sizes are compared: the index of
+/// each list and of its aligned one, for the pairs that agree in both.
+std::vector<std::pair<std::size_t, std::size_t>> PairedWithAligned(const std::vector<PatchList>& lists,
+                                                                   const std::vector<PatchList>& aligned)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    if (lists.size() != aligned.size())
+        return pairs;
+    const auto read = ByRowsAndColumns(lists);
+    const auto laid = ByRowsAndColumns(aligned);
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        if (lists[read[k]].rows_ == aligned[laid[k]].rows_ && lists[read[k]].cols_ == aligned[laid[k]].cols_)
+            pairs.emplace_back(read[k], laid[k]);
+    }
+    return pairs;
+}
+
 } // namespace
 
 ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const std::vector<PatchList>& aligned)
 {
-    if (lists.size() != aligned.size())
-        return 0;
-    const auto read = ByRowsAndColumns(lists);
-    const auto laid = ByRowsAndColumns(aligned);
     ConfidenceFlags flags = 0;
-    for (std::size_t k = 0; k < read.size(); ++k) {
-        const PatchList& list = lists[read[k]];
-        const PatchList& defined = aligned[laid[k]];
-        if (list.rows_ != defined.rows_ || list.cols_ != defined.cols_)
-            continue;
+    for (const auto& [index, laid] : PairedWithAligned(lists, aligned)) {
+        const PatchList& list = lists[index];
+        const PatchList& defined = aligned[laid];
         for (const Axis axis : kAxes) {
             const double pitch = Coord(list.meanInterval_, axis);
             const double alignedPitch = Coord(defined.meanInterval_, axis);
@@ -6006,12 +6017,12 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
                 continue;
             const double share = pitch / alignedPitch - 1;
             ZR_LOG("%s(axis:%d): list %zu's pitch %.2f px, the aligned definition's %.2f px (%+.2f %%)\n", __func__,
-                   static_cast<int>(axis), read[k], pitch, alignedPitch, share * 100);
+                   static_cast<int>(axis), index, pitch, alignedPitch, share * 100);
             if (std::abs(share) > kAlignedPitchShare)
                 flags |= axis == Axis::X ? kPatchWidthMismatchError : kPatchHeightMismatchError;
             if (const auto stray = LargestIntervalStray(list, defined, axis)) {
                 ZR_LOG("%s(axis:%d): an interval of list %zu strays by %.2f px from the aligned definition's\n",
-                       __func__, static_cast<int>(axis), read[k], *stray);
+                       __func__, static_cast<int>(axis), index, *stray);
                 // Its lines lie beside their print, as a grid's over narrow gaps may before it is laid on its
                 // print's lattice.
                 if (*stray > kLargestPitchStray)
@@ -6095,17 +6106,14 @@ std::optional<double> WhiteLineOffset(const cv::Mat& scan, const PatchList& list
 ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                             const std::vector<PatchList>& aligned)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || lists.size() != aligned.size())
+    if (scan.empty() || scan.type() != CV_8UC1)
         return 0;
-    const auto read = ByRowsAndColumns(lists);
-    const auto laid = ByRowsAndColumns(aligned);
     ConfidenceFlags flags = 0;
-    for (std::size_t k = 0; k < read.size(); ++k) {
-        const PatchList& list = lists[read[k]];
-        const PatchList& defined = aligned[laid[k]];
+    for (const auto& [index, laid] : PairedWithAligned(lists, aligned)) {
+        const PatchList& list = lists[index];
+        const PatchList& defined = aligned[laid];
         // The edges are looked for along the scan's axes, which the lines follow unless the chart is turned a quarter.
-        if (list.rows_ != defined.rows_ || list.cols_ != defined.cols_ ||
-            std::abs(list.direction_.x) < std::abs(list.direction_.y))
+        if (std::abs(list.direction_.x) < std::abs(list.direction_.y))
             continue;
         const auto paper = PaperGrey(scan, list);
         if (!paper)
@@ -6122,7 +6130,7 @@ ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vect
                     continue;
                 ZR_LOG("%s(axis:%d): list %zu's paper-white line %u lies %.2f px off where its printed neighbours "
                        "put it\n",
-                       __func__, static_cast<int>(axis), read[k], white, *off);
+                       __func__, static_cast<int>(axis), index, white, *off);
                 if (std::abs(*off) > kOffCentre)
                     flags |= axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
             }
@@ -6154,14 +6162,9 @@ ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<P
         return 0;
     // Which lists the definition lays edge to edge, paired with the aligned ones as their pitches are.
     std::vector<bool> definedEdgeToEdge(lists.size(), false);
-    if (aligned && aligned->size() == lists.size()) {
-        const auto read = ByRowsAndColumns(lists);
-        const auto laid = ByRowsAndColumns(*aligned);
-        for (std::size_t k = 0; k < read.size(); ++k) {
-            const PatchList& defined = (*aligned)[laid[k]];
-            if (lists[read[k]].rows_ == defined.rows_ && lists[read[k]].cols_ == defined.cols_)
-                definedEdgeToEdge[read[k]] = IsDefinedEdgeToEdge(defined);
-        }
+    if (aligned) {
+        for (const auto& [index, laid] : PairedWithAligned(lists, *aligned))
+            definedEdgeToEdge[index] = IsDefinedEdgeToEdge((*aligned)[laid]);
     }
     ConfidenceFlags flags = 0;
     for (std::size_t k = 0; k < lists.size(); ++k) {
