@@ -593,8 +593,9 @@ void PatchLineFitter::ChooseGroupSides()
 }
 
 /// A gap wide enough to show both its sides, of which one line was found, lies on the side of it where the other
-/// gaps put it: the line ends the patch before the gap, or starts the one after it. The chart's outer edges are each
-/// a patch's side, half a gap inside the lattice of the gaps.
+/// gaps put it: the line ends the patch before the gap, or starts the one after it. A lone line in the gap's middle
+/// that shows paper is the whole gap, blurred into one line. The chart's outer edges are each a patch's side, half a
+/// gap inside the lattice of the gaps.
 void PatchLineFitter::ChooseSidesOfWideGaps(std::span<const std::pair<const LineGroup*, double>> chain)
 {
     if (chain.size() < 3)
@@ -615,11 +616,18 @@ void PatchLineFitter::ChooseSidesOfWideGaps(std::span<const std::pair<const Line
             continue;
         const LineEquation& line = *group->first;
         const double off = lattice->At(before) - line.intercept;
-        // A line where the gap's middle should be is an edge that the patches on either side share.
-        if (std::abs(off) <= std::abs(std::abs(off) - 0.5 * gap))
-            continue;
-        const bool endsPatch = off > 0;
         GroupSides& sides = groupSides_.at(group->id);
+        // A line where the gap's middle should be is an edge that the patches on either side share, unless it shows
+        // the gap's paper: a blurred gap then came as one line along its middle, and its sides lie half a gap off it.
+        if (std::abs(off) <= std::abs(std::abs(off) - 0.5 * gap)) {
+            if (ShowsPaper(chart_->image_, line, vertical_)) {
+                sides.below.intercept -= 0.5 * gap;
+                sides.above.intercept += 0.5 * gap;
+                ZR_LOG("Wide gap at group %u: line %G shows paper, the gap's middle\n", group->id, line.intercept);
+            }
+            continue;
+        }
+        const bool endsPatch = off > 0;
         (endsPatch ? sides.above : sides.below).intercept += endsPatch ? gap : -gap;
         ZR_LOG("Wide gap at group %u: line %G %s\n", group->id, line.intercept,
                endsPatch ? "ends the patch before" : "starts the patch after");

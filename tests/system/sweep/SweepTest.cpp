@@ -2946,6 +2946,16 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(grid(rows, columns, patchMm, gapMm, palette, seed).Tilted(tilt).On(scanning).Seeded(seed));
         };
     };
+    // A grid whose ink spread, blurred by 2.2 px as printed, read by a dim scanner on the bright backing.
+    const auto inkSpread = [=](int rows, int columns, double patchMm, double gapMm, double tilt, unsigned seed) {
+        return [=] {
+            const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.03);
+            return Repainted(
+                grid(rows, columns, patchMm, gapMm, Palette::Target, seed),
+                [](cv::Mat3b& picture) { cv::GaussianBlur(picture, picture, {}, 2.2); },
+                [=](const Sheet& sheet) { return sheet.Tilted(tilt).On(scanning).Seeded(seed); });
+        };
+    };
     // A grid whose first or last column is printed `share` times as wide as the others, outwards from its inner edge.
     // `paint` may give patches of the outer column, or of the next one in, greys of their own.
     const auto widerOuter = [](bool first, double share, int rows, int columns, double patchMm, double gapMm,
@@ -3184,16 +3194,19 @@ std::vector<SweepCase> OtherPrints()
         {"Paper_noisy3p5_patch15_gap5p5_2x2_tilt1_shadow", "grid, tinted paper or soft scan",
          noisy(2, 2, 15, 5.5, Palette::Target, 1, kShadow, 77588), Expect::RightOrRefused},
         // Three patches whose ink spread, on a dim scanner: the light one shows no edge, which left two patches to tell
-        // the printed width, and the grid's pitch, 3.5 px too wide, put the last patch 6.5 px off as success.
+        // the printed width, and the grid's pitch, 3.5 px too wide, put the last patch 6.5 px off as success. Once the
+        // outer edges were found where the paper shows them, one gap came as a single line along its middle, which was
+        // taken for an edge that the patches beside it share: they reached into the gap, 2.7 px off (2.8 px on the same
+        // chart in other tones). The line shows the gap's paper, and its sides lie half a gap off it; the twins show
+        // both sides of their gaps.
         {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", "grid, tinted paper or soft scan",
-         [=] {
-             const Scanner scanning = NoisyAndUneven(Scanner::BrightBacking(), 3.5, 0.03);
-             return Repainted(
-                 grid(1, 3, 10, 0.75, Palette::Target, 14309),
-                 [](cv::Mat3b& picture) { cv::GaussianBlur(picture, picture, {}, 2.2); },
-                 [=](const Sheet& sheet) { return sheet.Tilted(-0.1).On(scanning).Seeded(14309); });
-         },
-         Expect::RightOrRefused},
+         inkSpread(1, 3, 10, 0.75, -0.1, 14309), Expect::RightOrRefused},
+        {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright_otherTones", "grid, tinted paper or soft scan",
+         inkSpread(1, 3, 10, 0.75, -0.1, 14310), Expect::RightOrRefused},
+        {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tilt0p6_bright", "grid, tinted paper or soft scan",
+         inkSpread(1, 3, 10, 0.75, 0.6, 14311)},
+        {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tilt0p4_bright", "grid, tinted paper or soft scan",
+         inkSpread(1, 3, 10, 0.75, 0.4, 14318)},
         // A light patch, 13 levels darker than the paper, beside a dark one, or beside the only one of a 2 x 2 grid
         // read,
         // lay above the paper's threshold of the noisy scan and was not cut out with the chart: the dark patch was
@@ -5941,10 +5954,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Marks_barBeforeAStrip_1x8_patch8p5_gap1p5_bar3p25at4p5_tilt1p1_bright", Verdict::Refused},
     {"Marks_barAfterAStrip_6x1_patch12p5_gap0_bar2p25at10_tilt0p5_shadow", Verdict::Refused},
     {"Marks_barBesideAGrid_3x6_patch9p5_gap1_bar3p75at3p5_tilt1p5_shadow", Verdict::Refused},
-    // The light patch shows no edge, and the grid's pitch, taken from the two patches that do, puts the third patch
-    // 2.7 px off its middle, within 0.3 mm: its outer edge, cut by the border of the chart's image, was found at the
-    // border, 6.5 px off, and refused.
-    {"Paper_noisy3p5_inkSpread_patch10_gap0p75_1x3_tiltm0p1_bright", Verdict::Imprecise},
     // A gapless chart gathered with separate patches on their pitch, its patches ever farther off the cells.
     {"TwoCharts_3x4_patch6p5x7p2_gap3p5_whiteCorners_5mm_beside_3x4_patch9p5_gap0_tilt0p9_bright", Verdict::Refused},
     // Columns found one by one, 2.1 times as far apart as their patches' pitch along them, one ending early.
