@@ -93,6 +93,9 @@ private:
     bool SetPatchMetrics(const PatchMetrics& metrics);
     bool FitForPatchSize();
     void CreateLineGroups();
+    /// Makes the one pair of lines of a chart whose other edges between patches show as single lines its edge alone,
+    /// where the other line of the pair lies askew to it and to the print.
+    void LeaveOutLinesAskewBesideEdges();
 
     /// A run of groups one patch apart: how many patches it holds, and of them how many span more than a patch (a
     /// patch taken with a gap or a spacer beside it).

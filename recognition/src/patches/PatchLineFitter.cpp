@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,39 @@ std::vector<bool> JoinCloseLines(std::span<const LineEquation> lines, double max
         joined[interval.low] = CalcDistance(&lines[first], &lines[last]) <= maxGapSize;
     }
     return joined;
+}
+
+/// Two lines that one group joins turn from one another by this many degrees or more: the two sides of a printed gap
+/// are parallel, and the lines of one print turn from one another by a few hundredths of a degree.
+constexpr double kAskewBesideAnEdgeDegrees = 0.3;
+/// A line of such a pair is the print's edge where it turns from the other lines by no more than this.
+constexpr double kAlongThePrintDegrees = 0.15;
+
+double DegreesOf(const LineEquation& line)
+{
+    return std::atan(line.slope) * 180 / std::numbers::pi;
+}
+
+/// Of the two lines of a group, the one that lies along the print where the other turns from it and from the print's
+/// other lines: a faint edge, as between two steps of a ramp, can show beside its own line a second one, a few tenths
+/// of a degree askew, and the pair would be taken for the two sides of a narrow gap, which lays the patch on that side
+/// askew to its print. Null where the pair may be a gap's sides.
+LineEquation* EdgeBesideALineAskew(std::span<const LineEquation> lines, LineEquation& low, LineEquation& high)
+{
+    if (lines.size() < 3)
+        return nullptr;
+    std::vector<double> degrees;
+    for (const LineEquation& line : lines)
+        degrees.push_back(DegreesOf(line));
+    std::ranges::nth_element(degrees, degrees.begin() + static_cast<std::ptrdiff_t>(degrees.size() / 2));
+    const double typical = degrees[degrees.size() / 2];
+    if (std::abs(DegreesOf(low) - DegreesOf(high)) < kAskewBesideAnEdgeDegrees)
+        return nullptr;
+    const bool lowAlong = std::abs(DegreesOf(low) - typical) <= kAlongThePrintDegrees;
+    const bool highAlong = std::abs(DegreesOf(high) - typical) <= kAlongThePrintDegrees;
+    if (lowAlong == highAlong)
+        return nullptr;
+    return lowAlong ? &low : &high;
 }
 
 } // namespace
@@ -182,9 +218,31 @@ void PatchLineFitter::CreateLineGroups()
             ++group.nLines;
             lines_[k].groupId_ = group.id;
         }
+        LeaveOutLinesAskewBesideEdges();
         DumpGroups("after CreateLineGroups");
     }
     pGroupEnd_ = lineGroups_.data() + lineGroups_.size();
+}
+
+void PatchLineFitter::LeaveOutLinesAskewBesideEdges()
+{
+    // Only where every other edge between the patches shows as one line: the print then shows no gaps, and the one pair
+    // is an edge and a line askew beside it. Where the others show pairs too, the print has gaps whose sides can be
+    // found a few tenths of a degree apart, as along short strips.
+    const auto inner = std::span(lineGroups_).subspan(1, lineGroups_.size() > 2 ? lineGroups_.size() - 2 : 0);
+    const auto pairs = std::ranges::count_if(inner, [](const LineGroup& group) { return group.nLines == 2; });
+    const auto singles = std::ranges::count_if(inner, [](const LineGroup& group) { return group.nLines == 1; });
+    if (pairs != 1 || singles == 0 || static_cast<std::size_t>(singles) + 1 != inner.size())
+        return;
+    for (LineGroup& group : inner) {
+        if (group.nLines != 2)
+            continue;
+        if (LineEquation* edge = EdgeBesideALineAskew(lines_, *group.first, *group.last)) {
+            ZR_LOG("Group %u: the edge at %G kept, the line askew beside it left out\n", group.id, edge->intercept);
+            group.first = group.last = edge;
+            group.nLines = 1;
+        }
+    }
 }
 
 /// Finds and flags the longest run of groups one patch apart; of equally long ones, the earliest of those with the

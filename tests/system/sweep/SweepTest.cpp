@@ -5191,6 +5191,12 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
         // check allows, and the columns beside it were measured 3.6 px off, as success.
         {"EdgeToEdge_ramps_7x5_patch6p47_overlap0_blur1p74_tiltm1p24_bright_paper224_defined", 7, 5, 6.4673136318154993,
          0, 0.5, 1.7431830362718812, -1.2409299477903626, kBright, 223.78198784500313, 1013, true},
+        // One seam between columns shows beside its own line a second, 0.4 degree askew and 5 px from it at the
+        // middle: taken for the two sides of a narrow gap, the pair laid the first column askew, 4.6 px off its print
+        // at one end, as success.
+        {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", 7, 3, 8.178588011976446,
+         1.1055000748269865, 0.4245901003543871, 1.3721992196660995, 0.21589148204095121, kShadow, 212.29145906645422,
+         163214},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, tilt, scanner, paper, seed, defined] :
@@ -5779,7 +5785,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // its print, though no one patch's edges show 3.5 px: in turn, column 1 askew, 2.1 to 3.2 px off (a patch 3.8 px
     // off with its row's error); the last row askew, 1.6 to 3.5 px off; the middle row 2.1 to 2.8 px off.
     {"FewRows_gap0p75_patch6p1_tiltm1p4_3x4_bright_lightEnds", Verdict::Refused},
-    {"FewRows_gap0p5_patch7p4_tiltm1p5_3x9_bright_darkEnds", Verdict::Refused},
     {"FewRows_gap0p5_patch8p7_tiltm0p3_3x16_shadow_lightEnds", Verdict::Refused},
     // A patch of the paper's white, in a column (row) found as a chart of its own, cannot be told from bare paper.
     {"Captions_patch10x6_gaps4x1_tilt0p5_shadow", Verdict::Refused},
@@ -6017,6 +6022,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", Verdict::Refused},
     // The rows' one seam that shows its flanks still sets the rows' gap: within 0.3 mm, but over 2 px off.
     {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", Verdict::Imprecise},
+    // One seam between columns shows a second line askew beside its own, left out: the columns lie on their seams, the
+    // grid as a whole 2.8 px off at its far column's end. A grid of three rows whose one gap between rows showed such a
+    // pair, refused before, lies 2.5 px off its print.
+    {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", Verdict::Imprecise},
+    {"FewRows_gap0p5_patch7p4_tiltm1p5_3x9_bright_darkEnds", Verdict::Imprecise},
     // Seams too narrow to show, on soft scans: the print's ends beside its light rows, found by fainter steps, lay
     // the columns evenly between them, and one of them lies 3.1 px off in the median over the rows (0x00010000).
     {"EdgeToEdge_ramps_8x10_patch10p9_overlap0p45_blur2p14_tilt0p11_shadow_paper217", Verdict::Refused},
