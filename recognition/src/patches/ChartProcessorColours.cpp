@@ -456,6 +456,22 @@ std::vector<ZR::Patch*> PatchesOf(ZR::PatchList& list, Axis axis, int line)
     return patches;
 }
 
+/// The share of a patch's breadth over which print beyond a grid's outer line is read, clear of the blur at the sides
+/// of its patches and of the bars beside them.
+constexpr double kBandShareAcross = 0.75;
+
+/// The breadth, across the axis, of the band in which print beyond a grid's outer line is read.
+double BandAcross(const ZR::PatchList& list, Axis axis)
+{
+    return kBandShareAcross * Select(axis, list.patchSize_.height, list.patchSize_.width);
+}
+
+/// The sign of the way out of the grid past its first (`fromStart`) or its last line, along the axis.
+double Outwards(bool fromStart)
+{
+    return fromStart ? -1.0 : 1.0;
+}
+
 /// Whether the line of pixels `offset` from each patch's centre along the axis is print across the middle of every
 /// patch's cell; off the image there is none.
 bool PrintAcross(const cv::Mat& image, const std::vector<ZR::Patch*>& patches, Axis axis, double offset, double across,
@@ -509,10 +525,10 @@ bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart
     const std::vector<int> lines = KeptLines(list, axis, fromStart);
     const double pitch = ZR::Coord(list.meanInterval_, axis);
     const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
-    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
+    const double across = BandAcross(list, axis);
     if (lines.size() < 3 || pitch - size < kLeastBarGap)
         return false;
-    const double outwards = fromStart ? -1.0 : 1.0;
+    const double outwards = Outwards(fromStart);
 
     const auto paperBeyond =
         OneGreyBeyond(image, PatchesOf(list, axis, lines.front()), axis, ZR::RoundToInt(outwards * pitch));
@@ -674,7 +690,7 @@ bool LeavesOutOuterLineOfText(ZR::PatchList& list, Axis axis, bool fromStart, do
     const std::vector<ZR::Patch*> outer = PatchesOf(list, axis, lines.front());
     if (outer.size() < kFewestTextCells)
         return false;
-    const auto paper = OneGreyBeyond(image, outer, axis, ZR::RoundToInt((fromStart ? -1.0 : 1.0) * pitch));
+    const auto paper = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(Outwards(fromStart) * pitch));
     if (!paper)
         return false;
     std::vector<bool> printed;
@@ -727,8 +743,8 @@ std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std
 {
     const double pitch = spacing.pitch;
     const double size = spacing.size;
-    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
-    const double outwards = fromStart ? -1.0 : 1.0;
+    const double across = BandAcross(list, axis);
+    const double outwards = Outwards(fromStart);
     const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch * cell));
     if (!cellGrey)
         return std::nullopt;
@@ -769,7 +785,7 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
     const double pitch = spacing.pitch;
     const double gap = pitch - spacing.size;
     const double sizeAcross = Select(axis, list.patchSize_.height, list.patchSize_.width);
-    const double outwards = fromStart ? -1.0 : 1.0;
+    const double outwards = Outwards(fromStart);
     std::ranges::sort(outer, {},
                       [axis](const ZR::Patch* patch) { return Select(axis, patch->center.y, patch->center.x); });
     const cv::Point2d first(outer.front()->center.x, outer.front()->center.y);
@@ -787,7 +803,8 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
 
     // From the far side of the bar that ends the grid.
     double from = pitch / 2;
-    while (from < bar.nearSide && PrintAcross(image, outer, axis, outwards * (from + 1), 0.75 * sizeAcross, bar.paper))
+    while (from < bar.nearSide &&
+           PrintAcross(image, outer, axis, outwards * (from + 1), BandAcross(list, axis), bar.paper))
         from += 1;
     // A pixel is print where it and its eight neighbours are dark on the whole: a mark's stroke, however thin, darkens
     // its neighbours too, while the scanner's noise darkens single pixels, which on a noisy scan add up over the band
@@ -842,8 +859,8 @@ std::optional<LineSpacing> SpacingOfBarsBeyondLoneLine(const cv::Mat& image, con
                                                        Axis axis, bool fromStart, const ZR::PatchList& list)
 {
     const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
-    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
-    const double outwards = fromStart ? -1.0 : 1.0;
+    const double across = BandAcross(list, axis);
+    const double outwards = Outwards(fromStart);
     // A patch's breadth beyond the line holds the bar and mostly paper.
     const auto paper = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * size));
     if (!paper)
@@ -884,8 +901,8 @@ bool BroadBarBeyondTouchingPaperCell(const cv::Mat& image, const std::vector<ZR:
     constexpr double kEdgeBlur = 4;
     const double pitch = ZR::Coord(list.meanInterval_, axis);
     const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
-    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
-    const double outwards = fromStart ? -1.0 : 1.0;
+    const double across = BandAcross(list, axis);
+    const double outwards = Outwards(fromStart);
     const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch));
     if (!cellGrey)
         return false;
@@ -913,8 +930,8 @@ std::vector<ZR::Patch*> PatchesBesidePrintedSpacers(const cv::Mat& image, const 
     // The blur of the patch's own edge, and of the bar's far side.
     constexpr double kEdgeBlur = 2;
     const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
-    const double across = 0.75 * Select(axis, list.patchSize_.height, list.patchSize_.width);
-    const double outwards = fromStart ? -1.0 : 1.0;
+    const double across = BandAcross(list, axis);
+    const double outwards = Outwards(fromStart);
     const auto paper = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * size));
     if (!paper)
         return outer;
