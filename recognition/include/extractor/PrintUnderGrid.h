@@ -35,13 +35,16 @@ namespace ZR {
 ///   without a definition, also when the seams either side of the patches of an inner column, or row, of such a chart
 ///   put the straight line through their middles more than 2.4 px off the grid's (SeamsPutLinesOffTheirPrint); and
 ///   without a definition, in a chart of three or more columns, or rows, whose neighbours step faintly as a tone ramp's
-///   do, also when a column leans from the print's straight outer ends so far that at its first or last patch it
-///   lies 3 px or more off the lattice laid evenly between them (a faint edge seen askew), or when the grid lays a gap
-///   of under 16 px that fewer than half of the neighbours show, and its outer columns stand so far apart, or so close
-///   together, that each lies 2.5 px or more from where the print's ends put them without gaps (a faint edge seen as
-///   two lines, taken for a gap's sides), unless two or more patches of each outer column show the print's end and a
-///   printed edge towards their neighbour that put their middles within 1.5 px of the grid's line (an inner column
-///   printed wider); without a definition, also when a column leans from the others by more than 3 px over its length,
+///   do, also when a column leans from the print's straight outer ends so far that at its first or last patch it lies 3
+///   px or more off the lattice laid evenly between them (a faint edge seen askew; where the grid lays no gap and lays
+///   an outer patch of a row farther from its neighbour than the row's inner pitch, by more than 1.5 px, that row's
+///   cells share the print's length evenly, so that an outer column laid outward, as on an outer edge found at the
+///   cut-out's border along part of its length, is judged by all of its offset), or when the grid lays a gap of under
+///   16 px that fewer than half of the neighbours show, and its outer columns stand so far apart, or so close together,
+///   that each lies 2.5 px or more from where the print's ends put them without gaps (a faint edge seen as two lines,
+///   taken for a gap's sides), unless two or more patches of each outer column show the print's end and a printed edge
+///   towards their neighbour that put their middles within 1.5 px of the grid's line (an inner column printed wider);
+///   without a definition, also when a column leans from the others by more than 3 px over its length,
 ///   its bare cells judged by the slope of the columns printed all along, in a chart of two columns too;
 /// - kPatchWidthMismatchError or kPatchHeightMismatchError when most patches change in tone from one side to the
 ///   other across the axis: each holds two or more steps of a ramp too faint for their edges to be seen;
@@ -246,9 +249,10 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 /// neighbours step faintly is judged by its outline too, as the masked scan's is, which a border of the masked scan
 /// inside the print's end can hide: the error where a column lies 2.8 px or more off the lattice laid evenly between
 /// the print's outer ends, in the median over the rows, or leans from it so that at its first or last row it lies 3 px
-/// or more off, or where the grid lays a gap of under 16 px that fewer than half of the neighbours show and its outer
-/// columns lie 2.5 px or more each from where the print's ends put them without gaps, unless their patches' own
-/// printed sides put them on their print.
+/// or more off (without gaps, where an outer patch lies outward of its row's pitch, off the row's cells sharing the
+/// print's length evenly), or where the grid lays a gap of under 16 px that fewer than half of the neighbours show and
+/// its outer columns lie 2.5 px or more each from where the print's ends put them without gaps, unless their patches'
+/// own printed sides put them on their print.
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// On a chart printed edge to edge, whose neighbours are parted by seams darker than both, as where their inks overlap,
 /// and nowhere by a gap: kPatchWidthDeviationError where, for an inner column, a straight line through the middles

@@ -1363,7 +1363,7 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
 }
 
 /// Neighbours along a line whose greys differ by this many levels or less, as the steps of a tone ramp, show an edge so
-/// faint that the scanner's uneven column gains, a percent or two, can move it by a few pixels or hide it.
+/// faint that a light hairline of paper where they meet inside a pixel can move it by about 2 px or hide it.
 constexpr int kFaintStep = 10;
 /// Where the grid's lines lie this many pixels or more, at a patch, from those laid evenly between the print's outer
 /// ends, faint edges laid them askew or on another pitch than the print's (0.2 mm; grids read right lie within 2 px).
@@ -1871,6 +1871,26 @@ FittedLine FitLine(const std::vector<cv::Point2d>& points)
 /// Where the grid's lines of a faintly stepping chart lean from its outline, at an end of the line, by this many pixels
 /// or more, they lie off the print there (0.25 mm; grids read right lean so by 2.3 px at most).
 constexpr double kLeanOffOutline = 3;
+/// A grid whose pitch exceeds its patches' size by less than this, in pixels, lays no gap: sizes taken from the edges
+/// scatter by a pixel or so (0.9 px on a gapless 7 x 8 ramp).
+constexpr double kNoGap = kEdgeAgreement;
+
+/// True when a line of patches lays an outer patch farther from its neighbour than the pitch that its inner patches
+/// keep, by more than the agreement of one print's edges: as where the outer edge was found beyond the print's end, at
+/// the cut-out's border. Lines of fewer than four patches keep no inner pitch.
+bool LaysAnOuterPatchOutward(const std::map<int, const Patch*>& line, int count, Axis along)
+{
+    constexpr int kFewestWithInnerPitch = 4;
+    if (count < kFewestWithInnerPitch)
+        return false;
+    for (const int place : {0, 1, count - 2, count - 1}) {
+        if (!line.contains(place))
+            return false;
+    }
+    const auto at = [&](int place) { return AlongOf(*line.at(place), along); };
+    const double inner = (at(count - 2) - at(1)) / (count - 3);
+    return at(1) - at(0) - inner > kEdgeAgreement || at(count - 1) - at(count - 2) - inner > kEdgeAgreement;
+}
 
 /// True when, in a chart of three or more lines along the axis whose neighbours step faintly, a line of the grid leans
 /// from the one laid evenly between the print's outer ends (as the outline check lays it, the outer patches as far
@@ -1878,6 +1898,11 @@ constexpr double kLeanOffOutline = 3;
 /// more off: the fit of its offsets over the lines across, taken at their ends. The print's ends are straight and
 /// square to the lines across; a faint edge that the scan shows a few tenths of a degree askew turns the grid's line
 /// with it, and the median over the lines across, which the outline check judges, lies near the middle of the turn.
+/// Where the grid lays no gap along the axis and lays an outer patch of a line across farther from its neighbour than
+/// the inner pitch (LaysAnOuterPatchOutward), that line's cells share the print's length evenly, each outer middle half
+/// a cell inside its end: margins taken from the grid's own outer patches would take up half of that outer patch's
+/// offset, as where its outer edge was found at the cut-out's border along part of its length. An outer line printed
+/// narrower, on the grid's pitch, keeps the margins.
 bool LeansOffTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
 {
     const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
@@ -1885,12 +1910,15 @@ bool LeansOffTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, 
     const std::vector<OutlinedLine> outlined = LinesBetweenPrintEnds(scan, list, lines, along, paper);
     if (outlined.empty())
         return false;
+    const bool gapless = Coord(list.meanInterval_, along) - Extent(list.patchSize_, along) < kNoGap;
     // Of each place along the axis, each patch's place across and its offset from the outline's lattice.
     std::vector<std::vector<cv::Point2d>> offsets(static_cast<std::size_t>(count));
     for (const auto& [start, end, line] : outlined) {
         const Patch& first = *line->begin()->second;
         const Patch& last = *line->rbegin()->second;
-        const double margin = (AlongOf(first, along) - start + end - AlongOf(last, along)) / 2;
+        const double margin = gapless && LaysAnOuterPatchOutward(*line, count, along)
+                                  ? (end - start) / count / 2
+                                  : (AlongOf(first, along) - start + end - AlongOf(last, along)) / 2;
         const double pitch = (end - start - 2 * margin) / (count - 1);
         for (const auto& [place, patch] : *line)
             offsets[static_cast<std::size_t>(place)].emplace_back(

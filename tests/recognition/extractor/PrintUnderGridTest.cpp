@@ -2859,7 +2859,7 @@ TEST(PrintUnderGrid, RefusesLinesBetweenFaintStepsLaidOffTheOutline)
 {
     // A gapless tone ramp of 3 by 6 patches whose neighbours differ by `step` levels along the rows, its rows from
     // `first` levels down by `rows` levels each, blurred by `blur` px as a scan is; the grid's inner columns laid `off`
-    // px to the right, as by faint edges that the scanner's column gains moved. A light ramp on a soft scan blurs into
+    // px to the right, as by faint edges seen a few pixels off. A light ramp on a soft scan blurs into
     // the paper by less than half its step from it across the pixels that a step is read over.
     constexpr int kManyRows = 3;
     constexpr int kManyColumns = 6;
@@ -2931,6 +2931,35 @@ TEST(PrintUnderGrid, RefusesRampColumnsLeaningFromTheOutlineOrSpreadOnAGapUnseen
                 patch.center.x -= outwards;
             else if (patch.column + 1 == kManyColumns)
                 patch.center.x += outwards;
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAnOuterRampColumnLaidOutwardOfItsPitch)
+{
+    // A gapless tone ramp of 7 by 8 patches, soft as a scan is, whose grid lays its first column `outwards` px out, as
+    // where its outer edge was found at the cut-out's border: laid as far inside both print ends as the grid's outer
+    // columns, the outline would take up half of that.
+    constexpr int kManyRows = 7;
+    constexpr int kManyColumns = 8;
+    const struct {
+        const char* sheet;
+        double outwards;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"laid on its print", 0, 0},
+        {"its first column 1 px out", 1, 0},
+        {"its first column 3.5 px out", 3.5, kPatchWidthDeviationError},
+    };
+    for (const auto& [sheet, outwards, expected] : cases) {
+        cv::Mat scan = Scan([](cv::Mat box, int row, int column) { box.setTo(60 + 20 * row + 3 * column); }, kManyRows,
+                            kManyColumns);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        ZR::PatchList list = Grid(kManyRows, kManyColumns);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == 0)
+                patch.center.x -= outwards;
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
     }

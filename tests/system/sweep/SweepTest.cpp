@@ -5064,20 +5064,40 @@ std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
              target("-d2 -R -f16", "-i22 -a0.75 -r -R48237 -p120x160", nullptr, 0.91, kShadow)}};
 }
 
-/// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
-/// `after` px to the right and below, so that neighbours overlap by their sum, and where they overlap each channel
-/// reflects the product of both inks.
-Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double patch, double before, double after,
-                           double tilt, const Scanner& scanner, unsigned seed, bool defined = false,
-                           const std::vector<cv::Rect2d>& marks = {})
+/// How the inks of neighbouring patches share a pixel that they both reach.
+enum class Inking {
+    Overprinted, ///< Each ink filters what the others left, as if it covered the whole pixel thinly: two that meet
+                 ///< inside a pixel leave a light hairline of paper along their boundary.
+    SideBySide,  ///< Inks that meet inside a pixel take light in proportion to the share each covers: no hairline.
+};
+
+/// Prints each patch of `layout` as a block of its colour, taking from the paper's light in proportion to the share of
+/// each pixel that it covers, so that blocks meeting inside a pixel add up to a whole one. For inks that do not spread.
+void PrintSideBySide(const Sheet& layout, cv::Mat3f& reflected)
 {
-    Sheet blank = SheetFor(rows, columns, patch, 0);
-    for (const cv::Rect2d& mark : marks)
-        blank = blank.WithMark(mark);
-    const Sheet layout = blank.With(chart);
-    cv::Mat3f reflected(layout.PageSize(), cv::Vec3f(1, 1, 1));
-    if (!marks.empty())
-        blank.ColourPage().convertTo(reflected, CV_32FC3, 1 / 255.0);
+    for (const sim::Patch& printed : layout.Patches()) {
+        const cv::Rect2d& ink = printed.box;
+        const cv::Vec3f taken(1 - printed.colour.blue / 255.F, 1 - printed.colour.green / 255.F,
+                              1 - printed.colour.red / 255.F);
+        const cv::Rect pixels = cv::Rect(cvFloor(ink.x), cvFloor(ink.y), cvCeil(ink.br().x) - cvFloor(ink.x),
+                                         cvCeil(ink.br().y) - cvFloor(ink.y)) &
+                                cv::Rect({}, reflected.size());
+        for (int y = pixels.y; y < pixels.br().y; ++y) {
+            for (int x = pixels.x; x < pixels.br().x; ++x) {
+                const double covered = (std::min(x + 1.0, ink.br().x) - std::max<double>(x, ink.x)) *
+                                       (std::min(y + 1.0, ink.br().y) - std::max<double>(y, ink.y));
+                for (int channel = 0; channel < 3; ++channel)
+                    reflected(y, x)[channel] =
+                        std::max(0.F, reflected(y, x)[channel] - static_cast<float>(covered) * taken[channel]);
+            }
+        }
+    }
+}
+
+/// Prints each patch of `layout` with its ink spread `before` px to the left and above and `after` px to the right and
+/// below; each ink filters the light that the others left.
+void PrintOverprinted(const Sheet& layout, double before, double after, cv::Mat3f& reflected)
+{
     for (const sim::Patch& printed : layout.Patches()) {
         const cv::Rect2d ink(printed.box.x - before, printed.box.y - before, printed.box.width + before + after,
                              printed.box.height + before + after);
@@ -5095,6 +5115,26 @@ Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double pat
             }
         }
     }
+}
+
+/// A gapless chart as a press prints it: each patch's ink spreads past its box, `before` px to the left and above and
+/// `after` px to the right and below, so that neighbours overlap by their sum, and where they overlap each channel
+/// reflects the product of both inks. Inks `SideBySide` do not spread (`before` and `after` are 0).
+Prepared PrintedEdgeToEdge(const Chart& chart, int rows, int columns, double patch, double before, double after,
+                           double tilt, const Scanner& scanner, unsigned seed, bool defined = false,
+                           const std::vector<cv::Rect2d>& marks = {}, Inking inking = Inking::Overprinted)
+{
+    Sheet blank = SheetFor(rows, columns, patch, 0);
+    for (const cv::Rect2d& mark : marks)
+        blank = blank.WithMark(mark);
+    const Sheet layout = blank.With(chart);
+    cv::Mat3f reflected(layout.PageSize(), cv::Vec3f(1, 1, 1));
+    if (!marks.empty())
+        blank.ColourPage().convertTo(reflected, CV_32FC3, 1 / 255.0);
+    if (inking == Inking::SideBySide)
+        PrintSideBySide(layout, reflected);
+    else
+        PrintOverprinted(layout, before, after, reflected);
     cv::Mat3b picture;
     reflected.convertTo(picture, CV_8UC3, 255);
     const Sheet truth = layout.Tilted(tilt).On(scanner).Seeded(seed);
@@ -5255,10 +5295,11 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// Soft gapless tone ramps without seams, whose faint steps showed one edge between their columns beside an outer edge,
 /// and none elsewhere: the grid carried the pitch of that one interval across the chart, 2 px short a column, and laid
 /// its far columns up to 23 px inside their print, as success. The print runs on in the outer column's grey past its
-/// cell (0x00010000). Others showed their faint edges a few pixels off, moved by the scanner's uneven column gains, or
-/// as pairs of lines, and the columns laid between them lay 4 to 6 px off their print, as success: laid evenly between
-/// the print's outer ends, where it meets the paper, they would lie elsewhere (0x00010000). Twins whose edges show are
-/// read right. A ramp of five in one row showed two edges between its patches, each as two lines, and was read as two
+/// cell (0x00010000). Others showed their faint edges a few pixels off, as a light hairline of paper left where two
+/// patches meet inside a pixel moves them (by about 2 px; the scanner's uneven column gains by some 0.02 px), or as
+/// pairs of lines, and the columns laid between them lay 4 to 6 px off their print, as success: laid evenly between the
+/// print's outer ends, where it meets the paper, they would lie elsewhere (0x00010000). Twins whose edges show are read
+/// right. A ramp of five in one row showed two edges between its patches, each as two lines, and was read as two
 /// patches twice as wide, its first patch left out, 53 px off, as success: both windows change in tone across them
 /// (0x00040000). Two more showed a faint edge a few tenths of a degree askew, and the columns laid along it leaned from
 /// the print's straight ends, 3.8 and 3.9 px off at the first or last row, as success, while their median over the rows
@@ -5273,8 +5314,12 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// definitions, two more were measured 5.4 and 4.1 px off as success, a grid of two columns 3.2 px short a pitch and
 /// one whose last column lay along a faint edge seen askew: a faint rise towards the paper's grey between a few
 /// neighbours kept them from being judged by their print's outer ends as charts defined edge to edge are; they are
-/// refused now (0x00010000), and their twin is read right. Without
-/// `colours`, the ramps of the sweep's palette.
+/// refused now (0x00010000), and their twin is read right. Printed without those hairlines, a 7 x 8 tinted ramp's outer
+/// edge was found at the cut-out's border along half its length, and its first column lay 3.6 to 2.0 px off as
+/// success: judged against a lattice whose margins came from the grid's own outer columns, it leaned 2.3 px, half its
+/// offset. Laid with the print's length shared evenly among its cells, as a chart without gaps is printed, that lattice
+/// shows it all, and the ramp is refused (0x00010000); twins printed so are read right. Without `colours`, the ramps of
+/// the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -5291,6 +5336,7 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         unsigned seed;
         unsigned colours;
         bool defined = false; ///< Given its definition, in `RECOG_AUTO`.
+        Inking inking = Inking::Overprinted;
     };
     const Ramp ramps[] = {
         {"SoftRamp_tinted_9x12_patch9p99_step2p89_blur1p23_tilt0p03_bright_uneven0p025", 9, 12, 9.9920243259660566,
@@ -5357,10 +5403,20 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         {"SoftRamp_tinted_6x3_patch11p34_step5p73_blur1p02_tilt0p13_shadow_uneven0p008_defined", 6, 3,
          11.337466848584205, 1.0237494856795317, 0.12876150775140971, kShadow, 235.64225652529998,
          0.0084672159841755711, 5.7253069092512678, 5131, 2658838746U, true},
+        // Printed without a hairline of paper where two patches meet inside a pixel; and twins read right.
+        {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036_nohairline", 7, 8,
+         9.8689978143733619, 1.6072631773450219, 0.23177968801795235, kBright, 206.86495296074114, 0.036138515195932724,
+         7.878317094608259, 5484, 2956789526U, false, Inking::SideBySide},
+        {"SoftRamp_tinted_4x8_patch8p92_step4p64_blur2p18_tiltm0p21_shadow_uneven0p009_nohairline", 4, 8,
+         8.9197678441781587, 2.1809405937801642, -0.21436447179464135, kShadow, 224.95376696088857,
+         0.0092958394559094805, 4.6398230128244027, 5387, 2563942069U, false, Inking::SideBySide},
+        {"SoftRamp_tinted_9x3_patch10p57_step7p97_blur1p63_tiltm0p38_bright_uneven0p034_nohairline", 9, 3,
+         10.567730011531328, 1.6254561212791809, -0.3846641869492271, kBright, 221.16970817230637, 0.034404204312280431,
+         7.9741875607624007, 5067, 574853576U, false, Inking::SideBySide},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours,
-                      defined] : ramps) {
+                      defined, inking] : ramps) {
         cases.push_back(
             {name, "tone ramps",
              [=] {
@@ -5372,7 +5428,7 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
                  const Chart chart =
                      colours ? TintedRamps(rows, columns, patch, step, colours)
                              : Chart(rows, columns).At(kLeft, kTop).Patches(patch).Coloured(Palette::Ramps, seed);
-                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed, defined);
+                 return PrintedEdgeToEdge(chart, rows, columns, patch, 0, 0, tilt, soft, seed, defined, {}, inking);
              },
              Expect::RightOrRefused});
     }
@@ -6068,6 +6124,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // median over the rows lay within 2.1 px of the outline (0x00010000).
     {"SoftRamp_tinted_4x8_patch8p92_step4p64_blur2p18_tiltm0p21_shadow_uneven0p009", Verdict::Refused},
     {"SoftRamp_9x5_patch11p66_blur1p67_tilt0p11_bright_uneven0p008", Verdict::Refused},
+    // Printed without hairlines, its outer edge found at the cut-out's border along half its length: the first column
+    // lay 3.6 to 2.0 px off, which the outline's equal margins halved (0x00010000).
+    {"SoftRamp_tinted_7x8_patch9p87_step7p88_blur1p61_tilt0p23_bright_uneven0p036_nohairline", Verdict::Refused},
     // A soft ramp whose faint edges showed as pairs of lines, taken for a gap of 6.6 px that the print does not show:
     // its columns stood 3.3 px a pitch too far apart, the outer ones 4 px off (0x00010000).
     {"SoftRamp_8x3_patch9p26_blur1p1_tilt1p22_bright_uneven0p027", Verdict::Refused},
