@@ -4405,12 +4405,14 @@ const Patch* LonePatchOf(const PatchList& list)
     return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) ? &patch : nullptr;
 }
 
-/// How many patch sizes `offset` spans, where it spans a whole number of them to within kOffTakenPitch each; nothing
-/// otherwise.
+/// How many patch sizes `offset` spans, where it spans a whole number of them to within kOffTakenPitch each, and to
+/// within kContinuedShare of a patch in all: many patches apart, a pixel or two each would let any offset pass.
+/// Nothing otherwise.
 std::optional<long> WholePatchesIn(double offset, double size)
 {
     const long whole = std::lround(std::abs(offset) / size);
-    if (whole < 1 || std::abs(std::abs(offset) - static_cast<double>(whole) * size) > kOffTakenPitch * whole)
+    const double off = std::abs(std::abs(offset) - static_cast<double>(whole) * size);
+    if (whole < 1 || off > std::min(kOffTakenPitch * static_cast<double>(whole), kContinuedShare * size))
         return std::nullopt;
     return whole;
 }
