@@ -286,7 +286,8 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     // A part of the grid beyond them may have been read and left out for its low confidence: it is lost all the same.
     if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists, SetAsideLists(charts, minConfidence, wholeToCis)) ||
                      ZR::LeavesOutPaperCell(scan, lists) || ZR::ReachesPastTheOtherLines(scan, lists) ||
-                     ZR::LeavesPrintBeyondTheGrid(scan, lists) || ZR::LeavesOutALightPatch(scan, lists)))
+                     ZR::LeavesPrintBeyondTheGrid(scan, lists) || ZR::LeavesOutALightPatch(scan, lists) ||
+                     ZR::AreLonePatchesOfOneGaplessGrid(scan, lists)))
         flags |= kPatchCountMismatchError;
     // One patch measured by two charts is measured twice.
     if (ZR::MeasuresAPatchTwice(lists))

@@ -4424,6 +4424,86 @@ bool MayHideAWhitePatch(const std::vector<PatchList>& lists, Axis along)
 
 namespace {
 
+/// A list of one measured patch.
+const Patch* LonePatchOf(const PatchList& list)
+{
+    if (list.rows_ != 1 || list.cols_ != 1 || list.patches_.size() != 1)
+        return nullptr;
+    const Patch& patch = list.patches_.front();
+    return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) ? &patch : nullptr;
+}
+
+/// How many patch sizes `offset` spans, where it spans a whole number of them to within kOffTakenPitch each, and to
+/// within kContinuedShare of a patch in all: many patches apart, a pixel or two each would let any offset pass.
+/// Nothing otherwise.
+std::optional<long> WholePatchesIn(double offset, double size)
+{
+    const long whole = std::lround(std::abs(offset) / size);
+    const double off = std::abs(std::abs(offset) - static_cast<double>(whole) * size);
+    if (whole < 1 || off > std::min(kOffTakenPitch * static_cast<double>(whole), kContinuedShare * size))
+        return std::nullopt;
+    return whole;
+}
+
+/// True when the lone patches of `one` and `other`, of one size, are two cells of one grid without gaps, one cell
+/// apart along an axis and one or more along the other, with the paper's grey in every other cell of the box of cells
+/// they span.
+bool AreCellsOfOneGaplessGrid(const cv::Mat& scan, const PatchList& one, const PatchList& other)
+{
+    const Patch* first = LonePatchOf(one);
+    const Patch* second = LonePatchOf(other);
+    if (!first || !second || !Agree(one.patchSize_.width, other.patchSize_.width) ||
+        !Agree(one.patchSize_.height, other.patchSize_.height))
+        return false;
+    const cv::Point2d row(one.direction_.x, one.direction_.y);
+    const cv::Point2d column(-row.y, row.x);
+    const cv::Point2d from(first->center.x, first->center.y);
+    const cv::Point2d offset = cv::Point2d(second->center.x, second->center.y) - from;
+    const cv::Size2d size((one.patchSize_.width + other.patchSize_.width) / 2.0,
+                          (one.patchSize_.height + other.patchSize_.height) / 2.0);
+    const auto columns = WholePatchesIn(offset.dot(row), size.width);
+    const auto rows = WholePatchesIn(offset.dot(column), size.height);
+    // Sides that face each other across one axis run in one line: no gap parts the print's lines.
+    if (!columns || !rows || std::min(*columns, *rows) != 1)
+        return false;
+    const auto paper = PaperGrey(scan, one);
+    if (!paper)
+        return false;
+    const cv::Point2d stepRight = row * (offset.dot(row) < 0 ? -size.width : size.width);
+    const cv::Point2d stepDown = column * (offset.dot(column) < 0 ? -size.height : size.height);
+    for (long down = 0; down <= *rows; ++down) {
+        for (long right = 0; right <= *columns; ++right) {
+            if ((down == 0 && right == 0) || (down == *rows && right == *columns))
+                continue;
+            const cv::Point2d at = from + stepRight * static_cast<double>(right) + stepDown * static_cast<double>(down);
+            const auto window = WindowAround(scan, at, size.width / 4, size.height / 4);
+            if (!window || !window->solid || std::abs(window->grey - *paper) > kBareDiff)
+                return false;
+        }
+    }
+    ZR_LOG("%s: two lone patches of %.1fx%.1f px, %ld columns and %ld rows apart without gaps, the paper's grey %d "
+           "between\n",
+           __func__, size.width, size.height, *columns, *rows, *paper);
+    return true;
+}
+
+} // namespace
+
+bool AreLonePatchesOfOneGaplessGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (std::size_t j = i + 1; j < lists.size(); ++j) {
+            if (AreCellsOfOneGaplessGrid(scan, lists[i], lists[j]))
+                return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 /// `LeavesOutPaperCell`; where it passes the sheet, `fills` (when given) takes the cells that fill up its short line of
 /// separate patches.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists, std::vector<ShortLineCell>* fills)

@@ -702,6 +702,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patch on the lattice one gap beyond the chart, away from the ends of its line, whose other
 ///                      cells, bare paper, would be measured as patches (a short last row, filled up from one end,
 ///                      passes; a row of paper-white patches around one patch scans the same and is refused too).
+///                      Without a definition, 0x00400000 also when two charts of a single patch each, of one size,
+///                      lie as two cells of one grid without gaps: one patch apart along one axis, their facing
+///                      sides in one line, and whole patches apart along the other, with the paper's grey in every
+///                      other cell of the box they span (a chart printed without gaps, all of whose other patches
+///                      are of the paper's white, which no edge bounds and which would not be measured).
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

@@ -691,6 +691,25 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // No spacers, two patches printed and the others paper white: the two, a column and four rows apart, were each
+    // cut out as a chart of their own, and the white patches between them went unmeasured as success. Its twin prints
+    // only the first of them, whose white neighbours all lie in white rows and columns out to the target's ends.
+    const PrinterTarget::PaperWhite allButTwo = [](const PrinterTarget::Place& at) {
+        return !(at.column == 0 && at.row == 0) && !(at.column == 1 && at.row == 11);
+    };
+    const PrinterTarget::PaperWhite allButOneOfThem = [](const PrinterTarget::Place& at) {
+        return !(at.column == 0 && at.row == 0);
+    };
+    for (const auto& [name, white] :
+         {std::pair{"TwoPrintedAmongWhites", allButTwo}, std::pair{"OnePrintedAmongWhites", allButOneOfThem}}) {
+        cases.push_back({std::string("Target_i1_NoSpacers_Scaled1p06_") + name, "printtarg i1",
+                         [=] {
+                             return Target(std::make_shared<const PrinterTarget>(
+                                               "-d2 -R -f36", "-ii1 -n -a1.06 -R90921 -p120x160", white),
+                                           -0.38, ScannerNumber(kBright), Given::Nothing);
+                         },
+                         kMayRefuse});
+    }
     // Black and white spacers, ten patches printed and the others paper white: a row of a black patch beside a grey
     // one, whose spacers are white beside the black patch and black beside the grey, was cut out as a chart of its own,
     // and the white rows between its bars and the next chart's went unmeasured as success. Its twin prints them all.
@@ -4497,6 +4516,15 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(2 * kLeft + 2 * patch + space), cvCeil(kTop + 2 * patch + gap + kBottom));
         return Automatic(sheet.With(left).With(right).Tilted(0.6).On(ScannerNumber(kBright)).Seeded(92032));
     };
+    // Two lone patches of 8.5 by 10.6 mm, the second one patch and 2.5 mm to the right of the first and four patches
+    // below it: printed apart, as their gap across the columns shows, and read as two charts.
+    const auto lonePatchesApart = [] {
+        const double w = Mm(8.5), h = Mm(10.6), aside = w + Mm(2.5), below = 4 * h;
+        const Chart first = Chart(1, 1).At(kLeft, kTop).Patches(w, h).Coloured(Palette::Distinct, 75071);
+        const Chart second = first.At(kLeft + aside, kTop + below).Coloured(Palette::Distinct, 75072);
+        const Sheet sheet(cvCeil(2 * kLeft + aside + w), cvCeil(kTop + below + h + kBottom));
+        return Automatic(sheet.With(first).With(second).Tilted(-0.38).On(ScannerNumber(kBright)).Seeded(75071));
+    };
     // Two rows of two patches of 11.3 mm with gaps of 1 mm, 14.4 mm apart: read as one row of five, whose middle cell
     // of bare paper, which lies 1.1 mm off the lattice of their patches, was measured as a patch.
     const auto aPatchApart = [] {
@@ -4654,6 +4682,8 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              Expect::RightOrRefused},
             {"TwoCharts_1x2_patch11p3_gap1_14p4mm_apart_tilt0p1_bright", "marks and two charts", aPatchApart,
              Expect::RightOrRefused},
+            {"TwoCharts_1x1_patch8p5x10p6_2p5mm_beside_4_patches_below_tiltm0p38_bright", "marks and two charts",
+             lonePatchesApart},
             {"TwoCharts_3x3_patch11p85_gap0p8_1p4mm_beside_4x2_patch11p75_gap2p7_tilt0p6_shadow",
              "marks and two charts", nearlyOneSize, Expect::RightOrRefused},
             {"TwoCharts_3x2_patch9p9_gap0_2p45mm_beside_7x7_patch11p05_gap2p9_tilt1p1_shadow", "marks and two charts",
@@ -5765,6 +5795,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
     // chart of its own.
     {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
+    // Two printed patches among paper-white ones without spacers: each is cut out as a chart of its own, and nothing
+    // bounds the white ones between them.
+    {"Target_i1_NoSpacers_Scaled1p06_TwoPrintedAmongWhites", Verdict::Refused},
     // A column paper white below its first few rows: its slope is only that of its few patches' edges.
     {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
