@@ -6115,6 +6115,14 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // grid as a whole 2.8 px off at its far column's end. A grid of three rows whose one gap between rows showed such a
     // pair, refused before, lies 2.5 px off its print.
     {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", Verdict::Imprecise},
+    // Its patches lie off along the rows: three rows leave each gap between columns 280 px long, and those gaps, 6 px
+    // wide, show their middle under some rows and both their sides under others. Each came as one line, from the votes
+    // that its sides and its middle spread, a few tenths of a degree askew and up to 2.5 px beside the middle of
+    // the gap's paper: the two about the third column 1.4 and 2.1 px, those about the eighth 1.5 and 2.5 px, each the
+    // same way, so that those columns lie 1.6 to 2.3 px off. Read at the middles of their paper, which the scan shows
+    // within a few tenths of a pixel of the print, this sheet is read within 1 px, and the 3 x 7 grid of 0.6 mm gaps
+    // above within 1.4 px; but the lines of every narrow gap move so, and of the sheets read right, 20 move by up to
+    // 1.7 px or are visited in another order, and three are refused or measured 2 px off.
     {"FewRows_gap0p5_patch7p4_tiltm1p5_3x9_bright_darkEnds", Verdict::Imprecise},
     // Seams too narrow to show, on soft scans: the print's ends beside its light rows, found by fainter steps, lay
     // the columns evenly between them, and one of them lies 3.1 px off in the median over the rows (0x00010000).
