@@ -5138,8 +5138,19 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
          -0.98, kBright, 220, 1106, true},
         {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", 7, 11, 11.51, 1.15,
          0.33, 1.47, 1.31, kShadow, 223, 1130, true},
+        // Seams that show both flanks between all columns, and between two rows of near tones among single edges, the
+        // other rows' seams hidden in their steps: taken for a narrow gap, the one pair set the rows' gap and moved
+        // the outer rows out by half of it, and the columns' seams, joined midway between flanks of which one was
+        // found amiss, lay 1.6 to 2.5 px beside them: 2.96 px off as success. Two of the kind, one 2.2 px off as
+        // success and one refused, lie on their print as well.
         {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", 8, 4, 7.04, 1.49, 0.46, 2.04, -0.86,
          kBright, 220, 1016},
+        {"EdgeToEdge_ramps_8x9_patch6p42_overlap1p08_blur1p37_tiltm0p58_bright_paper227", 8, 9, 6.421785705683555,
+         1.0828802564645494, 0.4236598544077908, 1.3658195058197509, -0.58060771541532619, kBright, 226.70422384283447,
+         809398},
+        {"EdgeToEdge_ramps_5x2_patch8p22_overlap1p37_blur1p24_tiltm0p28_shadow_paper221", 5, 2, 8.2173165278889382,
+         1.3703080305728381, 0.63569028794351612, 1.2361233687541455, -0.27671388155666943, kShadow, 221.19141365735101,
+         980664},
         // Seams between columns that show both flanks among single ones, and between very different rows hidden in
         // their step: a few pairs set their direction's gap, and its outer lines were measured 3.8 to 5.9 px off, as
         // success. Of the same kind, two whose outer lines lie on their print must stay right.
@@ -6020,11 +6031,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // scan shows in short pieces and askew gave rows leaning by a quarter of a degree that passed every check.
     {"EdgeToEdge_ramps_8x12_patch9p39_overlap0p88_blur2p07_tiltm0p98_bright_defined", Verdict::Refused},
     {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", Verdict::Refused},
-    // The rows' one seam that shows its flanks still sets the rows' gap: within 0.3 mm, but over 2 px off.
-    {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", Verdict::Imprecise},
-    // One seam between columns shows a second line askew beside its own, left out: the columns lie on their seams, the
-    // grid as a whole 2.8 px off at its far column's end. A grid of three rows whose one gap between rows showed such a
-    // pair, refused before, lies 2.5 px off its print.
+    // One seam between columns shows a second line askew beside its own, left out; the gap that the pair measured
+    // stays, and the outer columns lie 1.25 px out. The lines' angles are the centroids of their votes, drawn 0.15
+    // degree towards upright from the print's 0.22: the grid is 2.8 px off at its far column's end. A grid of three
+    // rows whose one gap between rows showed such a pair, refused before, lies 2.5 px off its print.
     {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", Verdict::Imprecise},
     {"FewRows_gap0p5_patch7p4_tiltm1p5_3x9_bright_darkEnds", Verdict::Imprecise},
     // Seams too narrow to show, on soft scans: the print's ends beside its light rows, found by fainter steps, lay
