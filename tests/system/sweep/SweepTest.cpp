@@ -5204,10 +5204,15 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
          0, 0.5, 1.7431830362718812, -1.2409299477903626, kBright, 223.78198784500313, 1013, true},
         // One seam between columns shows beside its own line a second, 0.4 degree askew and 5 px from it at the
         // middle: taken for the two sides of a narrow gap, the pair laid the first column askew, 4.6 px off its print
-        // at one end, as success.
+        // at one end, as success. With the line askew left out, the gap that the pair measured made each seam a narrow
+        // gap's middle and moved the outer columns out by 1.25 px, 2.8 px off; where every edge between the columns
+        // lies on a seam, the print shows no gap. So does another, 2.8 px off before.
         {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", 7, 3, 8.178588011976446,
          1.1055000748269865, 0.4245901003543871, 1.3721992196660995, 0.21589148204095121, kShadow, 212.29145906645422,
          163214},
+        {"EdgeToEdge_ramps_8x3_patch9p03_overlap1p03_blur1p73_tilt0p43_shadow_paper214", 8, 3, 9.0293924609837823,
+         1.0291080797884631, 0.5131521327513523, 1.7250572605034749, 0.4307923047994473, kShadow, 213.98571448269809,
+         636704},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, tilt, scanner, paper, seed, defined] :
@@ -6031,11 +6036,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // scan shows in short pieces and askew gave rows leaning by a quarter of a degree that passed every check.
     {"EdgeToEdge_ramps_8x12_patch9p39_overlap0p88_blur2p07_tiltm0p98_bright_defined", Verdict::Refused},
     {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", Verdict::Refused},
-    // One seam between columns shows a second line askew beside its own, left out; the gap that the pair measured
-    // stays, and the outer columns lie 1.25 px out. The lines' angles are the centroids of their votes, drawn 0.15
-    // degree towards upright from the print's 0.22: the grid is 2.8 px off at its far column's end. A grid of three
-    // rows whose one gap between rows showed such a pair, refused before, lies 2.5 px off its print.
-    {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", Verdict::Imprecise},
+    // A grid of three rows whose one gap between rows showed a line askew beside its side, refused before, lies 2.5 px
+    // off its print.
     {"FewRows_gap0p5_patch7p4_tiltm1p5_3x9_bright_darkEnds", Verdict::Imprecise},
     // Seams too narrow to show, on soft scans: the print's ends beside its light rows, found by fainter steps, lay
     // the columns evenly between them, and one of them lies 3.1 px off in the median over the rows (0x00010000).
