@@ -96,6 +96,9 @@ private:
     /// Makes the one pair of lines of a chart whose other edges between patches show as single lines its edge alone,
     /// where the other line of the pair lies askew to it and to the print.
     void LeaveOutLinesAskewBesideEdges();
+    /// Takes the print for gapless where the pair left out was the only gap that the metrics measured, and every edge
+    /// between the patches lies on a seam.
+    void ForgetTheGapOfTheLinesLeftOut();
 
     /// A run of groups one patch apart: how many patches it holds, and of them how many span more than a patch (a
     /// patch taken with a gap or a spacer beside it).

@@ -27,6 +27,26 @@ using ZR::Select;
 using Lines = std::vector<LineEquation>;
 using Point = ZR::PositionT<double>;
 
+/// Whether a narrow band lies beyond either outer edge of a direction: no neighbour lies there, and a frame or a line
+/// printed beside the print's end is no seam, though it may look like one.
+bool BandAtAnEnd(const ZR::Seams& seams)
+{
+    const std::vector<ZR::BandProfile>& bands = seams.bands;
+    return bands.size() >= 2 && (bands.front().span > 0 || bands[bands.size() - 2].span > 0);
+}
+
+/// Whether the seams show a chart printed edge to edge in both directions: those of one direction part most of its
+/// neighbours, every seam of both shows its two flanks parallel, as the two sides of one thin line of print run, and
+/// no band lies beyond the print's ends.
+/// Across rows of very different tones a seam hides in the step, and shows as one edge; the few that show both flanks
+/// among such edges are seams all the same. Read as narrow gaps they would set that direction's gap, shrink every
+/// patch by it, and move its outer patches out by half of it.
+bool PrintedEdgeToEdgeBothWays(const ZR::Seams& seamsV, const ZR::Seams& seamsH)
+{
+    return (seamsV.PartMostNeighbours() || seamsH.PartMostNeighbours()) && seamsV.FlanksRunParallel() &&
+           seamsH.FlanksRunParallel() && !BandAtAnEnd(seamsV) && !BandAtAnEnd(seamsH);
+}
+
 /// The pixel of a chart's image from which its lines count until they are taken to the whole image.
 Point CentreOf(const ChartImageBase& chart)
 {
@@ -178,8 +198,12 @@ void ChartProcessorBase::JoinSeams()
     const ZR::Seams seamsH = ZR::FindSeams(ToLines(*this, Axis::Y, houghBinsH_), pChartImage_->image_, Axis::Y);
     // A chart printed edge to edge is so in both directions, though across rows of very different tones a seam may
     // show as one edge, a little off its middle. Where a few seams show as pairs among many such edges, the pairs
-    // alone would set the gap of that direction; that is left to the checks of the grid.
-    const auto isMixed = [](const ZR::Seams& seams) { return seams.plain > 0 && !seams.PartMostNeighbours(); };
+    // alone would set the gap of that direction; that is left to the checks of the grid, unless all flanks run
+    // parallel: those pairs are then joined as seams too.
+    const bool bothWays = PrintedEdgeToEdgeBothWays(seamsV, seamsH);
+    const auto isMixed = [bothWays](const ZR::Seams& seams) {
+        return !bothWays && seams.plain > 0 && !seams.PartMostNeighbours();
+    };
     if (!seamsV.PartMostNeighbours() && !seamsH.PartMostNeighbours())
         return;
     if (!isMixed(seamsV) && !isMixed(seamsH)) {

@@ -241,6 +241,7 @@ void PatchLineFitter::LeaveOutLinesAskewBesideEdges()
             ZR_LOG("Group %u: the edge at %G kept, the line askew beside it left out\n", group.id, edge->intercept);
             group.first = group.last = edge;
             group.nLines = 1;
+            ForgetTheGapOfTheLinesLeftOut();
         }
     }
 }

@@ -169,6 +169,22 @@ bool ShowsPaper(const cv::Mat& image, const LineEquation& line, bool vertical)
     return 2 * paper > read;
 }
 
+/// Whether a line lies along a seam, darker than the patches on both its sides along most of its length, as where the
+/// inks of neighbours printed edge to edge overlap.
+bool ShowsSeam(const cv::Mat& image, const LineEquation& line, bool vertical)
+{
+    if (image.type() != CV_8UC1)
+        return false;
+    int seam = 0;
+    int read = 0;
+    ForEachPointOf(image, line, vertical, kSideOfLine, [&](const auto& level) {
+        ++read;
+        const int sides = std::min(level(-kSideOfLine), level(kSideOfLine));
+        seam += level(0) + kLevelsApart <= sides;
+    });
+    return 2 * seam > read;
+}
+
 /// Where no gap was measured, but the inner lines are the lone lines of gaps too narrow to show two sides, the chart's
 /// outer edges are its own, half a gap inside the lattice of those lines: the outer patches reach only from their
 /// edge to a gap's middle. The gap that both ends show alike, if they do. A chart whose patches touch may show its
@@ -590,6 +606,26 @@ void PatchLineFitter::ChooseGroupSides()
     const auto& [last, beforeLast] = chain.back();
     if (last->nLines >= 2)
         groupSides_.at(last->id).below = nearest(*last, lattice->At(beforeLast) - 0.5 * gap);
+}
+
+void PatchLineFitter::ForgetTheGapOfTheLinesLeftOut()
+{
+    // The metrics measured the pair as a gap. Where it was their only one, and every edge between the patches lies on a
+    // seam, the print shows none: kept, that gap would make each edge a narrow gap's middle, shrink every patch by its
+    // width and move the outer ones out by half of it.
+    const unsigned gaps = vertical_ ? metrics_.numHGaps : metrics_.numVGaps;
+    if (gaps != 1 || expected_.meanGapSize <= 0 || lineGroups_.size() < 3)
+        return;
+    const auto inner = std::span(lineGroups_).subspan(1, lineGroups_.size() - 2);
+    const bool onSeams = std::ranges::all_of(inner, [&](const LineGroup& group) {
+        return group.nLines == 1 && ShowsSeam(chart_->image_, *group.first, vertical_);
+    });
+    if (!onSeams)
+        return;
+    ZR_LOG("The gap of %G px was that pair's alone, and the edges lie on seams: the print shows none\n",
+           expected_.meanGapSize);
+    expected_.meanGapSize = 0;
+    expected_.meanPatchInterval = expected_.meanPatchSize;
 }
 
 /// A gap wide enough to show both its sides, of which one line was found, lies on the side of it where the other

@@ -5208,8 +5208,19 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
          -0.98, kBright, 220, 1106, true},
         {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", 7, 11, 11.51, 1.15,
          0.33, 1.47, 1.31, kShadow, 223, 1130, true},
+        // Seams that show both flanks between all columns, and between two rows of near tones among single edges, the
+        // other rows' seams hidden in their steps: taken for a narrow gap, the one pair set the rows' gap and moved
+        // the outer rows out by half of it, and the columns' seams, joined midway between flanks of which one was
+        // found amiss, lay 1.6 to 2.5 px beside them: 2.96 px off as success. Two of the kind, one 2.2 px off as
+        // success and one refused, lie on their print as well.
         {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", 8, 4, 7.04, 1.49, 0.46, 2.04, -0.86,
          kBright, 220, 1016},
+        {"EdgeToEdge_ramps_8x9_patch6p42_overlap1p08_blur1p37_tiltm0p58_bright_paper227", 8, 9, 6.421785705683555,
+         1.0828802564645494, 0.4236598544077908, 1.3658195058197509, -0.58060771541532619, kBright, 226.70422384283447,
+         809398},
+        {"EdgeToEdge_ramps_5x2_patch8p22_overlap1p37_blur1p24_tiltm0p28_shadow_paper221", 5, 2, 8.2173165278889382,
+         1.3703080305728381, 0.63569028794351612, 1.2361233687541455, -0.27671388155666943, kShadow, 221.19141365735101,
+         980664},
         // Seams between columns that show both flanks among single ones, and between very different rows hidden in
         // their step: a few pairs set their direction's gap, and its outer lines were measured 3.8 to 5.9 px off, as
         // success. Of the same kind, two whose outer lines lie on their print must stay right.
@@ -5263,10 +5274,15 @@ std::vector<SweepCase> ChartsPrintedEdgeToEdge()
          0, 0.5, 1.7431830362718812, -1.2409299477903626, kBright, 223.78198784500313, 1013, true},
         // One seam between columns shows beside its own line a second, 0.4 degree askew and 5 px from it at the
         // middle: taken for the two sides of a narrow gap, the pair laid the first column askew, 4.6 px off its print
-        // at one end, as success.
+        // at one end, as success. With the line askew left out, the gap that the pair measured made each seam a narrow
+        // gap's middle and moved the outer columns out by 1.25 px, 2.8 px off; where every edge between the columns
+        // lies on a seam, the print shows no gap. So does another, 2.8 px off before.
         {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", 7, 3, 8.178588011976446,
          1.1055000748269865, 0.4245901003543871, 1.3721992196660995, 0.21589148204095121, kShadow, 212.29145906645422,
          163214},
+        {"EdgeToEdge_ramps_8x3_patch9p03_overlap1p03_blur1p73_tilt0p43_shadow_paper214", 8, 3, 9.0293924609837823,
+         1.0291080797884631, 0.5131521327513523, 1.7250572605034749, 0.4307923047994473, kShadow, 213.98571448269809,
+         636704},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, overlap, shareBefore, blur, tilt, scanner, paper, seed, defined] :
@@ -6109,12 +6125,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // scan shows in short pieces and askew gave rows leaning by a quarter of a degree that passed every check.
     {"EdgeToEdge_ramps_8x12_patch9p39_overlap0p88_blur2p07_tiltm0p98_bright_defined", Verdict::Refused},
     {"EdgeToEdge_ramps_7x11_patch11p51_overlap1p15_blur1p47_tilt1p31_shadow_paper223_defined", Verdict::Refused},
-    // The rows' one seam that shows its flanks still sets the rows' gap: within 0.3 mm, but over 2 px off.
-    {"EdgeToEdge_ramps_8x4_patch7p04_overlap1p49_blur2p04_tiltm0p86_bright", Verdict::Imprecise},
-    // One seam between columns shows a second line askew beside its own, left out: the columns lie on their seams, the
-    // grid as a whole 2.8 px off at its far column's end. A grid of three rows whose one gap between rows showed such a
-    // pair, refused before, lies 2.5 px off its print.
-    {"EdgeToEdge_ramps_7x3_patch8p18_overlap1p11_blur1p37_tilt0p22_shadow_paper212", Verdict::Imprecise},
     // Its patches lie off along the rows: three rows leave each gap between columns 280 px long, and those gaps, 6 px
     // wide, show their middle under some rows and both their sides under others. Each came as one line, from the votes
     // that its sides and its middle spread, a few tenths of a degree askew and up to 2.5 px beside the middle of
