@@ -77,6 +77,8 @@ void PatchLineFitter::DumpGroups(const char* title) const
         Log_printf("[%u] ID:%u %p %p %p #P:%u #L:%u ", index++, group.id, static_cast<const void*>(&group),
                    static_cast<void*>(group.first), static_cast<void*>(group.last), group.nPatches, group.nLines);
         Log_puts(group.flags == 0 ? "-" : Spell(group.flags, kGroupLetters).c_str());
+        // A line left out of its group, as one askew beside an edge, is in none: each group counts on from its first.
+        lineNo = group.first->lineId_;
         for (const LineEquation* pLine = group.first; pLine <= group.last; ++pLine, ++lineNo) {
             ZR_ASSERT(lineNo == pLine->lineId_);
             DumpLineFlag(pLine->flag, lineNo);
