@@ -134,6 +134,14 @@ bool MayHideAWhitePatch(const std::vector<PatchList>& lists, Axis along);
 /// which would not be measured. Patches printed apart keep a gap between their sides. The caller raises
 /// kPatchCountMismatchError. The scan is 8-bit grey, in the lists' coordinates.
 bool AreLonePatchesOfOneGaplessGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// True when two lists without gaps between their cells, of one patch size, lie on one lattice without gaps, to within
+/// 0.3 mm a patch and 15 % of one in all, whole lines apart along one axis, every cell between them of the paper's
+/// grey, and, across that axis, their lines overlap or touch but share neither their first line, nor their last, nor
+/// their middle: a layout of two charts printed apart lines up their sides or their middles, while a chart printed
+/// without gaps, all of whose patches but these parts' are of the paper's white, scans so, and the white patches
+/// between them, which no edge bounds, would not be measured. The caller raises kPatchCountMismatchError. The scan is
+/// 8-bit grey, in the lists' coordinates.
+bool ArePartsOfOneGaplessLattice(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
 /// For each axis, true when most patches of the lists of fewer than four patches, too few to be judged alone, change
 /// in tone across it, where together they hold four or more: lines of a tone ramp found as charts of their own, each of
@@ -316,6 +324,14 @@ ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<P
 /// the gaps between the strip's cells, as they cross a touching strip and no mark beside it. The caller raises
 /// kPatchCountMismatchError. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
+/// True when a list without gaps across an axis has a single cell one pitch beyond its first or last line along it,
+/// beside an inner patch of that line, holding solid print more than 10 grey levels darker than the paper, with the
+/// paper's grey in the cells beside it along the line and in the one a pitch farther out, and no other list measures
+/// it: a patch of the print that abuts the grid, alone among paper-white patches, left out of it as when a strip was
+/// joined over it. Half of it lies within the half patch round the grid's cells, hidden from the search for print left
+/// out; a mark beside a chart keeps a gap from it. The caller raises kPatchCountMismatchError. The scan is 8-bit grey,
+/// in the lists' coordinates.
+bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when a solid window of print more than 10 grey levels darker than the paper, but lighter than ink of 40 levels
 /// more, lies where a patch beyond a list's first or last line would: one pitch beyond it, or, across a list of a
 /// single line (a strip, or a single patch), anywhere a gap of up to half a patch beyond it; and no list measures it.

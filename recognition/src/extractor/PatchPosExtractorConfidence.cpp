@@ -287,7 +287,8 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
     if (!defined && (ZR::AreGridsBrokenByPaper(scan, lists, SetAsideLists(charts, minConfidence, wholeToCis)) ||
                      ZR::LeavesOutPaperCell(scan, lists) || ZR::ReachesPastTheOtherLines(scan, lists) ||
                      ZR::LeavesPrintBeyondTheGrid(scan, lists) || ZR::LeavesOutALightPatch(scan, lists) ||
-                     ZR::AreLonePatchesOfOneGaplessGrid(scan, lists)))
+                     ZR::AreLonePatchesOfOneGaplessGrid(scan, lists) ||
+                     ZR::LeavesALonePatchBesideTheGrid(scan, lists) || ZR::ArePartsOfOneGaplessLattice(scan, lists)))
         flags |= kPatchCountMismatchError;
     // One patch measured by two charts is measured twice.
     if (ZR::MeasuresAPatchTwice(lists))

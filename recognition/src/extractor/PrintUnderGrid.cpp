@@ -205,6 +205,13 @@ constexpr double kPaperPastHalfCellTo = 1.75;
 constexpr double kMostHiddenGap = 3;
 /// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
 constexpr int kInkDiff = 40;
+/// Print near both sides of a cell, this share of its pitch from its middle, in windows this share of a patch each side
+/// from theirs, fills it: the scanner's blur reaches 0.15 of the least patch from its edge no farther than a few
+/// pixels.
+constexpr double kCellSideReach = 0.35;
+constexpr double kCellSideWindow = 0.05;
+/// Lines of fewer places than this have no inner place with a neighbour either way.
+constexpr unsigned kLeastPlacesBesideALonePatch = 3;
 /// A component of ink this share of its box or more, each side within these factors of the measured patch's extent
 /// along it, is a patch of the same print; so many of them, and more than the patches measured, are most of the print
 /// left out.
@@ -4504,6 +4511,153 @@ bool AreLonePatchesOfOneGaplessGrid(const cv::Mat& scan, const std::vector<Patch
 
 namespace {
 
+/// The first and the last of a part's lines along an axis, counted on another part's lattice.
+struct LineSpan {
+    long first = 0;
+    long last = 0;
+};
+
+/// A list laid on a lattice without gaps: the middle of its cell (0, 0), and its spans of columns and rows there.
+struct GaplessPart {
+    cv::Point2d origin;
+    std::array<LineSpan, 2> spans{};
+};
+
+/// The list as a part of a lattice without gaps, where it lays none between its cells either way (a single line lays
+/// none across itself) and measures a patch; nothing otherwise.
+std::optional<GaplessPart> GaplessPartOf(const PatchList& list)
+{
+    if (list.patchSize_.width <= 0 || list.patchSize_.height <= 0 || list.cols_ < 1 || list.rows_ < 1)
+        return std::nullopt;
+    std::array<double, 2> pitch{};
+    for (const Axis axis : kAxes) {
+        const bool isLine = Select(axis, list.cols_, list.rows_) == 1;
+        const double size = Extent(list.patchSize_, axis);
+        pitch[static_cast<std::size_t>(axis)] = isLine ? size : Coord(list.meanInterval_, axis);
+        if (!isLine && pitch[static_cast<std::size_t>(axis)] - size > kNoGap)
+            return std::nullopt;
+    }
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    const cv::Point2d column(-row.y, row.x);
+    cv::Point2d sum(0, 0);
+    int measured = 0;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+            continue;
+        sum += cv::Point2d(patch.center.x, patch.center.y) - row * (patch.column * pitch[0]) -
+               column * (patch.row * pitch[1]);
+        ++measured;
+    }
+    if (measured == 0)
+        return std::nullopt;
+    return GaplessPart{
+        sum / measured,
+        {LineSpan{0, static_cast<long>(list.cols_) - 1}, LineSpan{0, static_cast<long>(list.rows_) - 1}}};
+}
+
+/// How many patch sizes `offset` spans, none too, where it spans a whole number of them as WholePatchesIn takes it.
+std::optional<long> WholeCellsIn(double offset, double size)
+{
+    const long whole = std::lround(offset / size);
+    const double off = std::abs(offset - static_cast<double>(whole) * size);
+    if (off > std::min(kOffTakenPitch * static_cast<double>(std::max(1L, std::abs(whole))), kContinuedShare * size))
+        return std::nullopt;
+    return whole;
+}
+
+/// True when two spans of lines overlap or touch, but share neither first line, nor last, nor middle: as no layout of
+/// two charts printed apart lines them up, since it lines up their sides or their middles.
+bool StandOutOfLayout(LineSpan one, LineSpan other)
+{
+    const bool meet = other.first <= one.last + 1 && one.first <= other.last + 1;
+    return meet && one.first != other.first && one.last != other.last &&
+           one.first + one.last != other.first + other.last;
+}
+
+/// True when the lists `one` and `other`, without gaps and of one patch size, are parts of one lattice, whole lines of
+/// the paper's grey apart along an axis, and across it stand out of any layout of two charts (StandOutOfLayout).
+bool ArePartsOfOneGaplessLattice(const cv::Mat& scan, const PatchList& one, const PatchList& other)
+{
+    if (!Agree(one.patchSize_.width, other.patchSize_.width) || !Agree(one.patchSize_.height, other.patchSize_.height))
+        return false;
+    const auto first = GaplessPartOf(one);
+    const auto second = GaplessPartOf(other);
+    const auto paper = PaperGrey(scan, one);
+    if (!first || !second || !paper)
+        return false;
+    const cv::Point2d row(one.direction_.x, one.direction_.y);
+    const cv::Point2d column(-row.y, row.x);
+    const cv::Point2d offset = second->origin - first->origin;
+    const auto columns = WholeCellsIn(offset.dot(row), one.patchSize_.width);
+    const auto rows = WholeCellsIn(offset.dot(column), one.patchSize_.height);
+    if (!columns || !rows)
+        return false;
+    std::array<LineSpan, 2> spans = second->spans;
+    spans[0] = {spans[0].first + *columns, spans[0].last + *columns};
+    spans[1] = {spans[1].first + *rows, spans[1].last + *rows};
+    for (const Axis apart : kAxes) {
+        const Axis across = Other(apart);
+        const LineSpan& own = first->spans[static_cast<std::size_t>(apart)];
+        const LineSpan& its = spans[static_cast<std::size_t>(apart)];
+        const bool isAfter = its.first > own.last + 1;
+        // Across, the facing sides of the two parts' lines run in one line, to within 0.3 mm a patch as two lone
+        // patches do (AreCellsOfOneGaplessGrid): a gap that parts two charts printed apart lies between them.
+        const double acrossOffset = across == Axis::X ? offset.dot(row) : offset.dot(column);
+        const double acrossSize = (Extent(one.patchSize_, across) + Extent(other.patchSize_, across)) / 2;
+        const long acrossCells = across == Axis::X ? *columns : *rows;
+        const double acrossOff = std::abs(acrossOffset - static_cast<double>(acrossCells) * acrossSize);
+        if ((!isAfter && own.first <= its.last + 1) ||
+            acrossOff > std::min(kOffTakenPitch * static_cast<double>(std::max(1L, std::abs(acrossCells))),
+                                 kContinuedShare * acrossSize) ||
+            !StandOutOfLayout(first->spans[static_cast<std::size_t>(across)], spans[static_cast<std::size_t>(across)]))
+            continue;
+        // Every cell between the two, across both of them, has the paper's grey: nothing else is printed there.
+        const LineSpan between =
+            isAfter ? LineSpan{own.last + 1, its.first - 1} : LineSpan{its.last + 1, own.first - 1};
+        const LineSpan wide{std::min(first->spans[static_cast<std::size_t>(across)].first,
+                                     spans[static_cast<std::size_t>(across)].first),
+                            std::max(first->spans[static_cast<std::size_t>(across)].last,
+                                     spans[static_cast<std::size_t>(across)].last)};
+        bool bare = true;
+        for (long line = between.first; bare && line <= between.last; ++line) {
+            for (long place = wide.first; bare && place <= wide.last; ++place) {
+                const long x = apart == Axis::X ? line : place;
+                const long y = apart == Axis::X ? place : line;
+                const cv::Point2d at = first->origin + row * (static_cast<double>(x) * one.patchSize_.width) +
+                                       column * (static_cast<double>(y) * one.patchSize_.height);
+                const auto window = WindowAround(scan, at, one.patchSize_.width / 4, one.patchSize_.height / 4);
+                bare = window && window->solid && std::abs(window->grey - *paper) <= kBareDiff;
+            }
+        }
+        if (!bare)
+            continue;
+        ZR_LOG("%s(axis:%u): parts of %ldx%ld and %ldx%ld cells of %.1fx%.1f px, %ld lines of the paper's grey %d "
+               "apart, out of line across, %.1f px off its lattice\n",
+               __func__, static_cast<unsigned>(apart), first->spans[0].last + 1, first->spans[1].last + 1,
+               spans[0].last - spans[0].first + 1, spans[1].last - spans[1].first + 1, one.patchSize_.width,
+               one.patchSize_.height, between.last - between.first + 1, *paper, acrossOff);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ArePartsOfOneGaplessLattice(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (std::size_t j = 0; j < lists.size(); ++j) {
+            if (i != j && ArePartsOfOneGaplessLattice(scan, lists[i], lists[j]))
+                return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 /// `LeavesOutPaperCell`; where it passes the sheet, `fills` (when given) takes the cells that fill up its short line of
 /// separate patches.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists, std::vector<ShortLineCell>* fills)
@@ -4965,6 +5119,98 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     (beyond == 1 && (atAnEnd || isBarredStrip) && places >= kFewestPatchesBeyond)) {
                     ZR_LOG("%s(axis:%u): %d patches of ink one pitch beyond line %u\n", __func__,
                            static_cast<unsigned>(along), beyond, end);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+/// How one cell beyond a grid's outer line reads: solid print, or the paper's grey, or neither.
+enum class CellReading { Print, Paper, Other };
+
+CellReading ReadCellBeside(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at, int paper)
+{
+    const auto window =
+        WindowAround(scan, at, std::max(1.0, list.patchSize_.width / 4.0), std::max(1.0, list.patchSize_.height / 4.0));
+    if (!window || !window->solid)
+        return CellReading::Other;
+    if (std::abs(window->grey - paper) <= kBareDiff)
+        return CellReading::Paper;
+    return window->grey < paper - kFaintInk ? CellReading::Print : CellReading::Other;
+}
+
+/// True when the print at `at` runs out to both sides of its cell across the line, `step` its pitch that way: a patch
+/// fills its cell, a dot or a letter there keeps inside it.
+bool FillsItsCell(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at, const cv::Point2d& step, int paper)
+{
+    const double half = std::max(1.0, kCellSideWindow * std::min(list.patchSize_.width, list.patchSize_.height));
+    return std::ranges::all_of(std::array{-kCellSideReach, kCellSideReach}, [&](double reach) {
+        const auto window = WindowAround(scan, at + reach * step, half, half);
+        return window && window->solid && window->grey < paper - kFaintInk;
+    });
+}
+
+/// True when the cell at `at`, one pitch `step` beyond the grid's outer line, holds a patch of print alone: it fills
+/// the cell, and the cells beside it along the line, `stepAlongLine` either way, and the one a pitch farther out have
+/// the paper's grey.
+bool HoldsALonePatch(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at, const cv::Point2d& step,
+                     const cv::Point2d& stepAlongLine, int paper)
+{
+    return ReadCellBeside(scan, list, at, paper) == CellReading::Print && FillsItsCell(scan, list, at, step, paper) &&
+           ReadCellBeside(scan, list, at + step, paper) == CellReading::Paper &&
+           ReadCellBeside(scan, list, at - stepAlongLine, paper) == CellReading::Paper &&
+           ReadCellBeside(scan, list, at + stepAlongLine, paper) == CellReading::Paper;
+}
+
+} // namespace
+
+bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    std::vector<cv::Rect2d> areas;
+    for (const PatchList& list : lists)
+        areas.push_back(MeasuredArea(list));
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const PatchList& list = lists[index];
+        const auto paper = PaperGrey(scan, list);
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        const cv::Point2d column(-row.y, row.x);
+        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
+            continue;
+        for (const Axis along : kAxes) {
+            const Axis alongLine = Other(along);
+            const unsigned count = Select(along, list.cols_, list.rows_);
+            const unsigned places = Select(along, list.rows_, list.cols_);
+            const double size = Extent(list.patchSize_, along);
+            const double pitch = count > 1 ? Coord(list.meanInterval_, along) : size;
+            const double pitchAlongLine = Coord(list.meanInterval_, alongLine);
+            // Only a grid without gaps across the axis lays its next line's cells against its own; a line with
+            // neighbours either way tells the pitch along it.
+            if (count < 1 || places < kLeastPlacesBesideALonePatch || pitch - size > kNoGap || pitchAlongLine <= 0)
+                continue;
+            const cv::Point2d step = Select(along, row, column) * pitch;
+            const cv::Point2d stepAlongLine = Select(along, column, row) * pitchAlongLine;
+            for (const Patch& patch : list.patches_) {
+                const unsigned line = Select(along, patch.column, patch.row);
+                const unsigned place = Select(along, patch.row, patch.column);
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || place == 0 || place + 1 == places ||
+                    (line != 0 && line + 1 != count))
+                    continue;
+                for (const double sign : {-1.0, 1.0}) {
+                    if ((sign < 0 && line != 0) || (sign > 0 && line + 1 != count))
+                        continue;
+                    const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * step;
+                    const bool isCharted = std::ranges::any_of(
+                        areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
+                    if (isCharted || !HoldsALonePatch(scan, list, at, sign * step, stepAlongLine, *paper))
+                        continue;
+                    ZR_LOG("%s(axis:%u): a lone patch of print against the grid at (%.1f, %.1f), paper %d\n", __func__,
+                           static_cast<unsigned>(along), at.x, at.y, *paper);
                     return true;
                 }
             }

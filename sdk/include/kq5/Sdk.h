@@ -707,6 +707,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      sides in one line, and whole patches apart along the other, with the paper's grey in every
 ///                      other cell of the box they span (a chart printed without gaps, all of whose other patches
 ///                      are of the paper's white, which no edge bounds and which would not be measured).
+///                      Without a definition, 0x00400000 also when two charts without gaps, of one patch size, lie on
+///                      one lattice without gaps, whole lines of the paper's grey apart, where across those lines
+///                      their facing sides run in one line and they share neither a first line, nor a last, nor a
+///                      middle, as no layout of two charts printed apart lines them up (the paper-white patches
+///                      between them would not be measured); and when a solid patch of print fills a single cell one
+///                      pitch beyond an inner patch of a gapless chart's outer line, with the paper's grey in the
+///                      cells beside it and beyond it, and no chart measures it (as a lone patch against a column
+///                      that was joined with other print into one strip over it).
 KQ5_API int KQ5_GetPatchRecognitionResult2(unsigned* pReliability, tKQ5_ChartLayout* pChartLayout,
                                            tKQ5_ChartCoordinate* pChartCoordinate);
 

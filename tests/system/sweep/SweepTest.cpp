@@ -710,6 +710,58 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // No spacers, a few patches printed and the others paper white. A column of three with a lone patch against its
+    // middle: the column was joined with a patch above it into one strip, over the lone patch beside it, which went
+    // unmeasured as success, with the white patches of its column. Its twin prints them all.
+    using Places = std::vector<std::pair<std::size_t, std::size_t>>;
+    const auto printedOnly = [](const Places& printed) {
+        return PrinterTarget::PaperWhite([printed](const PrinterTarget::Place& at) {
+            return std::ranges::find(printed, std::pair{at.column, at.row}) == printed.end();
+        });
+    };
+    for (const auto& [name, white] :
+         {std::pair{"LoneBesideAColumn", printedOnly({{0, 0}, {0, 9}, {1, 6}, {2, 3}, {2, 4}})},
+          std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
+        cases.push_back({std::string("Target_i1_NoSpacers_Scaled0p88_") + name, "printtarg i1",
+                         [=] {
+                             return Target(std::make_shared<const PrinterTarget>(
+                                               "-d2 -R -f56", "-ii1 -n -a0.88 -R84151 -p120x160", white),
+                                           -0.52, ScannerNumber(kShadow), Given::Nothing);
+                         },
+                         kMayRefuse});
+    }
+    // Two small gapless blocks, or a block and a lone patch, whose columns meet or overlap but line up neither at a
+    // side nor at the middle, three or more rows of paper-white patches apart: each was cut out as a chart of its own,
+    // and the white patches between them went unmeasured as success.
+    const struct {
+        const char* name;
+        const char* colours;
+        const char* layout;
+        Places printed;
+        double tilt;
+        int scanner;
+    } partsOfOneLattice[] = {
+        {"Target_i1_NoSpacers_Scaled1p14_LoneBesideABlock",
+         "-d2 -R -f35",
+         "-ii1 -n -a1.14 -R49911 -p120x160",
+         {{0, 0}, {1, 4}, {3, 4}},
+         0.31,
+         kShadow},
+        {"Target_i1_NoSpacers_Scaled1p09_BlocksOverlapping",
+         "-d2 -R -f48",
+         "-ii1 -n -a1.09 -R34809 -p120x160",
+         {{0, 0}, {0, 1}, {0, 11}, {2, 0}, {2, 4}, {2, 9}, {2, 10}, {2, 11}},
+         1.46,
+         kBright},
+    };
+    for (const auto& [name, colours, layout, printed, tilt, scanner] : partsOfOneLattice) {
+        cases.push_back({name, "printtarg i1",
+                         [=] {
+                             return Target(std::make_shared<const PrinterTarget>(colours, layout, printedOnly(printed)),
+                                           tilt, ScannerNumber(scanner), Given::Nothing);
+                         },
+                         kMayRefuse});
+    }
     // Black and white spacers, ten patches printed and the others paper white: a row of a black patch beside a grey
     // one, whose spacers are white beside the black patch and black beside the grey, was cut out as a chart of its own,
     // and the white rows between its bars and the next chart's went unmeasured as success. Its twin prints them all.
@@ -5814,6 +5866,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Two printed patches among paper-white ones without spacers: each is cut out as a chart of its own, and nothing
     // bounds the white ones between them.
     {"Target_i1_NoSpacers_Scaled1p06_TwoPrintedAmongWhites", Verdict::Refused},
+    // A lone patch against a column of printed ones, and gapless parts of one lattice out of line with each other,
+    // among paper-white patches without spacers.
+    {"Target_i1_NoSpacers_Scaled0p88_LoneBesideAColumn", Verdict::Refused},
+    {"Target_i1_NoSpacers_Scaled1p14_LoneBesideABlock", Verdict::Refused},
+    {"Target_i1_NoSpacers_Scaled1p09_BlocksOverlapping", Verdict::Refused},
     // A column paper white below its first few rows: its slope is only that of its few patches' edges.
     {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
