@@ -205,9 +205,9 @@ constexpr double kPaperPastHalfCellTo = 1.75;
 constexpr double kMostHiddenGap = 3;
 /// A window this much darker than the paper, and solid, holds ink of a patch, not a light tint or bare paper.
 constexpr int kInkDiff = 40;
-/// Print near both sides of a cell, this share of its pitch from its middle, in windows this share of a patch each side
-/// from theirs, fills it: the scanner's blur reaches 0.15 of the least patch from its edge no farther than a few
-/// pixels.
+/// Print fills a cell where it shows near both its sides: in windows this share of the cell's pitch from its middle,
+/// each reaching this share of a patch either side of its own middle. Those windows lie 0.15 of a patch inside the
+/// cell's sides, beyond the few pixels that the scanner's blur carries the paper in.
 constexpr double kCellSideReach = 0.35;
 constexpr double kCellSideWindow = 0.05;
 /// Lines of fewer places than this have no inner place with a neighbour either way.
@@ -4440,16 +4440,23 @@ const Patch* LonePatchOf(const PatchList& list)
     return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted) ? &patch : nullptr;
 }
 
-/// How many patch sizes `offset` spans, where it spans a whole number of them to within kOffTakenPitch each, and to
-/// within kContinuedShare of a patch in all: many patches apart, a pixel or two each would let any offset pass.
-/// Nothing otherwise.
-std::optional<long> WholePatchesIn(double offset, double size)
+/// How many patch sizes `offset` spans, signed, none too, where it spans a whole number of them to within
+/// kOffTakenPitch each (one for none), and to within kContinuedShare of a patch in all: many patches apart, a pixel or
+/// two each would let any offset pass. Nothing otherwise.
+std::optional<long> WholeCellsIn(double offset, double size)
 {
-    const long whole = std::lround(std::abs(offset) / size);
-    const double off = std::abs(std::abs(offset) - static_cast<double>(whole) * size);
-    if (whole < 1 || off > std::min(kOffTakenPitch * static_cast<double>(whole), kContinuedShare * size))
+    const long whole = std::lround(offset / size);
+    const double off = std::abs(offset - static_cast<double>(whole) * size);
+    if (off > std::min(kOffTakenPitch * static_cast<double>(std::max(1L, std::abs(whole))), kContinuedShare * size))
         return std::nullopt;
     return whole;
+}
+
+/// How many patch sizes, one or more, `offset` spans either way, as WholeCellsIn takes them. Nothing otherwise.
+std::optional<long> WholePatchesIn(double offset, double size)
+{
+    const auto whole = WholeCellsIn(std::abs(offset), size);
+    return whole && *whole >= 1 ? whole : std::nullopt;
 }
 
 /// True when the lone patches of `one` and `other`, of one size, are two cells of one grid without gaps, one cell
@@ -4553,16 +4560,6 @@ std::optional<GaplessPart> GaplessPartOf(const PatchList& list)
     return GaplessPart{
         sum / measured,
         {LineSpan{0, static_cast<long>(list.cols_) - 1}, LineSpan{0, static_cast<long>(list.rows_) - 1}}};
-}
-
-/// How many patch sizes `offset` spans, none too, where it spans a whole number of them as WholePatchesIn takes it.
-std::optional<long> WholeCellsIn(double offset, double size)
-{
-    const long whole = std::lround(offset / size);
-    const double off = std::abs(offset - static_cast<double>(whole) * size);
-    if (off > std::min(kOffTakenPitch * static_cast<double>(std::max(1L, std::abs(whole))), kContinuedShare * size))
-        return std::nullopt;
-    return whole;
 }
 
 /// True when two spans of lines overlap or touch, but share neither first line, nor last, nor middle: as no layout of

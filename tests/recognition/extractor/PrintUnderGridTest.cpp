@@ -1,11 +1,13 @@
 // The print under a recognised grid: patches that hold faint steps of a tone ramp, also in rows found one by one and
 // each read as one patch, grids that rows of the paper's grey break in two (also where the part beyond was set aside,
 // and where a single line runs on from one line of a grid),
-// touching strips read apart on one lattice with the paper's grey between them,
+// touching strips read apart on one lattice with the paper's grey between them, gapless parts of one lattice out of
+// any layout of two charts,
 // a strip set aside over a grid that ends early, with print beyond it,
 // cells left out of charts of one grid (a short line of separate patches filled up only from a line of its own print,
 // and a paper-white patch that its number shows past the end of the last row found as a chart),
-// patches of ink left out beyond a grid's outer line, two parts of one print whose outer lines lie apart where the
+// patches of ink left out beyond a grid's outer line, a lone patch against a gapless grid,
+// two parts of one print whose outer lines lie apart where the
 // print ends in one place, lines of one grid whose
 // patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
@@ -510,6 +512,108 @@ TEST(PrintUnderGrid, FindsStripsSideBySideThatPatchesOfThePapersGreyPartOnOneLat
         EXPECT_EQ(ZR::AreGridsBrokenByPaper(image, lists), broken) << sheet;
 }
 
+/// Paper of grey 230, `rows` by `columns` cells of kSide from (kLeft, kTop), with the scanner's noise, on which each
+/// list's valid patches print at its patch size round their middles, in tones by their place, and each of `marks` in
+/// its grey.
+cv::Mat PrintOf(const std::vector<ZR::PatchList>& lists, int rows, int columns,
+                const std::vector<std::pair<cv::Rect, int>>& marks = {})
+{
+    cv::Mat scan(kTop * 2 + rows * kSide, kLeft * 2 + columns * kSide, CV_8UC1, cv::Scalar(230));
+    for (const ZR::PatchList& list : lists) {
+        for (const ZR::Patch& patch : list.patches_) {
+            if (!patch.IsValid() || patch.HasFlag(ZR::PatchFlag::kDeleted))
+                continue;
+            const cv::Point2d corner(patch.center.x - list.patchSize_.width / 2,
+                                     patch.center.y - list.patchSize_.height / 2);
+            scan(cv::Rect(cv::Rect2d(corner, cv::Size2d(list.patchSize_))))
+                .setTo(40 + 15 * ((patch.row + 2 * patch.column) % 8));
+        }
+    }
+    for (const auto& [mark, grey] : marks)
+        scan(mark).setTo(grey);
+    AddScannerNoise(scan, 11);
+    return scan;
+}
+
+/// The box of the cell (row, column) of such a scan.
+cv::Rect CellAt(int row, int column)
+{
+    return {kLeft + column * kSide, kTop + row * kSide, kSide, kSide};
+}
+
+/// The list with its patches `size` px square, on its pitch.
+ZR::PatchList SizedTo(ZR::PatchList list, float size)
+{
+    list.patchSize_ = cv::Size2f(size, size);
+    return list;
+}
+
+/// The list of such a scan with its patches half as tall, their rows half as far from kTop: oblong patches.
+ZR::PatchList Squeezed(ZR::PatchList list)
+{
+    const auto squeeze = [](double y) { return kTop + (y - kTop) / 2; };
+    for (ZR::Patch& patch : list.patches_)
+        patch.center.y = static_cast<float>(squeeze(patch.center.y));
+    list.patchSize_.height /= 2;
+    list.meanInterval_.y /= 2;
+    const cv::Rect box = list.rect_.GetCvRect();
+    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(box.x, cvRound(squeeze(box.y)), box.width, box.height / 2));
+    return list;
+}
+
+/// The box of such a scan's cell (row, column) with its cells half as tall.
+cv::Rect SqueezedCellAt(int row, int column)
+{
+    return {kLeft + column * kSide, kTop + row * kSide / 2, kSide, kSide / 2};
+}
+
+TEST(PrintUnderGrid, FindsGaplessPartsOfOneLatticeOutOfAnyLayoutOfTwoCharts)
+{
+    // A gapless block of two rows of four patches, and, three rows of the paper's grey below it, another part, each
+    // read as a chart of its own: two charts printed apart line up at a side or the middle, while parts of one print
+    // whose other patches are paper white lie anywhere on its lattice.
+    const ZR::PatchList block = Part({0, 2}, {0, 4});
+    const ZR::PatchList lone = Part({5, 6}, {1, 2});
+    const auto sheet = [](std::vector<ZR::PatchList> lists, std::vector<std::pair<cv::Rect, int>> marks = {}) {
+        return std::pair{PrintOf(lists, 7, 6, marks), lists};
+    };
+    ZR::PatchList deleted = lone;
+    deleted.patches_.front().flags |= ZR::PatchFlag::kDeleted;
+    const struct {
+        const char* name;
+        std::pair<cv::Mat, std::vector<ZR::PatchList>> sheet;
+        bool refused;
+    } cases[] = {
+        {"a lone patch below the block's second column", sheet({block, lone}), true},
+        {"the same in the other order", sheet({lone, block}), true},
+        {"a block overlapping the block's last column", sheet({block, Part({5, 7}, {3, 6})}), true},
+        {"a block touching the block's corner", sheet({block, Part({5, 7}, {4, 6})}), true},
+        {"the lone patch 3 px off the lattice both ways", sheet({block, Part({5, 6}, {1, 2}, {3, -3})}), true},
+        {"a lone patch beside a block of two columns, three columns apart",
+         sheet({Part({0, 4}, {0, 2}), Part({1, 2}, {5, 6})}), true},
+        {"patches half as tall", sheet({Squeezed(block), Squeezed(lone)}), true},
+        {"patches half as tall, apart along the rows",
+         sheet({Squeezed(Part({0, 4}, {0, 2})), Squeezed(Part({1, 2}, {5, 6}))}), true},
+        // Two charts printed apart, or print that is not such a part.
+        {"a block lined up at the block's first column", sheet({block, Part({5, 7}, {0, 2})}), false},
+        {"a lone patch lined up at its last", sheet({block, Part({5, 6}, {3, 4})}), false},
+        {"a lone patch below the middle of a block of three", sheet({Part({0, 2}, {0, 3}), lone}), false},
+        {"the lone patch 10 px off the lattice across", sheet({block, Part({5, 6}, {1, 2}, {10, 0})}), false},
+        {"the lone patch half a row farther down", sheet({block, Part({5, 6}, {1, 2}, {0, kSide / 2.0})}), false},
+        {"print between them", sheet({block, lone}, {{CellAt(3, 3), 90}}), false},
+        {"the lone patch a tenth larger", sheet({block, SizedTo(lone, kSide * 1.1F)}), false},
+        {"parts with gaps between their patches", sheet({SizedTo(block, kSide - 20), SizedTo(lone, kSide - 20)}),
+         false},
+        {"a lone patch beyond the block's columns", sheet({block, Part({5, 6}, {5, 6})}), false},
+        {"a lone patch right below, no row between", sheet({block, Part({2, 3}, {1, 2})}), false},
+        {"the lone patch deleted", sheet({block, deleted}), false},
+        {"an empty list", sheet({block, ZR::PatchList{}}), false},
+    };
+    for (const auto& [name, sheet, refused] : cases)
+        EXPECT_EQ(ZR::ArePartsOfOneGaplessLattice(sheet.first, sheet.second), refused) << name;
+    EXPECT_FALSE(ZR::ArePartsOfOneGaplessLattice(cv::Mat(), {block, lone}));
+}
+
 /// Rows `rows` of the grid read as `columns` columns `width` px wide from `left`, on the grid's pitch down: a part
 /// read with something beside it, as row numbers, for a column, and its patches at another size across.
 ZR::PatchList ReadAcrossAs(cv::Range rows, int columns, int width, int left, double pitchDown = kSide)
@@ -1002,6 +1106,54 @@ TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesPrintBeyondTheGrid(image, lists), leftOut) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsALonePatchAgainstAGaplessGridThatNoListMeasures)
+{
+    // A gapless grid of four rows and four columns, one cell in from the corner of a sheet of six by six cells, and
+    // print of a patch's size beside it: a patch of that print alone among paper-white ones, left out of the grid, or a
+    // mark.
+    const ZR::PatchList grid = Part({1, 5}, {1, 5});
+    const auto sheet = [&](std::vector<std::pair<cv::Rect, int>> marks, std::vector<ZR::PatchList> lists = {}) {
+        lists.insert(lists.begin(), grid);
+        return std::pair{PrintOf(lists, 6, 6, marks), lists};
+    };
+    const auto oblong = [&](std::vector<std::pair<cv::Rect, int>> marks) {
+        return std::pair{PrintOf({Squeezed(grid)}, 6, 6, marks), std::vector{Squeezed(grid)}};
+    };
+    const auto moved = [](cv::Rect box, cv::Point by) { return box + by; };
+    const ZR::PatchList gapped = SizedTo(grid, kSide - 20);
+    const struct {
+        const char* name;
+        std::pair<cv::Mat, std::vector<ZR::PatchList>> sheet;
+        bool leftOut;
+    } cases[] = {
+        {"against an inner patch of the last column", sheet({{CellAt(2, 5), 60}}), true},
+        {"of the first column", sheet({{CellAt(3, 0), 60}}), true},
+        {"of the first row", sheet({{CellAt(0, 2), 60}}), true},
+        {"of the last row", sheet({{CellAt(5, 3), 60}}), true},
+        {"a light patch 20 levels under the paper", sheet({{CellAt(2, 5), 210}}), true},
+        {"against an oblong grid's last column", oblong({{SqueezedCellAt(2, 5), 60}}), true},
+        {"against its last row", oblong({{SqueezedCellAt(5, 3), 60}}), true},
+        {"half a millimetre from the grid", sheet({{moved(CellAt(2, 5), {6, 0}), 60}}), true},
+        // A mark keeps a gap from the grid, or is not a patch; a chart of its own is measured.
+        {"two millimetres from the grid", sheet({{moved(CellAt(2, 5), {24, 0}), 60}}), false},
+        {"a dot in the cell's middle", sheet({{cv::Rect(CellAt(2, 5).x + 40, CellAt(2, 5).y + 40, 40, 40), 60}}),
+         false},
+        {"a bar along the last column", sheet({{CellAt(1, 5) | CellAt(4, 5), 20}}), false},
+        {"a mark nearly twice a patch wide against the first column",
+         sheet({{cv::Rect(0, kTop + 3 * kSide, 220, kSide), 60}}), false},
+        {"a tint 6 levels under the paper", sheet({{CellAt(2, 5), 224}}), false},
+        {"the patch read as a chart of its own", sheet({}, {Part({2, 3}, {5, 6})}), false},
+        {"a patch one pitch beside a grid with gaps",
+         std::pair{PrintOf({gapped}, 6, 6, {{cv::Rect(CellAt(2, 5).x + 10, CellAt(2, 5).y + 10, 100, 100), 60}}),
+                   std::vector{gapped}},
+         false},
+        {"an empty list beside the grid", sheet({}, {ZR::PatchList{}}), false},
+    };
+    for (const auto& [name, sheet, leftOut] : cases)
+        EXPECT_EQ(ZR::LeavesALonePatchBesideTheGrid(sheet.first, sheet.second), leftOut) << name;
+    EXPECT_FALSE(ZR::LeavesALonePatchBesideTheGrid(cv::Mat(), {grid}));
 }
 
 /// Separate patches of 60 px at a pitch of 90 px on paper of grey 230, with the scanner's noise: the `rows` by
