@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -22,14 +23,43 @@ using sim::Mm;
 constexpr int kMargin = 100;
 constexpr int kBottomMargin = 420;
 
-/// The tools print the time of day in the captions beside each run of strips. Under a fixed clock and time zone every
-/// run of a test prints the same page.
-void Run(const std::string& command)
-{
-    const std::string clock = "TZ=UTC0 LD_PRELOAD='" KQ5_FIXED_CLOCK "' ";
-    if (std::system((clock + command + " target > tools.txt 2>&1").c_str()) != 0)
-        throw std::runtime_error("\"" + command + "\" failed; has scripts/setup.sh been run?");
-}
+/// A folder of its own for the files that the tools write, named "target.*" whatever the target: tests that run side
+/// by side would otherwise read each other's. It goes with everything in it.
+class ToolFolder {
+public:
+    ToolFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "kq5-target-XXXXXX").string();
+        if (!mkdtemp(name.data()))
+            throw std::runtime_error("no folder for the target tools in " + name);
+        path_ = name;
+    }
+    ToolFolder(const ToolFolder&) = delete;
+    ToolFolder& operator=(const ToolFolder&) = delete;
+    ~ToolFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    /// The path of one of the tools' files.
+    std::string operator/(const char* file) const { return (path_ / file).string(); }
+
+    /// Runs a tool there. The tools print the time of day in the captions beside each run of strips: under a fixed
+    /// clock and time zone every run of a test prints the same page.
+    void Run(const std::string& command) const
+    {
+        std::string quoted;
+        for (const char c : path_.string())
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        const std::string clock = "TZ=UTC0 LD_PRELOAD='" KQ5_FIXED_CLOCK "' ";
+        if (std::system(("cd '" + quoted + "' && " + clock + command + " target > tools.txt 2>&1").c_str()) != 0)
+            throw std::runtime_error("\"" + command + "\" failed; has scripts/setup.sh been run?");
+    }
+
+private:
+    std::filesystem::path path_;
+};
 
 /// A box of the recognition file, whose line reads "kind name name _ _ width height left top 0 0", in millimetres.
 /// Kind X is a patch, named by its place, and D a mark: a spacer or a bar.
@@ -39,7 +69,7 @@ struct Box {
     cv::Rect2d rect; ///< On the page.
 };
 
-std::vector<Box> ReadBoxes(const char* path)
+std::vector<Box> ReadBoxes(const std::string& path)
 {
     std::vector<Box> boxes;
     std::ifstream file(path);
@@ -82,7 +112,7 @@ struct PatchValues {
     std::vector<std::string> tail;
 };
 
-PatchValues ReadPatchValues(const char* path)
+PatchValues ReadPatchValues(const std::string& path)
 {
     PatchValues values;
     std::ifstream file(path);
@@ -133,9 +163,9 @@ std::string PaperWhiteValue(const std::string& field, const std::vector<std::str
 
 /// Rewrites the patch values that `printtarg` has laid out so that the patches that `paperWhite` names print the
 /// paper's white. Their places come from the recognition file and the file of laid out values.
-void Whiten(const PrinterTarget::PaperWhite& paperWhite)
+void Whiten(const ToolFolder& folder, const PrinterTarget::PaperWhite& paperWhite)
 {
-    const std::vector<Box> boxes = ReadBoxes("target.cht");
+    const std::vector<Box> boxes = ReadBoxes(folder / "target.cht");
     std::map<std::pair<double, double>, std::string> places;
     for (const auto& [kind, name, box] : boxes) {
         if (kind == 'X')
@@ -151,12 +181,12 @@ void Whiten(const PrinterTarget::PaperWhite& paperWhite)
     }
     // Each laid-out line reads "sample place values...", the place quoted.
     std::set<std::string> whiteSamples;
-    for (const auto& row : ReadPatchValues("target.ti2").rows) {
+    for (const auto& row : ReadPatchValues(folder / "target.ti2").rows) {
         if (row.size() > 1 && whitePlaces.contains(row[1].substr(1, row[1].size() - 2)))
             whiteSamples.insert(row[0]);
     }
 
-    PatchValues values = ReadPatchValues("target.ti1");
+    PatchValues values = ReadPatchValues(folder / "target.ti1");
     std::vector<std::string> whitePoint;
     for (const std::string& line : values.head) {
         if (line.starts_with("APPROX_WHITE_POINT")) {
@@ -171,7 +201,7 @@ void Whiten(const PrinterTarget::PaperWhite& paperWhite)
         for (std::size_t field = 1; field < row.size() && field < values.fields.size(); ++field)
             row[field] = PaperWhiteValue(values.fields[field], whitePoint);
     }
-    std::ofstream file("target.ti1");
+    std::ofstream file(folder / "target.ti1");
     for (const std::string& line : values.head)
         file << line << '\n';
     for (const auto& row : values.rows) {
@@ -282,16 +312,18 @@ PrinterTarget::PrinterTarget(const std::string& colourOptions, const std::string
                              const PaperWhite& paperWhite)
 {
     const std::string print = "printtarg -S -t300 -R1 -M2 " + layoutOptions;
-    Run("targen " + colourOptions);
-    Run(print);
-    // The layout depends on the number of patches and the options, not on their values: laid out again, the
-    // whitened patches keep their places.
+    const ToolFolder folder;
+    folder.Run("targen " + colourOptions);
+    folder.Run(print);
+    // Laid out again, a shuffled layout may move patches, since their values take part in the shuffle: the page and
+    // the places read below are those of the second layout, and the whitened patches lie where it puts them, not
+    // always at the places named.
     if (paperWhite) {
-        Whiten(paperWhite);
-        Run(print);
+        Whiten(folder, paperWhite);
+        folder.Run(print);
     }
-    const cv::Mat picture = cv::imread("target.tif", cv::IMREAD_COLOR);
-    const auto boxes = ReadBoxes("target.cht");
+    const cv::Mat picture = cv::imread(folder / "target.tif", cv::IMREAD_COLOR);
+    const auto boxes = ReadBoxes(folder / "target.cht");
     columns = ColumnsOf(boxes);
     for (const auto& [kind, name, box] : boxes) {
         if (kind == 'D')

@@ -26,7 +26,8 @@ struct PrinterTarget {
     };
     /// Says of a patch by its place whether it prints the paper's white in place of its colour.
     using PaperWhite = std::function<bool(const Place&)>;
-    /// The same target with the patches that `paperWhite` names printed the paper's white.
+    /// The same target with the patches that `paperWhite` names, by their places in its first layout, printed the
+    /// paper's white. Laid out again, a shuffled layout may move them.
     PrinterTarget(const std::string& colourOptions, const std::string& layoutOptions, const PaperWhite& paperWhite);
 
     /// The grid with the page as its reference image: one area, or one for each run of columns that one pitch and one
