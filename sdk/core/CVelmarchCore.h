@@ -585,7 +585,10 @@ private:
     bool layOnPrintedLattice(const tKQ5_ChartCoordinate* definition);
     /// Judges a pre-measurement's charts as the automatic mode without a definition judges its own.
     void evaluatePreMeasurement();
-    int trimAreas();
+    /// Trims each area to a block of rows and columns, refusing the sheet where that sets aside print within reach, as
+    /// `scan` shows it, and makes the charts and the measuring sequence again from the trimmed lists. Returns the
+    /// extractor's result of that.
+    int trimAreas(const cv::Mat& scan);
     int arrangeAreas(const tKQ5_ChartCoordinate& aligned, RecognitionTables& tables);
     int autoRecognitionForMatrix(const unsigned& rows, const unsigned& columns);
     int coordinateMatching(const tKQ5_ChartCoordinate& definition);

@@ -311,8 +311,8 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
         // patch at its end, or at a corner, scans as the bare paper there. The charts are made again from the lists.
         if (!bChartFound && (m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0)
             m_pPatchExtractor->FillShortLineOfSeparatePatches();
-        if (const int code = trimAreas())
-            return code;
+        if (trimAreas(m_pBuffer->GetCisImage()) == FAILURE)
+            return err::kAutoCheckedListsRefused;
         // Charts whose every patch was set aside would measure nothing of the print that was cut out as them. Nor is a
         // sheet of which no chart was read a success to measure: the paper may have been found beside the print, whose
         // patches would all go unmeasured. The result stays an empty one; the confidence word says why.
@@ -437,45 +437,40 @@ void CVelmarchCore::evaluatePreMeasurement()
     // The same print must come to the same verdict by either road to status 7: a host that pre-measures has only this
     // word to tell it that the patches would be measured out of place.
     evaluateConfidence(nullptr);
-    const bool laid = layOnPrintedLattice(nullptr);
+    layOnPrintedLattice(nullptr);
     if (DropsChartOfReadSize(m_pPatchExtractor->wholeChartList_, m_pPatchExtractor->cisPatchLists_))
         m_confidence |= ZR::ConfidenceFlag::kAreaCountMismatchError;
     // A short line of separate patches is filled up here too, or a paper-white patch at its end, which scans as the
-    // bare paper there, would go unmeasured on a sheet measured straight from the pre-measurement. The charts and the
-    // measuring sequence are made again from the lists, as they are from lists laid on their print's lattice.
-    const bool filled =
-        (m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0 && m_pPatchExtractor->FillShortLineOfSeparatePatches() > 0;
-    if (laid || filled) {
-        const PatchLists lists = m_pPatchExtractor->cisPatchLists_;
-        const int taken = m_pPatchExtractor->SetWholePatchLists(lists, false, nullptr);
-        SDKLOG_printf("%s SetWholePatchLists(lists) -> %s\n", __func__, ZR::ResultName(taken));
-        // Without its sequence the record would measure nothing of the print, or not all of it.
-        if (taken != SUCCESS)
-            m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
-    }
+    // bare paper there, would go unmeasured on a sheet measured straight from the pre-measurement.
+    if ((m_confidence & ZR::ConfidenceFlag::kErrorMask) == 0)
+        m_pPatchExtractor->FillShortLineOfSeparatePatches();
+    // The host's tables read each area as a block here too: the areas are trimmed so, and the charts and the measuring
+    // sequence made again from the lists, as they are from lists laid on their print's lattice or filled up. Without
+    // its sequence the record would measure nothing of the print, or not all of it.
+    if (trimAreas(m_pPatchExtractor->WholeImage()) != SUCCESS)
+        m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
     if (LacksValidPatches(m_pPatchExtractor->cisPatchLists_))
         m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
     SDKLOG_printf("%s -> m_confidence=%08x\n", __func__, m_confidence);
 }
 
-int CVelmarchCore::trimAreas()
+int CVelmarchCore::trimAreas(const cv::Mat& scan)
 {
     PatchLists trimmed;
-    if (const int code = CAreaChecker::SetOutOfRange(&trimmed, m_pPatchExtractor->cisPatchLists_))
-        return code;
+    CAreaChecker::SetOutOfRange(&trimmed, m_pPatchExtractor->cisPatchLists_);
     if (ZR::IsLogOpen())
-        DumpTrimming(*m_pPatchExtractor, m_pBuffer->GetCisImage(), trimmed);
+        DumpTrimming(*m_pPatchExtractor, scan, trimmed);
     // The result tables read each area as a block, so a line that holds a cell beyond the head's reach is set aside
     // whole. Where that line holds printed patches within reach, they would go unmeasured while the sheet counts as
     // read.
-    if (TrimSetsAsidePrint(m_pBuffer->GetCisImage(), m_pPatchExtractor->cisPatchLists_, trimmed))
+    if (TrimSetsAsidePrint(scan, m_pPatchExtractor->cisPatchLists_, trimmed))
         m_confidence |= ZR::ConfidenceFlag::kPatchCountMismatchError;
 
     const int taken = m_pPatchExtractor->SetWholePatchLists(trimmed, false, nullptr);
     SDKLOG_printf("%s m_pPatchExtractor->SetWholePatchLists(workPatchList) -> %s\n", kAutoFlow, ZR::ResultName(taken));
     if (taken != SUCCESS && taken != DETECT_NO_DATA && taken != THERE_IS_NO_DATA)
         SetPremeasurementError(taken, PREMEASURE_E_UNEXPECTED, kCurrentErrno, nullptr);
-    return taken == FAILURE ? err::kAutoCheckedListsRefused : 0;
+    return taken;
 }
 
 int CVelmarchCore::arrangeAreas(const tKQ5_ChartCoordinate& aligned, RecognitionTables& tables)

@@ -673,12 +673,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0x00000400): the alignment laid the chart a line or more onto other print beside it, such as
 ///                      code bars, where that line's cells would be measured, and the chart's own line at its other
 ///                      end would go unmeasured.
-///                      In RECOG_AUTO, 0x00400000 also when a row or a column of a grid holds a cell beyond the head's
-///                      reach and a printed patch within it: each chart is measured as a block of rows and columns,
-///                      so that line would go unmeasured whole, as where a print askew on its paper has a corner cell
-///                      in the bottom margin, or the bare cells at the end of a short last row lie there. Rows that
-///                      lie wholly beyond the reach, and bare cells alone (patches of the paper's white look the same),
-///                      are left out without it.
+///                      In RECOG_AUTO and KQ5_PREMEASURE_AUTO, 0x00400000 also when a row or a column of a grid holds
+///                      a cell beyond the head's reach and a printed patch within it: each chart is measured as a
+///                      block of rows and columns, so that line would go unmeasured whole, as where a print askew on
+///                      its paper has a corner cell in the bottom margin, or the bare cells at the end of a short last
+///                      row lie there. Rows that lie wholly beyond the reach, and bare cells alone (patches of the
+///                      paper's white look the same), are left out without it.
 ///                      0x00400000 also when a chart cut out as separate patches has print, none
 ///                      of the paper's grey, both just beyond (5 to 10 px) and 1.8 to 2.2 mm beyond every one of its
 ///                      outer sides: separate patches have paper round them, and print that reaches farther than an

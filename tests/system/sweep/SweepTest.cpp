@@ -4025,13 +4025,18 @@ SweepCase AskewIntoTheBottomMargin(int rows, int columns, double patchMm, double
 
 std::vector<SweepCase> ChartsIntoTheBottomMargin()
 {
+    // A corner cell beyond the reach, and the bare cells at the end of a short last row, whose printed patches lie
+    // within it: the whole last row would go unmeasured.
+    const SweepCase corner = AskewIntoTheBottomMargin(4, 6, 14, 3, 0, 1, -1.5, kBright, 7096);
+    const SweepCase shortRow = AskewIntoTheBottomMargin(4, 7, 14, 3, 2, 2, 1.5, kShadow, 7213);
+    // So too pre-measured: there the row's cells within reach were measured, in no row of the layout that the host is
+    // given where the corner cell beyond the reach comes first.
+    const auto preMeasured = [](const SweepCase& test) {
+        return SweepCase{test.name + "_premeasured", test.kind, PreMeasured(test.make), test.expect};
+    };
     return {IntoTheBottomMargin(7, 6, 7, 1.5, 2, 0.6, kBright, 31071),
-            IntoTheBottomMargin(6, 7, 10.5, 2.5, 2, 0, kShadow, 31072),
-            // A corner cell beyond the reach, and the bare cells at the end of a short last row, whose printed
-            // patches lie within it: the whole last row would go unmeasured.
-            AskewIntoTheBottomMargin(4, 6, 14, 3, 0, 1, -1.5, kBright, 7096),
-            AskewIntoTheBottomMargin(4, 7, 14, 3, 2, 2, 1.5, kShadow, 7213),
-            IntoTheBottomMargin(3, 6, 10, 2, 1, 0.4, kBright, 5103, Asked::ByDefinition),
+            IntoTheBottomMargin(6, 7, 10.5, 2.5, 2, 0, kShadow, 31072), corner, shortRow, preMeasured(corner),
+            preMeasured(shortRow), IntoTheBottomMargin(3, 6, 10, 2, 1, 0.4, kBright, 5103, Asked::ByDefinition),
             // A strip that lies in the margin whole.
             IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinition),
             IntoTheBottomMargin(1, 6, 10, 2, 1, 0.4, kBright, 5101, Asked::ByDefinitionAfterAuto),
@@ -6144,6 +6149,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // measured as a block, so the row's printed patches within reach would go unmeasured.
     {"BottomMargin_askewm1p5_4x6_patch14_gap3_bare0_1CellsBeyond_bright", Verdict::Refused},
     {"BottomMargin_askew1p5_4x7_patch14_gap3_bare2_2CellsBeyond_shadow", Verdict::Refused},
+    {"BottomMargin_askewm1p5_4x6_patch14_gap3_bare0_1CellsBeyond_bright_premeasured", Verdict::Refused},
+    {"BottomMargin_askew1p5_4x7_patch14_gap3_bare2_2CellsBeyond_shadow_premeasured", Verdict::Refused},
     // A strip in the bottom margin whole: nothing of it can be measured.
     {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright", Verdict::Refused},
     {"Defined_BottomMargin_1x6_patch10_gap2_1RowsBeyond_tilt0p4_bright_after_auto", Verdict::Refused},
@@ -6329,6 +6336,23 @@ private:
     bool isOpen_ = false;
 };
 
+/// The visits whose patch the layout that a pre-measurement hands to the host does not hold: their measured values
+/// would reach the host under no patch of it. The key table names a visited patch in the layout where it renumbers it.
+int VisitsOutsideTheLayout(const tZEZ_PatchPositionData& record, const tKQ5_ChartLayout& layout)
+{
+    const std::uint32_t areas = std::min<std::uint32_t>(layout.allAreaCount, AREA_MAX);
+    int outside = 0;
+    for (const auto index : std::span(record.sequence, std::min<std::uint32_t>(record.wholeSequenceCount, PATCH_MAX))) {
+        const tZEZ_PatchPositionData::PatchKey visited = record.patches[index].key;
+        tZEZ_PatchPositionData::PatchKey key = visited;
+        kq5::Core().GetBuffer().GetChartDefPosition(&key, visited);
+        const tKQ5_AreaLayout* area = key.area < areas ? &layout.layouts[key.area] : nullptr;
+        if (!area || key.column >= area->columns || key.row * area->columns + key.column >= area->patches)
+            ++outside;
+    }
+    return outside;
+}
+
 class Sweep : public testing::TestWithParam<SweepCase> {};
 
 TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
@@ -6340,6 +6364,7 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
 
     const DebugFolder debug(test.name);
     Outcome outcome;
+    int offTheLayout = 0;
     const auto record = std::make_unique<tZEZ_PatchPositionData>();
     const auto recognise = [&](KQ5_eRecogMode mode, const tKQ5_Image* given) {
         return ZEZ_PatchRecognition(&outcome.confidence, record.get(), mode, given,
@@ -6352,6 +6377,8 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
         outcome.result = ZEZ_PreMeasurement(found.get(), &input);
         kq5::Core().GetBuffer().ReadPatchPositionData(record.get());
         outcome.confidence = outcome.result == 0 ? static_cast<unsigned>(kq5::Core().GetConfidence()) : 0;
+        if (outcome.result == 0)
+            offTheLayout = VisitsOutsideTheLayout(*record, found->layout);
     } else {
         outcome.result = recognise(setup.firstMode.value_or(setup.mode), &scan);
         if (setup.repeated && outcome.result == 0)
@@ -6359,7 +6386,11 @@ TEST_P(Sweep, VisitsEveryPatchOnceInItsPlaceOrRefusesTheSheet)
     }
     outcome.premeasurementError = KQ5_GetPremeasurementError(nullptr, nullptr);
     outcome.record = record.get();
-    const Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
+    Judgement judgement = Judge(outcome, setup.sheet, setup.printed, setup.patchLikeMarks);
+    if (judgement.verdict != Verdict::Refused && offTheLayout > 0) {
+        judgement.verdict = Verdict::Wrong;
+        judgement.detail += (judgement.detail.empty() ? "" : ", ") + std::to_string(offTheLayout) + " off the layout";
+    }
     std::printf("SWEEP %s|%s|%s|%.2f|%s|result %d, confidence 0x%08x, %u areas, %u patches, %u visits\n",
                 test.kind.c_str(), test.name.c_str(), NameOf(judgement.verdict), judgement.worst,
                 judgement.detail.c_str(), outcome.result, outcome.confidence, record->areaCount, record->patchCount,
