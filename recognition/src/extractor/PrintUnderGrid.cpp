@@ -112,6 +112,8 @@ constexpr double kWidestOuterLine = 1;
 constexpr double kBeyondWithoutInnerEdge = 0.25;
 /// Outer patches that each lie this many times kPatchOffCentre off their cells are off however their ends disagree.
 constexpr double kFarOffShare = 2;
+/// Where the grid has too few lines across for kFewestEdgePatches, so many such patches that agree tell.
+constexpr std::size_t kFewestFarOuterPatches = 2;
 /// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
 constexpr std::size_t kFewestNarrowerPatches = 2;
 /// Two patches that show both edges one width apart tell the size a chart is printed at, where too few show theirs
@@ -1360,13 +1362,22 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
         else if (beyond > (carried ? 2 * kPatchOffCentre : kBeyondWithoutInnerEdge * size))
             offsets.push_back((reach - size / 2) / 2);
     }
-    if (offsets.size() < kFewestEdgePatches)
+    // A grid of two lines across, or of three of which one patch shows no end, leaves only two to tell.
+    const unsigned across = alongX ? list.rows_ : list.cols_;
+    const bool few = offsets.size() == kFewestFarOuterPatches && across <= kFewestEdgePatches;
+    if (offsets.size() < kFewestEdgePatches && !few)
         return false;
     const double offset = MedianOf(offsets);
     const double agreement = kEdgeAgreement + kLargestLean / 2;
     const auto agreeing =
         std::ranges::count_if(offsets, [&](double other) { return std::abs(other - offset) <= agreement; });
     const double nearest = std::ranges::min(offsets);
+    if (few) {
+        ZR_LOG("%s(axis:%u): line %u, two patches that run on outwards, %.1f px off at the median, the nearest %.1f "
+               "px\n",
+               __func__, static_cast<unsigned>(along), index, offset, nearest);
+        return agreeing == std::ssize(offsets) && nearest > kFarOffShare * kPatchOffCentre;
+    }
     ZR_LOG("%s(axis:%u): line %u, %td of %zu patches that run on outwards agree on a middle %.1f px off, the nearest "
            "%.1f px\n",
            __func__, static_cast<unsigned>(along), index, agreeing, offsets.size(), offset, nearest);

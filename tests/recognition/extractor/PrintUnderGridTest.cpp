@@ -3218,6 +3218,7 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
          kPatchWidthDeviationError},
         // In two rows, both show the one patch; with gaps, the print between the two cells shows none.
         {"two rows, as wide as the others", 2, false, 0, 0, 20, false, false, 0},
+        {"two rows, the last column 1.4 times as wide", 2, false, 48, 0, 20, false, false, kPatchWidthDeviationError},
         {"two rows, the last column twice as wide, laid as two", 2, false, kSide, 0, 0, false, true,
          kPatchWidthDeviationError},
         {"two rows, the last column twice as wide, with gaps, laid as two", 2, false, kSide, 0, 20, false, true,
