@@ -110,6 +110,10 @@ constexpr double kWidestOuterLine = 1;
 /// print ends more than this share of a patch beyond its cell: a line up to half as wide again as the others, measured
 /// in its middle, ends no farther out.
 constexpr double kBeyondWithoutInnerEdge = 0.25;
+/// Outer patches that each lie this many times kPatchOffCentre off their cells are off however their ends disagree.
+constexpr double kFarOffShare = 2;
+/// Where the grid has too few lines across for kFewestEdgePatches, so many such patches that agree tell.
+constexpr std::size_t kFewestFarOuterPatches = 2;
 /// Two patches that show their edges one width apart, far inside the grid's, agree on where the print ends.
 constexpr std::size_t kFewestNarrowerPatches = 2;
 /// Two patches that show both edges one width apart tell the size a chart is printed at, where too few show theirs
@@ -1358,15 +1362,29 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
         else if (beyond > (carried ? 2 * kPatchOffCentre : kBeyondWithoutInnerEdge * size))
             offsets.push_back((reach - size / 2) / 2);
     }
-    if (offsets.size() < kFewestEdgePatches)
+    // A grid of two lines across, or of three of which one patch shows no end, leaves only two to tell.
+    const unsigned across = alongX ? list.rows_ : list.cols_;
+    const bool few = offsets.size() == kFewestFarOuterPatches && across <= kFewestEdgePatches;
+    if (offsets.size() < kFewestEdgePatches && !few)
         return false;
     const double offset = MedianOf(offsets);
     const double agreement = kEdgeAgreement + kLargestLean / 2;
     const auto agreeing =
         std::ranges::count_if(offsets, [&](double other) { return std::abs(other - offset) <= agreement; });
-    ZR_LOG("%s(axis:%u): line %u, %td of %zu patches that run on outwards agree on a middle %.1f px off\n", __func__,
-           static_cast<unsigned>(along), index, agreeing, offsets.size(), offset);
-    return offset > kPatchOffCentre && agreeing >= kAgreeingShare * static_cast<double>(offsets.size());
+    const double nearest = std::ranges::min(offsets);
+    if (few) {
+        ZR_LOG("%s(axis:%u): line %u, two patches that run on outwards, %.1f px off at the median, the nearest %.1f "
+               "px\n",
+               __func__, static_cast<unsigned>(along), index, offset, nearest);
+        return agreeing == std::ssize(offsets) && nearest > kFarOffShare * kPatchOffCentre;
+    }
+    ZR_LOG("%s(axis:%u): line %u, %td of %zu patches that run on outwards agree on a middle %.1f px off, the nearest "
+           "%.1f px\n",
+           __func__, static_cast<unsigned>(along), index, agreeing, offsets.size(), offset, nearest);
+    // Patches whose ends disagree, each of them more than twice as far off as puts a middle off, are none of them
+    // measured in the middle, whichever of their ends lies where the print ends.
+    return offset > kPatchOffCentre && (agreeing >= kAgreeingShare * static_cast<double>(offsets.size()) ||
+                                        nearest > kFarOffShare * kPatchOffCentre);
 }
 
 /// Neighbours along a line whose greys differ by this many levels or less, as the steps of a tone ramp, show an edge so
@@ -1530,13 +1548,14 @@ bool StraysFromTheOutline(const cv::Mat& scan, const PatchList& list, Axis along
 }
 
 /// True when, at either end along the axis, the outer line and the next one in show one patch in nearly every line
-/// across: both windows of one grey, and the print between their middles of that grey too, with no gap or edge of
-/// another grey, while the next pair in is not so alike. An outer line printed about twice as wide as the others, laid
-/// on their pitch, gives the grid two lines on it, each measured off its middle. Patches of the paper's grey tell
-/// nothing; neighbours of a tone ramp are alike all along the line, and so are passed over by the pair beside them.
-/// Where no gap parts the patches, an outer pair of one grey in every line, with no edge between them in any, may as
-/// well be two lines printed alike as one printed twice as wide, and nothing in the print tells which; measuring a wide
-/// patch twice, each time off its middle, is the worse answer, so three such lines are enough there too.
+/// across, or in both of two: both windows of one grey, and the print between their middles of that grey too, with no
+/// gap or edge of another grey, while the next pair in is not so alike. An outer line printed about twice as wide as
+/// the others, laid on their pitch, gives the grid two lines on it, each measured off its middle. Patches of the
+/// paper's grey tell nothing; neighbours of a tone ramp are alike all along the line, and so are passed over by the
+/// pair beside them. Where no gap parts the patches, an outer pair of one grey in every line, with no edge between them
+/// in any, may as well be two lines printed alike as one printed twice as wide, and nothing in the print tells which;
+/// measuring a wide patch twice, each time off its middle, is the worse answer, so three such lines, or both of two,
+/// are enough there too.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -1589,7 +1608,9 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         }
         ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines, the next pair in %d of %d\n",
                __func__, static_cast<unsigned>(along), outer, same, pairs, innerSame, innerPairs);
-        if (pairs >= static_cast<int>(kFewestEdgePatches) && same >= kHalfPitchSameShare * pairs &&
+        // A grid of two lines across has no third to show it; there both must show one patch.
+        const int fewest = std::min(static_cast<int>(kFewestEdgePatches), static_cast<int>(grid.Count(across)));
+        if (fewest >= 2 && pairs >= fewest && same >= kHalfPitchSameShare * pairs &&
             innerSame < kHalfPitchSameShare * innerPairs)
             return true;
     }

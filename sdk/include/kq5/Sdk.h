@@ -299,8 +299,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      end, also that of the one cell of a paper-white outer strip that shows print, as a start bar
 ///                      across it, and outer columns printed wider, up to twice as wide, laid on the others' pitch,
 ///                      whose patches run on in their grey beyond their cells to the print's end, more than 0.3 mm off
-///                      the cells' middles, or on which the grid laid two columns that show one patch in nearly every
-///                      row; and without a definition, two charts of as many columns, or rows, of one patch size,
+///                      the cells' middles (where their ends disagree, each more than 7 px off; in a grid of two or
+///                      three rows of which two show their ends, both agreeing and more than 7 px off), or on which
+///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
+///                      two; and
+///                      without a definition, two charts of as many columns, or rows, of one patch size,
 ///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
 ///                      more than 3.5 px apart: the parts of one print that a paper-white row parts, one of them laid
 ///                      at another pitch, as a strip target's start bar and first row at its narrower outer strip's),

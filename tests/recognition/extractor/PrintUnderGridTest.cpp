@@ -3188,8 +3188,8 @@ TEST(PrintUnderGrid, JudgesAFaintRampByItsOutlineOnTheScanAsTaken)
 TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
 {
     // A grid of 4 (or `rows`) by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider
-    // outwards, from its cells' inner side; with `split`, the grid has a sixth column, which lies on the outer half of
-    // that column.
+    // outwards, from its cells' inner side, every other patch `shorter` px less; with `split`, the grid has a sixth
+    // column, which lies on the outer half of that column.
     constexpr int kManyColumns = 5;
     constexpr int kPaperGrey = 230;
     const struct {
@@ -3197,23 +3197,34 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
         int rows;
         bool row;
         int wider;
+        int shorter;
         int gap;
         bool light;
         bool split;
         ConfidenceFlags expected;
     } cases[] = {
-        {"as wide as the others", 4, false, 0, 0, false, false, 0},
-        {"the last column 1.4 times as wide", 4, false, 48, 0, false, false, kPatchWidthDeviationError},
-        {"the last row 1.4 times as wide, with gaps", 4, true, 48, 20, false, false, kPatchHeightDeviationError},
-        {"the last column 1.4 times as wide, of light patches", 4, false, 48, 20, true, false,
+        {"as wide as the others", 4, false, 0, 0, 0, false, false, 0},
+        {"the last column 1.4 times as wide", 4, false, 48, 0, 0, false, false, kPatchWidthDeviationError},
+        {"the last row 1.4 times as wide, with gaps", 4, true, 48, 0, 20, false, false, kPatchHeightDeviationError},
+        {"the last column 1.4 times as wide, of light patches", 4, false, 48, 0, 20, true, false,
          kPatchWidthDeviationError},
-        {"a spacer of the patches' grey along the last column", 4, false, 5, 0, false, false, 0},
-        {"the last column twice as wide, laid as two", 4, false, kSide, 0, false, true, kPatchWidthDeviationError},
+        // Ends that disagree, each putting its patch's middle far off the cell's.
+        {"the last column 1.4 times as wide, its ends 20 px apart", 4, false, 48, 20, 20, false, false,
+         kPatchWidthDeviationError},
+        {"a spacer of the patches' grey along the last column", 4, false, 5, 0, 0, false, false, 0},
+        {"the last column twice as wide, laid as two", 4, false, kSide, 0, 0, false, true, kPatchWidthDeviationError},
         // Gapless, in three rows: as likely two like columns as one twice as wide, which would be measured off centre.
-        {"three rows, the last column twice as wide, laid as two", 3, false, kSide, 0, false, true,
+        {"three rows, the last column twice as wide, laid as two", 3, false, kSide, 0, 0, false, true,
+         kPatchWidthDeviationError},
+        // In two rows, both show the one patch; with gaps, the print between the two cells shows none.
+        {"two rows, as wide as the others", 2, false, 0, 0, 20, false, false, 0},
+        {"two rows, the last column 1.4 times as wide", 2, false, 48, 0, 20, false, false, kPatchWidthDeviationError},
+        {"two rows, the last column twice as wide, laid as two", 2, false, kSide, 0, 0, false, true,
+         kPatchWidthDeviationError},
+        {"two rows, the last column twice as wide, with gaps, laid as two", 2, false, kSide, 0, 20, false, true,
          kPatchWidthDeviationError},
     };
-    for (const auto& [sheet, rows, row, wider, gap, light, split, expected] : cases) {
+    for (const auto& [sheet, rows, row, wider, shorter, gap, light, split, expected] : cases) {
         const int outer = row ? rows - 1 : kManyColumns - 1;
         // Neighbours 30 levels apart, so that every edge between them shows.
         const auto tone = [&](int r, int c) {
@@ -3225,9 +3236,9 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
                 const int along = row ? r : c;
                 const int across = row ? c : r;
                 cv::Rect part(gap / 2, gap / 2, kSide - gap, kSide - gap);
+                const int reach = wider - gap / 2 - (across % 2 ? shorter : 0);
                 if (along > outer) // the outer line's print beyond its cells
-                    part = row ? cv::Rect(part.x, 0, part.width, wider - gap / 2)
-                               : cv::Rect(0, part.y, wider - gap / 2, part.height);
+                    part = row ? cv::Rect(part.x, 0, part.width, reach) : cv::Rect(0, part.y, reach, part.height);
                 else if (along == outer && wider > 0)
                     part = row ? cv::Rect(part.x, part.y, part.width, kSide - gap / 2)
                                : cv::Rect(part.x, part.y, kSide - gap / 2, part.height);

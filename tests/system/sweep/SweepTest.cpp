@@ -3487,6 +3487,50 @@ std::vector<SweepCase> OtherPrints()
         // laid two columns on it, 42 px off its middle, as it would on two like columns.
         {"WideColumn_first1p95_patch7p25_gap0_3x4_tilt0p6_shadow", "grid, wider outer column",
          widerOuter(true, 1.95, 3, 4, 7.25, 0, 0.6, kShadow, 95168), Expect::RightOrRefused},
+        // In two rows, a first column 2.2 times as wide with gaps of 3 mm: the grid carried the others' pitch over it
+        // and laid two columns on it, up to 83 px off its middle, each patch measured twice.
+        {"WideColumn_first2p2_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
+         widerOuter(true, 2.2, 2, 7, 10, 3, -0.5, kBright, 97340), Expect::RightOrRefused},
+        // The same, gapless and 1.8 times as wide: two columns on it, up to 61 px off its middle.
+        {"WideColumn_first1p8_patch8p65_gap0_2x10_tilt1p2_bright", "grid, wider outer column",
+         widerOuter(true, 1.8, 2, 10, 8.65, 0, 1.2, kBright, 97382), Expect::RightOrRefused},
+        // Three rows of oblong separate patches whose first column is printed 1.4 times as wide, the middle row of the
+        // others light, on a noisy scan: the grid carried the others' pitch over that column, 28 px off its middle. Of
+        // its patches, one showed no end, and two were left to tell.
+        {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", "grid, wider outer column",
+         [=] {
+             const double width = Mm(11.9);
+             const double height = Mm(7.8);
+             const double gap = Mm(1.15);
+             const double wide = Mm(16.66);
+             const Chart outer =
+                 Chart(3, 1).At(kLeft, kTop).Patches(wide, height).Gaps(gap).Coloured(Palette::Target, 63638);
+             Chart others = Chart(3, 4)
+                                .At(kLeft + wide + gap, kTop)
+                                .Patches(width, height)
+                                .Gaps(gap)
+                                .Coloured(Palette::Target, 63631);
+             for (int column = 0; column < 4; ++column)
+                 others = others.Painted(1, column, sim::Rgb::Grey(static_cast<std::uint8_t>(244 - column % 3)));
+             const Sheet sheet(cvCeil(2 * kLeft + wide + 4 * (width + gap)),
+                               cvCeil(kTop + 3 * (height + gap) - gap + kBottom));
+             return Automatic(sheet.With(outer)
+                                  .With(others)
+                                  .Tilted(0.69)
+                                  .On(NoisyAndUneven(ScannerNumber(kShadow), 5, 0.04))
+                                  .Seeded(63631));
+         },
+         Expect::RightOrRefused},
+        // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
+        // shows two patches, and the sheet is read.
+        {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
+         widerOuter(true, 1, 2, 7, 10, 3, -0.5, kBright, 97341,
+                    [](Chart& outer, Chart& others) {
+                        for (int row = 0; row < 2; ++row) {
+                            outer = outer.Painted(row, 0, sim::Rgb::Grey(90 + 60 * row));
+                            others = others.Painted(row, 0, sim::Rgb::Grey(90 + 60 * row));
+                        }
+                    })},
         {"Large_patch21_gap0_5x5_tiltm0p4_shadow", "grid, large patches",
          [=] { return Automatic(place(-0.4, kShadow, 6016)(grid(5, 5, 21, 0, Palette::Distinct, 6016))); }},
         {"Large_patch23_gap2p5_6x3_tiltm1p5_shadow", "grid, large patches",
@@ -6058,6 +6102,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p7_patch8_gap1p5_light_4x6_tilt0p6_bright", Verdict::Refused},
     {"WideColumn_last2_patch10_gap1_5x5_tiltm0p9_bright", Verdict::Refused},
     {"WideColumn_first1p95_patch7p25_gap0_3x4_tilt0p6_shadow", Verdict::Refused},
+    {"WideColumn_first2p2_patch10_gap3_2x7_tiltm0p5_bright", Verdict::Refused},
+    {"WideColumn_first1p8_patch8p65_gap0_2x10_tilt1p2_bright", Verdict::Refused},
+    {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
