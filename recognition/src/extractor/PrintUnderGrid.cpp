@@ -17,6 +17,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -3303,6 +3304,60 @@ bool JudgesFewPrintedByTheOthers(std::size_t lines, std::size_t printedLines)
     return printedLines > 0 && printedLines < lines;
 }
 
+/// The farthest that a point of an inner line lies from the line of the typical slope laid through that line's place
+/// on the lattice of the other inner lines: their offsets at the typical slope, fitted as a + b index by least squares.
+/// A line that took for one side a line laid across a narrow gap both leans and lies off its place at its middle, each
+/// by less than the lean and pitch checks allow, and at its end by both. The outer lines are left out, since a bar or a
+/// spacer before them may put them off the pitch of the others; 0 where fewer than three inner lines give a place.
+template <typename Lines>
+double StrayFromTypicalSlope(const Lines& lines, unsigned count, double typical)
+{
+    struct Inner {
+        double index;
+        double offset;
+        std::span<const cv::Point2d> points;
+    };
+    std::vector<Inner> inner;
+    for (const auto& line : lines) {
+        if (line.index == 0 || line.index + 1 >= count)
+            continue;
+        double sum = 0;
+        for (const cv::Point2d& point : line.points)
+            sum += point.y - typical * point.x;
+        inner.push_back({static_cast<double>(line.index), sum / static_cast<double>(line.points.size()), line.points});
+    }
+    double largest = 0;
+    for (const Inner& judged : inner) {
+        std::vector<const Inner*> others;
+        for (const Inner& other : inner) {
+            if (&other != &judged)
+                others.push_back(&other);
+        }
+        if (others.size() < 2)
+            return 0;
+        double meanIndex = 0;
+        double meanOffset = 0;
+        for (const Inner* other : others) {
+            meanIndex += other->index;
+            meanOffset += other->offset;
+        }
+        meanIndex /= static_cast<double>(others.size());
+        meanOffset /= static_cast<double>(others.size());
+        double spread = 0;
+        double together = 0;
+        for (const Inner* other : others) {
+            spread += (other->index - meanIndex) * (other->index - meanIndex);
+            together += (other->index - meanIndex) * (other->offset - meanOffset);
+        }
+        if (spread <= 0)
+            continue;
+        const double place = meanOffset + (judged.index - meanIndex) * together / spread;
+        for (const cv::Point2d& point : judged.points)
+            largest = std::max(largest, std::abs(point.y - typical * point.x - place));
+    }
+    return largest;
+}
+
 /// True when a line along the axis leans from the others by more than `largest` pixels over its length, or turns from
 /// them by more than kLargestLeanDegrees: the rows (or columns) of one print are parallel, and one that is not was laid
 /// on something else at one end. With a definition, the chart is cut from a scan masked round its areas, and a border
@@ -3313,6 +3368,8 @@ bool JudgesFewPrintedByTheOthers(std::size_t lines, std::size_t printedLines)
 /// the bars between the rows held its bare cells to the slope that they gave, those cells drift off the lattice. Such
 /// lines are judged against the slope of the lines that give their own, and take no part in it where any line does:
 /// a few lines of bare cells that lean alike would draw the typical slope toward a printed line that leans too.
+/// Without a definition, no patch of an inner line may lie farther than `largest` from the typical slope laid through
+/// its line's place either (see `StrayFromTypicalSlope`).
 bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const GreyGrid* grid = nullptr,
                         std::optional<int> paper = std::nullopt)
 {
@@ -3324,7 +3381,13 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         const auto grey = grid->At(Axis::X, patch.row, patch.column);
         return !grey || std::abs(*grey - *paper) <= kBareDiff;
     };
-    std::vector<std::pair<double, double>> lines;
+    struct Line {
+        unsigned index;
+        std::vector<cv::Point2d> points; // those that gave its slope
+        double slope;
+        double span;
+    };
+    std::vector<Line> lines;
     std::vector<double> printedSlopes; // of the lines that give a slope of their own
     for (unsigned index = 0; index < count; ++index) {
         std::vector<cv::Point2d> printed;
@@ -3338,8 +3401,9 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
                 printed.push_back(point);
         }
         const bool fewPrinted = printed.size() < kFewestLeaningPatches;
-        if (const auto line = SlopeAndSpan(fewPrinted ? cells : printed)) {
-            lines.push_back(*line);
+        std::vector<cv::Point2d>& points = fewPrinted ? cells : printed;
+        if (const auto line = SlopeAndSpan(points)) {
+            lines.push_back({index, std::move(points), line->first, line->second});
             if (!fewPrinted)
                 printedSlopes.push_back(line->first);
         }
@@ -3348,19 +3412,22 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         return false;
     std::vector<double> slopes = printedSlopes;
     if (slopes.empty()) {
-        for (const auto& line : lines)
-            slopes.push_back(line.first);
+        for (const Line& line : lines)
+            slopes.push_back(line.slope);
     }
     const double typical = MedianOf(slopes);
     double parting = 0;
     double turning = 0;
-    for (const auto& [slope, span] : lines) {
-        parting = std::max(parting, std::abs(slope - typical) * span);
-        turning = std::max(turning, std::abs(std::atan(slope) - std::atan(typical)) * 180 / CV_PI);
+    for (const Line& line : lines) {
+        parting = std::max(parting, std::abs(line.slope - typical) * line.span);
+        turning = std::max(turning, std::abs(std::atan(line.slope) - std::atan(typical)) * 180 / CV_PI);
     }
-    ZR_LOG("%s(axis:%u): a line parts by %.2f px, turns by %.3f degrees\n", __func__, static_cast<unsigned>(along),
-           parting, turning);
-    return parting > largest || turning > kLargestLeanDegrees;
+    // With a definition the lines lie where its places put them, which need not be one pitch apart.
+    const double straying = paper ? StrayFromTypicalSlope(lines, count, typical) : 0;
+    ZR_LOG("%s(axis:%u): a line parts by %.2f px, turns by %.3f degrees; a patch lies %.2f px off its line's place at "
+           "the typical slope\n",
+           __func__, static_cast<unsigned>(along), parting, turning, straying);
+    return parting > largest || turning > kLargestLeanDegrees || straying > largest;
 }
 
 /// The measured patches of one line along the axis, by their place in it; null where the line has none.

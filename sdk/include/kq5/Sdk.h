@@ -399,6 +399,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches
 ///                      remain (an edge of a narrow gap laid across pieces of both its sides; a short column whose
 ///                      bare cells, held by dark bars between the rows, kept the slope of its few patches' edges),
+///                      or, without one, when a patch of an inner column, or row, lies more than 3 px from the line
+///                      of the others' median slope laid through that line's place on the lattice that the other
+///                      inner lines follow (a row that took one side of a narrow gap laid across it, leaning and
+///                      lying off its place at its middle, each by less than the checks above allow),
 ///                      or when, with or without one, a column, or row, of three or more
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
 ///                      column of few rows that took such a line for one side); in RECOG_AUTO (and the automatic

@@ -2030,6 +2030,47 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAnInnerRowThatLeansAndLiesOffItsPlace)
+{
+    // Ten rows of five patches 100 px wide, 20 px apart; the centres of the last inner row move down by `first` px at
+    // its first patch and `last` at its last, in steps between, those of the rows beside it by up to kBesideLean px the
+    // same way, as the edges that they share lean, and the patches are printed there to the nearest pixel. Without a
+    // definition a row may lean by up to 3 px over its length, an interval stray by as much from the pitch, and an
+    // inner patch lie about 2 px off its column's lattice; a row laid along a line across a narrow gap does each, and
+    // lies off its place at its end by the lean and its offset together.
+    constexpr int kManyRows = 10;
+    constexpr int kManyColumns = 5;
+    constexpr int kPatch = 100;
+    constexpr int kPitch = 120;
+    constexpr double kBesideLean = 0.6;
+    const struct {
+        const char* grid;
+        double first;
+        double last;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a row leaning about its place", -1.3, 1.3, 0},
+        {"a row leaning as much from near its place", 0.8, 3.4, kPatchHeightDeviationError},
+        {"a row leaning the other way from near its place", -0.8, -3.4, kPatchHeightDeviationError},
+        {"a row leaning less from near its place", 0.4, 2.6, 0},
+    };
+    for (const auto& [grid, first, last, automatic] : cases) {
+        ZR::PatchList list = Laid(kManyRows, kManyColumns, {kPatch, kPatch}, {kPitch, kPitch}, {100, 100});
+        cv::Mat scan(2 * 100 + kManyRows * kPitch, 2 * 100 + kManyColumns * kPitch, CV_8UC1, cv::Scalar(230));
+        for (ZR::Patch& patch : list.patches_) {
+            const double along = patch.column / (kManyColumns - 1.0);
+            if (patch.row == kManyRows - 2)
+                patch.center.y += static_cast<float>(first + (last - first) * along);
+            else if (patch.row == kManyRows - 3 || patch.row == kManyRows - 1)
+                patch.center.y += static_cast<float>(std::copysign(kBesideLean, last) * along);
+            const cv::Point corner(cvRound(patch.center.x - kPatch / 2.0), cvRound(patch.center.y - kPatch / 2.0));
+            scan(cv::Rect(corner, cv::Size(kPatch, kPatch))).setTo(30 + 15 * patch.row + 9 * patch.column);
+        }
+        AddScannerNoise(scan, 7);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesBareCellsOfAShortSecondColumnThatLeanFromTheFirst)
 {
     // A chart of two columns, the first printed all along, the second only in its first two rows and filled up with

@@ -2988,6 +2988,56 @@ std::vector<SweepCase> LightRowBesideNumbers()
     return cases;
 }
 
+/// A target of ten rows with gaps of 0.6 mm, row numbers 1.25 mm left of it and a title above, whose ninth row holds
+/// two patches nearly of the paper's grey: round that row the gaps show one side only under some patches, and the edge
+/// lines run slantwise from one side of the gap to the other. The row's centre line, laid between a side and a line so
+/// laid, leaned by 2.5 px and lay 1.6 px off its place at its middle, each under the checks of lean and pitch, and its
+/// last patches were measured 3.7 and 4.0 px off as success; refused for it, the grid is laid on its print's lattice.
+/// Its twin prints those two patches in darker greys, whose edges show all along, and is read as it was.
+std::vector<SweepCase> LightPatchesInARowOfNarrowGaps()
+{
+    constexpr int kRows = 10;
+    constexpr int kColumns = 6;
+    constexpr unsigned kSeed = 43227;
+    std::vector<SweepCase> cases;
+    for (const bool light : {true, false}) {
+        const std::string name =
+            std::string("NarrowGapsLightInRow_10x6_patch11p4_gap0p6_numbers_title_tilt0p98_shadow") +
+            (light ? "" : "_twin");
+        cases.push_back(
+            {name, "grid, dark, light or like tones", [=] {
+                 const double patch = Mm(11.4);
+                 const double gap = Mm(0.6);
+                 const double pitch = patch + gap;
+                 const double width = kColumns * pitch - gap;
+                 constexpr int kTitleHeight = 34;
+                 const double left = 164 + Mm(1.25) + 21.0 * 2 + 4;
+                 const double top = 84 + Mm(8) + kTitleHeight + 4;
+                 Chart chart = Chart(kRows, kColumns)
+                                   .At(left, top)
+                                   .Patches(patch, patch)
+                                   .Gaps(gap, gap)
+                                   .Coloured(Palette::Target, kSeed);
+                 for (int column = 0; column < 3; ++column)
+                     chart = chart.Painted(2, column, sim::Rgb::Grey(static_cast<std::uint8_t>(40 + column % 2)));
+                 if (!light) {
+                     chart = chart.Painted(8, 3, sim::Rgb::Grey(90));
+                     chart = chart.Painted(8, 4, sim::Rgb::Grey(170));
+                 }
+                 Sheet printed = Sheet(cvCeil(left + width + 74), cvCeil(top + kRows * pitch - gap + 474)).With(chart);
+                 for (int row = 0; row < kRows; ++row) {
+                     const std::string number = std::to_string(row + 1);
+                     printed = printed.WithText(number, cvRound(left - Mm(1.25) - TextWidth(number, 30)),
+                                                cvRound(top + row * pitch + patch / 2 + 15));
+                 }
+                 printed = printed.WithText(FittedText("Printer profile chart 2 of 3, glossy", kTitleHeight, width),
+                                            cvRound(left), cvRound(top - Mm(8)), kTitleHeight);
+                 return Automatic(printed.Tilted(0.98).On(Scanner::ShadowLine()).Seeded(kSeed));
+             }});
+    }
+    return cases;
+}
+
 /// Charts that users print beside the sweep's plain grids: framed or lined, of very dark, light or like tones, on
 /// tinted paper or scanned softly, printed unevenly, with large patches, and printer targets turned a quarter.
 std::vector<SweepCase> OtherPrints()
@@ -5754,6 +5804,7 @@ std::vector<SweepCase> AllCases()
                       MarksAndTwoCharts(),
                       FewDefinedRows(),
                       LightRowBesideNumbers(),
+                      LightPatchesInARowOfNarrowGaps(),
                       OtherPrints(),
                       PrintNearCharts(),
                       StripsInLine(),
