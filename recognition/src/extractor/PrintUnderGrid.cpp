@@ -4905,6 +4905,44 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         return InkIn(scan, GapBand(list, back, along, outward, kCellBoxMargin, beyond, 0), paperGrey) >=
                kFewestLabelPixels;
     };
+    // Between separate patches of one print, the line's own pitch, the step back to the patch of its print before
+    // `first`, counts whole cells to `next`: the cells on the way are missed, whatever they show, where the line beside
+    // lacks them too (a whole line of paper-white patches across the grid, which leaves the line beside at twice the
+    // pitch) or holds every one of them (more cells than lie between two patches found one by one).
+    const auto skipsCells = [&](const MeasuredCentre& first, const MeasuredCentre* next, cv::Point2d ahead,
+                                cv::Point2d aside, double size, cv::Point2d step, cv::Point2d shift) {
+        const PatchList& list = lists[first.list];
+        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+        const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
+        const auto ownPrint = [&](const MeasuredCentre* centre) {
+            return centre && isSeparatePatch(centre->list) && sameSize(first.list, centre->list);
+        };
+        if (!isSeparatePatch(first.list) || !ownPrint(back) || !ownPrint(next))
+            return false;
+        const cv::Point2d pitch = first.at - back->at;
+        const double length = cv::norm(pitch);
+        const double forward = (next->at - first.at).dot(ahead);
+        const long steps = std::lround(forward / length);
+        const long besideCells = std::lround(cv::norm(step) / length);
+        if (steps < 2 || steps > kMostFilledCells || besideCells < 1 ||
+            std::abs(forward - static_cast<double>(steps) * length) > kSameGridShare * length ||
+            std::abs(cv::norm(step) - static_cast<double>(besideCells) * length) > kSameGridShare * length)
+            return false;
+        int besides = 0;
+        for (long cell = 1; cell < steps; ++cell) {
+            const cv::Point2d at = first.at + pitch * static_cast<double>(cell);
+            if (near(cells, at, reach, itself))
+                return false;
+            besides += near(measured, at + shift, reach, centreOf) ? 1 : 0;
+        }
+        const bool lineMissed = besides == 0 && besideCells == steps && steps <= kMostBrokenLines + 1;
+        if (!lineMissed && besides != steps - 1)
+            return false;
+        ZR_LOG("LeavesOutPaperCell: %ld cell(s) from (%.1f, %.1f) at its line's pitch of %.1f px before the next "
+               "patch of its print, %d of them beside a patch\n",
+               steps - 1, first.at.x, first.at.y, length, besides);
+        return true;
+    };
     cv::Point2d firstRow;
     for (const MeasuredCentre& first : measured) {
         const PatchList& list = lists[first.list];
@@ -4945,6 +4983,8 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 }
                 const cv::Point2d shift = beside->at - first.at;
                 const cv::Point2d step = besideNext->at - beside->at;
+                if (skipsCells(first, next, ahead, aside, size, step, shift))
+                    return true;
                 // The line runs on where its next patch lies within the cells that it may lack between two of its
                 // own; print further along it is another chart's in line with it, as a larger chart's row a few
                 // millimetres beyond the last of many separate patches, and the line ends before that.

@@ -756,6 +756,10 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
         {"separate patches, the first column short at both ends", scan({0, 12}), separate({0, 12}), true},
         {"separate patches, the first row short at its start", scan({0, 1}), separate({0, 1}), false},
         {"separate patches, a short last row", scan({14, 15}), separate({14, 15}), false},
+        // Every line steps over the row at twice the pitch, and none shows the cells it lacks.
+        {"separate patches, a whole inner row of the paper's grey", scan({4, 5, 6, 7}), separate({4, 5, 6, 7}), true},
+        {"separate patches, a whole inner column of the paper's grey", scan({2, 6, 10, 14}), separate({2, 6, 10, 14}),
+         true},
         {"an inner column without its two middle cells",
          scan({5, 9}),
          {Part(all, {0, 1}), Part({0, 1}, {1, 2}), Part({3, 4}, {1, 2}), Part(all, {2, 3}), Part(all, {3, 4})},

@@ -4781,6 +4781,46 @@ std::vector<SweepCase> WhiteInSeparatePatches()
         const Sheet sheet(cvCeil(2 * kLeft + 5 * Mm(11.65)), cvCeil(below + 3 * Mm(11.65) + kBottom));
         return Automatic(sheet.With(separate).With(gapless).Tilted(0.15).On(ScannerNumber(kBright)).Seeded(52070));
     };
+    // Separate patches in nine rows of two, 5.3 mm between the rows, each patch a chart of its own, 19 mm above a
+    // gapless chart; with `white`, the eighth row of the paper's white. Both columns then stepped over that row at
+    // twice the pitch, so neither showed the cells it lacked, and the white patches went unmeasured.
+    const auto whiteRow = [](bool white) {
+        return [=] {
+            Chart separate =
+                Chart(9, 2).At(kLeft, kTop).Patches(Mm(7.75)).Gaps(Mm(2.7), Mm(5.3)).Coloured(Palette::Distinct, 59826);
+            if (white)
+                separate = separate.Painted(7, 0, sim::kPaperWhite).Painted(7, 1, sim::kPaperWhite);
+            const double below = kTop + 9 * Mm(7.75 + 5.3) - Mm(5.3) + Mm(19);
+            const Chart gapless = Chart(3, 10).At(kLeft, below).Patches(Mm(7.25)).Coloured(Palette::Target, 59827);
+            const Sheet sheet(cvCeil(2 * kLeft + 10 * Mm(7.25)), cvCeil(below + 3 * Mm(7.25) + kBottom));
+            return Automatic(sheet.With(separate).With(gapless).Tilted(0.98).On(ScannerNumber(kShadow)).Seeded(59826));
+        };
+    };
+    // Separate patches in four rows of nine, 14.85 mm with gaps of 2.7 mm, 18.75 mm below a gapless chart, scanned
+    // blurred, each patch a chart of its own; with `white`, the sixth to eighth patches of the first row of the paper's
+    // white. Three cells between two patches of that row are more than the row may lack between two of its own, and
+    // the row was taken to end at the fifth while the one below went on.
+    const auto whiteInFirstRow = [](bool white) {
+        return [=] {
+            const Chart above = Chart(7, 10)
+                                    .At(kLeft, kTop)
+                                    .Patches(Mm(9.05), Mm(8.4))
+                                    .Gaps(Mm(0.95), 0)
+                                    .Coloured(Palette::Distinct, 47350);
+            const double top = kTop + 7 * Mm(8.4) + Mm(18.75);
+            Chart chart =
+                Chart(4, 9).At(kLeft, top).Patches(Mm(14.85)).Gaps(Mm(2.7)).Coloured(Palette::Distinct, 47349);
+            if (white) {
+                for (int column = 5; column < 8; ++column)
+                    chart = chart.Painted(0, column, sim::kPaperWhite);
+            }
+            Scanner scanning = ScannerNumber(kBright);
+            scanning.blur = 1.6;
+            const Sheet sheet(cvCeil(2 * kLeft + 9 * Mm(14.85 + 2.7) - Mm(2.7)),
+                              cvCeil(top + 4 * Mm(14.85 + 2.7) - Mm(2.7) + kBottom));
+            return Automatic(sheet.With(above).With(chart).Tilted(-0.84).On(scanning).Seeded(47349));
+        };
+    };
     return {{"SeparatePatches_3x2_patch8_gap5p75_whiteColumnStart_18mm_above_3x5_patch11p65_gapless_tilt0p15_bright",
              "separate patches beside a chart", overGapless},
             {"ThreeCharts_2x7_patch7p7_gap1p5_15mm_above_3x7_patch8p75_gap4p75_10p5mmRight_7p25mm_above_4x6_patch12p45_"
@@ -4806,6 +4846,16 @@ std::vector<SweepCase> WhiteInSeparatePatches()
              twoCharts, Expect::RightOrRefused},
             {"TwoCharts_3x4_patch8x8p05_gap4p7_3p55mm_above_3x3_patch6p15_gap0_tiltm0p45_shadow",
              "marks and two charts", aboveGapless, Expect::RightOrRefused},
+            {"WhiteRow_7_of_9x2_patch7p75_gaps2p7x5p3_19mm_above_3x10_patch7p25_gap0_tilt0p98_shadow",
+             "separate patches, white among them", whiteRow(true), Expect::RightOrRefused},
+            {"SeparatePatches_9x2_patch7p75_gaps2p7x5p3_19mm_above_3x10_patch7p25_gap0_tilt0p98_shadow",
+             "separate patches beside a chart", whiteRow(false)},
+            {"WhiteInFirstRow_5to7_of_4x9_patch14p85_gap2p7_18p75mm_below_7x10_patch9p05x8p4_gaps0p95x0_tiltm0p84_"
+             "bright_blur1p6",
+             "separate patches, white among them", whiteInFirstRow(true), Expect::RightOrRefused},
+            {"SeparatePatches_4x9_patch14p85_gap2p7_18p75mm_below_7x10_patch9p05x8p4_gaps0p95x0_tiltm0p84_"
+             "bright_blur1p6",
+             "separate patches beside a chart", whiteInFirstRow(false)},
             {"WhiteCorner_2x2_of_5x6_patch8_gap2_tilt0p4_shadow", "separate patches, white among them", whiteCorner},
             {"WhiteCorner_0x0_of_4x3_patch8p2x8p5_gap3p5_5mm_beside_3x4_patch12p8_gap0_tilt0_bright",
              "separate patches, white among them", cornerBeside},
@@ -6230,6 +6280,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WhiteInSeparatePatches_endOfInnerColumn_5x6_patch6_gaps8p5x1_tilt0p4_bright", Verdict::Refused},
     // A row of two separate patches with room for a paper-white one between them, which no edge bounds.
     {"WhiteInSeparatePatches_middleOf1x3_patch10p5_gap2p5_tiltm0p6_bright", Verdict::Refused},
+    // Separate patches that step over cells of the paper's grey between two patches of one line, at the line's own
+    // pitch: a whole row of them across the grid, or three cells of a row beside one printed whole.
+    {"WhiteRow_7_of_9x2_patch7p75_gaps2p7x5p3_19mm_above_3x10_patch7p25_gap0_tilt0p98_shadow", Verdict::Refused},
+    {"WhiteInFirstRow_5to7_of_4x9_patch14p85_gap2p7_18p75mm_below_7x10_patch9p05x8p4_gaps0p95x0_tiltm0p84_bright_"
+     "blur1p6",
+     Verdict::Refused},
     // A lone patch gathered with separate patches of another size, off their lattice, in no measured cell.
     {"LonePatch7p5_left9_beside_7x7_patch6p5_gap4_tilt0p4_shadow", Verdict::Refused},
     {"LonePatch8p5_left3_beside_5x3_patch10_gap3p5_tilt0p3_bright", Verdict::Refused},
