@@ -142,6 +142,9 @@ constexpr double kLargestLean = 2.2;
 /// Without a definition, lines of centres part by this much (about 0.25 mm) only where an edge was laid across pieces
 /// of both sides and the middle of a narrow gap; on grids that follow their patches, by about 2 px at most.
 constexpr double kLargestLeanWithoutDefinition = 3;
+/// A line whose cells show the paper's grey over more than half its length runs, through all its cells, within this of
+/// parallel to the others over its length, in pixels: cells beyond its print follow the other lines.
+constexpr double kLargestLeanOfFilledLine = 2;
 /// Lines of centres that follow their patches point the same way to within this many degrees, however short they are
 /// (about 0.4 at most, on grids of three to five rows with narrow gaps): a short line that turns further took for one
 /// side a line laid across a gap, though over its few patches it parts by fewer pixels than above.
@@ -3304,7 +3307,8 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         return !grey || std::abs(*grey - *paper) <= kBareDiff;
     };
     std::vector<std::pair<double, double>> lines;
-    std::vector<double> printedSlopes; // of the lines that give a slope of their own
+    std::vector<double> printedSlopes;                  // of the lines that give a slope of their own
+    std::vector<std::pair<double, double>> filledLines; // through all the cells of those mostly bare
     for (unsigned index = 0; index < count; ++index) {
         std::vector<cv::Point2d> printed;
         std::vector<cv::Point2d> cells;
@@ -3322,6 +3326,10 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
             if (!fewPrinted)
                 printedSlopes.push_back(line->first);
         }
+        if (!fewPrinted && 2 * printed.size() < cells.size()) {
+            if (const auto line = SlopeAndSpan(cells))
+                filledLines.push_back(*line);
+        }
     }
     if (lines.size() < kFewestLeaningPatches && !JudgesFewPrintedByTheOthers(lines.size(), printedSlopes.size()))
         return false;
@@ -3337,9 +3345,12 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         parting = std::max(parting, std::abs(slope - typical) * span);
         turning = std::max(turning, std::abs(std::atan(slope) - std::atan(typical)) * 180 / CV_PI);
     }
-    ZR_LOG("%s(axis:%u): a line parts by %.2f px, turns by %.3f degrees\n", __func__, static_cast<unsigned>(along),
-           parting, turning);
-    return parting > largest || turning > kLargestLeanDegrees;
+    double filledParting = 0;
+    for (const auto& [slope, span] : filledLines)
+        filledParting = std::max(filledParting, std::abs(slope - typical) * span);
+    ZR_LOG("%s(axis:%u): a line parts by %.2f px, turns by %.3f degrees; through all its cells, by %.2f px\n", __func__,
+           static_cast<unsigned>(along), parting, turning, filledParting);
+    return parting > largest || turning > kLargestLeanDegrees || filledParting > kLargestLeanOfFilledLine;
 }
 
 /// The measured patches of one line along the axis, by their place in it; null where the line has none.

@@ -396,6 +396,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches
 ///                      remain (an edge of a narrow gap laid across pieces of both its sides; a short column whose
 ///                      bare cells, held by dark bars between the rows, kept the slope of its few patches' edges),
+///                      or, without one, when a column, or row, whose cells show the paper's grey over more than half
+///                      its length leans from the others by more than 2 px, fitted through all its cells (a light last
+///                      strip of tone ramps whose outer side showed over four rows only, found 0.17 degree askew, its
+///                      light cells held to that slope by the bars and the edge beside the next strip, 3.8 px off at
+///                      its end),
 ///                      or when, with or without one, a column, or row, of three or more
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
 ///                      column of few rows that took such a line for one side); in RECOG_AUTO (and the automatic
