@@ -147,6 +147,9 @@ constexpr double kLargestLean = 2.2;
 /// Without a definition, lines of centres part by this much (about 0.25 mm) only where an edge was laid across pieces
 /// of both sides and the middle of a narrow gap; on grids that follow their patches, by about 2 px at most.
 constexpr double kLargestLeanWithoutDefinition = 3;
+/// A line whose cells show the paper's grey over more than half its length runs, through all its cells, within this of
+/// parallel to the others over its length, in pixels: cells beyond its print follow the other lines.
+constexpr double kLargestLeanOfFilledLine = 2;
 /// Lines of centres that follow their patches point the same way to within this many degrees, however short they are
 /// (about 0.4 at most, on grids of three to five rows with narrow gaps): a short line that turns further took for one
 /// side a line laid across a gap, though over its few patches it parts by fewer pixels than above.
@@ -3388,7 +3391,8 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         double span;
     };
     std::vector<Line> lines;
-    std::vector<double> printedSlopes; // of the lines that give a slope of their own
+    std::vector<double> printedSlopes;                  // of the lines that give a slope of their own
+    std::vector<std::pair<double, double>> filledLines; // through all the cells of those mostly bare
     for (unsigned index = 0; index < count; ++index) {
         std::vector<cv::Point2d> printed;
         std::vector<cv::Point2d> cells;
@@ -3401,6 +3405,10 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
                 printed.push_back(point);
         }
         const bool fewPrinted = printed.size() < kFewestLeaningPatches;
+        if (!fewPrinted && 2 * printed.size() < cells.size()) {
+            if (const auto line = SlopeAndSpan(cells))
+                filledLines.push_back(*line);
+        }
         std::vector<cv::Point2d>& points = fewPrinted ? cells : printed;
         if (const auto line = SlopeAndSpan(points)) {
             lines.push_back({index, std::move(points), line->first, line->second});
@@ -3422,12 +3430,16 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         parting = std::max(parting, std::abs(line.slope - typical) * line.span);
         turning = std::max(turning, std::abs(std::atan(line.slope) - std::atan(typical)) * 180 / CV_PI);
     }
+    double filledParting = 0;
+    for (const auto& [slope, span] : filledLines)
+        filledParting = std::max(filledParting, std::abs(slope - typical) * span);
     // With a definition the lines lie where its places put them, which need not be one pitch apart.
     const double straying = paper ? StrayFromTypicalSlope(lines, count, typical) : 0;
-    ZR_LOG("%s(axis:%u): a line parts by %.2f px, turns by %.3f degrees; a patch lies %.2f px off its line's place at "
-           "the typical slope\n",
-           __func__, static_cast<unsigned>(along), parting, turning, straying);
-    return parting > largest || turning > kLargestLeanDegrees || straying > largest;
+    ZR_LOG("%s(axis:%u): a line parts by %.2f px, turns by %.3f degrees; through all its cells, by %.2f px; a patch "
+           "lies %.2f px off its line's place at the typical slope\n",
+           __func__, static_cast<unsigned>(along), parting, turning, filledParting, straying);
+    return parting > largest || turning > kLargestLeanDegrees || filledParting > kLargestLeanOfFilledLine ||
+           straying > largest;
 }
 
 /// The measured patches of one line along the axis, by their place in it; null where the line has none.

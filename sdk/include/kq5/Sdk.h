@@ -403,6 +403,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of the others' median slope laid through that line's place on the lattice that the other
 ///                      inner lines follow (a row that took one side of a narrow gap laid across it, leaning and
 ///                      lying off its place at its middle, each by less than the checks above allow),
+///                      or, without one, when a column, or row, whose cells show the paper's grey over more than half
+///                      its length leans from the others by more than 2 px, fitted through all its cells (a light last
+///                      strip of tone ramps whose outer side showed over four rows only, found 0.17 degree askew, its
+///                      light cells held to that slope by the bars and the edge beside the next strip, 3.8 px off at
+///                      its end),
 ///                      or when, with or without one, a column, or row, of three or more
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
 ///                      column of few rows that took such a line for one side); in RECOG_AUTO (and the automatic

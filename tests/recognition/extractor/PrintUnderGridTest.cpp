@@ -2109,6 +2109,40 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortSecondColumnThatLeanFromTheFirst)
     }
 }
 
+TEST(PrintUnderGrid, RefusesALastColumnOfFewPrintedRowsWhoseBareCellsKeepItsSlope)
+{
+    // Three columns of eight rows; the last is printed in its first three rows and of the paper's grey below, and all
+    // its cells lie along one line that leans `lean` px from the first row to the last, as where its outer side showed
+    // over those three rows only and was found askew. Its printed patches lean too little to tell.
+    constexpr int kManyRows = 8;
+    constexpr int kPaper = 230;
+    const struct {
+        const char* grid;
+        double lean;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a column parallel to the others", 0, 0},
+        {"a column leaning a little", 1.5, 0},
+        {"a column leaning 2.6 px over its bare cells", 2.6, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, lean, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [](cv::Mat box, int r, int c) {
+                if (c == 2 && r >= 3)
+                    box.setTo(kPaper);
+                else
+                    Steps(1, 0)(box, r, c);
+            },
+            kManyRows, 3);
+        ZR::PatchList list = Grid(kManyRows, 3);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == 2)
+                patch.center.x += lean * patch.row / (kManyRows - 1.0);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
 {
     // Patches 40 px apart on a 120 px pitch. The cells, as row * kManyColumns + column, left as bare paper; the patches

@@ -793,6 +793,28 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // Three strips of tone ramps whose last strip is light below its first four rows, so that its outer side shows
+    // only there, found 0.17 degree askew to the others. Its light cells, held by the bars between the rows and by the
+    // edge beside the middle strip, kept that slope, and the last were measured 3.8 px off as success at 1.16 degrees;
+    // drawn at 1.47 degrees with other noise, the same target is read right.
+    const struct {
+        const char* name;
+        double tilt;
+        unsigned seed;
+    } lightStrips[] = {
+        {"Target_i1_ToneRamps_LightLastStrip", 1.16, 2830658408u},
+        {"Target_i1_ToneRamps_LightLastStrip_Tilt1p47", 1.47, 915346137u},
+    };
+    for (const auto& [name, tilt, seed] : lightStrips) {
+        cases.push_back({name, "tone ramps",
+                         [tilt, seed] {
+                             Prepared setup = Target("-d2 -f0 -s11 -g6", "-ii1 -a0.8 -r -L -R13005 -p150x200", tilt,
+                                                     Scanner::ShadowLine(), Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(seed);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
     // Two strips, the second of two patches, on a soft scan and on a sharp one: the grid filled the second up with
     // cells of bare paper, laid along the slope of its two patches' short edges, which turned from the first strip's by
     // 0.2 degree, and the last of them were measured up to 7 px off their places on bare paper, as success. Too few
@@ -6023,6 +6045,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_NoSpacers_Scaled1p09_BlocksOverlapping", Verdict::Refused},
     // A column paper white below its first few rows: its slope is only that of its few patches' edges.
     {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
+    // A light last strip whose light cells kept the slope of its few rows' outer side.
+    {"Target_i1_ToneRamps_LightLastStrip", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
