@@ -186,7 +186,8 @@ bool DropsSeparatePatches(const std::vector<const ChartImageBase*>& dropped,
 
 /// True when print cut out as a chart goes unmeasured though it is of a chart's size and shows patches: a chart that
 /// could not be read, or that was read and set aside for its low confidence, is nearly as large along both axes as a
-/// chart that was kept, or could hold two by two of that chart's patches, and windows of even grey make much of it.
+/// chart that was kept, or could hold two by two of that chart's patches (one set aside, a line of two of them), and
+/// windows of even grey make much of it.
 /// Captions, start bars and marks cut out beside a chart are much smaller than that along one axis; a QR symbol, a
 /// photo or a gradient beside a chart is uneven within nearly every window. Print that lies as another line of a strip
 /// that was kept is a line of its chart, however few of its windows are even: patches of nearly the least size leave
@@ -207,6 +208,7 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
     }
     for (const ChartImageBase* unmeasured : dropped) {
         const ZR::RectL lost = unmeasured->clipRange_.BoundingBox();
+        const bool setAside = CheckImageType(unmeasured->type_) == ZR::ChartType::kBase;
         std::optional<bool> showsPatches;
         for (const ChartImageBase* chart : read) {
             const ZR::RectL kept = chart->clipRange_.BoundingBox();
@@ -217,12 +219,17 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
                 lost.Width() >= kReadShare * kept.Width() && lost.Height() >= kReadShare * kept.Height();
             const bool holdsPatches = pitchX > 0 && pitchY > 0 && lost.Width() >= kPatchesAcross * pitchX &&
                                       lost.Height() >= kPatchesAcross * pitchY;
+            // A chart that was read and set aside holds a line of the kept chart's patches where it is a pitch broad
+            // and two long: the rest of a strip cut off below a paper-white patch and read at another patch size.
+            const bool holdsLine = setAside && pitchX > 0 && pitchY > 0 &&
+                                   ((lost.Width() >= pitchX && lost.Height() >= kPatchesAcross * pitchY) ||
+                                    (lost.Height() >= pitchY && lost.Width() >= kPatchesAcross * pitchX));
             if (LiesAsAnotherLine(lost, kept, list)) {
                 SDKLOG_printf("%s: a line of %d x %d px beside a strip of %d x %d px was not measured\n", __func__,
                               lost.Width(), lost.Height(), kept.Width(), kept.Height());
                 return true;
             }
-            if (!asLarge && !holdsPatches)
+            if (!asLarge && !holdsPatches && !holdsLine)
                 continue;
             if (!showsPatches)
                 showsPatches = ZR::ShowsPatches(unmeasured->image_);

@@ -815,6 +815,38 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // A strip of 18 patches, four of them paper white, beside a second strip of one patch, on a noisy scan: the rows
+    // below the first white patch were cut out as a strip of their own, read at half the patches' width and set aside
+    // for its low confidence; only the top three rows were measured, and the strip's eleven other printed patches went
+    // unmeasured as success. Its twin, two strips of the same patches, the second short, is read whole.
+    const struct {
+        const char* name;
+        const char* colours;
+        const char* layout;
+        double tilt;
+        int scanner;
+        double noise;
+        unsigned seed;
+    } strips[] = {
+        {"Target_SS_ColouredSpacers_Scaled1p45_WhiteInStrip_Noisy", "-d4 -R -f19", "-iSS -c -a1.45 -R80716 -p150x200",
+         0.51, kShadow, 5.5, 30461},
+        {"Target_SS_ColouredSpacers_Scaled1p31_TwoStrips", "-d2 -R -f24", "-iSS -c -a1.31 -R79435 -p150x200", 0.93,
+         kBright, 0, 60751},
+    };
+    for (const auto& strip : strips) {
+        cases.push_back({strip.name, "printtarg SS",
+                         [strip] {
+                             Scanner scanner = ScannerNumber(strip.scanner);
+                             if (strip.noise > 0) {
+                                 scanner.noise = strip.noise;
+                                 scanner.unevenness = 0.01;
+                             }
+                             Prepared setup = Target(strip.colours, strip.layout, strip.tilt, scanner, Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(strip.seed);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
     // Two strips, the second of two patches, on a soft scan and on a sharp one: the grid filled the second up with
     // cells of bare paper, laid along the slope of its two patches' short edges, which turned from the first strip's by
     // 0.2 degree, and the last of them were measured up to 7 px off their places on bare paper, as success. Too few
@@ -6047,6 +6079,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
     // A light last strip whose light cells kept the slope of its few rows' outer side.
     {"Target_i1_ToneRamps_LightLastStrip", Verdict::Refused},
+    // A strip cut off below a paper-white patch, set aside for its low confidence, its printed patches unmeasured.
+    {"Target_SS_ColouredSpacers_Scaled1p45_WhiteInStrip_Noisy", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
