@@ -378,6 +378,18 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned columns lie askew to the rows\n", kFlow);
         return true;
     }
+    // Where few patches show print, as on a chart printed paper-white but for a patch or two, the checks above place
+    // only those: an alignment fitted to their edges and to spacer bars that run along one axis can lay the pitch
+    // across the bars short, its columns sheared to make up for it at those patches, and the far cells lie off their
+    // print by the pitch's error times their reach. The defined lattice, laid through the patches that show print,
+    // tells where the far cells lie.
+    const auto offDefinedLattice = [&](std::size_t area) {
+        return defined.size() == lists.size() && ZR::LaysFarCellsOffTheDefinedLattice(scan, lists[area], defined[area]);
+    };
+    if (std::ranges::any_of(std::views::iota(std::size_t{0}, lists.size()), offDefinedLattice)) {
+        SDKLOG_printf("%s the defined lattice, laid through the patches that show print, puts far cells off\n", kFlow);
+        return true;
+    }
     // A strip white but for one patch shows that patch's edges alone, and the alignment can settle turned about it: the
     // patch lies in its place and shows no offset to carry over, but its sides, straight along the strip, show the
     // turn.

@@ -244,6 +244,16 @@ bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis 
 /// where the edges that a chart shows run along a single line, as a printed row beside a row of paper-white patches,
 /// an alignment's homographies can shear the chart about that line, leaving the white one beside its print.
 bool LaysColumnsAskewToRows(const PatchList& list);
+/// True when, with the list's `defined` area (in the list's pixels), the valid patches of the list that show print of
+/// their own (more than 10 grey levels darker than the paper) lie in one line, or at one cell, and the defined lattice,
+/// square and of the defined pitches, laid through them along that line (at one cell, turned as the list's steps run,
+/// as best it fits them), puts a cell more than 3.5 px (0.3 mm) from the list's: the checks of the printed edges place
+/// only those patches, and with them the list's steps along their line, not across it. On a chart printed paper-white
+/// but for a patch or two, an alignment fitted to their edges and to spacer bars along its rows can lay the pitch
+/// across the bars a percent or two short, its columns sheared from square to make up for it at those patches, within
+/// every limit there, while the far cells lie off their print by the pitch's error times their reach. The scan is
+/// 8-bit grey, in the list's coordinates.
+bool LaysFarCellsOffTheDefinedLattice(const cv::Mat& scan, const PatchList& list, const PatchList& defined);
 /// True when a single valid patch of a list shows printed edges of its own, more than 10 grey levels darker than the
 /// paper, and its sides that run along one of the list's lines turn from that line by more than 0.45 degrees, so far
 /// that the list's patches farthest along it lie more than 3.5 px (0.3 mm) off: a strip white but for one patch shows

@@ -6289,6 +6289,96 @@ bool LaysColumnsAskewToRows(const PatchList& list)
     return skew > kLargestSkewDegrees;
 }
 
+bool LaysFarCellsOffTheDefinedLattice(const cv::Mat& scan, const PatchList& list, const PatchList& defined)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    const double pitchX = Coord(defined.meanInterval_, Axis::X);
+    const double pitchY = Coord(defined.meanInterval_, Axis::Y);
+    if (!paper || pitchX <= 0 || pitchY <= 0)
+        return false;
+    // The list's steps between neighbours; along a single line there is none across, and no cell off that line.
+    const cv::Point2d alongRows = MeanNeighbourStep(list, true).value_or(cv::Point2d());
+    const cv::Point2d alongColumns = MeanNeighbourStep(list, false).value_or(cv::Point2d());
+    const auto valid = [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); };
+    // Cells in the defined lattice's pixels, so that its steps are square and of one length.
+    const auto definedPlace = [&](const Patch& patch) {
+        return cv::Point2d(patch.column * pitchX, patch.row * pitchY);
+    };
+    // The list's step for a step of one defined pixel along `way`, in the defined lattice.
+    const auto listStep = [&](cv::Point2d way) { return way.x / pitchX * alongRows + way.y / pitchY * alongColumns; };
+    std::vector<cv::Point2d> judged;
+    for (const Patch& patch : list.patches_) {
+        if (valid(patch) && ShowsItsOwnEdges(scan, list, patch, *paper))
+            judged.push_back(definedPlace(patch));
+    }
+    if (judged.empty())
+        return false;
+    cv::Point2d middle;
+    for (const cv::Point2d& place : judged)
+        middle += place;
+    middle /= static_cast<double>(judged.size());
+    // The checks of the printed edges place the patches that show print, and with them the list's steps along the
+    // ways that those patches span. Where they span a single line, or a point, the steps across it are the list's
+    // alone: the defined lattice, laid through those patches, tells where the cells off that line lie.
+    double xx = 0;
+    double xy = 0;
+    double yy = 0;
+    for (const cv::Point2d& place : judged) {
+        const cv::Point2d from = place - middle;
+        xx += from.x * from.x;
+        xy += from.x * from.y;
+        yy += from.y * from.y;
+    }
+    const double count = static_cast<double>(judged.size());
+    const double mean = (xx + yy) / 2 / count;
+    const double spread = std::hypot((xx - yy) / 2 / count, xy / count);
+    const double across = std::sqrt(std::max(mean - spread, 0.0));
+    if (across > std::min(pitchX, pitchY) / 2)
+        return false;
+    // The strays of the list's steps from the defined lattice's, along the line of the patches that show print and
+    // across it; along a line the defined lattice takes the list's own step, and across, that step turned square.
+    std::array<std::pair<cv::Point2d, cv::Point2d>, 2> strays; // the way, in defined pixels, and the stray along it
+    std::size_t ways = 0;
+    if (judged.size() >= 2 && spread > 0) {
+        const double angle = std::atan2(2 * xy, xx - yy) / 2;
+        const cv::Point2d way(std::cos(angle), std::sin(angle));
+        const cv::Point2d square(-way.y, way.x);
+        const cv::Point2d step = listStep(way);
+        const cv::Point2d stepAcross = listStep(square);
+        const double length = cv::norm(step);
+        if (length <= 0)
+            return false;
+        cv::Point2d laidAcross = cv::Point2d(-step.y, step.x) / length;
+        if (laidAcross.dot(stepAcross) < 0)
+            laidAcross = -laidAcross;
+        strays[ways++] = {square, stepAcross - laidAcross};
+    } else {
+        // A single patch, or patches at one cell: the defined lattice turned as the list's steps run, as best it fits.
+        const double turn =
+            std::atan2(pitchX * alongRows.y - pitchY * alongColumns.x, pitchX * alongRows.x + pitchY * alongColumns.y);
+        const cv::Point2d row(std::cos(turn), std::sin(turn));
+        const cv::Point2d column(-row.y, row.x);
+        strays[ways++] = {{1, 0}, listStep({1, 0}) - (alongRows == cv::Point2d() ? cv::Point2d() : row)};
+        strays[ways++] = {{0, 1}, listStep({0, 1}) - (alongColumns == cv::Point2d() ? cv::Point2d() : column)};
+    }
+    double farthest = 0;
+    for (const Patch& patch : list.patches_) {
+        if (!valid(patch))
+            continue;
+        const cv::Point2d from = definedPlace(patch) - middle;
+        cv::Point2d off;
+        for (std::size_t way = 0; way < ways; ++way)
+            off += from.dot(strays[way].first) * strays[way].second;
+        farthest = std::max(farthest, cv::norm(off));
+    }
+    ZR_LOG("%s: %zu patches show print, %.1f px across their line; the defined lattice, laid through them, puts a cell "
+           "%.1f px off\n",
+           __func__, judged.size(), across, farthest);
+    return farthest > kPatchOffCentre;
+}
+
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
     if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)

@@ -265,7 +265,11 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          paper-white patches, its edge against that line. It fails so too where, defined by a
 ///          grey picture, no aligned patch lies on print more than 10 grey levels darker than the paper: such patches
 ///          show no edges to judge the alignment by, and a grey picture's match leaves its vertical scale at the rough
-///          search's step. But when most
+///          search's step. It fails so too where the patches that show print more than 10 grey levels darker than
+///          the paper lie in one line, or at one cell, and the defined lattice, square and of the defined pitches, laid
+///          through them along that line, puts a cell more than 3.5 px (0.3 mm) from its aligned place: a chart
+///          printed paper-white but for a patch or two, between spacer bars along its rows, let the alignment lay the
+///          pitch across the bars short, its columns sheared to make up for it at those patches. But when most
 ///          of the aligned patches lie on print that is not of one grey (stripes, text), whose mean may pass the
 ///          density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in RECOG_DEFINITION it fails
 ///          so too when both printed edges of an aligned patch, or the outer edges of two touching neighbours, put it

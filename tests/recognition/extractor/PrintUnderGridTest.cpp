@@ -4243,6 +4243,47 @@ TEST(PrintUnderGrid, FindsAStripTurnedAboutItsLonePrintedPatch)
     EXPECT_FALSE(ZR::TurnsAboutALonePrintedPatch(cv::Mat(), Grid()));
 }
 
+TEST(PrintUnderGrid, FindsFarCellsOffTheDefinedLatticeWherePrintShowsInFewPlaces)
+{
+    // A gapless 10 x 5 chart white but for the patches at (0, 3) and (7, 1), and possibly (9, 4): the list laid a share
+    // short along its rows from (0, 3), its columns sheared so that (7, 1) still lies on its print, as an alignment
+    // fitted to those patches and to bars along the rows can lay it.
+    constexpr int kRows = 10;
+    constexpr int kColumns = 5;
+    const struct {
+        const char* chart;
+        double short_; ///< The share by which the rows' pitch is laid short.
+        bool cornerPrinted;
+        bool expected;
+    } cases[] = {
+        {"laid on its print", 0, false, false},
+        {"1.8 % short, sheared: a far cell 6 px off", 0.018, false, true},
+        {"0.5 % short, sheared: within 0.3 mm", 0.005, false, false},
+        {"1.8 % short, a third patch off the line of the others", 0.018, true, false},
+    };
+    for (const auto& [name, short_, cornerPrinted, expected] : cases) {
+        const bool corner = cornerPrinted;
+        const cv::Mat scan = Scan(
+            [corner](cv::Mat box, int row, int column) {
+                if ((row == 0 && column == 3) || (row == 7 && column == 1) || (corner && row == 9 && column == 4))
+                    box.setTo(90);
+            },
+            kRows, kColumns);
+        ZR::PatchList list = Grid(kRows, kColumns);
+        const cv::Point2d first(kLeft + 3.5 * kSide, kTop + kSide / 2.0);
+        const cv::Point2d alongRows(kSide * (1 - short_), 0);
+        const cv::Point2d alongColumns((2 * alongRows.x - 2 * kSide) / 7, kSide);
+        for (ZR::Patch& patch : list.patches_) {
+            const cv::Point2d at = first + (patch.column - 3.0) * alongRows + patch.row * alongColumns;
+            patch.center = {at.x, at.y};
+        }
+        ZR::PatchList defined = Grid(kRows, kColumns);
+        defined.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::LaysFarCellsOffTheDefinedLattice(scan, list, defined), expected) << name;
+    }
+    EXPECT_FALSE(ZR::LaysFarCellsOffTheDefinedLattice(cv::Mat(), Grid(), Grid()));
+}
+
 TEST(PrintUnderGrid, FindsAnOuterLineOffItsPrintByFainterEdges)
 {
     // A grid whose first row (or column) is of light patches, 18 levels darker than the paper: too faint a step for

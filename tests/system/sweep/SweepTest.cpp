@@ -5349,6 +5349,41 @@ std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
              target("-d2 -R -f16", "-i22 -a0.75 -r -R48237 -p120x160", nullptr, 0.91, kShadow)}};
 }
 
+/// A printer's target between black spacer bars along its rows, given in the definition mode, paper-white but for two
+/// patches: the bars gave the alignment many edges along the rows and the two patches few across them, and it laid the
+/// pitch along the rows 1.8 % short, its columns sheared from square to make up for it at those patches, the far white
+/// cells 7.9 px off as success. Printed whole, the same target must stay right.
+std::vector<SweepCase> DefinedTargetsWhiteButTwoPatches()
+{
+    const auto target = [](const PrinterTarget::PaperWhite& white) {
+        return [=] {
+            const std::string colours = "-d2 -R -f41";
+            const std::string layout = "-ii1 -b -a1.18 -R64869 -p120x160";
+            const auto printed = white ? std::make_shared<const PrinterTarget>(colours, layout, white)
+                                       : std::make_shared<const PrinterTarget>(colours, layout);
+            Prepared setup =
+                Target(printed, 0.66, NoisyAndUneven(ScannerNumber(0), 4.5, 0.01), Given::DefinitionForDefinitionMode);
+            setup.sheet = setup.sheet.Seeded(39785);
+            return setup;
+        };
+    };
+    // All but about one patch in twelve, by a hash of its place: after the whitening the shuffled layout is laid out
+    // again, and two of the kept colours print, at (0, 3) and (7, 1).
+    const PrinterTarget::PaperWhite fewKept = [](const PrinterTarget::Place& at) {
+        std::uint32_t h =
+            static_cast<std::uint32_t>(at.column) * 2654435761U ^
+            (static_cast<std::uint32_t>(at.row) + 0x9e3779b9U + (static_cast<std::uint32_t>(at.column) << 6)) * 40503U ^
+            43525U * 2246822519U;
+        h ^= h >> 15;
+        h *= 2246822519U;
+        h ^= h >> 13;
+        return h % 100 >= 8;
+    };
+    return {{"Defined_i1_BlackWhiteSpacers_Scaled1p18_WhiteButTwo_noise4p5", "definition mode, target", target(fewKept),
+             kMayRefuse},
+            {"Defined_i1_BlackWhiteSpacers_Scaled1p18_noise4p5", "definition mode, target", target(nullptr)}};
+}
+
 /// How the inks of neighbouring patches share a pixel that they both reach.
 enum class Inking {
     Overprinted, ///< Each ink filters what the others left, as if it covered the whole pixel thinly: two that meet
@@ -5951,6 +5986,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteStrips.begin(), whiteStrips.end());
     const std::vector<SweepCase> whiteButOne = DefinedStripsWhiteButOnePatch();
     cases.insert(cases.end(), whiteButOne.begin(), whiteButOne.end());
+    const std::vector<SweepCase> whiteButTwo = DefinedTargetsWhiteButTwoPatches();
+    cases.insert(cases.end(), whiteButTwo.begin(), whiteButTwo.end());
     const std::vector<SweepCase> besideSeams = RampsLaidBesideTheirSeams();
     cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
     return cases;
@@ -6041,6 +6078,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedWhiteLine_lastRow_2x4_patch6p75_gap0_tilt0p75_bright_stretched_bySoftPicture_auto", Verdict::Refused},
     // The alignment settled turned by 1.3 degrees about the strip's one printed patch: its far patches lay 23 px off.
     {"Defined_22_Scaled0p75_Unshuffled_WhiteButSecond", Verdict::Refused},
+    {"Defined_i1_BlackWhiteSpacers_Scaled1p18_WhiteButTwo_noise4p5", Verdict::Refused},
     {"DefinedStripes_20px_along", Verdict::Refused},
     // Wide stripes leave most patches on one grey; the greys differ from the definition, and some patch lies on two.
     {"DefinedStripes_65px_along_picture_2x8_patch84px_soft", Verdict::Refused},
