@@ -4630,6 +4630,11 @@ struct GaplessPart {
     std::array<LineSpan, 2> spans{};
 };
 
+/// A part's pitch exceeds its patch size by up to this share of the patch where it lays no gap, if by more than
+/// kNoGap: sizes taken from edges scatter the more, the larger the patch (a block whose printed patches meet only at a
+/// corner read 140 px patches at a pitch of 141.75 px).
+constexpr double kNoGapShare = 0.015;
+
 /// The list as a part of a lattice without gaps, where it lays none between its cells either way (a single line lays
 /// none across itself) and measures a patch; nothing otherwise.
 std::optional<GaplessPart> GaplessPartOf(const PatchList& list)
@@ -4641,7 +4646,7 @@ std::optional<GaplessPart> GaplessPartOf(const PatchList& list)
         const bool isLine = Select(axis, list.cols_, list.rows_) == 1;
         const double size = Extent(list.patchSize_, axis);
         pitch[static_cast<std::size_t>(axis)] = isLine ? size : Coord(list.meanInterval_, axis);
-        if (!isLine && pitch[static_cast<std::size_t>(axis)] - size > kNoGap)
+        if (!isLine && pitch[static_cast<std::size_t>(axis)] - size > std::max(kNoGap, kNoGapShare * size))
             return std::nullopt;
     }
     const cv::Point2d row(list.direction_.x, list.direction_.y);

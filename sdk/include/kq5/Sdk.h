@@ -729,7 +729,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      sides in one line, and whole patches apart along the other, with the paper's grey in every
 ///                      other cell of the box they span (a chart printed without gaps, all of whose other patches
 ///                      are of the paper's white, which no edge bounds and which would not be measured).
-///                      Without a definition, 0x00400000 also when two charts without gaps, of one patch size, lie on
+///                      Without a definition, 0x00400000 also when two charts without gaps (their pitch above their
+///                      patches by less than 1.5 px, or 1.5 % of a patch where that is more), of one patch size, lie on
 ///                      one lattice without gaps, whole lines of the paper's grey apart, where across those lines
 ///                      their facing sides run in one line and they share neither a first line, nor a last, nor a
 ///                      middle, as no layout of two charts printed apart lines them up (the paper-white patches

@@ -579,6 +579,13 @@ TEST(PrintUnderGrid, FindsGaplessPartsOfOneLatticeOutOfAnyLayoutOfTwoCharts)
     };
     ZR::PatchList deleted = lone;
     deleted.patches_.front().flags |= ZR::PatchFlag::kDeleted;
+    // The block read with its patches shorter than its pitch down: by 1.7 px, as a block whose printed patches meet
+    // only at corners reads them, or by 3 px, a gap of 0.25 mm.
+    const auto shorter = [&block](float by) {
+        ZR::PatchList list = block;
+        list.patchSize_.height -= by;
+        return list;
+    };
     const struct {
         const char* name;
         std::pair<cv::Mat, std::vector<ZR::PatchList>> sheet;
@@ -592,6 +599,7 @@ TEST(PrintUnderGrid, FindsGaplessPartsOfOneLatticeOutOfAnyLayoutOfTwoCharts)
         {"a lone patch beside a block of two columns, three columns apart",
          sheet({Part({0, 4}, {0, 2}), Part({1, 2}, {5, 6})}), true},
         {"patches half as tall", sheet({Squeezed(block), Squeezed(lone)}), true},
+        {"the block's patches read 1.7 px short of its pitch down", sheet({shorter(1.7F), lone}), true},
         {"patches half as tall, apart along the rows",
          sheet({Squeezed(Part({0, 4}, {0, 2})), Squeezed(Part({1, 2}, {5, 6}))}), true},
         // Two charts printed apart, or print that is not such a part.
@@ -604,6 +612,7 @@ TEST(PrintUnderGrid, FindsGaplessPartsOfOneLatticeOutOfAnyLayoutOfTwoCharts)
         {"the lone patch a tenth larger", sheet({block, SizedTo(lone, kSide * 1.1F)}), false},
         {"parts with gaps between their patches", sheet({SizedTo(block, kSide - 20), SizedTo(lone, kSide - 20)}),
          false},
+        {"the block's patches 3 px short of its pitch down", sheet({shorter(3), lone}), false},
         {"a lone patch beyond the block's columns", sheet({block, Part({5, 6}, {5, 6})}), false},
         {"a lone patch right below, no row between", sheet({block, Part({2, 3}, {1, 2})}), false},
         {"the lone patch deleted", sheet({block, deleted}), false},

@@ -762,6 +762,21 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // A pair of patches in a row and, five rows down, a gapless block of two whose columns overlap the pair's by one,
+    // on a page printed half as large again: the block's printed patches meet only at a corner and put its pitch down
+    // 1.75 px beyond its patches, which was taken for a gap, and the white patches between went unmeasured as success.
+    // Its twin prints them all.
+    for (const auto& [name, white] :
+         {std::pair{"PairAboveACornerBlock", printedOnly({{2, 9}, {3, 1}, {3, 5}, {3, 13}, {4, 2}})},
+          std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
+        cases.push_back({std::string("Target_22_Scaled1p5_cmyk_") + name, "printtarg 22",
+                         [=] {
+                             return Target(std::make_shared<const PrinterTarget>("-d4 -R -f63",
+                                                                                 "-i22 -a1.5 -R4284 -p150x200", white),
+                                           0.99, ScannerNumber(kBright), Given::Nothing);
+                         },
+                         kMayRefuse});
+    }
     // Black and white spacers, ten patches printed and the others paper white: a row of a black patch beside a grey
     // one, whose spacers are white beside the black patch and black beside the grey, was cut out as a chart of its own,
     // and the white rows between its bars and the next chart's went unmeasured as success. Its twin prints them all.
@@ -6108,11 +6123,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Two printed patches among paper-white ones without spacers: each is cut out as a chart of its own, and nothing
     // bounds the white ones between them.
     {"Target_i1_NoSpacers_Scaled1p06_TwoPrintedAmongWhites", Verdict::Refused},
-    // A lone patch against a column of printed ones, and gapless parts of one lattice out of line with each other,
-    // among paper-white patches without spacers.
+    // A lone patch against a column of printed ones, and gapless parts of one lattice out of line with each other (one
+    // whose printed patches meet only at a corner too), among paper-white patches without spacers.
     {"Target_i1_NoSpacers_Scaled0p88_LoneBesideAColumn", Verdict::Refused},
     {"Target_i1_NoSpacers_Scaled1p14_LoneBesideABlock", Verdict::Refused},
     {"Target_i1_NoSpacers_Scaled1p09_BlocksOverlapping", Verdict::Refused},
+    {"Target_22_Scaled1p5_cmyk_PairAboveACornerBlock", Verdict::Refused},
     // A column paper white below its first few rows: its slope is only that of its few patches' edges.
     {"Target_i1_ToneRamps_WhiteTail_Noisy", Verdict::Refused},
     // A light last strip whose light cells kept the slope of its few rows' outer side.
