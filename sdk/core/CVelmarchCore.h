@@ -575,9 +575,10 @@ private:
     /// With a definition, the print under the lists is judged in `scan` where given, else in the masked one.
     void evaluateConfidence(const tKQ5_ChartCoordinate* definition, const cv::Mat* scan = nullptr);
     /// Raises the deviation errors where the lists read from the masked scan miss their print in the scan as taken, the
-    /// patch size's where their pitch strays from the aligned definition's, and the patch count's where a print of
-    /// another size than defined runs on beyond the head's reach.
-    void judgeAgainstPrint();
+    /// patch size's where their pitch strays from the aligned definition's, or, given the `definition`, where the
+    /// alignment sized the patches otherwise than defined and no patch's print sizes the grid, and the patch count's
+    /// where a print of another size than defined runs on beyond the head's reach.
+    void judgeAgainstPrint(const tKQ5_ChartCoordinate* definition);
     /// Where the grid is refused only for lines that stray from the print's lattice, lays each list on the lattice that
     /// its print shows, and keeps that where it is judged sound (with the `definition`, on the scan as taken, as
     /// read from the masked scan; without one, in the extractor's own scan); else leaves all as it was. True where the

@@ -307,7 +307,7 @@ int CVelmarchCore::autoRecognition(bool bMatched, bool bChartFound, const tKQ5_C
         ReservePaperInfo(false);
         evaluateConfidence(bChartFound ? &definition : nullptr);
         if (bMatched)
-            judgeAgainstPrint();
+            judgeAgainstPrint(bChartFound ? &definition : nullptr);
         if (bMatched && bChartFound)
             layOnPrintedLattice(&definition);
         else if (!bChartFound)
@@ -359,7 +359,7 @@ void CVelmarchCore::evaluateConfidence(const tKQ5_ChartCoordinate* definition, c
     }
 }
 
-void CVelmarchCore::judgeAgainstPrint()
+void CVelmarchCore::judgeAgainstPrint(const tKQ5_ChartCoordinate* definition)
 {
     // The masked scan outlines each aligned area, and the grid read from it takes that outline for the outer edges of
     // its outer patches, and judges them by it: where the alignment lies a few pixels off a small chart, so does the
@@ -391,6 +391,15 @@ void CVelmarchCore::judgeAgainstPrint()
     if (m_tMatchingResult.alignedPatchLists)
         missed |= ZR::PlacesAWhiteLineOffItsPrint(scan, m_pPatchExtractor->cisPatchLists_,
                                                   *m_tMatchingResult.alignedPatchLists);
+    // A print of another size than defined is scaled to by its patches' edges. Where none of them shows its edges
+    // along an axis, as on a strip of paper-white patches between bars, the alignment's map along it is fitted to
+    // whatever else the print shows, and the grid, bounded by the aligned area's outline alone, keeps its scale.
+    if (m_tMatchingResult.alignedPatchLists && definition) {
+        PatchLists defined;
+        CreatePatchListFromChartCoordinate(defined, *definition);
+        missed |= ZR::SizedByTheOutlineAlone(scan, m_pPatchExtractor->cisPatchLists_,
+                                             *m_tMatchingResult.alignedPatchLists, defined);
+    }
     // Where the alignment found other tones than defined under some of its patches, and windows of the grid read hold
     // two greys, as code bars or text do, the alignment laid the chart a line or more onto the print beside it: that
     // line would be measured on that print, and the chart's own line at its other end would go unmeasured. A repeat
@@ -427,7 +436,7 @@ bool CVelmarchCore::layOnPrintedLattice(const tKQ5_ChartCoordinate* definition)
     m_pPatchExtractor->ReplacePatchLists(std::move(lists));
     if (definition) {
         evaluateConfidence(definition, &scan);
-        judgeAgainstPrint();
+        judgeAgainstPrint(definition);
     } else {
         evaluateConfidence(nullptr);
     }

@@ -312,6 +312,15 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
 /// 8-bit grey, in the lists' coordinates.
 ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                             const std::vector<PatchList>& aligned);
+/// With a definition, kPatchWidthMismatchError (kPatchHeightMismatchError) where the `aligned` definition's patches
+/// (paired as StrayFromAlignedPitch pairs them) differ from the `defined` ones by more than 12 px along x (y) and no
+/// patch of the list read from the masked scan shows both of its printed edges along that axis in the scan as taken:
+/// nothing then sizes the grid but the outline of the aligned area, as where a strip of paper-white patches between
+/// bars let the alignment's map along the strip be fitted to the bars' short ends and narrow the area by a third, and
+/// the grid, bounded by that outline, lies a part of a patch off its print. The scan is 8-bit grey, in the lists'
+/// coordinates.
+ConfidenceFlags SizedByTheOutlineAlone(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                                       const std::vector<PatchList>& aligned, const std::vector<PatchList>& defined);
 /// With a definition, the lists read from the masked scan judged by their print's outer ends in the scan as taken,
 /// where the masked scan's border can lie inside them: kPatchWidthDeviationError (kPatchHeightDeviationError) where a
 /// chart printed edge to edge ends more than 3 px from half a pitch beyond the middles of its outer columns (rows), as

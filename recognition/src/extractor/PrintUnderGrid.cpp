@@ -6725,6 +6725,40 @@ ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vect
     return flags;
 }
 
+ConfidenceFlags SizedByTheOutlineAlone(const cv::Mat& scan, const std::vector<PatchList>& lists,
+                                       const std::vector<PatchList>& aligned, const std::vector<PatchList>& defined)
+{
+    if (scan.empty() || scan.type() != CV_8UC1 || defined.size() != aligned.size())
+        return 0;
+    ConfidenceFlags flags = 0;
+    for (const auto& [index, laid] : PairedWithAligned(lists, aligned)) {
+        const PatchList& list = lists[index];
+        const auto paper = PaperGrey(scan, list);
+        if (!paper)
+            continue;
+        for (const Axis axis : kAxes) {
+            const double size = Extent(aligned[laid].patchSize_, axis);
+            const double wanted = Extent(defined[laid].patchSize_, axis);
+            if (wanted <= 0 || std::abs(size - wanted) <= kPrintedSizeSearch)
+                continue;
+            // A patch that shows both its printed edges along the axis sizes the grid by its print.
+            const bool printSizes = std::ranges::any_of(list.patches_, [&](const Patch& patch) {
+                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
+                    !ShowsItsOwnEdges(scan, list, patch, *paper))
+                    return false;
+                const ShownEdges edges = FainterEdgesOf(scan, list, patch, axis, *paper);
+                return edges.low.has_value() && edges.high.has_value();
+            });
+            ZR_LOG("%s(axis:%d): list %zu aligned %.1f px against the defined %.1f px, %s\n", __func__,
+                   static_cast<int>(axis), index, size, wanted,
+                   printSizes ? "a patch shows its printed edges" : "no patch shows its printed edges");
+            if (!printSizes)
+                flags |= axis == Axis::X ? kPatchWidthMismatchError : kPatchHeightMismatchError;
+        }
+    }
+    return flags;
+}
+
 namespace {
 
 /// An aligned definition whose patch size lies within this many pixels of its pitch lays its neighbours edge to edge.

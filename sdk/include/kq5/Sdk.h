@@ -637,6 +637,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      laid the defined area on its print: the grid took one patch's own edges for its cells (a light
 ///                      patch's width, without the gap, beside a paper-white patch that shows no edge), and the other
 ///                      cells lie a gap off their print.
+///                      With a definition, in RECOG_AUTO, 0x00040000 (0x00080000) also when the alignment laid the
+///                      defined patches more than 12 px (1 mm) narrower or wider (shorter or taller) than defined,
+///                      and no patch of the grid shows both of its printed edges across its column (row) in the scan
+///                      as taken: nothing sizes the grid but the masked scan's outline of the aligned area (a strip of
+///                      paper-white patches between black bars as wide as they are, whose alignment across the strip
+///                      was fitted to the bars' short ends and narrowed it by a third, 15 px beside its print).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts of

@@ -4639,6 +4639,39 @@ TEST(PrintUnderGrid, JudgesAPaperWhiteOuterLineByItsPrintedNeighbours)
     EXPECT_EQ(ZR::PlacesAWhiteLineOffItsPrint(scan, {list}, {Grid(kLines, 3)}), 0U);
 }
 
+TEST(PrintUnderGrid, RefusesAGridSizedByTheAlignedOutlineAlone)
+{
+    // A column of three cells, read and aligned at the scan's boxes, defined `definedWidth` x `definedHeight` px; its
+    // middle patch is paper white, or printed, showing both its edges.
+    const struct {
+        const char* column;
+        int definedWidth;
+        int definedHeight;
+        bool printed;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"white, defined as aligned", kSide, kSide, false, 0},
+        {"white, defined 10 px wider", kSide + 10, kSide, false, 0},
+        {"white, defined 30 px wider", kSide + 30, kSide, false, kPatchWidthMismatchError},
+        {"white, defined 30 px shorter", kSide, kSide - 30, false, kPatchHeightMismatchError},
+        // A patch that shows its edges sizes the grid by its print, whatever the alignment made of the definition.
+        {"printed, defined 30 px wider", kSide + 30, kSide, true, 0},
+    };
+    constexpr int kLines = 3;
+    for (const auto& [column, definedWidth, definedHeight, printed, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [printed](cv::Mat box, int row, int) {
+                if (printed && row == 1)
+                    box.setTo(90);
+            },
+            kLines, 1);
+        ZR::PatchList defined = Grid(kLines, 1);
+        defined.patchSize_ = cv::Size2f(static_cast<float>(definedWidth), static_cast<float>(definedHeight));
+        EXPECT_EQ(ZR::SizedByTheOutlineAlone(scan, {Grid(kLines, 1)}, {Grid(kLines, 1)}, {defined}), expected)
+            << column;
+    }
+}
+
 TEST(PrintUnderGrid, JudgesAGridDefinedEdgeToEdgeByItsPrintsEndsAsScanned)
 {
     // A gapless chart of 3 by 4 distinct tones, no seam showing between them, whose grid laid its last column `inwards`

@@ -953,6 +953,23 @@ std::vector<SweepCase> DefinedTargets()
                          return Target(colours, options, 0, kBright, Given::DefinitionForAutomatic);
                      },
                      strips.expect});
+    // A single strip of paper-white patches between black bars as wide as they are: the alignment's map across the
+    // strip was fitted to the bars' short ends alone and narrowed the area by a third, and the grid read from the
+    // masked scan, bounded by its outline, lay 15 px beside the bars' middle as success. Its twin prints the strip.
+    const PrinterTarget::PaperWhite wholeStrip = [](const PrinterTarget::Place&) { return true; };
+    for (const bool white : {true, false}) {
+        cases.push_back({std::string("DefinedAuto_41_BlackWhiteSpacers_Hexagons_Scaled0p91") +
+                             (white ? "_WhiteStrip" : "_PrintedStrip"),
+                         "automatic, defined target",
+                         [=] {
+                             const std::string colours = "-d2 -R -f12";
+                             const std::string layout = "-i41 -b -h -a0.91 -R22264 -p180x240";
+                             auto target = white ? std::make_shared<const PrinterTarget>(colours, layout, wholeStrip)
+                                                 : std::make_shared<const PrinterTarget>(colours, layout);
+                             return Target(target, 1.22, ScannerNumber(kBright), Given::DefinitionForAutomatic);
+                         },
+                         white ? kMayRefuse : Expect::Right});
+    }
     return cases;
 }
 
@@ -6117,6 +6134,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // One printed patch among paper-white ones between spacer bars: it is cut out as a chart of its own.
     {"Target_i1_ColouredSpacers_Scaled0p84_OnePrintedBetweenWhites", Verdict::Refused},
     {"Target_i1_ColouredSpacers_OnePrintedBetweenWhites", Verdict::Refused},
+    // A strip of paper-white patches between black bars, given its definition: nothing but the masked scan's outline
+    // of the area aligned a third too narrow sizes its grid.
+    {"DefinedAuto_41_BlackWhiteSpacers_Hexagons_Scaled0p91_WhiteStrip", Verdict::Refused},
     // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
     // chart of its own.
     {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
