@@ -4667,6 +4667,27 @@ std::optional<GaplessPart> GaplessPartOf(const PatchList& list)
         {LineSpan{0, static_cast<long>(list.cols_) - 1}, LineSpan{0, static_cast<long>(list.rows_) - 1}}};
 }
 
+/// True when every cell of a gapless lattice of `list`'s patch size and directions, its cell (0, 0) at `origin`, on the
+/// lines `lines` along `apart` and the places `places` across them, shows the paper's grey: nothing is printed there.
+bool AreCellsOfPaper(const cv::Mat& scan, const PatchList& list, const cv::Point2d& origin, Axis apart, LineSpan lines,
+                     LineSpan places, int paper)
+{
+    const cv::Point2d row(list.direction_.x, list.direction_.y);
+    const cv::Point2d column(-row.y, row.x);
+    for (long line = lines.first; line <= lines.last; ++line) {
+        for (long place = places.first; place <= places.last; ++place) {
+            const long x = apart == Axis::X ? line : place;
+            const long y = apart == Axis::X ? place : line;
+            const cv::Point2d at = origin + row * (static_cast<double>(x) * list.patchSize_.width) +
+                                   column * (static_cast<double>(y) * list.patchSize_.height);
+            const auto window = WindowAround(scan, at, list.patchSize_.width / 4, list.patchSize_.height / 4);
+            if (!window || !window->solid || std::abs(window->grey - paper) > kBareDiff)
+                return false;
+        }
+    }
+    return true;
+}
+
 /// True when two spans of lines overlap or touch, but share neither first line, nor last, nor middle: as no layout of
 /// two charts printed apart lines them up, since it lines up their sides or their middles.
 bool StandOutOfLayout(LineSpan one, LineSpan other)
@@ -4720,18 +4741,7 @@ bool ArePartsOfOneGaplessLattice(const cv::Mat& scan, const PatchList& one, cons
                                      spans[static_cast<std::size_t>(across)].first),
                             std::max(first->spans[static_cast<std::size_t>(across)].last,
                                      spans[static_cast<std::size_t>(across)].last)};
-        bool bare = true;
-        for (long line = between.first; bare && line <= between.last; ++line) {
-            for (long place = wide.first; bare && place <= wide.last; ++place) {
-                const long x = apart == Axis::X ? line : place;
-                const long y = apart == Axis::X ? place : line;
-                const cv::Point2d at = first->origin + row * (static_cast<double>(x) * one.patchSize_.width) +
-                                       column * (static_cast<double>(y) * one.patchSize_.height);
-                const auto window = WindowAround(scan, at, one.patchSize_.width / 4, one.patchSize_.height / 4);
-                bare = window && window->solid && std::abs(window->grey - *paper) <= kBareDiff;
-            }
-        }
-        if (!bare)
+        if (!AreCellsOfPaper(scan, one, first->origin, apart, between, wide, *paper))
             continue;
         ZR_LOG("%s(axis:%u): parts of %ldx%ld and %ldx%ld cells of %.1fx%.1f px, %ld lines of the paper's grey %d "
                "apart, out of line across, %.1f px off its lattice\n",
@@ -5182,7 +5192,30 @@ std::optional<double> GapGrey(const cv::Mat& scan, const cv::Point2d& at)
     return cv::mean(scan(box))[0];
 }
 
-bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
+namespace {
+
+/// A list judged on the paper round it: the paper's grey there, its rows' and columns' directions, and the areas that
+/// the lists measure, to tell a cell that another list measures.
+struct ListOnPaper {
+    const PatchList& list;
+    int paper;
+    cv::Point2d row;
+    cv::Point2d column;
+    const std::vector<cv::Rect2d>& areas;
+    std::size_t index;
+
+    /// True when a list other than this one measures the cell at `at`.
+    bool IsMeasuredByAnother(const cv::Point2d& at) const
+    {
+        return std::ranges::any_of(areas,
+                                   [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
+    }
+};
+
+/// True when `judge` holds for any of the lists that shows the paper's grey round it and a patch size. The scan is
+/// 8-bit grey, in the lists' coordinates.
+template <typename Judge>
+bool AnyListOnItsPaper(const cv::Mat& scan, const std::vector<PatchList>& lists, Judge&& judge)
 {
     if (scan.empty() || scan.type() != CV_8UC1)
         return false;
@@ -5192,10 +5225,21 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
     for (std::size_t index = 0; index < lists.size(); ++index) {
         const PatchList& list = lists[index];
         const auto paper = PaperGrey(scan, list);
-        const cv::Point2d row(list.direction_.x, list.direction_.y);
-        const cv::Point2d column(-row.y, row.x);
         if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
             continue;
+        const cv::Point2d row(list.direction_.x, list.direction_.y);
+        if (judge(ListOnPaper{list, *paper, row, cv::Point2d(-row.y, row.x), areas, index}))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    return AnyListOnItsPaper(scan, lists, [&](const ListOnPaper& on) {
+        const auto& [list, paper, row, column, areas, index] = on;
         for (const Axis along : kAxes) {
             const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
             const double patchAcross = along == Axis::X ? list.patchSize_.width : list.patchSize_.height;
@@ -5217,13 +5261,11 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     Patch probe;
                     const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * step;
                     probe.center = {at.x, at.y};
-                    const bool isCharted = std::ranges::any_of(
-                        areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
-                    probes[along == Axis::X ? patch.row : patch.column] = {at, isCharted ? std::nullopt
-                                                                                         : MiddleOf(scan, list, probe)};
+                    probes[along == Axis::X ? patch.row : patch.column] = {
+                        at, on.IsMeasuredByAnother(at) ? std::nullopt : MiddleOf(scan, list, probe)};
                 }
                 const auto isInk = [&](const std::optional<Window>& window) {
-                    return window && window->solid && window->grey < *paper - kInkDiff;
+                    return window && window->solid && window->grey < paper - kInkDiff;
                 };
                 // A patch stands apart from its neighbours along the line, by their grey or by the paper of a gap
                 // between; a bar or other mark runs on in one tone.
@@ -5250,7 +5292,7 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                     if (probes.contains(place + 1)) {
                         const auto gap = GapGrey(scan, probe.first + 0.5 * stepAlongLine);
                         ++gaps;
-                        barred += gap && *gap < *paper - kInkDiff;
+                        barred += gap && *gap < paper - kInkDiff;
                     }
                 }
                 // A short last line holds its patches from one end, and its one patch there is the print's too; so is
@@ -5265,8 +5307,8 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
                 }
             }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 namespace {
@@ -5310,55 +5352,52 @@ bool HoldsALonePatch(const cv::Mat& scan, const PatchList& list, const cv::Point
 
 } // namespace
 
-bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
+namespace {
+
+/// `LeavesALonePatchBesideTheGrid` for the lines of one list along the axis.
+bool LeavesALonePatchBesideLine(const cv::Mat& scan, const ListOnPaper& on, Axis along)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    const auto& [list, paper, row, column, areas, index] = on;
+    const Axis alongLine = Other(along);
+    const unsigned count = Select(along, list.cols_, list.rows_);
+    const unsigned places = Select(along, list.rows_, list.cols_);
+    const double size = Extent(list.patchSize_, along);
+    const double pitch = count > 1 ? Coord(list.meanInterval_, along) : size;
+    const double pitchAlongLine = Coord(list.meanInterval_, alongLine);
+    // Only a grid without gaps across the axis lays its next line's cells against its own; a line with neighbours
+    // either way tells the pitch along it.
+    if (count < 1 || places < kLeastPlacesBesideALonePatch || pitch - size > kNoGap || pitchAlongLine <= 0)
         return false;
-    std::vector<cv::Rect2d> areas;
-    for (const PatchList& list : lists)
-        areas.push_back(MeasuredArea(list));
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        const PatchList& list = lists[index];
-        const auto paper = PaperGrey(scan, list);
-        const cv::Point2d row(list.direction_.x, list.direction_.y);
-        const cv::Point2d column(-row.y, row.x);
-        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
+    const cv::Point2d step = Select(along, row, column) * pitch;
+    const cv::Point2d stepAlongLine = Select(along, column, row) * pitchAlongLine;
+    for (const Patch& patch : list.patches_) {
+        const unsigned line = Select(along, patch.column, patch.row);
+        const unsigned place = Select(along, patch.row, patch.column);
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || place == 0 || place + 1 == places ||
+            (line != 0 && line + 1 != count))
             continue;
-        for (const Axis along : kAxes) {
-            const Axis alongLine = Other(along);
-            const unsigned count = Select(along, list.cols_, list.rows_);
-            const unsigned places = Select(along, list.rows_, list.cols_);
-            const double size = Extent(list.patchSize_, along);
-            const double pitch = count > 1 ? Coord(list.meanInterval_, along) : size;
-            const double pitchAlongLine = Coord(list.meanInterval_, alongLine);
-            // Only a grid without gaps across the axis lays its next line's cells against its own; a line with
-            // neighbours either way tells the pitch along it.
-            if (count < 1 || places < kLeastPlacesBesideALonePatch || pitch - size > kNoGap || pitchAlongLine <= 0)
+        for (const double sign : {-1.0, 1.0}) {
+            if ((sign < 0 && line != 0) || (sign > 0 && line + 1 != count))
                 continue;
-            const cv::Point2d step = Select(along, row, column) * pitch;
-            const cv::Point2d stepAlongLine = Select(along, column, row) * pitchAlongLine;
-            for (const Patch& patch : list.patches_) {
-                const unsigned line = Select(along, patch.column, patch.row);
-                const unsigned place = Select(along, patch.row, patch.column);
-                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || place == 0 || place + 1 == places ||
-                    (line != 0 && line + 1 != count))
-                    continue;
-                for (const double sign : {-1.0, 1.0}) {
-                    if ((sign < 0 && line != 0) || (sign > 0 && line + 1 != count))
-                        continue;
-                    const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * step;
-                    const bool isCharted = std::ranges::any_of(
-                        areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
-                    if (isCharted || !HoldsALonePatch(scan, list, at, sign * step, stepAlongLine, *paper))
-                        continue;
-                    ZR_LOG("%s(axis:%u): a lone patch of print against the grid at (%.1f, %.1f), paper %d\n", __func__,
-                           static_cast<unsigned>(along), at.x, at.y, *paper);
-                    return true;
-                }
-            }
+            const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * step;
+            if (on.IsMeasuredByAnother(at) || !HoldsALonePatch(scan, list, at, sign * step, stepAlongLine, paper))
+                continue;
+            ZR_LOG("LeavesALonePatchBesideTheGrid(axis:%u): a lone patch of print against the grid at (%.1f, %.1f), "
+                   "paper %d\n",
+                   static_cast<unsigned>(along), at.x, at.y, paper);
+            return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    return AnyListOnItsPaper(scan, lists, [&](const ListOnPaper& on) {
+        return std::ranges::any_of(kAxes, [&](Axis along) { return LeavesALonePatchBesideLine(scan, on, along); });
+    });
 }
 
 /// The median grey of the half ring round a patch-sized window at `at`, from three quarters of a patch to a whole patch
