@@ -1366,9 +1366,11 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
         else if (beyond > (carried ? 2 * kPatchOffCentre : kBeyondWithoutInnerEdge * size))
             offsets.push_back((reach - size / 2) / 2);
     }
-    // A grid of two lines across, or of three of which one patch shows no end, leaves only two to tell.
+    // A grid of two lines across, or of three of which one patch shows no end, leaves only two to tell; a strip, as
+    // where each row of a chart with wide gaps between its rows is found alone, has its one patch.
     const unsigned across = alongX ? list.rows_ : list.cols_;
-    const bool few = offsets.size() == kFewestFarOuterPatches && across <= kFewestEdgePatches;
+    const std::size_t telling = across == 1 ? 1 : kFewestFarOuterPatches;
+    const bool few = offsets.size() == telling && across <= kFewestEdgePatches;
     if (offsets.size() < kFewestEdgePatches && !few)
         return false;
     const double offset = MedianOf(offsets);
@@ -1377,9 +1379,9 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
         std::ranges::count_if(offsets, [&](double other) { return std::abs(other - offset) <= agreement; });
     const double nearest = std::ranges::min(offsets);
     if (few) {
-        ZR_LOG("%s(axis:%u): line %u, two patches that run on outwards, %.1f px off at the median, the nearest %.1f "
-               "px\n",
-               __func__, static_cast<unsigned>(along), index, offset, nearest);
+        ZR_LOG("%s(axis:%u): line %u, %zu of %u patches across run on outwards, %.1f px off at the median, the "
+               "nearest %.1f px\n",
+               __func__, static_cast<unsigned>(along), index, offsets.size(), across, offset, nearest);
         return agreeing == std::ssize(offsets) && nearest > kFarOffShare * kPatchOffCentre;
     }
     ZR_LOG("%s(axis:%u): line %u, %td of %zu patches that run on outwards agree on a middle %.1f px off, the nearest "

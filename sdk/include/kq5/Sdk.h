@@ -304,9 +304,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      across it, and outer columns printed wider, up to twice as wide, laid on the others' pitch,
 ///                      whose patches run on in their grey beyond their cells to the print's end, more than 0.3 mm off
 ///                      the cells' middles (where their ends disagree, each more than 7 px off; in a grid of two or
-///                      three rows of which two show their ends, both agreeing and more than 7 px off), or on which
-///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
-///                      two; and
+///                      three rows of which two show their ends, both agreeing and more than 7 px off; in a single
+///                      row, as each row is where a chart's rows are found as strips of their own, its one patch
+///                      more than 7 px off), or on which the grid laid two columns that show one patch in nearly
+///                      every row, in both rows of a grid of two; and
 ///                      without a definition, two charts of as many columns, or rows, of one patch size,
 ///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
 ///                      more than 3.5 px apart: the parts of one print that a paper-white row parts, one of them laid

@@ -3311,6 +3311,9 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
          kPatchWidthDeviationError},
         {"two rows, the last column twice as wide, with gaps, laid as two", 2, false, kSide, 0, 20, false, true,
          kPatchWidthDeviationError},
+        // A single row, as each row of a chart whose rows lie far apart is found alone: its one patch tells.
+        {"one row, as wide as the others", 1, false, 0, 0, 0, false, false, 0},
+        {"one row, the last column 1.4 times as wide", 1, false, 48, 0, 0, false, false, kPatchWidthDeviationError},
     };
     for (const auto& [sheet, rows, row, wider, shorter, gap, light, split, expected] : cases) {
         const int outer = row ? rows - 1 : kManyColumns - 1;

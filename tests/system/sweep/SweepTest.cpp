@@ -3183,6 +3183,29 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // Two rows of eight patches of 12.85 mm, 0.05 mm apart along the rows and 2.1 mm between them, whose first
+    // column is printed `share` times as wide, outwards from its inner edge.
+    const auto twoRowStrips = [](double share, unsigned seed) {
+        return [=] {
+            const double patch = Mm(12.85);
+            const double columnGap = Mm(0.05);
+            const double rowGap = Mm(2.1);
+            const double wide = share * patch;
+            const Chart outer = Chart(2, 1)
+                                    .At(kLeft, kTop)
+                                    .Patches(wide, patch)
+                                    .Gaps(columnGap, rowGap)
+                                    .Coloured(Palette::Target, seed + 7);
+            const Chart others = Chart(2, 7)
+                                     .At(kLeft + wide + columnGap, kTop)
+                                     .Patches(patch)
+                                     .Gaps(columnGap, rowGap)
+                                     .Coloured(Palette::Target, seed);
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 7 * (patch + columnGap)),
+                              cvCeil(kTop + 2 * patch + rowGap + kBottom));
+            return Automatic(sheet.With(outer).With(others).Tilted(0.04).On(ScannerNumber(kBright)).Seeded(seed));
+        };
+    };
     // A grid with gaps of their own between columns and between rows, whose last row lacks its last `leftOut` patches.
     const auto twoGaps = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
                             int scanner, unsigned seed, int leftOut, Palette palette = Palette::Distinct) {
@@ -3657,6 +3680,13 @@ std::vector<SweepCase> OtherPrints()
                                   .Seeded(63631));
          },
          Expect::RightOrRefused},
+        // Two rows 2.1 mm apart of patches that all but touch along them, each row found as a strip of its own, whose
+        // first column is printed 1.4 times as wide: each strip carried its pitch over that column, 30 px off its
+        // middle, and only one patch in each strip showed its end. Printed as wide as the others, it is read.
+        {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", "grid, wider outer column",
+         twoRowStrips(1.4, 50209)},
+        {"WideColumn_first1_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", "grid, wider outer column",
+         twoRowStrips(1, 50209)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -6338,6 +6368,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first2p2_patch10_gap3_2x7_tiltm0p5_bright", Verdict::Refused},
     {"WideColumn_first1p8_patch8p65_gap0_2x10_tilt1p2_bright", Verdict::Refused},
     {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", Verdict::Refused},
+    {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
