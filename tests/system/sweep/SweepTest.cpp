@@ -5716,8 +5716,11 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// edge was found at the cut-out's border along half its length, and its first column lay 3.6 to 2.0 px off as
 /// success: judged against a lattice whose margins came from the grid's own outer columns, it leaned 2.3 px, half its
 /// offset. Laid with the print's length shared evenly among its cells, as a chart without gaps is printed, that lattice
-/// shows it all, and the ramp is refused (0x00010000); twins printed so are read right. Without `colours`, the ramps of
-/// the sweep's palette.
+/// shows it all, and the ramp is refused (0x00010000); twins printed so are read right. A 9 x 3 tinted ramp's faint
+/// step between two rows showed as two lines 3.5 px apart, a light hairline of paper beside it: read as a narrow gap,
+/// whose first line the lattice of the other edges took for its middle and whose width was taken off the outer rows,
+/// it put a row 2.2 px off, within 0.3 mm; read as one edge, midway, it is read right, as its twin without hairlines
+/// is. Without `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -6569,9 +6572,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Given its definition, a grid that took a faint edge's two lines for a gap, its outer columns 2.8 px each too far
     // apart from where the print's ends put them, 4.6 px off in all, which the masked scan's border hid (0x00010000).
     {"SoftRamp_7x11_patch6p1_blur2p14_tiltm0p11_shadow_uneven0p014_defined", Verdict::Refused},
-    // Its outer row is found where the print ends now; the faint edges about an inner row, moved by the scanner's
-    // uneven column gains, put that row 2.2 px off, within 0.3 mm.
-    {"SoftRamp_tinted_9x3_patch10p57_step7p97_blur1p63_tiltm0p38_bright_uneven0p034", Verdict::Imprecise},
     // Given their definitions, grids 3.2 px short a pitch over two columns, or with a column laid along a faint edge
     // seen askew, whose print ends off half a pitch beyond their outer columns' middles (0x00010000).
     {"SoftRamp_8x2_patch11p54_blur1p85_tiltm1p32_shadow_uneven0p015_defined", Verdict::Refused},
