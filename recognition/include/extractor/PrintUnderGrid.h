@@ -375,11 +375,11 @@ bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, c
 /// than its noise, lie beyond every list's cells, each one of the lists' pitches from another such or from a measured
 /// patch, four or more and more of them than the patches measured: most of the print is left out, as where the patches
 /// of a chart stood too far apart to be cut out as one and were each too small for a chart of their own, so that only a
-/// few that blur joined were read; or when one of them lies on the line of a measured row or column, beyond its end by
-/// no more than separate patches are gathered across: the grid should have reached it, as where separate patches of
-/// two charts of other sizes were gathered into one grid that fits only one of them, or a patch was cut off from its
-/// column by a white one. Characters and marks smaller than a patch, lone squares at a page's corners, bars and
-/// pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
+/// few that blur joined were read; or when one of them lies on the line of a measured row or column, beyond its end
+/// however far: the grid should have reached it, as where separate patches of two charts of other sizes were gathered
+/// into one grid that fits only one of them, or a patch was cut off from its column by white ones, more paper than
+/// separate patches are gathered across. Characters and marks smaller than a patch, lone squares at a page's corners
+/// off the lines of the grid, bars and pictures do not count. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when a solid patch of print, at least the least patch across and lying wholly in the box `cutOut` under which
 /// the chart of `list` was cut out, or, where it was `gathered`, over which that chart of separate patches gathered its

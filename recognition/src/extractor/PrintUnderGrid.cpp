@@ -7167,8 +7167,7 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
     return found;
 }
 
-/// A measured row or column, along the direction `forward`, and how far beside and beyond it a patch of its print
-/// may lie.
+/// A measured row or column, along the direction `forward`, and how far beside it a patch of its print may lie.
 struct MeasuredLine {
     cv::Point2d forward;
     cv::Point2d sideways;
@@ -7176,18 +7175,18 @@ struct MeasuredLine {
     double last = -std::numeric_limits<double>::infinity();
     double across = 0; ///< The mean of its patches' middles, along `sideways`.
     double beside = 0;
-    double reach = 0;
 
-    /// True when the point lies on the line, beyond its first or last patch by no more than `reach`.
+    /// True when the point lies on the line, beyond its first or last patch.
     bool RunsOnTo(const cv::Point2d& at) const
     {
         const double beyond = std::max(first - at.dot(forward), at.dot(forward) - last);
-        return std::abs(at.dot(sideways) - across) <= beside && beyond > 0 && beyond <= reach;
+        return std::abs(at.dot(sideways) - across) <= beside && beyond > 0;
     }
 };
 
-/// The rows and columns of the lists, each reaching beyond its ends as far as separate patches are gathered across
-/// into one chart, and beside it by kInLineShare of a patch.
+/// The rows and columns of the lists, each reaching beside it by kInLineShare of a patch. Beyond its ends a line
+/// reaches as far as the print: paper-white patches after the last printed one of a column leave it cut off by bare
+/// paper, farther than separate patches are gathered across.
 std::vector<MeasuredLine> MeasuredLines(const std::vector<PatchList>& lists)
 {
     std::vector<MeasuredLine> all;
@@ -7212,8 +7211,6 @@ std::vector<MeasuredLine> MeasuredLines(const std::vector<PatchList>& lists)
                 auto& [line, count] = entry;
                 line.across /= count;
                 line.beside = kInLineShare * Extent(list.patchSize_, Other(along));
-                line.reach =
-                    Extent(list.patchSize_, along) + (along == Axis::X ? gl_nIsolateExtendXmax : gl_nIsolateExtendYmax);
                 all.push_back(line);
             }
         }

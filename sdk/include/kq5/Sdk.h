@@ -621,9 +621,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      every chart that is measured, more of them than the patches measured: most of the print, such
 ///                      as separate patches too small to be charts of their own, would not be measured; or when one
 ///                      such square lies on the line of a measured row or column, within a quarter of a patch across
-///                      it and no more than 30 mm beyond its end (separate patches of two charts of other sizes
-///                      gathered into one grid that fits one of them, or a patch cut off from its column by a white
-///                      one): the grid should have reached it. A square of the patches' shorter side counts, and so
+///                      it, beyond its end however far (separate patches of two charts of other sizes gathered into
+///                      one grid that fits one of them, or a patch cut off from its column by paper-white ones, as on
+///                      a target printed paper white but for a few patches): the grid should have reached it. A
+///                      square of the patches' shorter side counts, and so
 ///                      does a left-out oblong patch, each side against the patch's extent along it; a solid block as
 ///                      broad as a patch across it (to within 15 %) and a whole number n >= 2 of the measured pitches
 ///                      long counts as n squares a pitch apart: patches of one colour side by side without gaps print

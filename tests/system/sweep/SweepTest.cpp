@@ -862,6 +862,38 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // A strip target whose patches are all paper white but a pair and, 25 rows below it, a lone patch of the same
+    // column: only the pair was cut out as a chart, and the lone patch, farther from it than separate patches are
+    // gathered across, went unmeasured as success with the white patches between. Its twin prints the pair alone,
+    // whose white neighbours all lie at the strips' ends.
+    for (const auto& [name, white] : {std::pair{"PairAndLoneFarDown", printedOnly({{0, 13}, {0, 14}, {0, 39}})},
+                                      std::pair{"PairAlone", printedOnly({{0, 13}, {0, 14}})}}) {
+        cases.push_back({std::string("Target_SS_ColouredSpacers_Hexagons_Scaled0p73_") + name, "printtarg SS",
+                         [=] {
+                             Prepared setup = Target(std::make_shared<const PrinterTarget>(
+                                                         "-d2 -R -f60", "-iSS -c -h -a0.73 -R20906 -p180x240", white),
+                                                     -0.79, ScannerNumber(kBright), Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(95250);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
+    // The same kind with four printed patches: two in the first strip four rows apart, gathered into one chart that
+    // gave no grid, a lone one in the second strip and a lone one 25 rows below them in the first. The two lone ones
+    // were measured, the two above and the white patches between went unmeasured as success. Its twin prints them all.
+    for (const auto& [name, white] :
+         {std::pair{"TwoApartAboveTwoLone", printedOnly({{0, 4}, {0, 8}, {1, 16}, {0, 33}})},
+          std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
+        cases.push_back({std::string("Target_SS_ColouredSpacers_Scaled0p82_cmyk_") + name, "printtarg SS",
+                         [=] {
+                             Prepared setup = Target(std::make_shared<const PrinterTarget>(
+                                                         "-d4 -R -f62", "-iSS -c -a0.82 -R32916 -p180x240", white),
+                                                     1.1, ScannerNumber(kBright), Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(94192);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
     // Two strips, the second of two patches, on a soft scan and on a sharp one: the grid filled the second up with
     // cells of bare paper, laid along the slope of its two patches' short edges, which turned from the first strip's by
     // 0.2 degree, and the last of them were measured up to 7 px off their places on bare paper, as success. Too few
@@ -6188,6 +6220,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_i1_ToneRamps_LightLastStrip", Verdict::Refused},
     // A strip cut off below a paper-white patch, set aside for its low confidence, its printed patches unmeasured.
     {"Target_SS_ColouredSpacers_Scaled1p45_WhiteInStrip_Noisy", Verdict::Refused},
+    // Printed patches cut off from the measured ones of their column by paper-white patches, farther than separate
+    // patches are gathered across.
+    {"Target_SS_ColouredSpacers_Hexagons_Scaled0p73_PairAndLoneFarDown", Verdict::Refused},
+    {"Target_SS_ColouredSpacers_Scaled0p82_cmyk_TwoApartAboveTwoLone", Verdict::Refused},
     {"Target_22_Scaled1p5", Verdict::Refused},
     {"Target_22_NoSpacers_Few", Verdict::Refused},
     {"Target_41_NoSpacers_Few", Verdict::Refused},
