@@ -125,6 +125,13 @@ std::optional<Lattice> FitOuterEdges(std::span<const std::pair<const LineGroup*,
 constexpr double kLeastOuterGap = 1.5;
 constexpr double kOuterGapsAgree = 3;
 constexpr double kOneLineGap = 10;
+/// Shares of a narrow gap by which the lattice of its lone lines may miss the chart's outer edges before they hold
+/// it: of two such lines, and of more on short lines, which hold it only up to the last share.
+constexpr double kTwoLinesMissBy = 0.25;
+constexpr double kLinesMissBy = 0.5;
+constexpr double kLinesMissAtMost = 1;
+/// Patches across a chart, along its lines, up to which the lines between them are short.
+constexpr unsigned kShortLines = 3;
 /// The lone lines that the lattice of the gaps must rest on.
 constexpr std::size_t kLeastLoneLines = 3;
 /// Pixels beside a line at which the patches on its sides are read: beyond half the widest gap that comes as one line,
@@ -539,12 +546,25 @@ void PatchLineFitter::ChooseGroupSides()
     // Two lone lines, each a pixel or so from its gap's middle, can put the pitch out by as much at every step beyond
     // them. A gap that shows both its sides holds lines half a gap from its middle, so where their lattice misses one
     // of the chart's outer edges by more than a quarter of a gap, it would take a side of the gaps out there for their
-    // middle, and the outer edges hold the pitch over the chart's whole length.
-    if (const auto ends = OuterEdgePlaces(chain, expected_.meanGapSize); ends && lattice && lone.size() == 2) {
-        const auto misses = [&](const cv::Point2d& end) {
-            return std::abs(lattice->At(end.x) - end.y) > 0.25 * expected_.meanGapSize;
+    // middle, and the outer edges hold the pitch over the chart's whole length. So can a few more, on gaps only a few
+    // patches long, where one of them may be a line laid across pieces of both sides of its gap, two pixels from its
+    // middle; theirs is held only where it misses an outer edge by more than half a gap, and neither by a whole gap:
+    // an outer edge so far off is a spacer's or a frame's, not the patches' own. Where no gap was measured, the outer
+    // edges lie half an unknown gap inside the lattice.
+    const double gap = expected_.meanGapSize;
+    const unsigned across = vertical_ ? metrics_.numRows : metrics_.numCols;
+    const bool two = lone.size() == 2;
+    const bool more = lone.size() > 2 && gap > 0 && across > 0 && across <= kShortLines;
+    if (const auto ends = OuterEdgePlaces(chain, gap); ends && lattice && (two || more)) {
+        const auto misses = [&](double share) {
+            return [&, share](const cv::Point2d& end) { return std::abs(lattice->At(end.x) - end.y) > share * gap; };
         };
-        if (std::ranges::any_of(*ends, misses)) {
+        const bool held = two ? std::ranges::any_of(*ends, misses(kTwoLinesMissBy))
+                              : std::ranges::any_of(*ends, misses(kLinesMissBy)) &&
+                                    std::ranges::none_of(*ends, misses(kLinesMissAtMost));
+        if (held) {
+            ZR_LOG("The lattice of %zu lone lines misses the outer edges by %G and %G px: they hold it\n", lone.size(),
+                   lattice->At((*ends)[0].x) - (*ends)[0].y, lattice->At((*ends)[1].x) - (*ends)[1].y);
             lone.insert(lone.end(), ends->begin(), ends->end());
             lattice = Lattice::Fit(lone);
         }
@@ -568,7 +588,6 @@ void PatchLineFitter::ChooseGroupSides()
         }
         return taken;
     };
-    const double gap = expected_.meanGapSize;
     for (const auto& [group, before] : inner) {
         if (gap > kNarrowGroup && !IsNarrow(*group))
             continue;

@@ -175,6 +175,15 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
          {-290, -210.3, -125.7, -46, -38, 38, 46, 122, 130, 206, 214, 290},
          {-252.15, -168, -83.85, 0, 84, 168, 252},
          "CCCCCCC"},
+        // Three lone lines side by side, the first 3 px from its gap's middle, as a line laid askew across its gap
+        // lies: their lattice misses the outer edges by 5 px, over half a gap, and would take a side of each end gap
+        // for its middle, laying the outer patches 2 px off.
+        {"narrow gaps showing their sides beyond three lone lines",
+         76,
+         8,
+         {-290, -214, -206, -129, -42, 42, 122, 130, 206, 214, 290},
+         {-252, -169.5, -85.5, 0, 84, 168, 252},
+         "CCCCCCC"},
         // Gaps that show as one line in their middle, unmeasured: the outer edges lie half a gap inside the lattice.
         {"narrow gaps seen as one line",
          100,

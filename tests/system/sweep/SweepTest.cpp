@@ -2395,6 +2395,52 @@ std::vector<SweepCase> FewRowsWithEnds()
     return cases;
 }
 
+/// Grids of two rows with narrow gaps, of which a few gaps between columns show one line each and the others both
+/// their sides. On a worn sensor's noisy, uneven scan, the first of three such lines was laid across pieces of both
+/// sides of its gap, 2.3 px from its middle: their lattice took a side of the gap before it for its middle, and
+/// the column between them was measured 3.6 px off as success. Held to the chart's outer edges, that column lies on
+/// its print, and the interval beside the line askew strays by 3 px, which refuses the sheet. And a grid with gaps of
+/// 0.3 mm, three of which also show one line each, which stays right.
+std::vector<SweepCase> FewRowsOfFewLoneLines()
+{
+    struct Grid {
+        int columns;
+        double patchMm;
+        double gapMm;
+        double tilt;
+        int scanner;
+        Palette palette;
+        double noise;
+        double unevenness;
+        unsigned seed;
+    };
+    const Grid grids[] = {{16, 6.15, 0.7, 0.84, kShadow, Palette::Target, 3, 0.04, 90101},
+                          {6, 8.1, 0.3, -1.22, kBright, Palette::Distinct, 0, 0, 29894}};
+    constexpr int kRows = 2;
+    std::vector<SweepCase> cases;
+    for (const auto& [columns, patchMm, gapMm, tilt, scanner, palette, noise, unevenness, seed] : grids) {
+        const std::string name = "FewRows_gap" + Number(gapMm) + "_patch" + Number(patchMm) + "_tilt" + Number(tilt) +
+                                 "_2x" + std::to_string(columns) + "_" + ScannerName(scanner) +
+                                 (palette == Palette::Target ? "_target" : "") +
+                                 (noise > 0 ? "_noise" + Number(noise) + "_uneven" + Number(unevenness) : "");
+        cases.push_back({name, "grid, few rows",
+                         [=] {
+                             const double patch = Mm(patchMm);
+                             const double gap = Mm(gapMm);
+                             const Scanner scanning = noise > 0
+                                                          ? NoisyAndUneven(ScannerNumber(scanner), noise, unevenness)
+                                                          : ScannerNumber(scanner);
+                             return Automatic(SheetFor(kRows, columns, patch, gap)
+                                                  .With(GridAtTopLeft(kRows, columns, patch, gap, palette, seed))
+                                                  .Tilted(tilt)
+                                                  .On(scanning)
+                                                  .Seeded(seed));
+                         },
+                         Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Grids of two columns, whose gaps between rows and between columns differ, and of which those between columns show
 /// as one line each: the outer columns reach only from their edge to that gap's middle, however wide the gaps
 /// between the rows.
@@ -6032,6 +6078,7 @@ std::vector<SweepCase> AllCases()
                       PrintsAskewOnTheirPaper(),
                       FewRows(),
                       FewRowsWithEnds(),
+                      FewRowsOfFewLoneLines(),
                       FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
@@ -6299,6 +6346,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // off with its row's error); the last row askew, 1.6 to 3.5 px off; the middle row 2.1 to 2.8 px off.
     {"FewRows_gap0p75_patch6p1_tiltm1p4_3x4_bright_lightEnds", Verdict::Refused},
     {"FewRows_gap0p5_patch8p7_tiltm0p3_3x16_shadow_lightEnds", Verdict::Refused},
+    // Its columns lie on their print now, but for the one beside a line laid askew across its gap, 2.3 px from the
+    // gap's middle, whose interval to the next strays by 3.1 px; its rows lean 0.1 degree from the print, which the
+    // chart's outline turned it by, and their gap came out at half its width (0x00010000).
+    {"FewRows_gap0p7_patch6p15_tilt0p84_2x16_shadow_target_noise3_uneven0p04", Verdict::Refused},
     // A patch of the paper's white, in a column (row) found as a chart of its own, cannot be told from bare paper.
     {"Captions_patch10x6_gaps4x1_tilt0p5_shadow", Verdict::Refused},
     {"Captions_patch8x8_gaps0x3_tilt0p5_bright", Verdict::Refused},
