@@ -34,6 +34,13 @@ constexpr int kBareDiff = 4;
 /// So many patches of the paper's white in one line of a target are rare, in an outer one rarer still.
 constexpr int kFewestOuterBare = 2;
 constexpr int kFewestInnerBare = 3;
+/// A side of the ring round a chart is flat, the paper or the backing alone, where this share of its pixels, and at
+/// least so many, lie within kBareDiff of its median; print beside the chart, or the paper's edge across it, leaves
+/// less.
+constexpr double kFlatSideShare = 0.75;
+constexpr int kFewestFlatSidePixels = 400;
+/// Paper is lighter than this; a flat side darker is print beside the chart, such as a solid band.
+constexpr int kLeastPaperGrey = 160;
 /// A half pitch makes nearly every other pair of neighbours one patch, and hardly any of the pairs between.
 constexpr double kHalfPitchSameShare = 0.8;
 constexpr double kHalfPitchOtherShare = 0.3;
@@ -481,6 +488,74 @@ std::optional<int> PaperGrey(const cv::Mat& scan, const PatchList& list)
     if (total == 0)
         return std::nullopt;
     return Median(counts);
+}
+
+/// The median grey of each side of the ring that PaperGrey reads (above, below, left and right of the list's area), for
+/// the sides that are flat: three quarters of their pixels or more within kBareDiff of their median.
+std::vector<int> FlatGreysBeside(const cv::Mat& scan, const PatchList& list)
+{
+    const RectL box = list.rect_.BoundingBox();
+    const int near = std::max(1, cvRound(std::min(list.patchSize_.width, list.patchSize_.height) / 2));
+    const cv::Rect whole(0, 0, scan.cols, scan.rows);
+    const int left = box.left - 2 * near;
+    const int top = box.top - 2 * near;
+    const int width = box.Width() + 4 * near;
+    const int height = box.Height() + 4 * near;
+    const std::array<cv::Rect, 4> sides = {cv::Rect(left, top, width, near),
+                                           cv::Rect(left, top + height - near, width, near),
+                                           cv::Rect(left, top + near, near, height - 2 * near),
+                                           cv::Rect(left + width - near, top + near, near, height - 2 * near)};
+    std::vector<int> greys;
+    for (const cv::Rect& side : sides) {
+        const cv::Rect strip = side & whole;
+        if (strip.area() < kFewestFlatSidePixels)
+            continue;
+        Histogram counts{};
+        for (int y = strip.y; y < strip.br().y; ++y) {
+            const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+            for (int x = strip.x; x < strip.br().x; ++x)
+                ++counts[row[x]];
+        }
+        const int median = Median(counts);
+        int flat = 0;
+        for (int grey = std::max(0, median - kBareDiff); grey <= std::min(255, median + kBareDiff); ++grey)
+            flat += counts[static_cast<std::size_t>(grey)];
+        if (flat >= kFlatSideShare * strip.area())
+            greys.push_back(median);
+    }
+    return greys;
+}
+
+/// True when the ring round the list is not one ground, and a line across the axis is bare paper of the grey of one
+/// of its flat sides, every cell of it solid: a sheet on a backing lighter than its paper, whose edges were not found,
+/// cut out as a chart whole, the paper's margins beside the print laid as rows and columns of patches. The ring's
+/// median is then the backing's, and the paper shows only on the side where the cut-out ended at the print.
+bool LaysLinesOnPaperBesideBacking(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int ring)
+{
+    for (const int paper : FlatGreysBeside(scan, list)) {
+        if (std::abs(paper - ring) <= kBareDiff || paper < kLeastPaperGrey)
+            continue;
+        for (const Axis along : kAxes) {
+            const Axis across = along == Axis::X ? Axis::Y : Axis::X;
+            for (unsigned index = 0; index < grid.Count(along); ++index) {
+                int patches = 0;
+                bool bare = true;
+                for (unsigned line = 0; line < grid.Count(across) && bare; ++line) {
+                    if (const auto& window = grid.WindowAt(along, line, index)) {
+                        ++patches;
+                        bare = window->solid && std::abs(window->grey - paper) <= kBareDiff;
+                    }
+                }
+                const bool outer = index == 0 || index + 1 == grid.Count(along);
+                if (bare && patches >= (outer ? kFewestOuterBare : kFewestInnerBare)) {
+                    ZR_LOG("%s(axis:%u): line %u of %d patches is bare paper of grey %d, the ring round the list %d\n",
+                           __func__, static_cast<unsigned>(along), index, patches, paper, ring);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 /// True when a line across the axis holds enough patches, all of the paper's grey: marks beside the chart, or
@@ -3374,7 +3449,8 @@ double StrayFromTypicalSlope(const Lines& lines, unsigned count, double typical)
 /// lines are judged against the slope of the lines that give their own, and take no part in it where any line does:
 /// a few lines of bare cells that lean alike would draw the typical slope toward a printed line that leans too.
 /// Without a definition, no patch of an inner line may lie farther than `largest` from the typical slope laid through
-/// its line's place either (see `StrayFromTypicalSlope`).
+/// its line's place either (see `StrayFromTypicalSlope`); and of a chart of only two lines, each of enough printed
+/// patches to give a slope, each is judged against the other's.
 bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const GreyGrid* grid = nullptr,
                         std::optional<int> paper = std::nullopt)
 {
@@ -3418,7 +3494,11 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
                 printedSlopes.push_back(line->first);
         }
     }
-    if (lines.size() < kFewestLeaningPatches && !JudgesFewPrintedByTheOthers(lines.size(), printedSlopes.size()))
+    // Of two lines, each printed, neither tells which one leans; without a definition they are judged against each
+    // other, as the one edge between two columns of a ramp, found askew, makes the column beside it lean.
+    const bool printedPair = paper && lines.size() == 2 && printedSlopes.size() == 2;
+    if (lines.size() < kFewestLeaningPatches && !printedPair &&
+        !JudgesFewPrintedByTheOthers(lines.size(), printedSlopes.size()))
         return false;
     std::vector<double> slopes = printedSlopes;
     if (slopes.empty()) {
@@ -6961,6 +7041,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (defined ? LeansFromTheOthers(list, Axis::Y, kLargestLean)
                 : paper && LeansFromTheOthers(list, Axis::Y, kLargestLeanWithoutDefinition, &grid, paper))
         flags |= kPatchWidthDeviationError;
+    if (paper && LaysLinesOnPaperBesideBacking(scan, list, grid, *paper))
+        flags |= kPatchCountMismatchError;
     if (paper &&
         (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
          EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))

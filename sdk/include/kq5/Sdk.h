@@ -403,7 +403,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches
 ///                      remain (an edge of a narrow gap laid across pieces of both its sides; a short column whose
-///                      bare cells, held by dark bars between the rows, kept the slope of its few patches' edges),
+///                      bare cells, held by dark bars between the rows, kept the slope of its few patches' edges;
+///                      without one, the two lines of a chart of only two columns, or rows, each of three or more
+///                      printed patches, are judged against each other: a ramp of two columns whose one edge between
+///                      them was found askew laid the second column 4 px off at its end),
 ///                      or, without one, when a patch of an inner column, or row, lies more than 3 px from the line
 ///                      of the others' median slope laid through that line's place on the lattice that the other
 ///                      inner lines follow (a row that took one side of a narrow gap laid across it, leaning and
@@ -703,6 +706,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0x00000400): the alignment laid the chart a line or more onto other print beside it, such as
 ///                      code bars, where that line's cells would be measured, and the chart's own line at its other
 ///                      end would go unmeasured.
+///                      Without a definition, 0x00400000 also when the band round a chart is not of one grey, and a
+///                      row or a column of its grid, every cell of it solid, lies within 4 levels of the grey of one
+///                      of the band's flat sides: a light paper on the scanner's lighter backing, whose edges were not
+///                      found, cut out whole, the band round it the backing but where the cut-out ended at the print,
+///                      and its margins beside the print laid as rows and columns of patches over bare paper.
 ///                      In RECOG_AUTO and KQ5_PREMEASURE_AUTO, 0x00400000 also when a row or a column of a grid holds
 ///                      a cell beyond the head's reach and a printed patch within it: each chart is measured as a
 ///                      block of rows and columns, so that line would go unmeasured whole, as where a print askew on

@@ -2043,6 +2043,63 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAGridOfTwoColumnsThatPartFromEachOther)
+{
+    // Four rows of two columns; the second column's centres move by `lean` px from its first row to its last, as where
+    // the one edge between the columns was found askew. Neither column tells which one leans.
+    constexpr int kManyRows = 4;
+    const struct {
+        double lean;
+        ConfidenceFlags automatic;
+    } cases[] = {{0, 0}, {2.5, 0}, {4, kPatchWidthDeviationError}, {-4, kPatchWidthDeviationError}};
+    for (const auto& [lean, automatic] : cases) {
+        const cv::Mat scan = Scan(Steps(1, 0), kManyRows, 2);
+        ZR::PatchList list = Grid(kManyRows, 2);
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == 1)
+                patch.center.x += lean * (patch.row / (kManyRows - 1.0) - 0.5);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << lean;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesLinesOfBarePaperWhereTheBandRoundTheGridIsTheBacking)
+{
+    // A paper of 234 on a backing of 245, its top edge and sides beyond the grid, its bottom edge just below it, so
+    // that the band round the grid is the backing but for its top. Where the grid's outer columns lie on the paper's
+    // margins beside the print, they are bare paper of a grey that only the band's top side shows.
+    constexpr int kManyRows = 3;
+    constexpr int kManyColumns = 4;
+    constexpr int kBacking = 245;
+    constexpr int kPaper = 234;
+    const struct {
+        const char* grid;
+        bool bareOuterColumns;
+        bool whitePatch; // one inner patch of the paper's white
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"outer columns on the paper's margins", true, false, kPatchCountMismatchError},
+        {"every cell printed", false, false, 0},
+        {"a patch of the paper's white", false, true, 0},
+    };
+    for (const auto& [grid, bareOuterColumns, whitePatch, automatic] : cases) {
+        cv::Mat scan(kTop * 2 + kManyRows * kSide, kLeft * 2 + kManyColumns * kSide, CV_8UC1, cv::Scalar(kBacking));
+        scan(cv::Rect(kLeft - 60, 0, kManyColumns * kSide + 120, kTop + kManyRows * kSide + 30)).setTo(kPaper);
+        for (int row = 0; row < kManyRows; ++row) {
+            for (int column = 0; column < kManyColumns; ++column) {
+                const bool bare = (bareOuterColumns && (column == 0 || column == kManyColumns - 1)) ||
+                                  (whitePatch && row == 1 && column == 1);
+                scan(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide))
+                    .setTo(bare ? kPaper : Tone(row, column));
+            }
+        }
+        AddScannerNoise(scan, 7);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), false) & kPatchCountMismatchError,
+                  automatic)
+            << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAnInnerRowThatLeansAndLiesOffItsPlace)
 {
     // Ten rows of five patches 100 px wide, 20 px apart; the centres of the last inner row move down by `first` px at

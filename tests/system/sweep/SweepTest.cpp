@@ -5798,7 +5798,10 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// step between two rows showed as two lines 3.5 px apart, a light hairline of paper beside it: read as a narrow gap,
 /// whose first line the lattice of the other edges took for its middle and whose width was taken off the outer rows,
 /// it put a row 2.2 px off, within 0.3 mm; read as one edge, midway, it is read right, as its twin without hairlines
-/// is. Without `colours`, the ramps of the sweep's palette.
+/// is. A light paper on the bright backing whose edges were not found was cut out whole, and an 8 x 8 ramp's margins
+/// were laid as rows and columns of patches over bare paper, 38 px off, as success; a ramp of two columns whose one
+/// edge between them showed a second line 0.85 degree askew leaned its second column 4.1 px from the first, as
+/// success. Both are refused now; their twins are read right. Without `colours`, the ramps of the sweep's palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
@@ -5892,6 +5895,17 @@ std::vector<SweepCase> SoftRampsWithoutSeams()
         {"SoftRamp_tinted_9x3_patch10p57_step7p97_blur1p63_tiltm0p38_bright_uneven0p034_nohairline", 9, 3,
          10.567730011531328, 1.6254561212791809, -0.3846641869492271, kBright, 221.16970817230637, 0.034404204312280431,
          7.9741875607624007, 5067, 574853576U, false, Inking::SideBySide},
+        // A light paper on the bright backing, whose edges were not found, cut out whole; and a ramp on such a paper
+        // read right with its definition.
+        {"SoftRamp_8x8_patch6p5_blur1p94_tilt1p49_bright_uneven0p024_nohairline", 8, 8, 6.5, 1.94, 1.49, kBright,
+         234.318212, 0.024, 0, 3239, 0, false, Inking::SideBySide},
+        {"SoftRamp_tinted_5x10_patch7p4_step5p77_blur1p65_tilt0p69_bright_uneven0p010_defined_nohairline", 5, 10, 7.4,
+         1.65, 0.69, kBright, 234.814781, 0.010, 5.77, 3475, 914319685U, true, Inking::SideBySide},
+        // Two columns whose one edge between them showed a second line askew; and a ramp of two columns read right.
+        {"SoftRamp_6x2_patch9p7_blur1p63_tiltm0p01_shadow_uneven0p026", 6, 2, 9.7, 1.63, -0.01, kShadow, 226.324094,
+         0.026, 0, 8140, 0},
+        {"SoftRamp_4x2_patch7p26_blur1p16_tiltm0p11_shadow_uneven0p024", 4, 2, 7.26, 1.16, -0.11, kShadow, 211.619456,
+         0.024, 0, 1790, 0},
     };
     std::vector<SweepCase> cases;
     for (const auto& [name, rows, columns, patchMm, blur, tilt, scanner, paper, unevenness, step, seed, colours,
@@ -6663,6 +6677,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // seen askew, whose print ends off half a pitch beyond their outer columns' middles (0x00010000).
     {"SoftRamp_8x2_patch11p54_blur1p85_tiltm1p32_shadow_uneven0p015_defined", Verdict::Refused},
     {"SoftRamp_4x4_patch11p21_blur1p12_tiltm1p15_bright_uneven0p011_defined", Verdict::Refused},
+    // A light paper on the bright backing whose edges were not found, cut out whole: its margins beside the print
+    // were laid as rows and columns of patches, 38 px off, 28 visits on bare paper (0x00400000).
+    {"SoftRamp_8x8_patch6p5_blur1p94_tilt1p49_bright_uneven0p024_nohairline", Verdict::Refused},
+    // A ramp of two columns whose one edge between them showed a second line 0.85 degree askew: the second column,
+    // laid along it, leaned 4.1 px from the first (0x00010000).
+    {"SoftRamp_6x2_patch9p7_blur1p63_tiltm0p01_shadow_uneven0p026", Verdict::Refused},
     // Its paper's left edge lies beyond the sensor: the coordinates have no edge to be laid from.
     {"Coordinates_LeftEdgeBeyondTheSensor_4x5_patch12_gap2_bright", Verdict::Refused},
     // The feed drew the paper longer than given, by what would move its lowest patches 3.6 to 12 px.
