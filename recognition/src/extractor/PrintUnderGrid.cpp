@@ -103,6 +103,9 @@ constexpr std::size_t kFewestStripEdgePatches = 3;
 /// and it is carried so far only from twice as many patches, whose slope is the surer.
 constexpr double kStripLineFarOffPrint = kPatchOffCentre;
 constexpr std::size_t kFewestFarStripEdgePatches = 2 * kFewestStripEdgePatches;
+/// The cells that a line of a chart of several carries on beyond its print must lie as near to where the print's
+/// lattice puts them, 0.3 mm, as one patch's edges must put its middle (on sheets read right they lie within 2.9 px).
+constexpr double kCarriedOffPrint = kPatchOffCentre;
 constexpr double kAgreeingShare = 0.75;
 /// The printed size of patches is looked for this far, in pixels, from the grid's (about 1 mm): one stray edge line can
 /// put the grid's size out by a narrow gap's width.
@@ -2148,13 +2151,110 @@ bool SpacesAGapUnseen(const cv::Mat& scan, const PatchList& list, Axis along, in
 struct LineOffPrint {
     double near = 0;
     double farOut = 0;
+    double carried = 0;
 };
+
+/// A cell of a line along the axis as the print under it shows it: its place in the line, its middle along the line
+/// and the grid's across it (in scan pixels), and where both its edges show the printed size apart, the printed middle.
+struct PrintedCell {
+    unsigned place;
+    double position;
+    double centre;
+    std::optional<double> middle;
+};
+
+/// The measured cells of each line along the axis (each column along x, each row along y).
+std::vector<std::vector<PrintedCell>> PrintedCellsByLine(const std::vector<ShownEdges>& shown, const PatchList& list,
+                                                         Axis along, double printed)
+{
+    const bool alongX = along == Axis::X;
+    std::vector<std::vector<PrintedCell>> lines(alongX ? list.cols_ : list.rows_);
+    for (const Patch& patch : list.patches_) {
+        if (patch.row >= list.rows_ || patch.column >= list.cols_)
+            continue;
+        const ShownEdges& edges = shown[patch.row * list.cols_ + patch.column];
+        if (!edges.measured)
+            continue;
+        std::optional<double> middle;
+        if (edges.low && edges.high && std::abs(*edges.high - *edges.low - printed) <= kEdgeAgreement)
+            middle = (*edges.low + *edges.high) / 2;
+        lines[alongX ? patch.column : patch.row].push_back(
+            {alongX ? patch.row : patch.column, alongX ? patch.center.y : patch.center.x, edges.centre, middle});
+    }
+    return lines;
+}
+
+/// The slope that the printed middles of all lines share, each line's taken about its own mean: the lines of one print
+/// are parallel. Nothing unless one line gives it from kFewestFarStripEdgePatches patches or more.
+std::optional<double> SharedPrintSlope(const std::vector<std::vector<PrintedCell>>& lines)
+{
+    double spread = 0;
+    double together = 0;
+    bool sure = false;
+    for (const std::vector<PrintedCell>& line : lines) {
+        std::vector<cv::Point2d> middles;
+        for (const PrintedCell& cell : line) {
+            if (cell.middle)
+                middles.emplace_back(cell.position, *cell.middle);
+        }
+        if (middles.size() < kFewestLinePatches)
+            continue;
+        sure = sure || middles.size() >= kFewestFarStripEdgePatches;
+        const cv::Point2d mean = FitLine(middles).mean;
+        for (const cv::Point2d& middle : middles) {
+            spread += (middle.x - mean.x) * (middle.x - mean.x);
+            together += (middle.x - mean.x) * (middle.y - mean.y);
+        }
+    }
+    if (!sure || spread <= 0)
+        return std::nullopt;
+    return together / spread;
+}
+
+/// How far, in a chart of two or more lines along the axis, the cells that a line carries on beyond its printed
+/// patches lie from where the print puts them: on the line laid at the print's shared slope through that line's own
+/// printed middles. The grid fills a short line up to the others with cells of bare paper, carried on at the slope of
+/// the edges found beside the others; where those were found askew of their print, the cells drift off the lattice the
+/// farther they reach, though every line lies near its print at the patches that show it. 0 where the print gives no
+/// sure slope.
+double LargestCarriedOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along, double printed)
+{
+    const std::vector<std::vector<PrintedCell>> lines = PrintedCellsByLine(shown, list, along, printed);
+    const std::optional<double> slope = SharedPrintSlope(lines);
+    if (!slope)
+        return 0;
+    double largest = 0;
+    for (const std::vector<PrintedCell>& line : lines) {
+        double offset = 0;
+        std::size_t count = 0;
+        unsigned first = std::numeric_limits<unsigned>::max();
+        unsigned last = 0;
+        for (const PrintedCell& cell : line) {
+            if (!cell.middle)
+                continue;
+            offset += *cell.middle - *slope * cell.position;
+            ++count;
+            first = std::min(first, cell.place);
+            last = std::max(last, cell.place);
+        }
+        if (count < kFewestLinePatches)
+            continue;
+        offset /= static_cast<double>(count);
+        for (const PrintedCell& cell : line) {
+            if (cell.place < first || cell.place > last)
+                largest = std::max(largest, std::abs(offset + *slope * cell.position - cell.centre));
+        }
+    }
+    return largest;
+}
 
 /// How far the grid's lines lie from their print along the axis: for each column (along x) or row (along y) with at
 /// least two patches that show both edges `printed` apart, the largest distance, at one of those patches, between the
 /// grid's line and the straight line fitted through their printed middles. The lines of one print are straight, so the
 /// fit follows the whole line and leaves out the scatter of each patch's edges. In a chart of that single line, the
 /// distance counts at its other patches too: as far beyond those as they span as `near`, and farther out as `farOut`.
+/// In a chart of several, the cells that a line carries on beyond its print are judged by the print's shared slope
+/// instead (`carried`, see LargestCarriedOffPrint).
 LineOffPrint LargestLineOffPrint(const std::vector<ShownEdges>& shown, const PatchList& list, Axis along,
                                  double printed)
 {
@@ -2193,6 +2293,8 @@ LineOffPrint LargestLineOffPrint(const std::vector<ShownEdges>& shown, const Pat
             }
         }
     }
+    if (lines > 1)
+        largest.carried = LargestCarriedOffPrint(shown, list, along, printed);
     return largest;
 }
 
@@ -2329,9 +2431,10 @@ bool MissesPatchEdges(const cv::Mat& scan, const PatchList& list, Axis along, bo
     if (!wholeLines)
         return false;
     const LineOffPrint line = LargestLineOffPrint(shown, list, along, printed);
-    ZR_LOG("%s(axis:%u): a line of patches' printed middles lies %.2f px off the grid's, %.2f px farther out\n",
-           __func__, static_cast<unsigned>(along), line.near, line.farOut);
-    return line.near > kLineOffPrint || line.farOut > kStripLineFarOffPrint;
+    ZR_LOG("%s(axis:%u): a line of patches' printed middles lies %.2f px off the grid's, %.2f px farther out; the "
+           "cells carried on beyond a line's print lie %.2f px off the print's lattice\n",
+           __func__, static_cast<unsigned>(along), line.near, line.farOut, line.carried);
+    return line.near > kLineOffPrint || line.farOut > kStripLineFarOffPrint || line.carried > kCarriedOffPrint;
 }
 
 /// True when a printed edge found at `edge` in the middle half of a patch's breadth, around `middle` across the axis,

@@ -379,10 +379,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches show both edges, also at any patch of it no farther beyond them than they span,
 ///                      patches of the paper's white that show no edges among them, and where six or more do, more
 ///                      than 3.5 px (0.3 mm) at any patch farther out: a strip whose one side was found askew, so that
-///                      the white patches at its far end would be measured off their middles; with a definition, in
-///                      RECOG_AUTO, the grid read from the masked scan is judged so again on the scan as taken, its
-///                      outer columns, or rows, too: a chart of two columns, both of whose outer ends took the
-///                      masked scan's outline, each laid about 3 px outward of its print; and, as RECOG_DEFINITION
+///                      the white patches at its far end would be measured off their middles; in a chart of several
+///                      columns, or rows, more than 3.5 px (0.3 mm) at a cell that a column carries on beyond its
+///                      printed patches, from where the print's lattice puts it, at the slope that the printed middles
+///                      of all the columns share, through that column's own: a short strip beside the top of a long
+///                      one, whose bare cells the grid carried on at the slope of the long strip's edges, found askew
+///                      of their print; with a definition, in RECOG_AUTO, the grid read from the masked scan is
+///                      judged so again on the scan as taken, its outer columns, or rows, too: a chart of two
+///                      columns, both of whose outer ends took the masked scan's outline, each laid about 3 px
+///                      outward of its print; and, as RECOG_DEFINITION
 ///                      judges its aligned patches, where the printed edges that the patches show, carried over the
 ///                      grid by a plane along each axis, put any of its patches more than 3.5 px (0.3 mm) off, as a
 ///                      line of paper-white patches that the grid laid at a pitch 3 % short of the print's),

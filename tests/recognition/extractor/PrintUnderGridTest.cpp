@@ -9,7 +9,8 @@
 // patches of ink left out beyond a grid's outer line, a lone patch against a gapless grid,
 // two parts of one print whose outer lines lie apart where the
 // print ends in one place, lines of one grid whose
-// patches differ in size, a line that leans from the others, lines that stray from one pitch or from the chart's
+// patches differ in size, a line that leans from the others, bare cells of a short column carried on at the slope of
+// a column found askew of its print, lines that stray from one pitch or from the chart's
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
@@ -2204,6 +2205,43 @@ TEST(PrintUnderGrid, RefusesALastColumnOfFewPrintedRowsWhoseBareCellsKeepItsSlop
         for (ZR::Patch& patch : list.patches_) {
             if (patch.column == 2)
                 patch.center.x += lean * patch.row / (kManyRows - 1.0);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBareCellsOfAShortColumnCarriedOnAtTheSlopeOfAColumnFoundAskewOfItsPrint)
+{
+    // A first column printed all along its 16 rows and a second printed in its first four only, bare paper below. The
+    // grid's first column leans `lean` px a row from its print about its middle, near enough to each patch; the second
+    // leans three times as far over its four patches, as their own short edges laid it, and carries its bare cells on
+    // at the first column's slope, so that they reach farther off the print's lattice than any printed patch lies.
+    constexpr int kManyRows = 16;
+    constexpr int kPrintedRows = 4;
+    constexpr int kPaper = 230;
+    const struct {
+        const char* grid;
+        double lean;
+        ConfidenceFlags automatic;
+    } cases[] = {
+        {"a grid that follows its print", 0, 0},
+        {"bare cells carried 2.5 px off the lattice", 0.15, 0},
+        {"bare cells carried 3.6 px off the lattice", 0.22, kPatchWidthDeviationError},
+    };
+    for (const auto& [grid, lean, automatic] : cases) {
+        const cv::Mat scan = Scan(
+            [](cv::Mat box, int r, int c) { box.setTo(c == 1 && r >= kPrintedRows ? kPaper : 40 + 8 * r + 60 * c); },
+            kManyRows, 2);
+        ZR::PatchList list = Grid(kManyRows, 2);
+        constexpr double kOwnMiddle = (kPrintedRows - 1) / 2.0;
+        for (ZR::Patch& patch : list.patches_) {
+            const int row = patch.row;
+            if (patch.column == 0)
+                patch.center.x += lean * (row - (kManyRows - 1) / 2.0);
+            else if (row < kPrintedRows)
+                patch.center.x += 3 * lean * (row - kOwnMiddle);
+            else
+                patch.center.x += 3 * lean * kOwnMiddle + lean * (row - (kPrintedRows - 1));
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
     }

@@ -920,6 +920,28 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // A long strip with a short one beside its top: the least box round that L of print turned the chart 0.13 degree
+    // past the paper's edges, the first strip's edges were then found nearly upright in the turned scan, and the
+    // second strip's bare cells, carried on at that slope twelve rows beyond its five patches, lay up to 3.8 px off
+    // their places on bare paper, as success. The cells' places by the print's own slope show it (0x00010000). Turned
+    // the other way, the chart is turned upright and read right.
+    const struct {
+        const char* name;
+        double tilt;
+    } lShapedPrints[] = {
+        {"Target_22_ColouredSpacers_Scaled1p35_ShortColumnBesideTheTop", 1.48},
+        {"Target_22_ColouredSpacers_Scaled1p35_ShortColumnBesideTheTop_Tiltm1p48", -1.48},
+    };
+    for (const auto& [name, tilt] : lShapedPrints) {
+        cases.push_back({name, "printtarg 22",
+                         [tilt] {
+                             Prepared setup = Target("-d2 -R -f22", "-i22 -c -a1.35 -R60538 -p150x200", tilt, kShadow,
+                                                     Given::Nothing);
+                             setup.sheet = setup.sheet.Seeded(71298);
+                             return setup;
+                         },
+                         kMayRefuse});
+    }
     // Strips with spacers on soft scans: the bar above the first row blurs to about a row's height, and the rows'
     // fitter takes it for a row of its own, measured as a start bar may be, 100 to 150 px from any patch.
     struct SoftStrips {
@@ -6304,6 +6326,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // The bare cells below the second strip's two patches turned from the first strip's slope (0x00010000).
     {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn_Soft", Verdict::Refused},
     {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn", Verdict::Refused},
+    // The bare cells below the second strip's five patches, carried on at the first strip's slope, lie off the print's
+    // lattice by its own slope (0x00010000).
+    {"Target_22_ColouredSpacers_Scaled1p35_ShortColumnBesideTheTop", Verdict::Refused},
     {"Target_51_Scaled1p5", Verdict::Refused},
     {"Target_51_Unshuffled_Letter", Verdict::Refused},
     {"Target_SS_Unshuffled_Letter", Verdict::Refused},
