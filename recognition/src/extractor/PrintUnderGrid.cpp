@@ -5710,18 +5710,31 @@ int PaperRound(const cv::Mat& print)
 
 } // namespace
 
-bool ShowsPatches(const cv::Mat& print)
+namespace {
+
+/// Windows half the least patch size across, laid over print cut out as a chart at half a window apart, each with the
+/// mean of its grey and whether it is even: its nine parts' means within the noise of each other. Windows of the
+/// paper's grey at the print's border are neither even nor uneven: `means` holds NaN for them.
+struct EvenWindows {
+    int step = 0;
+    int window = 0;
+    int paper = 0;
+    cv::Mat means; ///< CV_64F, one a window, rows and columns as the windows lie.
+    cv::Mat even;  ///< CV_8U, 1 where the window is even.
+    int counted = 0;
+    int evenCount = 0;
+};
+
+std::optional<EvenWindows> FindEvenWindows(const cv::Mat& print)
 {
-    // Even windows are no more than a few of the print of a QR symbol or a photo; inside patches they are most.
-    constexpr int kFewestEven = 4;
-    constexpr double kEvenShare = 0.2;
     constexpr int kParts = 3;
     const int part = std::max(2, std::min(gl_nPatchWidthMin, gl_nPatchHeightMin) / (2 * kParts));
-    const int window = kParts * part;
-    if (print.empty() || print.type() != CV_8UC1 || print.cols < window || print.rows < window)
-        return true;
-
-    const int paper = PaperRound(print);
+    EvenWindows found;
+    found.window = kParts * part;
+    if (print.empty() || print.type() != CV_8UC1 || print.cols < found.window || print.rows < found.window)
+        return std::nullopt;
+    found.paper = PaperRound(print);
+    found.step = std::max(1, found.window / 2);
 
     cv::Mat sums;
     cv::integral(print, sums, CV_32S);
@@ -5730,11 +5743,14 @@ bool ShowsPatches(const cv::Mat& print)
                         sums.at<int>(y, x);
         return static_cast<double>(sum) / (part * part);
     };
-    const int step = std::max(1, window / 2);
-    int even = 0;
-    int counted = 0;
-    for (int y = 0; y + window <= print.rows; y += step) {
-        for (int x = 0; x + window <= print.cols; x += step) {
+    const int columns = (print.cols - found.window) / found.step + 1;
+    const int rows = (print.rows - found.window) / found.step + 1;
+    found.means = cv::Mat(rows, columns, CV_64F, cv::Scalar::all(std::numeric_limits<double>::quiet_NaN()));
+    found.even = cv::Mat::zeros(rows, columns, CV_8U);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int x = column * found.step;
+            const int y = row * found.step;
             double least = 255;
             double most = 0;
             double total = 0;
@@ -5744,14 +5760,70 @@ bool ShowsPatches(const cv::Mat& print)
                 most = std::max(most, m);
                 total += m;
             }
-            if (std::abs(total / (kParts * kParts) - paper) <= kBareDiff)
+            const double average = total / (kParts * kParts);
+            if (std::abs(average - found.paper) <= kBareDiff)
                 continue;
-            ++counted;
-            even += most - least <= kSamePatchDiff;
+            ++found.counted;
+            found.means.at<double>(row, column) = average;
+            if (most - least <= kSamePatchDiff) {
+                found.even.at<std::uint8_t>(row, column) = 1;
+                ++found.evenCount;
+            }
         }
     }
-    ZR_LOG("%s: %d of %d windows beside the paper's grey %d are even\n", __func__, even, counted, paper);
-    return even >= kFewestEven && even >= kEvenShare * counted;
+    return found;
+}
+
+} // namespace
+
+bool ShowsPatches(const cv::Mat& print)
+{
+    // Even windows are no more than a few of the print of a QR symbol or a photo; inside patches they are most.
+    constexpr int kFewestEven = 4;
+    constexpr double kEvenShare = 0.2;
+    const auto windows = FindEvenWindows(print);
+    if (!windows)
+        return true;
+    const int even = windows->evenCount;
+    ZR_LOG("%s: %d of %d windows beside the paper's grey %d are even\n", __func__, even, windows->counted,
+           windows->paper);
+    return even >= kFewestEven && even >= kEvenShare * windows->counted;
+}
+
+bool HoldsSolidPatch(const cv::Mat& print, cv::Size2d patch)
+{
+    const auto windows = FindEvenWindows(print);
+    if (!windows || patch.width <= 0 || patch.height <= 0)
+        return false;
+    // As many windows along each axis as lie inside that share of the patch wherever the windows' lattice falls on
+    // it, and two at least: a QR symbol's finder holds one window of a small patch's.
+    constexpr int kFewestWindows = 2;
+    const auto spanning = [&](double extent) {
+        return std::max(kFewestWindows, cvFloor((kSolidPatchShare * extent - windows->window) / windows->step));
+    };
+    const cv::Size box(spanning(patch.width), spanning(patch.height));
+    if (box.width > windows->means.cols || box.height > windows->means.rows)
+        return false;
+    // Over each box of windows, the darkest and lightest of their means: an uneven or bare window among them puts the
+    // two far apart, as no patch's grey does.
+    constexpr double kApart = 1000;
+    cv::Mat highest = cv::Mat(windows->means.size(), CV_64F, cv::Scalar::all(kApart));
+    cv::Mat lowest = cv::Mat(windows->means.size(), CV_64F, cv::Scalar::all(-kApart));
+    windows->means.copyTo(highest, windows->even);
+    windows->means.copyTo(lowest, windows->even);
+    const cv::Mat kernel = cv::Mat::ones(box, CV_8U);
+    const cv::Point anchor(0, 0);
+    cv::Mat most;
+    cv::Mat least;
+    cv::dilate(highest, most, kernel, anchor, 1, cv::BORDER_CONSTANT, cv::Scalar::all(kApart));
+    cv::erode(lowest, least, kernel, anchor, 1, cv::BORDER_CONSTANT, cv::Scalar::all(-kApart));
+    const cv::Mat range = most - least;
+    double narrowest = 0;
+    cv::minMaxLoc(range, &narrowest);
+    const bool holds = narrowest <= kSamePatchDiff;
+    ZR_LOG("%s: boxes of %d x %d windows for a patch of %.0f x %.0f px, the evenest within %.1f levels -> %d\n",
+           __func__, box.width, box.height, patch.width, patch.height, narrowest, holds);
+    return holds;
 }
 
 bool IsOneSolidPatch(const cv::Mat& print)
