@@ -4932,19 +4932,24 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         return InkIn(scan, GapBand(list, back, along, outward, kCellBoxMargin, beyond, 0), paperGrey) >=
                kFewestLabelPixels;
     };
-    // Between separate patches of one print, the line's own pitch, the step back to the patch of its print before
-    // `first`, counts whole cells to `next`: the cells on the way are missed, whatever they show, where the line beside
-    // lacks them too (a whole line of paper-white patches across the grid, which leaves the line beside at twice the
-    // pitch) or holds every one of them (more cells than lie between two patches found one by one).
-    const auto skipsCells = [&](const MeasuredCentre& first, const MeasuredCentre* next, cv::Point2d ahead,
+    // Between separate patches of one print, or rows (columns) that are charts of their own, along a column (row), the
+    // line's own pitch, the step back to the patch of its print before `first`, counts whole cells to `next`: the cells
+    // on the way are missed, whatever they show, where the line beside lacks them too (a whole line of paper-white
+    // patches across the grid, which leaves the line beside at twice the pitch) or holds every one of them (more cells
+    // than lie between two patches found one by one).
+    const auto skipsCells = [&](const MeasuredCentre& first, const MeasuredCentre* next, Axis along, cv::Point2d ahead,
                                 cv::Point2d aside, double size, cv::Point2d step, cv::Point2d shift) {
         const PatchList& list = lists[first.list];
         const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
         const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
-        const auto ownPrint = [&](const MeasuredCentre* centre) {
-            return centre && isSeparatePatch(centre->list) && sameSize(first.list, centre->list);
+        const auto isLineAcross = [&](std::size_t index) {
+            return isSeparatePatch(index) || (along == Axis::X ? lists[index].cols_ : lists[index].rows_) == 1;
         };
-        if (!isSeparatePatch(first.list) || !ownPrint(back) || !ownPrint(next))
+        const auto ownPrint = [&](const MeasuredCentre* centre) {
+            return centre && centre->list != first.list && isLineAcross(centre->list) &&
+                   sameSize(first.list, centre->list);
+        };
+        if (!isLineAcross(first.list) || !ownPrint(back) || !ownPrint(next))
             return false;
         const cv::Point2d pitch = first.at - back->at;
         const double length = cv::norm(pitch);
@@ -4996,6 +5001,11 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
                 if (!besideNext || !areNeighbourLines(first, *beside, *besideNext, size, breadth))
                     continue;
+                const cv::Point2d shift = beside->at - first.at;
+                const cv::Point2d step = besideNext->at - beside->at;
+                // Lines whose own pitch shows a whole line skipped are one print, read from either end.
+                if (skipsCells(first, next, along, ahead, aside, size, step, shift))
+                    return true;
                 // Rows or columns that are charts of their own are one print where they lie on one lattice: a line
                 // beside at another pitch than the next line across, on either side, or a step along it other than
                 // the steps before and after, is another chart's, which may begin elsewhere.
@@ -5008,10 +5018,6 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                         differ(besideNext, nextAlong(besideNext->at, ahead, aside, size / 2, reach), pitch))
                         continue;
                 }
-                const cv::Point2d shift = beside->at - first.at;
-                const cv::Point2d step = besideNext->at - beside->at;
-                if (skipsCells(first, next, ahead, aside, size, step, shift))
-                    return true;
                 // The line runs on where its next patch lies within the cells that it may lack between two of its
                 // own; print further along it is another chart's in line with it, as a larger chart's row a few
                 // millimetres beyond the last of many separate patches, and the line ends before that.

@@ -521,11 +521,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      lone patches further down), or when
 ///                      rows, or columns, found as charts
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
-///                      beside patches of the next, holds none (among separate patches, each a chart of its own, also
-///                      where the row's own pitch, the step back to the patch of its print before, puts whole cells
-///                      between two patches of it, to within 5 % of that pitch, and the row beside lacks them all, as
-///                      a whole row of paper-white patches does, two cells at most, or holds every one of them, up to
-///                      31), or cells of the paper's grey end more than one row or
+///                      beside patches of the next, holds none (among separate patches, each a chart of its own, and
+///                      down the columns of rows found as charts of their own (along the rows of columns so found),
+///                      also where the line's own pitch, the step back to the patch of its print before, puts whole
+///                      cells between two patches of it, to within 5 % of that pitch, and the line beside lacks them
+///                      all, as a whole row of paper-white patches does, two cells at most, or holds every one of
+///                      them, up to 31), or cells of the paper's grey end more than one row or
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
 ///                      or missed; among separate patches, each a chart of its own, cells before the start of a line
 ///                      count too, as a print turned about begins with its short line, so that white patches at both

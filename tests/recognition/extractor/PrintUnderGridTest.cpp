@@ -981,15 +981,15 @@ constexpr int kRowSide = 60;
 constexpr int kRowColumnPitch = 70;
 constexpr int kRowPitch = 130;
 
-/// Patches of kRowSide px in 3 rows and 4 columns, 10 px apart along the rows and `rowPitch` px from row to row, more
-/// than the patches' side, so that each row, or each run of patches of a row, is found as a chart of its own; the cells
-/// of `paper` (row * 4 + column) are left bare, and the middle row's patches are `middleSide` px.
-std::pair<cv::Mat, std::vector<ZR::PatchList>> RowsFoundAsCharts(const std::vector<int>& paper,
-                                                                 int rowPitch = kRowPitch, int middleSide = kRowSide)
+/// Patches of kRowSide px in `rows` rows and 4 columns, 10 px apart along the rows and `rowPitch` px from row to row,
+/// more than the patches' side, so that each row, or each run of patches of a row, is found as a chart of its own; the
+/// cells of `paper` (row * 4 + column) are left bare, and the second row's patches are `middleSide` px.
+std::pair<cv::Mat, std::vector<ZR::PatchList>>
+RowsFoundAsCharts(const std::vector<int>& paper, int rowPitch = kRowPitch, int middleSide = kRowSide, int rows = 3)
 {
-    cv::Mat image(2 * kTop + 3 * rowPitch, 2 * kLeft + 4 * kRowColumnPitch, CV_8UC1, cv::Scalar(230));
+    cv::Mat image(2 * kTop + rows * rowPitch, 2 * kLeft + 4 * kRowColumnPitch, CV_8UC1, cv::Scalar(230));
     std::vector<ZR::PatchList> lists;
-    for (int cell = 0; cell < 12; ++cell) {
+    for (int cell = 0; cell < 4 * rows; ++cell) {
         if (std::ranges::count(paper, cell))
             continue;
         const int side = cell / 4 == 1 ? middleSide : kRowSide;
@@ -1018,15 +1018,21 @@ std::pair<cv::Mat, std::vector<ZR::PatchList>> RowsFoundAsCharts(const std::vect
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
 {
     // Rows `rowPitch` px apart, more than twice the pitch along them, still show one lattice, where their patches are
-    // of one size.
+    // of one size. Rows about as far apart as the patches along them show it across a whole row left out too.
+    constexpr int kNearRowPitch = 80;
     const struct {
         const char* sheet;
         std::vector<int> paper;
         bool leftOut;
         int rowPitch = kRowPitch;
         int middleSide = kRowSide;
+        int rows = 3;
     } cases[] = {
         {"an inner row a patch short", {7}, true},
+        // Every column steps over the row at twice the pitch of the rows before or after it, read from either end.
+        {"a whole inner row of the paper's grey, below the second", {8, 9, 10, 11}, true, kNearRowPitch, kRowSide, 4},
+        {"a whole inner row of the paper's grey, above the third", {4, 5, 6, 7}, true, kNearRowPitch, kRowSide, 4},
+        {"a whole last row of the paper's grey", {12, 13, 14, 15}, false, kNearRowPitch, kRowSide, 4},
         {"a white patch inside a row", {5}, true},
         {"a short last row", {11}, false},
         {"every cell found", {}, false},
@@ -1034,8 +1040,8 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
         {"rows 2.7 pitches apart, too far for one lattice", {7}, false, 190},
         {"rows 2.1 pitches apart, the middle one of smaller patches, a patch short", {7}, false, 150, 40},
     };
-    for (const auto& [name, paper, leftOut, rowPitch, middleSide] : cases) {
-        const auto [image, lists] = RowsFoundAsCharts(paper, rowPitch, middleSide);
+    for (const auto& [name, paper, leftOut, rowPitch, middleSide, rows] : cases) {
+        const auto [image, lists] = RowsFoundAsCharts(paper, rowPitch, middleSide, rows);
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
     }
 }
