@@ -186,8 +186,8 @@ bool DropsSeparatePatches(const std::vector<const ChartImageBase*>& dropped,
 
 /// True when print cut out as a chart goes unmeasured though it is of a chart's size and shows patches: a chart that
 /// could not be read, or that was read and set aside for its low confidence, is nearly as large along both axes as a
-/// chart that was kept, or could hold two by two of that chart's patches (one set aside, a line of two of them), and
-/// windows of even grey make much of it.
+/// chart that was kept, or could hold two by two of that chart's patches (or a line of two of them, unless it was not
+/// read and is one solid piece), and windows of even grey make much of it, or hold a solid patch of that chart's size.
 /// Captions, start bars and marks cut out beside a chart are much smaller than that along one axis; a QR symbol, a
 /// photo or a gradient beside a chart is uneven within nearly every window. Print that lies as another line of a strip
 /// that was kept is a line of its chart, however few of its windows are even: patches of nearly the least size leave
@@ -210,6 +210,7 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
         const ZR::RectL lost = unmeasured->clipRange_.BoundingBox();
         const bool setAside = CheckImageType(unmeasured->type_) == ZR::ChartType::kBase;
         std::optional<bool> showsPatches;
+        std::optional<bool> oneSolidPiece;
         for (const ChartImageBase* chart : read) {
             const ZR::RectL kept = chart->clipRange_.BoundingBox();
             const ZR::PatchList& list = chart->patchList_;
@@ -219,11 +220,17 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
                 lost.Width() >= kReadShare * kept.Width() && lost.Height() >= kReadShare * kept.Height();
             const bool holdsPatches = pitchX > 0 && pitchY > 0 && lost.Width() >= kPatchesAcross * pitchX &&
                                       lost.Height() >= kPatchesAcross * pitchY;
-            // A chart that was read and set aside holds a line of the kept chart's patches where it is a pitch broad
-            // and two long: the rest of a strip cut off below a paper-white patch and read at another patch size.
-            const bool holdsLine = setAside && pitchX > 0 && pitchY > 0 &&
+            // A chart left unmeasured holds a line of the kept chart's patches where it is a pitch broad and two long:
+            // the rest of a strip cut off below a paper-white patch and read at another patch size, or a row cut off
+            // above a white one whose touching patches show no edge between them. One that was not read at all holds
+            // it only where its print is not one solid piece: a target's start bar, a pitch tall across the chart, is
+            // a mark.
+            const bool lineSized = pitchX > 0 && pitchY > 0 &&
                                    ((lost.Width() >= pitchX && lost.Height() >= kPatchesAcross * pitchY) ||
                                     (lost.Height() >= pitchY && lost.Width() >= kPatchesAcross * pitchX));
+            if (lineSized && !setAside && !oneSolidPiece)
+                oneSolidPiece = ZR::IsOneSolidPatch(unmeasured->image_);
+            const bool holdsLine = lineSized && (setAside || !*oneSolidPiece);
             if (LiesAsAnotherLine(lost, kept, list)) {
                 SDKLOG_printf("%s: a line of %d x %d px beside a strip of %d x %d px was not measured\n", __func__,
                               lost.Width(), lost.Height(), kept.Width(), kept.Height());
@@ -233,7 +240,8 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
                 continue;
             if (!showsPatches)
                 showsPatches = ZR::ShowsPatches(unmeasured->image_);
-            if (*showsPatches) {
+            // Captions beside a patch may take most of the print, but leave the patch whole.
+            if (*showsPatches || ZR::HoldsSolidPatch(unmeasured->image_, list.patchSize_)) {
                 SDKLOG_printf("%s: a chart of %d x %d px was not measured, beside one of %d x %d px\n", __func__,
                               lost.Width(), lost.Height(), kept.Width(), kept.Height());
                 return true;

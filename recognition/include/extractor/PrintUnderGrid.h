@@ -417,6 +417,12 @@ bool LiesOnBarePaper(const cv::Mat& scan, const PatchList& list);
 /// within nearly every window. Print that is not 8-bit grey, or smaller than a window, is taken to show patches.
 bool ShowsPatches(const cv::Mat& print);
 
+/// True when print cut out as a chart holds a solid patch of about the given size (pixels): a box of the windows of
+/// `ShowsPatches` that lie inside four fifths of the patch, all even and of one grey other than the paper's.
+/// Text, a QR symbol, a photo or a gradient holds no such box; a patch beside captions does, whatever share of the
+/// print the captions take. Print that is not 8-bit grey, or smaller than the box, holds none.
+bool HoldsSolidPatch(const cv::Mat& print, cv::Size2d patch);
+
 /// True when print cut out with paper round it is one solid patch: its largest piece darker than the paper round it
 /// is at least four fifths of the least patch size along both axes, fills four fifths of its box or more, and holds as
 /// much of the print.

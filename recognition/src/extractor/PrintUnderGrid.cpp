@@ -5117,19 +5117,24 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         return InkIn(scan, GapBand(list, back, along, outward, kCellBoxMargin, beyond, 0), paperGrey) >=
                kFewestLabelPixels;
     };
-    // Between separate patches of one print, the line's own pitch, the step back to the patch of its print before
-    // `first`, counts whole cells to `next`: the cells on the way are missed, whatever they show, where the line beside
-    // lacks them too (a whole line of paper-white patches across the grid, which leaves the line beside at twice the
-    // pitch) or holds every one of them (more cells than lie between two patches found one by one).
-    const auto skipsCells = [&](const MeasuredCentre& first, const MeasuredCentre* next, cv::Point2d ahead,
+    // Between separate patches of one print, or rows (columns) that are charts of their own, along a column (row), the
+    // line's own pitch, the step back to the patch of its print before `first`, counts whole cells to `next`: the cells
+    // on the way are missed, whatever they show, where the line beside lacks them too (a whole line of paper-white
+    // patches across the grid, which leaves the line beside at twice the pitch) or holds every one of them (more cells
+    // than lie between two patches found one by one).
+    const auto skipsCells = [&](const MeasuredCentre& first, const MeasuredCentre* next, Axis along, cv::Point2d ahead,
                                 cv::Point2d aside, double size, cv::Point2d step, cv::Point2d shift) {
         const PatchList& list = lists[first.list];
         const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
         const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
-        const auto ownPrint = [&](const MeasuredCentre* centre) {
-            return centre && isSeparatePatch(centre->list) && sameSize(first.list, centre->list);
+        const auto isLineAcross = [&](std::size_t index) {
+            return isSeparatePatch(index) || (along == Axis::X ? lists[index].cols_ : lists[index].rows_) == 1;
         };
-        if (!isSeparatePatch(first.list) || !ownPrint(back) || !ownPrint(next))
+        const auto ownPrint = [&](const MeasuredCentre* centre) {
+            return centre && centre->list != first.list && isLineAcross(centre->list) &&
+                   sameSize(first.list, centre->list);
+        };
+        if (!isLineAcross(first.list) || !ownPrint(back) || !ownPrint(next))
             return false;
         const cv::Point2d pitch = first.at - back->at;
         const double length = cv::norm(pitch);
@@ -5181,6 +5186,11 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
                 if (!besideNext || !areNeighbourLines(first, *beside, *besideNext, size, breadth))
                     continue;
+                const cv::Point2d shift = beside->at - first.at;
+                const cv::Point2d step = besideNext->at - beside->at;
+                // Lines whose own pitch shows a whole line skipped are one print, read from either end.
+                if (skipsCells(first, next, along, ahead, aside, size, step, shift))
+                    return true;
                 // Rows or columns that are charts of their own are one print where they lie on one lattice: a line
                 // beside at another pitch than the next line across, on either side, or a step along it other than
                 // the steps before and after, is another chart's, which may begin elsewhere.
@@ -5193,10 +5203,6 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
                         differ(besideNext, nextAlong(besideNext->at, ahead, aside, size / 2, reach), pitch))
                         continue;
                 }
-                const cv::Point2d shift = beside->at - first.at;
-                const cv::Point2d step = besideNext->at - beside->at;
-                if (skipsCells(first, next, ahead, aside, size, step, shift))
-                    return true;
                 // The line runs on where its next patch lies within the cells that it may lack between two of its
                 // own; print further along it is another chart's in line with it, as a larger chart's row a few
                 // millimetres beyond the last of many separate patches, and the line ends before that.
@@ -5895,18 +5901,31 @@ int PaperRound(const cv::Mat& print)
 
 } // namespace
 
-bool ShowsPatches(const cv::Mat& print)
+namespace {
+
+/// Windows half the least patch size across, laid over print cut out as a chart at half a window apart, each with the
+/// mean of its grey and whether it is even: its nine parts' means within the noise of each other. Windows of the
+/// paper's grey at the print's border are neither even nor uneven: `means` holds NaN for them.
+struct EvenWindows {
+    int step = 0;
+    int window = 0;
+    int paper = 0;
+    cv::Mat means; ///< CV_64F, one a window, rows and columns as the windows lie.
+    cv::Mat even;  ///< CV_8U, 1 where the window is even.
+    int counted = 0;
+    int evenCount = 0;
+};
+
+std::optional<EvenWindows> FindEvenWindows(const cv::Mat& print)
 {
-    // Even windows are no more than a few of the print of a QR symbol or a photo; inside patches they are most.
-    constexpr int kFewestEven = 4;
-    constexpr double kEvenShare = 0.2;
     constexpr int kParts = 3;
     const int part = std::max(2, std::min(gl_nPatchWidthMin, gl_nPatchHeightMin) / (2 * kParts));
-    const int window = kParts * part;
-    if (print.empty() || print.type() != CV_8UC1 || print.cols < window || print.rows < window)
-        return true;
-
-    const int paper = PaperRound(print);
+    EvenWindows found;
+    found.window = kParts * part;
+    if (print.empty() || print.type() != CV_8UC1 || print.cols < found.window || print.rows < found.window)
+        return std::nullopt;
+    found.paper = PaperRound(print);
+    found.step = std::max(1, found.window / 2);
 
     cv::Mat sums;
     cv::integral(print, sums, CV_32S);
@@ -5915,11 +5934,14 @@ bool ShowsPatches(const cv::Mat& print)
                         sums.at<int>(y, x);
         return static_cast<double>(sum) / (part * part);
     };
-    const int step = std::max(1, window / 2);
-    int even = 0;
-    int counted = 0;
-    for (int y = 0; y + window <= print.rows; y += step) {
-        for (int x = 0; x + window <= print.cols; x += step) {
+    const int columns = (print.cols - found.window) / found.step + 1;
+    const int rows = (print.rows - found.window) / found.step + 1;
+    found.means = cv::Mat(rows, columns, CV_64F, cv::Scalar::all(std::numeric_limits<double>::quiet_NaN()));
+    found.even = cv::Mat::zeros(rows, columns, CV_8U);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int x = column * found.step;
+            const int y = row * found.step;
             double least = 255;
             double most = 0;
             double total = 0;
@@ -5929,14 +5951,70 @@ bool ShowsPatches(const cv::Mat& print)
                 most = std::max(most, m);
                 total += m;
             }
-            if (std::abs(total / (kParts * kParts) - paper) <= kBareDiff)
+            const double average = total / (kParts * kParts);
+            if (std::abs(average - found.paper) <= kBareDiff)
                 continue;
-            ++counted;
-            even += most - least <= kSamePatchDiff;
+            ++found.counted;
+            found.means.at<double>(row, column) = average;
+            if (most - least <= kSamePatchDiff) {
+                found.even.at<std::uint8_t>(row, column) = 1;
+                ++found.evenCount;
+            }
         }
     }
-    ZR_LOG("%s: %d of %d windows beside the paper's grey %d are even\n", __func__, even, counted, paper);
-    return even >= kFewestEven && even >= kEvenShare * counted;
+    return found;
+}
+
+} // namespace
+
+bool ShowsPatches(const cv::Mat& print)
+{
+    // Even windows are no more than a few of the print of a QR symbol or a photo; inside patches they are most.
+    constexpr int kFewestEven = 4;
+    constexpr double kEvenShare = 0.2;
+    const auto windows = FindEvenWindows(print);
+    if (!windows)
+        return true;
+    const int even = windows->evenCount;
+    ZR_LOG("%s: %d of %d windows beside the paper's grey %d are even\n", __func__, even, windows->counted,
+           windows->paper);
+    return even >= kFewestEven && even >= kEvenShare * windows->counted;
+}
+
+bool HoldsSolidPatch(const cv::Mat& print, cv::Size2d patch)
+{
+    const auto windows = FindEvenWindows(print);
+    if (!windows || patch.width <= 0 || patch.height <= 0)
+        return false;
+    // As many windows along each axis as lie inside that share of the patch wherever the windows' lattice falls on
+    // it, and two at least: a QR symbol's finder holds one window of a small patch's.
+    constexpr int kFewestWindows = 2;
+    const auto spanning = [&](double extent) {
+        return std::max(kFewestWindows, cvFloor((kSolidPatchShare * extent - windows->window) / windows->step));
+    };
+    const cv::Size box(spanning(patch.width), spanning(patch.height));
+    if (box.width > windows->means.cols || box.height > windows->means.rows)
+        return false;
+    // Over each box of windows, the darkest and lightest of their means: an uneven or bare window among them puts the
+    // two far apart, as no patch's grey does.
+    constexpr double kApart = 1000;
+    cv::Mat highest = cv::Mat(windows->means.size(), CV_64F, cv::Scalar::all(kApart));
+    cv::Mat lowest = cv::Mat(windows->means.size(), CV_64F, cv::Scalar::all(-kApart));
+    windows->means.copyTo(highest, windows->even);
+    windows->means.copyTo(lowest, windows->even);
+    const cv::Mat kernel = cv::Mat::ones(box, CV_8U);
+    const cv::Point anchor(0, 0);
+    cv::Mat most;
+    cv::Mat least;
+    cv::dilate(highest, most, kernel, anchor, 1, cv::BORDER_CONSTANT, cv::Scalar::all(kApart));
+    cv::erode(lowest, least, kernel, anchor, 1, cv::BORDER_CONSTANT, cv::Scalar::all(-kApart));
+    const cv::Mat range = most - least;
+    double narrowest = 0;
+    cv::minMaxLoc(range, &narrowest);
+    const bool holds = narrowest <= kSamePatchDiff;
+    ZR_LOG("%s: boxes of %d x %d windows for a patch of %.0f x %.0f px, the evenest within %.1f levels -> %d\n",
+           __func__, box.width, box.height, patch.width, patch.height, narrowest, holds);
+    return holds;
 }
 
 bool IsOneSolidPatch(const cv::Mat& print)

@@ -530,11 +530,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      lone patches further down), or when
 ///                      rows, or columns, found as charts
 ///                      of their own leave out a patch: a cell of one grid between two patches of a row (column),
-///                      beside patches of the next, holds none (among separate patches, each a chart of its own, also
-///                      where the row's own pitch, the step back to the patch of its print before, puts whole cells
-///                      between two patches of it, to within 5 % of that pitch, and the row beside lacks them all, as
-///                      a whole row of paper-white patches does, two cells at most, or holds every one of them, up to
-///                      31), or cells of the paper's grey end more than one row or
+///                      beside patches of the next, holds none (among separate patches, each a chart of its own, and
+///                      down the columns of rows found as charts of their own (along the rows of columns so found),
+///                      also where the line's own pitch, the step back to the patch of its print before, puts whole
+///                      cells between two patches of it, to within 5 % of that pitch, and the line beside lacks them
+///                      all, as a whole row of paper-white patches does, two cells at most, or holds every one of
+///                      them, up to 31), or cells of the paper's grey end more than one row or
 ///                      column early, though only the last line of a print may be short (patches of the paper's white,
 ///                      or missed; among separate patches, each a chart of its own, cells before the start of a line
 ///                      count too, as a print turned about begins with its short line, so that white patches at both
@@ -607,11 +608,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      more than AREA_MAX charts, or when print cut out as a chart, nearly as large as a chart that
 ///                      was kept along both axes, or as large as two by two of that chart's pitches, could not be read
 ///                      (a gapless chart without edges beside another), or was read and left out for its low
-///                      confidence (columns that ran on across the paper between two charts; so left out, it counts
-///                      too where it is one of that chart's pitches broad and two long, as the rest of a strip cut off
-///                      below a paper-white patch and read at another patch size), and shows patches, many
-///                      windows of it of one even grey: its patches would not be measured. A QR symbol, text, a photo
-///                      or a gradient, uneven within nearly every window of the least patch size, is passed over. But
+///                      confidence (columns that ran on across the paper between two charts), or is one of that
+///                      chart's pitches broad and two long (the rest of a strip cut off below a paper-white patch and
+///                      read at another patch size, or a row of touching patches that shows no edge between them cut
+///                      off above a white row; not read at all, where its print is not one solid piece, as a start bar
+///                      is), and shows patches, many windows of it of one even grey, or holds a
+///                      solid patch of that chart's size, a box of such windows of one grey four fifths of the patch
+///                      across (two patches cut out with row numbers that take most of the print): its patches would
+///                      not be measured. A QR symbol, text, a photo or a gradient, uneven within nearly every window
+///                      of the least patch size, is passed over. But
 ///                      print so left unmeasured that lies as another line of a single row, or column, that was kept
 ///                      (as long as it, both ends within half a patch of its ends, as broad to within a quarter of a
 ///                      patch, and less than a patch from it) is refused with 0x00200000 however few of its windows

@@ -982,15 +982,15 @@ constexpr int kRowSide = 60;
 constexpr int kRowColumnPitch = 70;
 constexpr int kRowPitch = 130;
 
-/// Patches of kRowSide px in 3 rows and 4 columns, 10 px apart along the rows and `rowPitch` px from row to row, more
-/// than the patches' side, so that each row, or each run of patches of a row, is found as a chart of its own; the cells
-/// of `paper` (row * 4 + column) are left bare, and the middle row's patches are `middleSide` px.
-std::pair<cv::Mat, std::vector<ZR::PatchList>> RowsFoundAsCharts(const std::vector<int>& paper,
-                                                                 int rowPitch = kRowPitch, int middleSide = kRowSide)
+/// Patches of kRowSide px in `rows` rows and 4 columns, 10 px apart along the rows and `rowPitch` px from row to row,
+/// more than the patches' side, so that each row, or each run of patches of a row, is found as a chart of its own; the
+/// cells of `paper` (row * 4 + column) are left bare, and the second row's patches are `middleSide` px.
+std::pair<cv::Mat, std::vector<ZR::PatchList>>
+RowsFoundAsCharts(const std::vector<int>& paper, int rowPitch = kRowPitch, int middleSide = kRowSide, int rows = 3)
 {
-    cv::Mat image(2 * kTop + 3 * rowPitch, 2 * kLeft + 4 * kRowColumnPitch, CV_8UC1, cv::Scalar(230));
+    cv::Mat image(2 * kTop + rows * rowPitch, 2 * kLeft + 4 * kRowColumnPitch, CV_8UC1, cv::Scalar(230));
     std::vector<ZR::PatchList> lists;
-    for (int cell = 0; cell < 12; ++cell) {
+    for (int cell = 0; cell < 4 * rows; ++cell) {
         if (std::ranges::count(paper, cell))
             continue;
         const int side = cell / 4 == 1 ? middleSide : kRowSide;
@@ -1019,15 +1019,21 @@ std::pair<cv::Mat, std::vector<ZR::PatchList>> RowsFoundAsCharts(const std::vect
 TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
 {
     // Rows `rowPitch` px apart, more than twice the pitch along them, still show one lattice, where their patches are
-    // of one size.
+    // of one size. Rows about as far apart as the patches along them show it across a whole row left out too.
+    constexpr int kNearRowPitch = 80;
     const struct {
         const char* sheet;
         std::vector<int> paper;
         bool leftOut;
         int rowPitch = kRowPitch;
         int middleSide = kRowSide;
+        int rows = 3;
     } cases[] = {
         {"an inner row a patch short", {7}, true},
+        // Every column steps over the row at twice the pitch of the rows before or after it, read from either end.
+        {"a whole inner row of the paper's grey, below the second", {8, 9, 10, 11}, true, kNearRowPitch, kRowSide, 4},
+        {"a whole inner row of the paper's grey, above the third", {4, 5, 6, 7}, true, kNearRowPitch, kRowSide, 4},
+        {"a whole last row of the paper's grey", {12, 13, 14, 15}, false, kNearRowPitch, kRowSide, 4},
         {"a white patch inside a row", {5}, true},
         {"a short last row", {11}, false},
         {"every cell found", {}, false},
@@ -1035,8 +1041,8 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyBetweenRowsFoundAsChartsOfAnyGap)
         {"rows 2.7 pitches apart, too far for one lattice", {7}, false, 190},
         {"rows 2.1 pitches apart, the middle one of smaller patches, a patch short", {7}, false, 150, 40},
     };
-    for (const auto& [name, paper, leftOut, rowPitch, middleSide] : cases) {
-        const auto [image, lists] = RowsFoundAsCharts(paper, rowPitch, middleSide);
+    for (const auto& [name, paper, leftOut, rowPitch, middleSide, rows] : cases) {
+        const auto [image, lists] = RowsFoundAsCharts(paper, rowPitch, middleSide, rows);
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << name;
     }
 }
@@ -4538,11 +4544,26 @@ TEST(PrintUnderGrid, TellsPatchesCutOutAsAChartFromASymbolAGradientOrAPhoto)
             return finder(u, v - last) ? 20.0 : 230.0;
         return (u * 7919 + v * 104729) % 11 < 5 ? 20.0 : 230.0;
     };
+    // Row numbers in heavy digits down the left of two light patches of one column, a patch apart: a chart's last
+    // patches cut out with their captions, which take most of the print.
+    cv::Mat numbers(5 * kPitch, 3 * kPatch, CV_8UC1, cv::Scalar(230));
+    for (int row = 0; row < 5; ++row)
+        cv::putText(numbers, std::to_string(26 + row), {0, row * kPitch + 62}, cv::FONT_HERSHEY_SIMPLEX, 2.2,
+                    cv::Scalar(20), 7, cv::LINE_AA);
+    const auto captioned = [&](bool patches) {
+        return [&numbers, patches](int x, int y) {
+            const bool inPatch = x >= 2 * kPatch && x < 3 * kPatch && y % (2 * kPitch) < kPatch && y < 4 * kPitch;
+            if (patches && inPatch)
+                return 212.0;
+            return x < 2 * kPatch && y < numbers.rows ? static_cast<double>(numbers.at<std::uint8_t>(y, x)) : 230.0;
+        };
+    };
     const struct {
         const char* print;
         int side;
         std::function<double(int, int)> grey;
         bool expected;
+        bool holdsPatch; // of kPatch px
     } cases[] = {
         {"columns of patches with gaps", 4 * kPitch,
          [&](int x, int y) {
@@ -4550,21 +4571,29 @@ TEST(PrintUnderGrid, TellsPatchesCutOutAsAChartFromASymbolAGradientOrAPhoto)
                  return 230.0;
              return 40.0 + 30 * ((x / kPitch * 5 + y / kPitch) % 6);
          },
-         true},
+         true, true},
         {"a ramp whose steps differ by 2 levels", 4 * kPatch,
-         [&](int x, int y) { return 120.0 + 2 * (x / kPatch) + 8 * (y / kPatch); }, true},
-        {"a QR symbol", 29 * kModule, qr, false},
-        {"a gradient", 472, [](int x, int y) { return 60.0 + 0.2 * x + 0.15 * y; }, false},
+         [&](int x, int y) { return 120.0 + 2 * (x / kPatch) + 8 * (y / kPatch); }, true, true},
+        {"a QR symbol", 29 * kModule, qr, false, false},
+        {"a gradient", 472, [](int x, int y) { return 60.0 + 0.2 * x + 0.15 * y; }, false, false},
         {"a photo", 590,
          [](int x, int y) {
              const double u = x / 590.0;
              const double v = y / 440.0;
              return 90 + 80 * std::sin(9 * u) * std::cos(7 * v) + (x * 31 + y * 17) % 13 - 6;
          },
-         false},
+         false, false},
+        {"two light patches beside their row numbers", 5 * kPitch, captioned(true), false, true},
+        {"the row numbers alone", 5 * kPitch, captioned(false), false, false},
     };
-    for (const auto& [print, side, grey, expected] : cases)
-        EXPECT_EQ(ZR::ShowsPatches(CutOut(side, grey)), expected) << print;
+    for (const auto& [print, side, grey, expected, holdsPatch] : cases) {
+        const cv::Mat cutOut = CutOut(side, grey);
+        EXPECT_EQ(ZR::ShowsPatches(cutOut), expected) << print;
+        EXPECT_EQ(ZR::HoldsSolidPatch(cutOut, cv::Size2d(kPatch, kPatch)), holdsPatch) << print;
+    }
+    // A patch larger than the print holds, or none given.
+    EXPECT_FALSE(ZR::HoldsSolidPatch(CutOut(kPatch, [](int, int) { return 120.0; }), cv::Size2d(3 * kPatch, kPatch)));
+    EXPECT_FALSE(ZR::HoldsSolidPatch(CutOut(kPatch, [](int, int) { return 120.0; }), cv::Size2d()));
     // What cannot be judged is taken for patches, so that it is not measured unseen.
     EXPECT_TRUE(ZR::ShowsPatches(cv::Mat()));
     EXPECT_TRUE(ZR::ShowsPatches(cv::Mat(300, 300, CV_8UC3, cv::Scalar::all(128))));

@@ -6095,6 +6095,78 @@ std::vector<SweepCase> RampsLaidBesideTheirSeams()
     return cases;
 }
 
+/// Print cut out as a chart beside one that was read, and dropped. A strip reader's target printed at four patches of
+/// one column, the rest paper-white: its last two printed patches were cut out with their row numbers and the page's
+/// corner mark, whose digits take most of that print, and no patch width was read among their strokes; the two went
+/// unmeasured as success, on a soft, noisy scan and on a plain one. Printed at two patches, which are read, it stays
+/// right. A target's first row, whose two black patches touch without an edge between them, above a row of paper-white
+/// patches, cut out as a line of the kept grid's width and one of its pitches tall, gave no grid: it and the white row
+/// went unmeasured as success. A target's start bar, cut out so too but one solid piece, is a mark, and stays right. A
+/// grid whose rows are each found as a chart of their own, with an inner row of 252 grey that the scan does not tell
+/// from the paper: every column stepped over that row, its five patches unmeasured as success; printed whole, it stays
+/// right.
+std::vector<SweepCase> ChartsDroppedUnread()
+{
+    const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
+                           Scanner scanner, unsigned seed) {
+        return [=] {
+            Prepared setup =
+                Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, scanner, Given::Nothing);
+            setup.sheet = setup.sheet.Seeded(seed);
+            return setup;
+        };
+    };
+    Scanner soft = NoisyAndUneven(Scanner::BrightBacking(), 4, 0.04);
+    soft.blur = 1.45;
+    const auto printedAt = [](std::vector<std::size_t> rows) {
+        return PrinterTarget::PaperWhite(
+            [=](const PrinterTarget::Place& at) { return at.column != 0 || !std::ranges::count(rows, at.row); });
+    };
+    const PrinterTarget::PaperWhite sixthRow = [](const PrinterTarget::Place& at) { return at.row == 5; };
+    // 6 x 5 patches of 10.7 x 8.9 mm with gaps of 1.45 mm along the rows and 2.85 mm between them.
+    const auto rows = [](bool lightRow) {
+        return [=] {
+            const double width = Mm(10.7);
+            const double height = Mm(8.9);
+            const double across = Mm(1.45);
+            const double down = Mm(2.85);
+            constexpr double kLeftMargin = 251;
+            constexpr double kTopMargin = 278;
+            Chart chart = Chart(6, 5)
+                              .At(kLeftMargin, kTopMargin)
+                              .Patches(width, height)
+                              .Gaps(across, down)
+                              .Coloured(Palette::Target, 25051);
+            for (int column = 0; lightRow && column < 5; ++column)
+                chart = chart.Painted(2, column, sim::Rgb::Grey(static_cast<std::uint8_t>(252 - column % 3)));
+            const Sheet sheet(cvCeil(kLeftMargin + 5 * (width + across) - across + 264),
+                              cvCeil(kTopMargin + 6 * (height + down) - down + 608));
+            return Automatic(
+                sheet.With(chart).Tilted(0.98).On(NoisyAndUneven(Scanner::ShadowLine(), 4, 0.025)).Seeded(25051));
+        };
+    };
+    const char* const kind = "chart cut out, not read";
+    const char* const kTarget22 = "-i22 -a1.1 -R60940 -pLetter";
+    const char* const kTargetCm = "-iCM -b -a1.16 -R49656 -p120x160";
+    const char* const kTarget51 = "-i51 -b -a1.18 -R82904 -p120x160";
+    return {
+        {"Target_22_Scaled1p1_WhiteButFour_tiltm0p01_soft", kind,
+         target("-d2 -R -f32", kTarget22, printedAt({0, 12, 16, 20}), -0.01, soft, 50667), kMayRefuse},
+        {"Target_22_Scaled1p1_WhiteButFour_tiltm0p01", kind,
+         target("-d2 -R -f32", kTarget22, printedAt({0, 12, 16, 20}), -0.01, Scanner::BrightBacking(), 50667),
+         kMayRefuse},
+        {"Target_22_Scaled1p1_WhiteButTwo_tiltm0p01_soft", kind,
+         target("-d2 -R -f32", kTarget22, printedAt({12, 16}), -0.01, soft, 50667)},
+        {"Target_CM_BlackWhiteSpacers_Scaled1p16_WhiteSixthRow_tilt1p16", kind,
+         target("-d2 -R -f13", kTargetCm, sixthRow, 1.16, Scanner::BrightBacking(), 77511), kMayRefuse},
+        {"Target_CM_BlackWhiteSpacers_Scaled1p16_WhiteSixthRow_tiltm0p4_shadow", kind,
+         target("-d2 -R -f13", kTargetCm, sixthRow, -0.4, Scanner::ShadowLine(), 77511), kMayRefuse},
+        {"Target_51_BlackWhiteSpacers_Scaled1p18_tiltm1p19_shadow", kind,
+         target("-d2 -R -f21", kTarget51, nullptr, -1.19, Scanner::ShadowLine(), 87038)},
+        {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_lightRow252_tilt0p98_shadow_noisy", kind, rows(true), kMayRefuse},
+        {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_tilt0p98_shadow_noisy", kind, rows(false)}};
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -6170,6 +6242,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteButTwo.begin(), whiteButTwo.end());
     const std::vector<SweepCase> besideSeams = RampsLaidBesideTheirSeams();
     cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
+    const std::vector<SweepCase> droppedUnread = ChartsDroppedUnread();
+    cases.insert(cases.end(), droppedUnread.begin(), droppedUnread.end());
     return cases;
 }
 
@@ -6721,6 +6795,13 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedSmallGapless_14x10_patch3p95_tiltm0p36_bright_70960", Verdict::Refused},
     {"DefinedSmallGapless_13x11_patch3p25_tilt0p27_shadow_90544", Verdict::Refused},
     {"DefinedSmallGapless_11x13_patch3p8_tiltm0p92_shadow_22305", Verdict::Refused},
+    // A chart cut out beside the one read gave no grid, and its patches would go unmeasured.
+    {"Target_22_Scaled1p1_WhiteButFour_tiltm0p01_soft", Verdict::Refused},
+    {"Target_22_Scaled1p1_WhiteButFour_tiltm0p01", Verdict::Refused},
+    {"Target_CM_BlackWhiteSpacers_Scaled1p16_WhiteSixthRow_tilt1p16", Verdict::Refused},
+    {"Target_CM_BlackWhiteSpacers_Scaled1p16_WhiteSixthRow_tiltm0p4_shadow", Verdict::Refused},
+    // Every column steps over a row that the scan does not tell from the paper.
+    {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_lightRow252_tilt0p98_shadow_noisy", Verdict::Refused},
 };
 
 bool IsStrict()
