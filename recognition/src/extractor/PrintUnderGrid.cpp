@@ -529,18 +529,26 @@ std::vector<int> FlatGreysBeside(const cv::Mat& scan, const PatchList& list)
     return greys;
 }
 
-/// True when the ring round the list is not one ground, and a line across the axis is bare paper of the grey of one
-/// of its flat sides, every cell of it solid: a sheet on a backing lighter than its paper, whose edges were not found,
-/// cut out as a chart whole, the paper's margins beside the print laid as rows and columns of patches. The ring's
-/// median is then the backing's, and the paper shows only on the side where the cut-out ended at the print.
+/// True when the ring round the list is not one ground, and an outer line across the axis is bare paper of the grey
+/// of one of its flat sides, every cell of it solid: a sheet on a backing lighter than its paper, whose edges were not
+/// found, cut out as a chart whole, the paper's margins beside the print laid as rows and columns of patches. The
+/// ring's median is then the backing's, and the paper shows only on the side where the cut-out ended at the print.
+/// Ink only darkens the paper, so a side darker than a solid cell of the grid is a band printed beside the chart.
 bool LaysLinesOnPaperBesideBacking(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int ring)
 {
+    int lightest = 0;
+    for (const std::optional<Window>& window : grid.Windows()) {
+        if (window && window->solid)
+            lightest = std::max(lightest, window->grey);
+    }
     for (const int paper : FlatGreysBeside(scan, list)) {
-        if (std::abs(paper - ring) <= kBareDiff || paper < kLeastPaperGrey)
+        if (std::abs(paper - ring) <= kBareDiff || paper < kLeastPaperGrey || lightest > paper + kBareDiff)
             continue;
         for (const Axis along : kAxes) {
             const Axis across = along == Axis::X ? Axis::Y : Axis::X;
-            for (unsigned index = 0; index < grid.Count(along); ++index) {
+            if (grid.Count(along) == 0)
+                continue;
+            for (const unsigned index : {0U, grid.Count(along) - 1}) {
                 int patches = 0;
                 bool bare = true;
                 for (unsigned line = 0; line < grid.Count(across) && bare; ++line) {
@@ -549,8 +557,7 @@ bool LaysLinesOnPaperBesideBacking(const cv::Mat& scan, const PatchList& list, c
                         bare = window->solid && std::abs(window->grey - paper) <= kBareDiff;
                     }
                 }
-                const bool outer = index == 0 || index + 1 == grid.Count(along);
-                if (bare && patches >= (outer ? kFewestOuterBare : kFewestInnerBare)) {
+                if (bare && patches >= kFewestOuterBare) {
                     ZR_LOG("%s(axis:%u): line %u of %d patches is bare paper of grey %d, the ring round the list %d\n",
                            __func__, static_cast<unsigned>(along), index, patches, paper, ring);
                     return true;
@@ -3598,10 +3605,15 @@ bool LeansFromTheOthers(const PatchList& list, Axis along, double largest, const
         }
     }
     // Of two lines, each printed, neither tells which one leans; without a definition they are judged against each
-    // other, as the one edge between two columns of a ramp, found askew, makes the column beside it lean.
+    // other, as the one edge between two columns of a ramp, found askew, makes the column beside it lean, by how far
+    // one moves from the other over the length that both print, alone.
     const bool printedPair = paper && lines.size() == 2 && printedSlopes.size() == 2;
-    if (lines.size() < kFewestLeaningPatches && !printedPair &&
-        !JudgesFewPrintedByTheOthers(lines.size(), printedSlopes.size()))
+    if (printedPair) {
+        const double parting = std::abs(lines[0].slope - lines[1].slope) * std::min(lines[0].span, lines[1].span);
+        ZR_LOG("%s(axis:%u): two lines part by %.2f px\n", __func__, static_cast<unsigned>(along), parting);
+        return parting > largest;
+    }
+    if (lines.size() < kFewestLeaningPatches && !JudgesFewPrintedByTheOthers(lines.size(), printedSlopes.size()))
         return false;
     std::vector<double> slopes = printedSlopes;
     if (slopes.empty()) {

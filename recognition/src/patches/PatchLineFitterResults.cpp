@@ -549,8 +549,8 @@ void PatchLineFitter::ChooseGroupSides()
     // middle, and the outer edges hold the pitch over the chart's whole length. So can a few more, on gaps only a few
     // patches long, where one of them may be a line laid across pieces of both sides of its gap, two pixels from its
     // middle; theirs is held only where it misses an outer edge by more than half a gap, and neither by a whole gap:
-    // an outer edge so far off is a spacer's or a frame's, not the patches' own. Where no gap was measured, the outer
-    // edges lie half an unknown gap inside the lattice.
+    // an outer edge so far off is a spacer's or a frame's, not the patches' own. Those are held only where a gap was
+    // measured: without one, the outer edges lie half an unknown gap inside the lattice.
     const double gap = expected_.meanGapSize;
     const unsigned across = vertical_ ? metrics_.numRows : metrics_.numCols;
     const bool two = lone.size() == 2;

@@ -305,8 +305,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      whose patches run on in their grey beyond their cells to the print's end, more than 0.3 mm off
 ///                      the cells' middles (where their ends disagree, each more than 7 px off; in a grid of two or
 ///                      three rows of which two show their ends, both agreeing and more than 7 px off; in a single
-///                      row, as each row is where a chart's rows are found as strips of their own, its one patch
-///                      more than 7 px off), or on which the grid laid two columns that show one patch in nearly
+///                      row or column, as where a chart's rows are found as strips of their own, its one patch more
+///                      than 7 px off), or on which the grid laid two columns that show one patch in nearly
 ///                      every row, in both rows of a grid of two; and
 ///                      without a definition, two charts of as many columns, or rows, of one patch size,
 ///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
@@ -716,11 +716,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      0x00000400): the alignment laid the chart a line or more onto other print beside it, such as
 ///                      code bars, where that line's cells would be measured, and the chart's own line at its other
 ///                      end would go unmeasured.
-///                      Without a definition, 0x00400000 also when the band round a chart is not of one grey, and a
-///                      row or a column of its grid, every cell of it solid, lies within 4 levels of the grey of one
-///                      of the band's flat sides: a light paper on the scanner's lighter backing, whose edges were not
-///                      found, cut out whole, the band round it the backing but where the cut-out ended at the print,
-///                      and its margins beside the print laid as rows and columns of patches over bare paper.
+///                      Without a definition, 0x00400000 also when the band round a chart is not of one grey, and an
+///                      outer row or column of its grid, two cells or more and every one solid, lies within 4 levels
+///                      of the grey of one of the band's flat sides, of grey 160 or lighter, and no solid cell of the
+///                      grid lighter than that side by more than 4 levels: a light paper on the scanner's lighter
+///                      backing, whose edges were not found, cut out whole, the band round it the backing but where
+///                      the cut-out ended at the print, and its margins beside the print laid as rows and columns of
+///                      patches over bare paper.
 ///                      In RECOG_AUTO and KQ5_PREMEASURE_AUTO, 0x00400000 also when a row or a column of a grid holds
 ///                      a cell beyond the head's reach and a printed patch within it: each chart is measured as a
 ///                      block of rows and columns, so that line would go unmeasured whole, as where a print askew on

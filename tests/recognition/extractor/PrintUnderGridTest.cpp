@@ -2052,21 +2052,26 @@ TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 
 TEST(PrintUnderGrid, RefusesAGridOfTwoColumnsThatPartFromEachOther)
 {
-    // Four rows of two columns; the second column's centres move by `lean` px from its first row to its last, as where
-    // the one edge between the columns was found askew. Neither column tells which one leans.
-    constexpr int kManyRows = 4;
+    // Rows of two columns; the second column's centres move by `lean` px from its first row to its last, as where the
+    // one edge between the columns was found askew. Neither column tells which one leans.
     const struct {
+        int rows;
         double lean;
         ConfidenceFlags automatic;
-    } cases[] = {{0, 0}, {2.5, 0}, {4, kPatchWidthDeviationError}, {-4, kPatchWidthDeviationError}};
-    for (const auto& [lean, automatic] : cases) {
-        const cv::Mat scan = Scan(Steps(1, 0), kManyRows, 2);
-        ZR::PatchList list = Grid(kManyRows, 2);
+    } cases[] = {{4, 0, 0},
+                 {4, 2.5, 0},
+                 {4, 4, kPatchWidthDeviationError},
+                 {4, -4, kPatchWidthDeviationError},
+                 {3, 2.8, 0},
+                 {3, 4, kPatchWidthDeviationError}};
+    for (const auto& [rows, lean, automatic] : cases) {
+        const cv::Mat scan = Scan(Steps(1, 0), rows, 2);
+        ZR::PatchList list = Grid(rows, 2);
         for (ZR::Patch& patch : list.patches_) {
             if (patch.column == 1)
-                patch.center.x += lean * (patch.row / (kManyRows - 1.0) - 0.5);
+                patch.center.x += lean * (patch.row / (rows - 1.0) - 0.5);
         }
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << lean;
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << rows << " rows, " << lean;
     }
 }
 
