@@ -1413,6 +1413,9 @@ bool CarriesPitchToOuterLine(const PatchList& list, Axis along, int sign)
     return !differences.empty() && std::abs(MedianOf(differences)) <= kCarriedPitch;
 }
 
+double FainterStep(int grey, int paper);
+double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper);
+
 /// True when the patches of an outer line across the axis, on the side given by `sign`, run on in their own grey
 /// beyond their cells to where the print ends, in one place, so far that their middles lie more than 0.3 mm off the
 /// grid's: the outer line is printed wider than the others, up to twice as wide, and the grid laid it on their pitch,
@@ -1420,8 +1423,9 @@ bool CarriesPitchToOuterLine(const PatchList& list, Axis along, int sign)
 /// side, else the grid's line between it and its neighbour does, where the print ends far enough beyond the cell that
 /// no wider line measured in its middle would reach so far. The print up to that end must be of the patch's
 /// grey: a spacer of another grey along the outer line, or a mark beyond the paper, is not the patch. A light patch's
-/// end against the paper is a weaker step than a patch's edge, and is looked for as such. Patches of the paper's grey
-/// show no end.
+/// end against the paper is a weaker step than a patch's edge, and is looked for as such; where a soft scan blurs a
+/// patch darker than the paper into it by less than that, its end is the first of the fainter steps that FainterStep
+/// gives. Patches of the paper's grey show no end.
 bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis along, int sign, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -1436,8 +1440,10 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     const bool carried = CarriesPitchToOuterLine(list, along, sign);
     std::vector<double> offsets; // of the printed middles from the grid's, outwards
     for (const auto& [centre, middle, band, least, grey] : PrintedPatchesOfLine(scan, list, along, index, paper)) {
-        const auto end =
-            EdgeFrom(scan, along, centre + sign * size / 4, size / 4 + kWidestOuterLine * size, sign, band, least);
+        const double outwards = size / 4 + kWidestOuterLine * size;
+        auto end = EdgeFrom(scan, along, centre + sign * size / 4, outwards, sign, band, least);
+        if (!end && grey < paper)
+            end = EdgeFrom(scan, along, centre + sign * size / 4, outwards, sign, band, FainterStep(grey, paper));
         if (!end)
             continue;
         const double reach = sign * (*end - centre);
@@ -1525,8 +1531,6 @@ bool StepsFaintly(const cv::Mat& scan, const PatchList& list, const PatchesByLin
     }
     return pairs > 0 && 2 * faint > pairs;
 }
-
-double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper);
 
 /// Where the print ends beyond an outer patch, on the side of `sign` along the axis: the first printed edge from a
 /// quarter of the patch inside its cell to a quarter outside. A light patch that a soft scan blurs into the paper
@@ -2567,13 +2571,17 @@ bool LiesOnPaperWhite(const cv::Mat& scan, const PatchList& list, const Patch& p
 /// 36 levels darker than the paper steps into it by less than the other edges need, and its blur spreads that over the
 /// pixels either side that a step is read across: on a soft scan, a patch 17 levels darker than the paper steps by
 /// about 6 levels across them.
-double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper)
+double FainterStep(int grey, int paper)
 {
     constexpr double kShareOfOwnStep = 1.0 / 3;
+    return std::clamp((paper - grey) * kShareOfOwnStep, kFaintInk / 2.0, kEdgeStep / 2);
+}
+
+/// The same for the patch's middle, as MiddleOf reads it.
+double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patch, int paper)
+{
     const auto window = MiddleOf(scan, list, patch);
-    if (!window)
-        return kEdgeStep / 2;
-    return std::clamp((paper - window->grey) * kShareOfOwnStep, kFaintInk / 2.0, kEdgeStep / 2);
+    return window ? FainterStep(window->grey, paper) : kEdgeStep / 2;
 }
 
 /// The first step out from inside a patch on either side along the axis, of the strength that FainterStep gives, as a

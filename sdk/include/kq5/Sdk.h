@@ -302,7 +302,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's
 ///                      end, also that of the one cell of a paper-white outer strip that shows print, as a start bar
 ///                      across it, and outer columns printed wider, up to twice as wide, laid on the others' pitch,
-///                      whose patches run on in their grey beyond their cells to the print's end, more than 0.3 mm off
+///                      whose patches run on in their grey beyond their cells to the print's end (a light patch's
+///                      end that a soft scan blurs into the paper read at a fainter step), more than 0.3 mm off
 ///                      the cells' middles (where their ends disagree, each more than 7 px off; in a grid of two or
 ///                      three rows of which two show their ends, both agreeing and more than 7 px off; in a single
 ///                      row or column, as where a chart's rows are found as strips of their own, its one patch more

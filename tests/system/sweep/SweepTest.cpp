@@ -3306,6 +3306,21 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.With(outer).With(others).Tilted(0.04).On(ScannerNumber(kBright)).Seeded(seed));
         };
     };
+    // Three gapless rows of three patches of 13.95 mm beside a first column printed `share` times as wide, outwards
+    // from its inner edge, whose lower two patches are light, on a noisy scan blurred by 1.6 px.
+    const auto blurredLightEnds = [](double share) {
+        return [=] {
+            const double patch = Mm(13.95);
+            const double wide = share * patch;
+            Chart outer = Chart(3, 1).At(kLeft, kTop).Patches(wide, patch).Coloured(Palette::Target, 74313);
+            outer = outer.Painted(1, 0, sim::Rgb::Grey(180)).Painted(2, 0, sim::Rgb::Grey(195));
+            const Chart others = Chart(3, 3).At(kLeft + wide, kTop).Patches(patch).Coloured(Palette::Target, 74306);
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 3 * patch), cvCeil(kTop + 3 * patch + kBottom));
+            Scanner scanning = NoisyAndUneven(ScannerNumber(kShadow), 5, 0.02);
+            scanning.blur = 1.6;
+            return Automatic(sheet.With(outer).With(others).Tilted(1.25).On(scanning).Seeded(74306));
+        };
+    };
     // A grid with gaps of their own between columns and between rows, whose last row lacks its last `leftOut` patches.
     const auto twoGaps = [](int rows, int columns, double patchMm, double columnGapMm, double rowGapMm, double tilt,
                             int scanner, unsigned seed, int leftOut, Palette palette = Palette::Distinct) {
@@ -3787,6 +3802,14 @@ std::vector<SweepCase> OtherPrints()
          twoRowStrips(1.4, 50209)},
         {"WideColumn_first1_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", "grid, wider outer column",
          twoRowStrips(1, 50209)},
+        // Three gapless rows whose first column is printed 1.45 times as wide, two of its patches light, on a scan
+        // blurred by 1.6 px: the grid carried the others' pitch over that column, 37 px off its middle, and the light
+        // patches' ends against the paper stepped by less than half their difference from it, so that one patch alone
+        // showed its end. Printed as wide as the others, it is read.
+        {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", "grid, wider outer column",
+         blurredLightEnds(1.45), Expect::RightOrRefused},
+        {"WideColumn_first1_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", "grid, wider outer column",
+         blurredLightEnds(1)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -6572,6 +6595,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p8_patch8p65_gap0_2x10_tilt1p2_bright", Verdict::Refused},
     {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", Verdict::Refused},
     {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", Verdict::Refused},
+    {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
