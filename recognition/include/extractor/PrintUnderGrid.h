@@ -112,6 +112,11 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 /// from that chart by a row of paper-white patches.
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
 
+/// True when a list of one or two patches, a single one along the axis, has a patch whose halves along the axis are
+/// each flat and differ in grey by a step at its middle: two gapless neighbours of near greys, oblong across the axis,
+/// read as one square patch and measured on their common edge. The scan is 8-bit grey, in the lists' coordinates.
+bool ShowsTwoGreysInOnePatch(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along);
+
 /// True when a gapless list of a single line along the axis, of two patches or more that are 1.8 times as long along it
 /// as across, or longer, ends beside solid print of another grey that touches its end patch and gives way to the
 /// paper's grey about one breadth of the patches beyond it: a patch of the print as long as it is broad, against a cell

@@ -295,10 +295,12 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
         flags |= kAreaOverlapError;
     // Rows of one grid found as charts of their own have patches of one size.
     // In a chart of one or two patches, one twice as long as it is broad may be two gapless neighbours of one grey;
-    // so may the oblong cells of a strip that ends beside a patch half a cell long.
+    // so may the oblong cells of a strip that ends beside a patch half a cell long, and a square one whose halves
+    // print two greys.
     for (const ZR::Axis along : {ZR::Axis::X, ZR::Axis::Y}) {
-        if (!defined && (ZR::DifferInPatchSize(lists, along) || ZR::TakesLikeNeighboursForOne(lists, along) ||
-                         ZR::EndsBesideAPrintedHalfCell(scan, lists, along)))
+        if (!defined &&
+            (ZR::DifferInPatchSize(lists, along) || ZR::TakesLikeNeighboursForOne(lists, along) ||
+             ZR::EndsBesideAPrintedHalfCell(scan, lists, along) || ZR::ShowsTwoGreysInOnePatch(scan, lists, along)))
             flags |= along == ZR::Axis::X ? kPatchWidthMismatchError : kPatchHeightMismatchError;
     }
     // Two parts of one print whose outer lines lie apart, where the print ends in one place, cannot both be right.

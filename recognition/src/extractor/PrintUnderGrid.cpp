@@ -212,6 +212,16 @@ constexpr double kMostSkew = 0.01;
 /// oblong patches of targets come in charts of many.
 constexpr double kLikeNeighboursRatio = 1.8;
 constexpr std::size_t kMostPatchesToTellSize = 2;
+/// Two gapless neighbours of near greys, oblong across the axis, show as one square patch whose halves along it are
+/// each flat and differ by a step at its middle. Bands of this share of the patch's length, this far from its middle,
+/// the inner pair kept clear of the seam's blur; a patch of one grey, even shaded, steps between them by the noise
+/// alone, or by about what each half drifts within itself.
+constexpr double kHalfBandLength = 0.15;
+constexpr double kInnerHalfBandFrom = 0.05;
+constexpr double kOuterHalfBandFrom = 0.25;
+/// Halves this many levels apart, or more, are two greys: the mean over a band stills the noise to a tenth of a level.
+constexpr double kLeastHalvesStep = 2;
+constexpr double kLeastStepOverDrift = 3;
 /// Beyond the end of a line of such oblong cells, print of another grey that touches it, from this share of the cells'
 /// breadth to that, and the paper from this to that: a patch as long as the cells are broad, which would be half a
 /// cell, of which the cells are two each.
@@ -4664,6 +4674,42 @@ bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
         ZR_LOG("%s(axis:%u): %d patches of %.1f by %.1f px, where the print's are %.1f long\n", __func__,
                static_cast<unsigned>(along), static_cast<int>(patches), size, breadth, printed);
         return true;
+    }
+    return false;
+}
+
+bool ShowsTwoGreysInOnePatch(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
+{
+    if (scan.empty() || scan.type() != CV_8UC1)
+        return false;
+    const Axis across = Other(along);
+    for (const PatchList& list : lists) {
+        const auto patches = std::ranges::count_if(
+            list.patches_, [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); });
+        const double size = Extent(list.patchSize_, along);
+        const double breadth = Extent(list.patchSize_, across);
+        if (patches == 0 || static_cast<std::size_t>(patches) > kMostPatchesToTellSize || size <= 0 || breadth <= 0 ||
+            Select(along, list.cols_, list.rows_) != 1)
+            continue;
+        for (const Patch& patch : list.patches_) {
+            if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
+                continue;
+            const cv::Point2d at(patch.center.x, patch.center.y);
+            const double middle = Coord(at, along);
+            const cv::Range band(cvRound(Coord(at, across) - breadth / 4), cvRound(Coord(at, across) + breadth / 4));
+            // The mean grey of the band that starts `from` shares of the length from the middle, to the side `sign`.
+            const auto mean = [&](double from, int sign) {
+                return BandMean(scan, along, middle + sign * from * size,
+                                middle + sign * (from + kHalfBandLength) * size, band);
+            };
+            const double step = std::abs(mean(kInnerHalfBandFrom, -1) - mean(kInnerHalfBandFrom, +1));
+            const double drift = std::max(std::abs(mean(kOuterHalfBandFrom, -1) - mean(kInnerHalfBandFrom, -1)),
+                                          std::abs(mean(kOuterHalfBandFrom, +1) - mean(kInnerHalfBandFrom, +1)));
+            ZR_LOG("%s(axis:%u): a patch of %.1f by %.1f px, its halves %.2f levels apart, each drifting %.2f\n",
+                   __func__, static_cast<unsigned>(along), size, breadth, step, drift);
+            if (step >= kLeastHalvesStep && step >= kLeastStepOverDrift * drift)
+                return true;
+        }
     }
     return false;
 }

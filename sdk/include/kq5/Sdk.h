@@ -673,7 +673,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the print's size, so a lone patch of that shape is refused too; or that such a chart lies in
 ///                      line with a gapless chart of two or more patches along the axis, as broad as its own across
 ///                      it, and its patches are 1.8 times as long as that chart's, or more: two of its oblong patches
-///                      of one grey, parted from it by a row of paper-white ones. With or without one, they say
+///                      of one grey, parted from it by a row of paper-white ones; or that a patch of such a chart
+///                      reads flat in each half along the axis and steps by 2 levels or more between the halves at
+///                      its middle, three times as much as either half drifts within itself: two touching oblong
+///                      patches of near greys print as one square patch. With or without one, they say
 ///                      that most patches change in tone from their left to their right side, or from top to bottom,
 ///                      the same way along their row (column) as its tones run from patch to patch: steps of a tone
 ///                      ramp too faint for their edges to be seen were taken for one patch (ink mottled by the press,

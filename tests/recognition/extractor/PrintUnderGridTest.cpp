@@ -1792,6 +1792,45 @@ TEST(PrintUnderGrid, FindsGaplessNeighboursOfOneGreyReadAsOnePatchOfASmallChart)
     }
 }
 
+TEST(PrintUnderGrid, FindsGaplessNeighboursOfNearGreysReadAsOneSquarePatch)
+{
+    // Each box painted `first` in its top (or left) half and `second` in the other, or shaded from one to the other.
+    const auto halves = [](int first, int second, bool stacked) {
+        return [=](cv::Mat box, int, int) {
+            box.setTo(first);
+            box(stacked ? cv::Rect(0, kSide / 2, kSide, kSide / 2) : cv::Rect(kSide / 2, 0, kSide / 2, kSide))
+                .setTo(second);
+        };
+    };
+    const auto shaded = [](int first, int second) {
+        return [=](cv::Mat box, int, int) {
+            for (int y = 0; y < kSide; ++y)
+                box.row(y).setTo(first + (second - first) * y / (kSide - 1));
+        };
+    };
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        int columns;
+        std::array<bool, 2> found; // along x, along y
+    } cases[] = {
+        {"two oblong patches 3 levels apart, stacked", Scan(halves(123, 126, true), 1, 1), 1, {false, true}},
+        {"the same side by side", Scan(halves(126, 123, false), 1, 1), 1, {true, false}},
+        {"two such in a line of two", Scan(halves(123, 126, true), 1, 2), 2, {false, true}},
+        // One patch of one grey, with the noise, shading or mottling of its print.
+        {"one grey", Scan(halves(124, 124, true), 1, 1), 1, {false, false}},
+        {"halves a level apart", Scan(halves(124, 125, true), 1, 1), 1, {false, false}},
+        {"shaded by 12 levels along its length", Scan(shaded(118, 130), 1, 1), 1, {false, false}},
+        // A chart of three patches shows the print's size.
+        {"in a line of three", Scan(halves(123, 126, true), 1, 3), 3, {false, false}},
+    };
+    for (const auto& [sheet, scan, columns, found] : cases) {
+        const std::vector<ZR::PatchList> lists = {Part({0, 1}, {0, columns})};
+        EXPECT_EQ(ZR::ShowsTwoGreysInOnePatch(scan, lists, ZR::Axis::X), found[0]) << sheet;
+        EXPECT_EQ(ZR::ShowsTwoGreysInOnePatch(scan, lists, ZR::Axis::Y), found[1]) << sheet << ", along y";
+    }
+}
+
 /// A list of `rows` by `columns` patches of `size`, `pitch` px apart, the first one's left top at `corner`.
 ZR::PatchList Laid(int rows, int columns, cv::Size2d size, cv::Point2d pitch, cv::Point2d corner)
 {

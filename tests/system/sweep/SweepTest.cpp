@@ -730,6 +730,25 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // No spacers, three patches printed and the others paper white; laid out again, two touching oblong ones of near
+    // greys, 3 levels apart: the two were read as one square patch and measured once on their shared edge, 82 px from
+    // either centre, as success. Its twin, laid out again as one square patch alone, is read.
+    cases.push_back({"Target_CM_NoSpacers_TwoTouchingAmongWhites", "printtarg CM",
+                     [=] {
+                         return Target(std::make_shared<const PrinterTarget>("-d2 -R -f12",
+                                                                             "-iCM -n -a1 -R99747 -p180x240",
+                                                                             printedOnly({{0, 0}, {0, 6}, {0, 11}})),
+                                       0.05, ScannerNumber(kShadow), Given::Nothing);
+                     },
+                     kMayRefuse});
+    cases.push_back({"Target_22_Scaled1p15_OneSquareAmongWhites", "printtarg 22",
+                     [=] {
+                         return Target(std::make_shared<const PrinterTarget>("-d2 -R -f9",
+                                                                             "-i22 -a1.15 -R22130 -p180x240",
+                                                                             printedOnly({{0, 0}, {0, 1}, {0, 7}})),
+                                       0.59, ScannerNumber(kBright), Given::Nothing);
+                     },
+                     kMayRefuse});
     // Two small gapless blocks, or a block and a lone patch, whose columns meet or overlap but line up neither at a
     // side nor at the middle, three or more rows of paper-white patches apart: each was cut out as a chart of its own,
     // and the white patches between them went unmeasured as success.
@@ -6440,6 +6459,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers", Verdict::Refused},
     {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
+    {"Target_CM_NoSpacers_TwoTouchingAmongWhites", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
