@@ -52,9 +52,10 @@ Seams FindSeams(const std::vector<LineEquation>& edges, const cv::Mat& grey, Axi
 
 /// The bins with each pair that a soft scan makes of one edge between two patches printed edge to edge made one,
 /// midway: the grey runs from one side of the pair to the other with neither the dip of a seam nor the rise or the
-/// dip of a gap between them, its lines run parallel, and lie square to the other axis's lines: their mean has the
-/// slope `square` to within two pixels over `extent`, the chart's length along them. The outer edges, and an axis that
-/// shows any other narrow band, are left as they are. `lines` are those of `bins`, on which `seams` were found.
+/// dip of a gap between them, its lines lie far enough apart to lay the patches off their print as a gap, run
+/// parallel, and lie square to the other axis's lines: their mean has the slope `square` to within two pixels over
+/// `extent`, the chart's length along them. The outer edges, and an axis that shows any other narrow band, are left as
+/// they are. `lines` are those of `bins`, on which `seams` were found.
 std::vector<HoughBin> JoinSoftEdgePairs(const std::vector<HoughBin>& bins, const std::vector<LineEquation>& lines,
                                         const Seams& seams, double square, double extent);
 

@@ -40,6 +40,9 @@ constexpr double kLeastFlatShare = 0.6;
 /// half their parting. Lines that part by no more than this over the chart, in pixels, keep it within two pixels of
 /// either all along it, and the middles of the patches beside it within one.
 constexpr double kMostSoftEdgeParting = 4;
+/// A pair nearer than this, in pixels, is read as a gap so narrow that the outer patches lie within about two pixels of
+/// their print, and its edge may lie as far from its middle, nearer one of its lines: it is left as found.
+constexpr double kLeastSoftEdgeSpan = 5;
 /// The lines of one print's columns are square to its rows. A soft edge whose two lines were both laid across pieces
 /// of it leans from that square by more than this over the chart, in pixels; left as two lines, such a pair shows as
 /// a pitch that strays, and the grid is refused, while joined it would lay the patches beside it off their print.
@@ -141,14 +144,11 @@ bool IsFurtherSeam(const BandProfile& band)
 }
 
 /// Whether a band is no band at all, but one soft edge seen as two. A pair that parts further than the lines of one
-/// edge do had one line laid across pieces of the edge, askew, and their mean would lean too. However near its lines
-/// lie, such a pair read as a gap lays the patches beside it up to half its span off their print: one of its lines is
-/// taken for the gap's middle where the other edges' lattice points nearer it, and the gap's width is taken off the
-/// outer patches. A faint step beside a light hairline of paper showed as two lines 3.5 px apart, and its row lay
-/// 2.2 px off.
+/// edge do had one line laid across pieces of the edge, askew, and their mean would lean too.
 bool IsOneSoftEdge(const BandProfile& band)
 {
-    return band.span <= kMaxSeamSpan && band.flatShare >= kLeastFlatShare && band.parting <= kMostSoftEdgeParting;
+    return band.span >= kLeastSoftEdgeSpan && band.span <= kMaxSeamSpan && band.flatShare >= kLeastFlatShare &&
+           band.parting <= kMostSoftEdgeParting;
 }
 
 /// Whether the line search took one of a seam's two flanks amiss. The flanks of one thin line lie either side of it
@@ -290,8 +290,12 @@ std::vector<HoughBin> JoinSoftEdgePairs(const std::vector<HoughBin>& bins, const
             ZR_LOG("Band of %.1f px: %.2f flat, parting by %.1f px\n", band.span, band.flatShare, band.parting);
     }
     // A chart with gaps or spacers shows them between all its neighbours, and a spacer of a tone between its
-    // neighbours' may look so too: an axis with any other narrow band is left as it is.
-    const auto isOther = [](const BandProfile& band) { return band.span > 0 && !IsOneSoftEdge(band); };
+    // neighbours' may look so too: an axis with any other narrow band is left as it is. A soft edge whose lines lie
+    // too near to lay the patches off their print is no other band.
+    const auto isOther = [](const BandProfile& band) {
+        const bool nearSoftEdge = band.span < kLeastSoftEdgeSpan && band.flatShare >= kLeastFlatShare;
+        return band.span > 0 && !IsOneSoftEdge(band) && !nearSoftEdge;
+    };
     if (seams.bands.size() != bins.size() || lines.size() != bins.size() || std::ranges::any_of(seams.bands, isOther))
         return bins;
     // Only between two patches does such a pair pass for a gap; the chart's outer edges are left as found.

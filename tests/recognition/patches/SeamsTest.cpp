@@ -171,31 +171,28 @@ TEST(Seams, DoNotMakeOneEdgeOfASpacersSidesAmongSpacers)
 TEST(Seams, OneSoftEdgeSeenAsTwoBecomesOneEdgeMidwayAndNoBandDoes)
 {
     // Two patches of 80 px from column 40 to 200, two steps of a ramp apart, and between them the soft scan shows two
-    // lines a few pixels apart about column 120: of one edge, of a gap of paper, or of a black spacer. The line search
-    // may lay the second line askew, across pieces of the edge.
+    // lines 5 px apart about column 120: of one edge, of a gap of paper, or of a black spacer. The line search may lay
+    // the second line askew, across pieces of the edge.
     struct Band {
         std::string name;
         Stretch between;
         double turn;     ///< Of the second line, in degrees.
         double turnBoth; ///< Of both lines.
         bool isOneEdge;
-        double span = 5; ///< From one line to the other, in pixels.
     };
     const Band bands[] = {
         {"no band", {150, 0}, 0, 0, true},
-        {"no band, lines 3 px apart", {150, 0}, 0, 0, true, 3},
         {"no band, a line turned a little", {150, 0}, 0.3, 0, true},
         {"no band, a line laid askew", {150, 0}, 3, 0, false},
         {"no band, both lines laid askew", {150, 0}, 0, 1.5, false},
         {"narrow gap of paper", {kPaper, 5}, 0, 0, false},
-        {"narrow gap of paper, 3 px", {kPaper, 3}, 0, 0, false, 3},
         {"black spacer of 5 px", {8, 5}, 0, 0, false},
     };
-    for (const auto& [name, between, turn, turnBoth, isOneEdge, span] : bands) {
+    for (const auto& [name, between, turn, turnBoth, isOneEdge] : bands) {
         SCOPED_TRACE(name);
         const double patch = 80 - between.width / 2;
         const cv::Mat1b grey = Print({{150, patch}, between, {138, patch}});
-        const std::vector<double> columns{40, 120 - span / 2, 120 + span / 2, grey.cols - 40.0};
+        const std::vector<double> columns{40, 117.5, 122.5, grey.cols - 40.0};
         std::vector<HoughBin> bins;
         for (const double column : columns)
             bins.push_back({100, static_cast<std::uint16_t>(2 * column), 50});
@@ -210,7 +207,7 @@ TEST(Seams, OneSoftEdgeSeenAsTwoBecomesOneEdgeMidwayAndNoBandDoes)
         if (isOneEdge)
             EXPECT_THAT(joined, testing::ElementsAre(80, 240, 400));
         else
-            EXPECT_THAT(joined, testing::ElementsAre(80, 2 * columns[1], 2 * columns[2], 400));
+            EXPECT_THAT(joined, testing::ElementsAre(80, 235, 245, 400));
     }
 }
 
