@@ -5862,10 +5862,11 @@ Chart TintedRamps(int rows, int columns, double patch, double step, unsigned see
 /// step between two rows showed as two lines 3.5 px apart, a light hairline of paper beside it: read as a narrow gap,
 /// whose first line the lattice of the other edges took for its middle, it put a row 2.2 px off, within 0.3 mm; with
 /// the lattice of the lone lines between its rows held to the print's outer edges it is read right, as its twin
-/// without hairlines is. A light paper on the bright backing whose edges were not found was cut out whole, and an 8 x 8 ramp's margins
-/// were laid as rows and columns of patches over bare paper, 38 px off, as success; a ramp of two columns whose one
-/// edge between them showed a second line 0.85 degree askew leaned its second column 4.1 px from the first, as
-/// success. Both are refused now; their twins are read right. Without `colours`, the ramps of the sweep's palette.
+/// without hairlines is. A light paper on the bright backing whose edges were not found was cut out whole, and an
+/// 8 x 8 ramp's margins were laid as rows and columns of patches over bare paper, 38 px off, as success; a ramp of two
+/// columns whose one edge between them showed a second line 0.85 degree askew leaned its second column 4.1 px from the
+/// first, as success. Both are refused now; their twins are read right. Without `colours`, the ramps of the sweep's
+/// palette.
 std::vector<SweepCase> SoftRampsWithoutSeams()
 {
     struct Ramp {
