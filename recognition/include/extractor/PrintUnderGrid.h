@@ -15,7 +15,8 @@ namespace ZR {
 /// Looks at the print under the valid patches of a list, in the 8-bit grey scan that the list's coordinates refer to,
 /// and returns the error flags of grids that cannot be the printed one:
 /// - kPatchWidthDeviationError or kPatchHeightDeviationError when the columns, or the rows, come at half the printed
-///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch), or when the printed
+///   pitch, so that every other neighbour is the same patch (columns staggered by half a patch; without a definition,
+///   also where a grid with gaps shows a patch's grey across the gap between two of its cells), or when the printed
 ///   edges of the first or the last column, or row, put its patches off the grid's middles (outer columns printed
 ///   narrower or wider than the pitch; without a definition, also such a column up to twice as wide laid on the
 ///   others' pitch, whose patches run on in their grey beyond their cells to the print's end, or on which the grid

@@ -84,6 +84,9 @@ constexpr double kEdgeAgreement = 1.5;
 /// A single patch whose printed edges put its middle this far from the grid's, in pixels (0.3 mm), is measured off
 /// centre.
 constexpr double kPatchOffCentre = 3.5;
+/// A gap that a grid lays between two cells at least this wide, in pixels (0.6 mm), shows the paper or a spacer
+/// between two patches, even on a soft scan; where it shows the cells' own grey, both lie on one patch.
+constexpr double kLeastBridgedGap = 2 * kPatchOffCentre;
 /// Where a definition's aligned patches are themselves the result, a patch whose printed edges along one axis put its
 /// middle this far from its place, in pixels (0.24 mm), lies off its print. On sheets that mode reads right, they put
 /// no patch more than 2.4 px off; patches defined 6 % smaller than printed were aligned with one 3.3 px off.
@@ -948,7 +951,9 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// Two windows of the paper's grey look alike whether they hold one patch of the paper's white or two, so such pairs
 /// tell nothing and are left out. Two neighbours of one grey are two patches all the same where the print between their
 /// middles is not of their grey, as across a spacer or a gap: on a staggered target of few patches, two black ones
-/// beside each other would otherwise pass for one patch, and too many of the pairs between for a half pitch.
+/// beside each other would otherwise pass for one patch, and too many of the pairs between for a half pitch. Without a
+/// definition, where too few pairs show the parity, pairs that are one patch even across the gap that the grid lays
+/// between them, while none of the other parity is, show it: a grid with gaps parts no printed patch.
 bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
                   std::optional<int> paper)
 {
@@ -967,21 +972,37 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             BandMean(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y, band);
         return std::abs(between - grey) <= kSamePatchDiff;
     };
+    // The middle half of the gap that the grid lays between the two cells shows their grey.
+    const double gap = Coord(list.meanInterval_, along) - Extent(list.patchSize_, along);
+    const auto isBridged = [&](unsigned line, unsigned first, unsigned second, int grey) {
+        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
+        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
+        if (!paper || gap < kLeastBridgedGap || !from || !to)
+            return false;
+        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        return std::abs(BandMean(scan, along, at - gap / 4, at + gap / 4, band) - grey) <= kSamePatchDiff;
+    };
     int samePairs = 0;
     int pairs = 0;
     int otherSame = 0;
     int otherPairs = 0;
+    int bridged = 0;
     for (unsigned line = 0; line < grid.Count(across); ++line) {
         std::array<int, 2> same{};
         std::array<int, 2> count{};
+        std::array<int, 2> bridgedPairs{};
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
             const auto first = grid.At(along, line, i);
             const auto second = grid.At(along, line, i + 1);
             if (!first || !second || (isBare(*first) && isBare(*second)))
                 continue;
             ++count[i % 2];
-            same[i % 2] +=
-                std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, (*first + *second) / 2);
+            const int grey = (*first + *second) / 2;
+            const bool one = std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, grey);
+            same[i % 2] += one;
+            bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
         }
         // Staggered lines are shifted by one: each line has its own parity.
         const unsigned more = same[0] * count[1] >= same[1] * count[0] ? 0 : 1;
@@ -989,10 +1010,16 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         pairs += count[more];
         otherSame += same[1 - more];
         otherPairs += count[1 - more];
+        bridged += bridgedPairs[more];
     }
-    ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d\n", __func__, static_cast<unsigned>(along),
-           samePairs, pairs, otherSame, otherPairs);
+    ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px\n", __func__,
+           static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap);
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
+        return true;
+    // Too few pairs to tell by their parity, but every pair that is one patch is so across the gap laid between them:
+    // the grid parted one printed patch into two cells, as at half the pitch of staggered columns of few patches.
+    if (pairs > 0 && samePairs == pairs && bridged == samePairs && otherSame == 0 &&
+        (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
         return true;
     if (pairs >= kFewestMottledPairs && otherPairs >= kFewestMottledPairs &&
         samePairs >= kMottledHalfPitchSameShare * pairs && otherSame <= kMottledHalfPitchOtherShare * otherPairs)

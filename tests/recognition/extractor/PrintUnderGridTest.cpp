@@ -14,7 +14,7 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
-// staggered columns whose neighbours share a grey across a spacer, outer
+// staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, outer
 // patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an outer line
 // printed wider and laid on the others' pitch, a single column that
 // runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
@@ -3192,6 +3192,55 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverAFewStaggeredPatchesOnlyWhereNoPairLea
             },
             kGridRows, 2);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, 2), false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAGridWithGapsThatPartsOnePrintedPatchIntoTwoCells)
+{
+    // Two columns of four cells 100 px square at a pitch of 120 px, on the paper's grey but for one printed patch: as
+    // tall as two cells and the gap between them, as at half the pitch of a staggered target of one printed patch, or
+    // two patches of one grey with the paper in the gap. One pair of neighbours is too few to show a half pitch by
+    // their parity.
+    constexpr int kGridRows = 4;
+    constexpr int kPatch = 100;
+    constexpr int kPitch = 120;
+    const struct {
+        const char* sheet;
+        bool onePatch; ///< One patch across the gap, or else two with the paper between them.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"one patch under two cells", true, kPatchHeightDeviationError},
+        {"two patches of one grey, the paper between them", false, 0},
+    };
+    for (const auto& [sheet, onePatch, expected] : cases) {
+        cv::Mat scan(kTop * 2 + kGridRows * kPitch, kLeft * 2 + 2 * kPitch, CV_8UC1, cv::Scalar(230));
+        const auto box = [](int row, int column) {
+            return cv::Rect(kLeft + column * kPitch, kTop + row * kPitch, kPatch, kPatch);
+        };
+        if (onePatch) {
+            scan(box(1, 0) | box(2, 0)).setTo(150);
+        } else {
+            scan(box(1, 0)).setTo(150);
+            scan(box(2, 0)).setTo(150);
+        }
+        AddScannerNoise(scan, 7);
+        ZR::PatchList list;
+        for (int row = 0; row < kGridRows; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                ZR::Patch patch;
+                patch.rect = ZR::ImageRect::FromCvRect(box(row, column));
+                patch.center = {box(row, column).x + kPatch / 2.0, box(row, column).y + kPatch / 2.0};
+                patch.row = static_cast<std::uint16_t>(row);
+                patch.column = static_cast<std::uint16_t>(column);
+                list.Append(patch);
+            }
+        }
+        list.rows_ = kGridRows;
+        list.cols_ = 2;
+        list.patchSize_ = cv::Size2f(kPatch, kPatch);
+        list.meanInterval_ = {static_cast<float>(kPitch), static_cast<float>(kPitch)};
+        list.rect_ = ZR::ImageRect::FromCvRect(box(0, 0) | box(kGridRows - 1, 1));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }
 

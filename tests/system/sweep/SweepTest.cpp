@@ -644,6 +644,30 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // Staggered columns of paper-white patches between coloured spacer bars, but for one light patch: the grid, at half
+    // the pitch, parted that patch into two cells, each measured a quarter of a pitch off its middle, and one pair of
+    // neighbours was too few to show the half pitch, so it passed as success. The gap that the grid laid between the
+    // two cells shows the patch's own grey. Its twin, a page of such columns side by side, printed whole, on the same
+    // scan, is read.
+    const PrinterTarget::PaperWhite allButFifthOfSecond = [](const PrinterTarget::Place& at) {
+        return !(at.column == 1 && at.row == 4);
+    };
+    cases.push_back({"Target_CM_ColouredSpacers_Staggered1p29_OnePrinted", "staggered columns",
+                     [=] {
+                         Prepared setup =
+                             Target(std::make_shared<const PrinterTarget>(
+                                        "-d2 -R -f17", "-iCM -c -h -a1.29 -R84553 -p150x200", allButFifthOfSecond),
+                                    0.19, ScannerNumber(kShadow), Given::Nothing);
+                         setup.sheet = setup.sheet.Seeded(93924);
+                         return setup;
+                     },
+                     kMayRefuse});
+    cases.push_back({"Target_CM_ColouredSpacers_Tilt0p19", "printtarg CM", [] {
+                         Prepared setup =
+                             Target("-d2 -R -f24", "-iCM -c -p150x200", 0.19, ScannerNumber(kShadow), Given::Nothing);
+                         setup.sheet = setup.sheet.Seeded(93924);
+                         return setup;
+                     }});
     // The same first row of paper-white patches apart on a noisy scan: the noise's darkest pixels round the bar that
     // stands alone, counted one by one, outnumbered a gap's width, as a corner mark's stroke would.
     cases.push_back({"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", "printtarg 41",
@@ -6439,6 +6463,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Staggered1p35_Few", Verdict::Refused},
     {"Target_CM_Staggered1p43_Few_Soft", Verdict::Refused},
     {"Target_CM_Staggered1p21_Few_FedLong", Verdict::Refused},
+    {"Target_CM_ColouredSpacers_Staggered1p29_OnePrinted", Verdict::Refused},
     {"Target_22_BlackSpacers_Scaled1p15_ShortColumn", Verdict::Refused},
     // The bare cells below the second strip's two patches turned from the first strip's slope (0x00010000).
     {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn_Soft", Verdict::Refused},
