@@ -4677,18 +4677,27 @@ std::optional<double> SizeInLineWith(const PatchList& list, const std::vector<Pa
     return least;
 }
 
+/// The measured patches of a list of one or two in a single line across the axis, too few to tell their size from
+/// their neighbours'; 0 for any other list.
+std::ptrdiff_t FewPatchesInOneLine(const PatchList& list, Axis along)
+{
+    const auto patches = std::ranges::count_if(
+        list.patches_, [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); });
+    if (static_cast<std::size_t>(patches) > kMostPatchesToTellSize || Select(along, list.cols_, list.rows_) != 1)
+        return 0;
+    return patches;
+}
+
 } // namespace
 
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
 {
     const Axis across = Other(along);
     for (const PatchList& list : lists) {
-        const auto patches = std::ranges::count_if(
-            list.patches_, [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); });
+        const auto patches = FewPatchesInOneLine(list, along);
         const double size = Extent(list.patchSize_, along);
         const double breadth = Extent(list.patchSize_, across);
-        if (patches == 0 || static_cast<std::size_t>(patches) > kMostPatchesToTellSize || breadth <= 0 ||
-            Select(along, list.cols_, list.rows_) != 1)
+        if (patches == 0 || breadth <= 0)
             continue;
         // A patch as long as it is broad may be two oblong ones of a chart that prints its line.
         const double printed = std::min(breadth, SizeInLineWith(list, lists, along).value_or(breadth));
@@ -4711,12 +4720,9 @@ bool ShowsTwoGreysInOnePatch(const cv::Mat& scan, const std::vector<PatchList>& 
         return false;
     const Axis across = Other(along);
     for (const PatchList& list : lists) {
-        const auto patches = std::ranges::count_if(
-            list.patches_, [](const Patch& patch) { return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted); });
         const double size = Extent(list.patchSize_, along);
         const double breadth = Extent(list.patchSize_, across);
-        if (patches == 0 || static_cast<std::size_t>(patches) > kMostPatchesToTellSize || size <= 0 || breadth <= 0 ||
-            Select(along, list.cols_, list.rows_) != 1)
+        if (FewPatchesInOneLine(list, along) == 0 || size <= 0 || breadth <= 0)
             continue;
         for (const Patch& patch : list.patches_) {
             if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted))
