@@ -425,8 +425,9 @@ bool ShowsPatches(const cv::Mat& print);
 
 /// True when print cut out as a chart holds a solid patch of about the given size (pixels): a box of the windows of
 /// `ShowsPatches` that lie inside four fifths of the patch, all even and of one grey other than the paper's.
-/// Text, a QR symbol, a photo or a gradient holds no such box; a patch beside captions does, whatever share of the
-/// print the captions take. Print that is not 8-bit grey, or smaller than the box, holds none.
+/// Text, a QR symbol or a photo holds no such box; a patch beside captions does, whatever share of the print the
+/// captions take, and so does any flat block of that size, or a gradient shallow enough to stay within one grey over
+/// it. Print that is not 8-bit grey, or smaller than the box, holds none.
 bool HoldsSolidPatch(const cv::Mat& print, cv::Size2d patch);
 
 /// True when print cut out with paper round it is one solid patch: its largest piece darker than the paper round it

@@ -952,8 +952,9 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// tell nothing and are left out. Two neighbours of one grey are two patches all the same where the print between their
 /// middles is not of their grey, as across a spacer or a gap: on a staggered target of few patches, two black ones
 /// beside each other would otherwise pass for one patch, and too many of the pairs between for a half pitch. Without a
-/// definition, where too few pairs show the parity, pairs that are one patch even across the gap that the grid lays
-/// between them, while none of the other parity is, show it: a grid with gaps parts no printed patch.
+/// definition, where too few pairs show the parity (as in any grid of two cells along the axis), pairs that are one
+/// patch even across the gap that the grid lays between them, while none of the other parity is, show it: a grid with
+/// gaps parts no printed patch.
 bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
                   std::optional<int> paper)
 {
@@ -1462,7 +1463,8 @@ double FainterStep(const cv::Mat& scan, const PatchList& list, const Patch& patc
 /// grey: a spacer of another grey along the outer line, or a mark beyond the paper, is not the patch. A light patch's
 /// end against the paper is a weaker step than a patch's edge, and is looked for as such; where a soft scan blurs a
 /// patch darker than the paper into it by less than that, its end is the first of the fainter steps that FainterStep
-/// gives. Patches of the paper's grey show no end.
+/// gives (fainter only for patches more than about 10 levels under the paper; the palest are looked for once). Patches
+/// of the paper's grey show no end.
 bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis along, int sign, int paper)
 {
     const bool alongX = along == Axis::X;

@@ -617,8 +617,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      is), and shows patches, many windows of it of one even grey, or holds a
 ///                      solid patch of that chart's size, a box of such windows of one grey four fifths of the patch
 ///                      across (two patches cut out with row numbers that take most of the print): its patches would
-///                      not be measured. A QR symbol, text, a photo or a gradient, uneven within nearly every window
-///                      of the least patch size, is passed over. But
+///                      not be measured. A QR symbol, text or a photo, uneven within nearly every window of the least
+///                      patch size and holding no such box, is passed over; a flat block of a patch's size beside
+///                      captions, or a gradient shallow enough to hold one, is taken for a patch. But
 ///                      print so left unmeasured that lies as another line of a single row, or column, that was kept
 ///                      (as long as it, both ends within half a patch of its ends, as broad to within a quarter of a
 ///                      patch, and less than a patch from it) is refused with 0x00200000 however few of its windows

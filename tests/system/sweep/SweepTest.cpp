@@ -647,8 +647,8 @@ std::vector<SweepCase> PrinterTargets()
     // Staggered columns of paper-white patches between coloured spacer bars, but for one light patch: the grid, at half
     // the pitch, parted that patch into two cells, each measured a quarter of a pitch off its middle, and one pair of
     // neighbours was too few to show the half pitch, so it passed as success. The gap that the grid laid between the
-    // two cells shows the patch's own grey. Its twin, a page of such columns side by side, printed whole, on the same
-    // scan, is read.
+    // two cells shows the patch's own grey. Its twin, a page of that target's columns side by side, not staggered,
+    // printed whole on the same scan, is read: staggered pages of few printed patches are refused already.
     const PrinterTarget::PaperWhite allButFifthOfSecond = [](const PrinterTarget::Place& at) {
         return !(at.column == 1 && at.row == 4);
     };
