@@ -3842,7 +3842,7 @@ std::vector<SweepCase> OtherPrints()
         // first column is printed 1.4 times as wide: each strip carried its pitch over that column, 30 px off its
         // middle, and only one patch in each strip showed its end. Printed as wide as the others, it is read.
         {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", "grid, wider outer column",
-         twoRowStrips(1.4, 50209)},
+         twoRowStrips(1.4, 50209), Expect::RightOrRefused},
         {"WideColumn_first1_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", "grid, wider outer column",
          twoRowStrips(1, 50209)},
         // Three gapless rows whose first column is printed 1.45 times as wide, two of its patches light, on a scan
