@@ -172,6 +172,18 @@ std::function<void(cv::Mat, int, int)> Steps(int steps, int axis, std::function<
     };
 }
 
+/// Solid patches, but for column `column` below its first `printed` rows, which is the paper's grey `paper`: a short
+/// column that the grid filled up with bare cells.
+std::function<void(cv::Mat, int, int)> ShortColumn(int column, int printed, int paper)
+{
+    return [=](cv::Mat box, int row, int at) {
+        if (at == column && row >= printed)
+            box.setTo(paper);
+        else
+            Steps(1, 0)(box, row, at);
+    };
+}
+
 /// Row 1 with the tones of row 0 in the other order, its boxes falling along x: a ramp the other way.
 void BackwardsSecondRow(cv::Mat box, int row, int column)
 {
@@ -2209,14 +2221,7 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortSecondColumnThatLeanFromTheFirst)
         {"bare cells leaning off the lattice", 5, kPatchWidthDeviationError},
     };
     for (const auto& [grid, tailLean, automatic] : cases) {
-        const cv::Mat scan = Scan(
-            [](cv::Mat box, int r, int c) {
-                if (c == 1 && r >= 2)
-                    box.setTo(kPaper);
-                else
-                    Steps(1, 0)(box, r, c);
-            },
-            kManyRows, 2);
+        const cv::Mat scan = Scan(ShortColumn(1, 2, kPaper), kManyRows, 2);
         ZR::PatchList list = Grid(kManyRows, 2);
         for (ZR::Patch& patch : list.patches_) {
             if (patch.column == 1 && patch.row >= 2)
@@ -2243,14 +2248,7 @@ TEST(PrintUnderGrid, RefusesALastColumnOfFewPrintedRowsWhoseBareCellsKeepItsSlop
         {"a column leaning 2.6 px over its bare cells", 2.6, kPatchWidthDeviationError},
     };
     for (const auto& [grid, lean, automatic] : cases) {
-        const cv::Mat scan = Scan(
-            [](cv::Mat box, int r, int c) {
-                if (c == 2 && r >= 3)
-                    box.setTo(kPaper);
-                else
-                    Steps(1, 0)(box, r, c);
-            },
-            kManyRows, 3);
+        const cv::Mat scan = Scan(ShortColumn(2, 3, kPaper), kManyRows, 3);
         ZR::PatchList list = Grid(kManyRows, 3);
         for (ZR::Patch& patch : list.patches_) {
             if (patch.column == 2)

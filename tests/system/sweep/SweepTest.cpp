@@ -418,6 +418,13 @@ Prepared Target(const std::string& colours, const std::string& layout, double ti
     return Target(colours, layout, tilt, ScannerNumber(scanner), given);
 }
 
+/// The same sheet, its scan drawn with `seed`.
+Prepared Seeded(Prepared setup, unsigned seed)
+{
+    setup.sheet = setup.sheet.Seeded(seed);
+    return setup;
+}
+
 constexpr int kBright = 0;
 constexpr int kShadow = 1;
 
@@ -654,19 +661,17 @@ std::vector<SweepCase> PrinterTargets()
     };
     cases.push_back({"Target_CM_ColouredSpacers_Staggered1p29_OnePrinted", "staggered columns",
                      [=] {
-                         Prepared setup =
+                         return Seeded(
                              Target(std::make_shared<const PrinterTarget>(
                                         "-d2 -R -f17", "-iCM -c -h -a1.29 -R84553 -p150x200", allButFifthOfSecond),
-                                    0.19, ScannerNumber(kShadow), Given::Nothing);
-                         setup.sheet = setup.sheet.Seeded(93924);
-                         return setup;
+                                    0.19, ScannerNumber(kShadow), Given::Nothing),
+                             93924);
                      },
                      kMayRefuse});
     cases.push_back({"Target_CM_ColouredSpacers_Tilt0p19", "printtarg CM", [] {
-                         Prepared setup =
-                             Target("-d2 -R -f24", "-iCM -c -p150x200", 0.19, ScannerNumber(kShadow), Given::Nothing);
-                         setup.sheet = setup.sheet.Seeded(93924);
-                         return setup;
+                         return Seeded(
+                             Target("-d2 -R -f24", "-iCM -c -p150x200", 0.19, ScannerNumber(kShadow), Given::Nothing),
+                             93924);
                      }});
     // The same first row of paper-white patches apart on a noisy scan: the noise's darkest pixels round the bar that
     // stands alone, counted one by one, outnumbered a gap's width, as a corner mark's stroke would.
@@ -846,9 +851,8 @@ std::vector<SweepCase> PrinterTargets()
                          Scanner noisy = Scanner::ShadowLine();
                          noisy.noise = 5.5;
                          noisy.blur = 1.3;
-                         Prepared setup = Target("-d2 -f0 -s7 -g8", "-ii1 -r -p150x200", 0.94, noisy, Given::Nothing);
-                         setup.sheet = setup.sheet.Seeded(4190148);
-                         return setup;
+                         return Seeded(Target("-d2 -f0 -s7 -g8", "-ii1 -r -p150x200", 0.94, noisy, Given::Nothing),
+                                       4190148);
                      },
                      kMayRefuse});
     // Three strips of tone ramps whose last strip is light below its first four rows, so that its outer side shows
@@ -866,10 +870,9 @@ std::vector<SweepCase> PrinterTargets()
     for (const auto& [name, tilt, seed] : lightStrips) {
         cases.push_back({name, "tone ramps",
                          [tilt, seed] {
-                             Prepared setup = Target("-d2 -f0 -s11 -g6", "-ii1 -a0.8 -r -L -R13005 -p150x200", tilt,
-                                                     Scanner::ShadowLine(), Given::Nothing);
-                             setup.sheet = setup.sheet.Seeded(seed);
-                             return setup;
+                             return Seeded(Target("-d2 -f0 -s11 -g6", "-ii1 -a0.8 -r -L -R13005 -p150x200", tilt,
+                                                  Scanner::ShadowLine(), Given::Nothing),
+                                           seed);
                          },
                          kMayRefuse});
     }
@@ -899,9 +902,8 @@ std::vector<SweepCase> PrinterTargets()
                                  scanner.noise = strip.noise;
                                  scanner.unevenness = 0.01;
                              }
-                             Prepared setup = Target(strip.colours, strip.layout, strip.tilt, scanner, Given::Nothing);
-                             setup.sheet = setup.sheet.Seeded(strip.seed);
-                             return setup;
+                             return Seeded(Target(strip.colours, strip.layout, strip.tilt, scanner, Given::Nothing),
+                                           strip.seed);
                          },
                          kMayRefuse});
     }
@@ -913,11 +915,10 @@ std::vector<SweepCase> PrinterTargets()
                                       std::pair{"PairAlone", printedOnly({{0, 13}, {0, 14}})}}) {
         cases.push_back({std::string("Target_SS_ColouredSpacers_Hexagons_Scaled0p73_") + name, "printtarg SS",
                          [=] {
-                             Prepared setup = Target(std::make_shared<const PrinterTarget>(
-                                                         "-d2 -R -f60", "-iSS -c -h -a0.73 -R20906 -p180x240", white),
-                                                     -0.79, ScannerNumber(kBright), Given::Nothing);
-                             setup.sheet = setup.sheet.Seeded(95250);
-                             return setup;
+                             return Seeded(Target(std::make_shared<const PrinterTarget>(
+                                                      "-d2 -R -f60", "-iSS -c -h -a0.73 -R20906 -p180x240", white),
+                                                  -0.79, ScannerNumber(kBright), Given::Nothing),
+                                           95250);
                          },
                          kMayRefuse});
     }
@@ -929,11 +930,10 @@ std::vector<SweepCase> PrinterTargets()
           std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
         cases.push_back({std::string("Target_SS_ColouredSpacers_Scaled0p82_cmyk_") + name, "printtarg SS",
                          [=] {
-                             Prepared setup = Target(std::make_shared<const PrinterTarget>(
-                                                         "-d4 -R -f62", "-iSS -c -a0.82 -R32916 -p180x240", white),
-                                                     1.1, ScannerNumber(kBright), Given::Nothing);
-                             setup.sheet = setup.sheet.Seeded(94192);
-                             return setup;
+                             return Seeded(Target(std::make_shared<const PrinterTarget>(
+                                                      "-d4 -R -f62", "-iSS -c -a0.82 -R32916 -p180x240", white),
+                                                  1.1, ScannerNumber(kBright), Given::Nothing),
+                                           94192);
                          },
                          kMayRefuse});
     }
@@ -956,10 +956,8 @@ std::vector<SweepCase> PrinterTargets()
                              Scanner soft = ScannerNumber(scanner);
                              if (blur > 0)
                                  soft.blur = blur;
-                             Prepared setup =
-                                 Target("-d2 -R -f24", "-i22 -c -a1.06 -p150x200", tilt, soft, Given::Nothing);
-                             setup.sheet = setup.sheet.Seeded(9021);
-                             return setup;
+                             return Seeded(
+                                 Target("-d2 -R -f24", "-i22 -c -a1.06 -p150x200", tilt, soft, Given::Nothing), 9021);
                          },
                          kMayRefuse});
     }
@@ -976,14 +974,13 @@ std::vector<SweepCase> PrinterTargets()
         {"Target_22_ColouredSpacers_Scaled1p35_ShortColumnBesideTheTop_Tiltm1p48", -1.48},
     };
     for (const auto& [name, tilt] : lShapedPrints) {
-        cases.push_back({name, "printtarg 22",
-                         [tilt] {
-                             Prepared setup = Target("-d2 -R -f22", "-i22 -c -a1.35 -R60538 -p150x200", tilt, kShadow,
-                                                     Given::Nothing);
-                             setup.sheet = setup.sheet.Seeded(71298);
-                             return setup;
-                         },
-                         kMayRefuse});
+        cases.push_back(
+            {name, "printtarg 22",
+             [tilt] {
+                 return Seeded(Target("-d2 -R -f22", "-i22 -c -a1.35 -R60538 -p150x200", tilt, kShadow, Given::Nothing),
+                               71298);
+             },
+             kMayRefuse});
     }
     // Strips with spacers on soft scans: the bar above the first row blurs to about a row's height, and the rows'
     // fitter takes it for a row of its own, measured as a start bar may be, 100 to 150 px from any patch.
@@ -1007,9 +1004,7 @@ std::vector<SweepCase> PrinterTargets()
                          [=] {
                              Scanner soft = ScannerNumber(scanner);
                              soft.blur = blur;
-                             Prepared setup = Target(colours, layout, tilt, soft, Given::Nothing);
-                             setup.sheet = setup.sheet.Seeded(seed);
-                             return setup;
+                             return Seeded(Target(colours, layout, tilt, soft, Given::Nothing), seed);
                          },
                          kMayRefuse});
     }
