@@ -5,6 +5,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 /// Makes the centre lines of an edited or a vAro chart: one between any two edges a patch apart, and more at their
@@ -26,8 +28,16 @@ public:
                         const PatchMetrics& metrics, std::vector<HoughBin>& centerBins, const cv::Mat& edgeImage,
                         int threshold) const;
 
+    /// Whether the chart holds print between two edges, rather than bare paper. Given it, a band between two patches
+    /// found side by side, bounded by the edges that end the one and begin the other, that misses their size by more
+    /// than the threshold but by no more than a fifth, is taken for a patch where it holds print: the wider inner strip
+    /// of a target whose outer strips print narrower. Without it such a band is passed over, as a gap would be.
+    using PrintTest = std::function<bool(const HoughBin& low, const HoughBin& high)>;
+    void SetPrintTest(PrintTest holdsPrint) { holdsPrint_ = std::move(holdsPrint); }
+
 private:
     bool masked_;
+    PrintTest holdsPrint_;
 };
 
 /// While the algorithm log is open, appends a table and a histogram of the intervals between the bins to a file.

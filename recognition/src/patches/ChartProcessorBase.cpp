@@ -7,6 +7,8 @@
 #include "debug/DebugImage.h"
 #include "debug/Drawing.h"
 #include "foundation/AlgorithmLog.h"
+#include "foundation/Axis.h"
+#include "foundation/Numeric.h"
 #include "foundation/Parameters.h"
 #include "patches/DetectPatchCenterLines.h"
 #include "patches/PatchLineFitter.h"
@@ -16,9 +18,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +56,41 @@ bool PrintedEdgeToEdgeBothWays(const ZR::Seams& seamsV, const ZR::Seams& seamsH)
 Point CentreOf(const ChartImageBase& chart)
 {
     return ZR::PositionT<int>{chart.image_.cols / 2, chart.image_.rows / 2}.As<double>();
+}
+
+/// Within this many grey levels of its median, the pixels along a line read as one grey; bare paper reads so over at
+/// least this share of the chart, and the middle of a column of patches, of several greys between spacers, does not.
+constexpr int kOneGrey = 10;
+constexpr double kOneGreyShare = 0.5;
+
+/// Whether the line midway between two edges crosses print of several greys, as a column of patches does, rather than
+/// reading one grey over most of the chart, as the bare paper of a gap does. `low` and `high` count from the image's
+/// centre.
+bool CrossesPatches(const cv::Mat& image, const LineEquation& low, const LineEquation& high, Axis axis)
+{
+    if (image.empty() || image.type() != CV_8UC1)
+        return false;
+    const double slope = (low.slope + high.slope) / 2;
+    const double intercept = (low.intercept + high.intercept) / 2;
+    const int width = ZR::Extent(image, axis);
+    const int length = ZR::Extent(image, ZR::Other(axis));
+    const cv::Point centre(image.cols / 2, image.rows / 2);
+    std::vector<int> greys;
+    for (int step = 0; step < length; ++step) {
+        const int place =
+            ZR::Coord(centre, axis) + ZR::RoundToInt(intercept + slope * (step - ZR::Coord(centre, ZR::Other(axis))));
+        if (place >= 0 && place < width)
+            greys.push_back(image.at<std::uint8_t>(ZR::PointOn(axis, place, step)));
+    }
+    if (greys.empty())
+        return false;
+    const auto middle = greys.begin() + static_cast<std::ptrdiff_t>(greys.size() / 2);
+    std::ranges::nth_element(greys, middle);
+    const int median = *middle;
+    const auto alike = std::ranges::count_if(greys, [median](int grey) { return std::abs(grey - median) <= kOneGrey; });
+    ZR_LOG("Between edges at %.1f and %.1f: %.0f %% of %zu px within %d levels of %d\n", low.intercept, high.intercept,
+           100.0 * static_cast<double>(alike) / static_cast<double>(greys.size()), greys.size(), kOneGrey, median);
+    return static_cast<double>(alike) < kOneGreyShare * static_cast<double>(greys.size());
 }
 
 Lines ToLines(const ChartProcessorBase& processor, Axis axis, const std::vector<HoughBin>& bins)
@@ -318,7 +358,11 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
 
 int ChartProcessorBase::PairEdges(Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const
 {
-    const DetectPatchCenterLines detector(pChartImage_->edited_);
+    DetectPatchCenterLines detector(pChartImage_->edited_);
+    detector.SetPrintTest([this, axis](const HoughBin& low, const HoughBin& high) {
+        const Lines sides = ToLines(*this, axis, {low, high});
+        return sides.size() == 2 && CrossesPatches(pChartImage_->image_, sides[0], sides[1], axis);
+    });
     std::vector<HoughBin> bins;
     double railInterval = 0.0;
     const int result = axis == Axis::X

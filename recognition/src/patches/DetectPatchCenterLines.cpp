@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <locale>
 #include <numeric>
 #include <optional>
@@ -44,6 +45,7 @@ struct Search {
     bool gapSeen;         ///< Whether the metrics found gaps between the patches.
     bool masked;          ///< Whether the chart was cut from a scan masked round its areas, with a border round each.
     double sizeTolerance; ///< What a patch's size is good to.
+    const DetectPatchCenterLines::PrintTest* holdsPrint = nullptr;
 };
 
 double MmToRho(double millimetres)
@@ -151,10 +153,36 @@ bool DisagreeOnTheWidth(const std::pair<HoughBin, HoughBin>& one, const std::pai
     return difference >= (kBorderWidth_px + 2 * kWidthError_px) / gl_ddRho;
 }
 
+/// How far a patch that touches found patches on both sides may differ from their size: strip readers' targets print
+/// their outer strips up to a fifth narrower than the inner ones.
+constexpr double kBoundedSizeShare = 0.2;
+
+/// The centres of patches between two found ones, bounded by the very edges that end the one before and begin the one
+/// after, with print between them: the band between touching patches is a patch too, even where its width strays
+/// beyond the threshold, as the wider inner strip between the narrower outer ones of a three-strip target does. A band
+/// of bare paper there is a gap.
+Bins BoundedCentres(const Bins& edges, const std::vector<std::size_t>& starts, int size,
+                    const DetectPatchCenterLines::PrintTest* holdsPrint)
+{
+    Bins bounded;
+    for (std::size_t k = 1; holdsPrint && *holdsPrint && k < starts.size(); ++k) {
+        const std::size_t between = starts[k - 1] + 1;
+        const int width = edges[between + 1].rho - edges[between].rho;
+        if (starts[k] == between + 1 && std::abs(width - size) <= kBoundedSizeShare * size &&
+            (*holdsPrint)(edges[between], edges[between + 1])) {
+            ZR_LOG("Rho(%d %d) between touching patches: a patch %d(rho) off their size\n", edges[between].rho,
+                   edges[between + 1].rho, width - size);
+            bounded.push_back(Midway(edges[between], edges[between + 1]));
+        }
+    }
+    return bounded;
+}
+
 /// Appends a centre between any two neighbouring edges a patch apart, relaxing the threshold until there is one. On a
 /// masked scan, an outer patch widened by the border is narrowed to the others; where only two patches are found and
-/// they disagree on the width, none is appended.
-unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, double patchSize, bool masked)
+/// they disagree on the width, none is appended. `bounded` takes the centres of BoundedCentres, which are not appended.
+unsigned DetectCenterLines(Bins& centers, Bins& bounded, const Bins& edges, int threshold, double patchSize,
+                           bool masked, const DetectPatchCenterLines::PrintTest* holdsPrint)
 {
     ZR_LOG("%s start (#EdgeLines:%u dMeanSize:%G defThresh:%d)\n", __func__, Count(edges), patchSize, threshold);
     const int size = ZR::TruncateToInt(patchSize);
@@ -207,8 +235,10 @@ unsigned DetectCenterLines(Bins& centers, const Bins& edges, int threshold, doub
             centers.push_back(Midway(first, last));
         }
         ZR_LOG("iteration:%u thresh:%d #CenterLines:%u\n", static_cast<unsigned>(pass), tolerance, Count(centers));
-        if (!centers.empty())
+        if (!centers.empty()) {
+            bounded = BoundedCentres(edges, starts, typical, holdsPrint);
             break;
+        }
     }
     ZR_LOG("%s(#EdgeLines:%u) -> #CenterLines:%u\n", __func__, Count(edges), Count(centers));
     return Count(centers);
@@ -346,21 +376,46 @@ bool SpansWideGaps(const Search& search, double interval)
     return spans;
 }
 
+/// Puts in each of `bounded` that lies between two centres which the interval takes for neighbours, so that nothing
+/// would be filled in between them; returns whether it put in any.
+bool PutInBoundedCentres(Bins& centers, const Bins& bounded, double interval)
+{
+    bool any = false;
+    for (const HoughBin& bin : bounded) {
+        const auto next = std::ranges::find_if(centers, [&bin](const HoughBin& c) { return c.rho > bin.rho; });
+        if (next == centers.begin() || next == centers.end() ||
+            ZR::RoundToInt((next->rho - std::prev(next)->rho) / interval) > 1)
+            continue;
+        ZR_LOG("Patch put in at Rho:%d between centres %G(rho) apart\n", bin.rho,
+               1.0 * (next->rho - std::prev(next)->rho));
+        centers.insert(next, bin);
+        any = true;
+    }
+    return any;
+}
+
 int FindCenterLines(const Search& search, const Bins& edges, Bins& centerBins, double* meanInterval_px)
 {
     Bins paired = centerBins;
-    if (edges.empty() || DetectCenterLines(paired, edges, search.threshold, search.patchSize, search.masked) == 0)
+    Bins bounded;
+    if (edges.empty() || DetectCenterLines(paired, bounded, edges, search.threshold, search.patchSize, search.masked,
+                                           search.holdsPrint) == 0)
         return DETECT_NO_DATA;
     if (!search.gapSeen && centerBins.empty())
         CentreOuterPatches(paired, edges);
 
     double interval = search.patchSize;
-    if (paired.size() > 1 && DetectCenterLineInterval(paired, search.binRange, interval) != SUCCESS)
+    const auto measureInterval = [&] {
+        if (paired.size() > 1 && DetectCenterLineInterval(paired, search.binRange, interval) != SUCCESS)
+            return false;
+        const auto& expected = search.expectedInterval;
+        if (expected && (interval > kMaxPlausibleRatio * *expected || interval < kMinPlausibleRatio * *expected) &&
+            !SpansWideGaps(search, interval))
+            interval = *expected;
+        return true;
+    };
+    if (!measureInterval() || (PutInBoundedCentres(paired, bounded, interval) && !measureInterval()))
         return DETECT_NO_DATA;
-    const auto& expected = search.expectedInterval;
-    if (expected && (interval > kMaxPlausibleRatio * *expected || interval < kMinPlausibleRatio * *expected) &&
-        !SpansWideGaps(search, interval))
-        interval = *expected;
 
     Bins filled;
     InterpolateCenterLine(paired, filled, interval);
@@ -392,7 +447,8 @@ int DetectPatchCenterLines::DetectRailLines(const HoughLineDetection& hough, con
                   .extent_px = edgeImage.rows - 2 * gl_nClipMarginX,
                   .gapSeen = metrics.gapHeight > 0,
                   .masked = masked_,
-                  .sizeTolerance = MmToRho(gl_dPatchHeightTolerance_mm)};
+                  .sizeTolerance = MmToRho(gl_dPatchHeightTolerance_mm),
+                  .holdsPrint = &holdsPrint_};
     if (metrics.numRows != 0)
         search.expectedInterval = search.patchSize + (metrics.gapHeight > 0 ? MmToRho(metrics.gapHeight) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, meanInterval);
@@ -410,7 +466,8 @@ int DetectPatchCenterLines::DetectMeasLines(const HoughLineDetection& hough, con
                   .extent_px = edgeImage.cols - 2 * gl_nClipMarginY,
                   .gapSeen = metrics.gapWidth > 0,
                   .masked = masked_,
-                  .sizeTolerance = MmToRho(gl_dPatchWidthTolerance_mm)};
+                  .sizeTolerance = MmToRho(gl_dPatchWidthTolerance_mm),
+                  .holdsPrint = &holdsPrint_};
     if (metrics.gapWidth > 0)
         search.expectedInterval = search.patchSize + (metrics.numVGaps != 0 ? MmToRho(metrics.gapWidth) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, nullptr);

@@ -476,6 +476,49 @@ TEST_F(CenterLines, OnAMaskedScanCentresAPatchAndAWideGapApartStayApart)
     }
 }
 
+TEST_F(CenterLines, APrintedBandBetweenTouchingPatchesIsAPatchAtItsOwnWidth)
+{
+    // Three touching strips whose outer two print narrower than the inner one, as a strip reader's target cut into
+    // parts of three strips does: the pair of edges around the inner strip misses the others' size by more than the
+    // threshold, and with no gap to expect a pitch from, the two outer centres alone would be taken for neighbours,
+    // 287 px apart.
+    const struct {
+        const char* chart;
+        Places edges;
+        bool print; ///< Between the inner edges.
+        Places centres;
+        const char* origins;
+    } cases[] = {
+        {"an inner strip wider by a tenth", {281, 418, 568, 705}, true, {349.5, 493, 636.5}, "CCC"},
+        // Two like patches side by side show no edge between them: no single patch is that wide.
+        {"an inner band wider by a third", {262, 399, 581, 718}, true, {330.5, 649.5}, "CC"},
+        {"bare paper between two patches", {281, 418, 568, 705}, false, {349.5, 636.5}, "CC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        hough.originIndexRho = 1000;
+        DetectPatchCenterLines detector;
+        std::vector<std::pair<double, double>> tested;
+        detector.SetPrintTest([&](const HoughBin& low, const HoughBin& high) {
+            tested.emplace_back(low.rho / 2.0, high.rho / 2.0);
+            return c.print;
+        });
+        std::vector<HoughBin> columns;
+        ASSERT_EQ(detector.DetectMeasLines(hough, BinsAt(c.edges), Square(137, 0), columns, cv::Mat1b(600, 600), 12),
+                  SUCCESS);
+        Places places;
+        for (const HoughBin& bin : columns)
+            places.push_back(bin.rho / 2.0);
+        EXPECT_THAT(places, Pointwise(DoubleNear(0.5), c.centres));
+        EXPECT_EQ(Origins(columns), c.origins);
+        // Only the band between the two patches is looked at, and only where it may be a patch.
+        const auto expected = c.edges[2] - c.edges[1] <= 1.2 * 137 ? std::vector{std::pair(c.edges[1], c.edges[2])}
+                                                                   : std::vector<std::pair<double, double>>{};
+        EXPECT_EQ(tested, expected);
+    }
+}
+
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
 {
     HoughLineDetection hough(HoughLineDetection::kVertical);

@@ -1008,6 +1008,23 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // Scaled 1.47, the page's caption runs between the sixth strip and the seventh, and cuts off the last three as a
+    // chart of their own, whose outer two print 13 px narrower than the middle one. With paper-white patches among
+    // them, the middle strip's edges were paired as no patch, and the outer strips' middles taken for neighbours: the
+    // middle strip went unmeasured and the last was numbered as the second, as success. Its twin, with other patches
+    // paper white, was refused for the strip left out; both are read now.
+    const PrinterTarget::PaperWhite secondColumn = [](const PrinterTarget::Place& at) { return at.column == 1; };
+    const PrinterTarget::PaperWhite secondRow = [](const PrinterTarget::Place& at) { return at.row == 1; };
+    for (const auto& [name, white] : {std::pair{"WhiteColumn1", secondColumn}, std::pair{"WhiteRow1", secondRow}}) {
+        cases.push_back({std::string("Target_51_Scaled1p47_ThreeStripsCutOff_") + name, "printtarg 51",
+                         [=] {
+                             return Seeded(Target(std::make_shared<const PrinterTarget>(
+                                                      "-d4 -R -f60", "-i51 -a1.47 -R90369 -p150x200", white),
+                                                  -0.55, ScannerNumber(kBright), Given::Nothing),
+                                           90966);
+                         },
+                         kMayRefuse});
+    }
     return cases;
 }
 
