@@ -2235,12 +2235,15 @@ std::vector<std::vector<PrintedCell>> PrintedCellsByLine(const std::vector<Shown
 }
 
 /// The slope that the printed middles of all lines share, each line's taken about its own mean: the lines of one print
-/// are parallel. Nothing unless one line gives it from kFewestFarStripEdgePatches patches or more.
+/// are parallel. Nothing unless one line gives it from kFewestFarStripEdgePatches patches or more, or, in a chart of
+/// two lines, both together: the check of their lean judges each only against the other, and so sees nothing of a
+/// short line's bare cells carried askew beside a line of few patches that show both edges.
 std::optional<double> SharedPrintSlope(const std::vector<std::vector<PrintedCell>>& lines)
 {
     double spread = 0;
     double together = 0;
     bool sure = false;
+    std::size_t pooled = 0;
     for (const std::vector<PrintedCell>& line : lines) {
         std::vector<cv::Point2d> middles;
         for (const PrintedCell& cell : line) {
@@ -2249,7 +2252,9 @@ std::optional<double> SharedPrintSlope(const std::vector<std::vector<PrintedCell
         }
         if (middles.size() < kFewestLinePatches)
             continue;
-        sure = sure || middles.size() >= kFewestFarStripEdgePatches;
+        pooled += middles.size();
+        sure = sure || middles.size() >= kFewestFarStripEdgePatches ||
+               (lines.size() == 2 && pooled >= kFewestFarStripEdgePatches);
         const cv::Point2d mean = FitLine(middles).mean;
         for (const cv::Point2d& middle : middles) {
             spread += (middle.x - mean.x) * (middle.x - mean.x);
