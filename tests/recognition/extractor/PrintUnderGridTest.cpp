@@ -2037,6 +2037,39 @@ TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)
     }
 }
 
+TEST(PrintUnderGrid, FindsTwoLonePatchesOfOneGaplessGridManyRowsApart)
+{
+    // Two patches printed 106 px square on paper, the second one column right of the first and `rows` rows and `more`
+    // px below it, each read as a list of one patch `read` px square, as a lone patch's corners give it to a pixel or
+    // two. On one gapless lattice, the white patches between them would go unmeasured.
+    constexpr int kPrinted = 106;
+    const struct {
+        const char* sheet;
+        int rows;
+        int more;
+        double read;
+        bool oneGrid;
+    } cases[] = {
+        {"fifteen rows apart, read at the printed size", 15, 0, kPrinted, true},
+        {"fifteen rows apart, read 2 px short", 15, 0, kPrinted - 2, true},
+        {"four rows apart, read 2 px short", 4, 0, kPrinted - 2, true},
+        {"fifteen rows and a third of a patch apart, read 2 px short", 15, kPrinted / 3, kPrinted - 2, false},
+    };
+    for (const auto& [sheet, rows, more, read, oneGrid] : cases) {
+        const cv::Point first(100, 100);
+        const cv::Point second(first.x + kPrinted, first.y + rows * kPrinted + more);
+        cv::Mat scan(second.y + kPrinted + 100, second.x + kPrinted + 100, CV_8UC1, cv::Scalar(230));
+        scan(cv::Rect(first, cv::Size(kPrinted, kPrinted))).setTo(70);
+        scan(cv::Rect(second, cv::Size(kPrinted, kPrinted))).setTo(140);
+        AddScannerNoise(scan, 7);
+        const auto lone = [read](cv::Point corner) {
+            const double middle = (kPrinted - read) / 2;
+            return Laid(1, 1, {read, read}, {read, read}, {corner.x + middle, corner.y + middle});
+        };
+        EXPECT_EQ(ZR::AreLonePatchesOfOneGaplessGrid(scan, {lone(first), lone(second)}), oneGrid) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 {
     constexpr int kManyRows = 4;
