@@ -135,8 +135,9 @@ bool MayHideAWhitePatch(const std::vector<PatchList>& lists, Axis along);
 /// True when two lists of a single patch each, of one size, lie as two cells of one grid without gaps: along one axis
 /// one patch's middle lies one patch from the other's, to within 0.3 mm, so that their facing sides run in one line,
 /// and along the other a whole number of patches from it, to within 0.3 mm a patch and 15 % of one in all; and every
-/// other cell of that grid in the box that the two span has the paper's grey. A chart printed without gaps, all of
-/// whose patches but these two are of the paper's white, scans so: no edge bounds the white patches between them,
+/// other cell of that grid in the box that the two span has the paper's grey. The patches are counted by the size at
+/// which both print, where both show their edges, and by their lists' size otherwise. A chart printed without gaps, all
+/// of whose patches but these two are of the paper's white, scans so: no edge bounds the white patches between them,
 /// which would not be measured. Patches printed apart keep a gap between their sides. The caller raises
 /// kPatchCountMismatchError. The scan is 8-bit grey, in the lists' coordinates.
 bool AreLonePatchesOfOneGaplessGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);

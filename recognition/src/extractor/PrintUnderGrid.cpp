@@ -2235,12 +2235,15 @@ std::vector<std::vector<PrintedCell>> PrintedCellsByLine(const std::vector<Shown
 }
 
 /// The slope that the printed middles of all lines share, each line's taken about its own mean: the lines of one print
-/// are parallel. Nothing unless one line gives it from kFewestFarStripEdgePatches patches or more.
+/// are parallel. Nothing unless one line gives it from kFewestFarStripEdgePatches patches or more, or, in a chart of
+/// two lines, both together: the check of their lean judges each only against the other, and so sees nothing of a
+/// short line's bare cells carried askew beside a line of few patches that show both edges.
 std::optional<double> SharedPrintSlope(const std::vector<std::vector<PrintedCell>>& lines)
 {
     double spread = 0;
     double together = 0;
     bool sure = false;
+    std::size_t pooled = 0;
     for (const std::vector<PrintedCell>& line : lines) {
         std::vector<cv::Point2d> middles;
         for (const PrintedCell& cell : line) {
@@ -2249,7 +2252,9 @@ std::optional<double> SharedPrintSlope(const std::vector<std::vector<PrintedCell
         }
         if (middles.size() < kFewestLinePatches)
             continue;
-        sure = sure || middles.size() >= kFewestFarStripEdgePatches;
+        pooled += middles.size();
+        sure = sure || middles.size() >= kFewestFarStripEdgePatches ||
+               (lines.size() == 2 && pooled >= kFewestFarStripEdgePatches);
         const cv::Point2d mean = FitLine(middles).mean;
         for (const cv::Point2d& middle : middles) {
             spread += (middle.x - mean.x) * (middle.x - mean.x);
@@ -4845,6 +4850,20 @@ std::optional<long> WholePatchesIn(double offset, double size)
     return whole && *whole >= 1 ? whole : std::nullopt;
 }
 
+/// The size along the axis at which two lone patches are printed, where both show both edges within the search of the
+/// grid's `size` and agree on one width; nothing otherwise.
+std::optional<double> LonePatchesPrintedSize(const cv::Mat& scan, const Patch& first, const Patch& second, Axis along,
+                                             double size, double breadth)
+{
+    std::vector<double> widths;
+    for (const Patch* patch : {&first, &second}) {
+        const auto edges = PrintedEdgesOf(scan, *patch, along, size, breadth);
+        if (edges && std::abs(edges->high - edges->low - size) <= kPrintedSizeSearch)
+            widths.push_back(edges->high - edges->low);
+    }
+    return OneWidth(widths);
+}
+
 /// True when the lone patches of `one` and `other`, of one size, are two cells of one grid without gaps, one cell
 /// apart along an axis and one or more along the other, with the paper's grey in every other cell of the box of cells
 /// they span.
@@ -4859,8 +4878,15 @@ bool AreCellsOfOneGaplessGrid(const cv::Mat& scan, const PatchList& one, const P
     const cv::Point2d column(-row.y, row.x);
     const cv::Point2d from(first->center.x, first->center.y);
     const cv::Point2d offset = cv::Point2d(second->center.x, second->center.y) - from;
-    const cv::Size2d size((one.patchSize_.width + other.patchSize_.width) / 2.0,
-                          (one.patchSize_.height + other.patchSize_.height) / 2.0);
+    cv::Size2d size((one.patchSize_.width + other.patchSize_.width) / 2.0,
+                    (one.patchSize_.height + other.patchSize_.height) / 2.0);
+    // A lone patch's list takes its size from the corners of its cell, to a pixel or two, which adds up over many rows;
+    // where both patches show their edges, the print gives it nearer.
+    const Axis rowAxis = std::abs(row.x) >= std::abs(row.y) ? Axis::X : Axis::Y;
+    if (const auto width = LonePatchesPrintedSize(scan, *first, *second, rowAxis, size.width, size.height))
+        size.width = *width;
+    if (const auto height = LonePatchesPrintedSize(scan, *first, *second, Other(rowAxis), size.height, size.width))
+        size.height = *height;
     const auto columns = WholePatchesIn(offset.dot(row), size.width);
     const auto rows = WholePatchesIn(offset.dot(column), size.height);
     // Sides that face each other across one axis run in one line: no gap parts the print's lines.

@@ -760,9 +760,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      passes; a row of paper-white patches around one patch scans the same and is refused too).
 ///                      Without a definition, 0x00400000 also when two charts of a single patch each, of one size,
 ///                      lie as two cells of one grid without gaps: one patch apart along one axis, their facing
-///                      sides in one line, and whole patches apart along the other, with the paper's grey in every
-///                      other cell of the box they span (a chart printed without gaps, all of whose other patches
-///                      are of the paper's white, which no edge bounds and which would not be measured).
+///                      sides in one line, and whole patches apart along the other, counted by the size at which
+///                      both print where both show their edges, with the paper's grey in every other cell of the box
+///                      they span (a chart printed without gaps, all of whose other patches are of the paper's white,
+///                      which no edge bounds and which would not be measured).
 ///                      Without a definition, 0x00400000 also when two charts without gaps (their pitch above their
 ///                      patches by less than 1.5 px, or 1.5 % of a patch where that is more), of one patch size, lie on
 ///                      one lattice without gaps, whole lines of the paper's grey apart, where across those lines

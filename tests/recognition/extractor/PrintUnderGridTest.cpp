@@ -52,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -2036,6 +2037,39 @@ TEST(PrintUnderGrid, FindsTwoSeparatePatchesWithRoomForAWhiteOneBetween)
     }
 }
 
+TEST(PrintUnderGrid, FindsTwoLonePatchesOfOneGaplessGridManyRowsApart)
+{
+    // Two patches printed 106 px square on paper, the second one column right of the first and `rows` rows and `more`
+    // px below it, each read as a list of one patch `read` px square, as a lone patch's corners give it to a pixel or
+    // two. On one gapless lattice, the white patches between them would go unmeasured.
+    constexpr int kPrinted = 106;
+    const struct {
+        const char* sheet;
+        int rows;
+        int more;
+        double read;
+        bool oneGrid;
+    } cases[] = {
+        {"fifteen rows apart, read at the printed size", 15, 0, kPrinted, true},
+        {"fifteen rows apart, read 2 px short", 15, 0, kPrinted - 2, true},
+        {"four rows apart, read 2 px short", 4, 0, kPrinted - 2, true},
+        {"fifteen rows and a third of a patch apart, read 2 px short", 15, kPrinted / 3, kPrinted - 2, false},
+    };
+    for (const auto& [sheet, rows, more, read, oneGrid] : cases) {
+        const cv::Point first(100, 100);
+        const cv::Point second(first.x + kPrinted, first.y + rows * kPrinted + more);
+        cv::Mat scan(second.y + kPrinted + 100, second.x + kPrinted + 100, CV_8UC1, cv::Scalar(230));
+        scan(cv::Rect(first, cv::Size(kPrinted, kPrinted))).setTo(70);
+        scan(cv::Rect(second, cv::Size(kPrinted, kPrinted))).setTo(140);
+        AddScannerNoise(scan, 7);
+        const auto lone = [read](cv::Point corner) {
+            const double middle = (kPrinted - read) / 2;
+            return Laid(1, 1, {read, read}, {read, read}, {corner.x + middle, corner.y + middle});
+        };
+        EXPECT_EQ(ZR::AreLonePatchesOfOneGaplessGrid(scan, {lone(first), lone(second)}), oneGrid) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAGridWithALineThatLeansFromTheOthers)
 {
     constexpr int kManyRows = 4;
@@ -2260,36 +2294,46 @@ TEST(PrintUnderGrid, RefusesALastColumnOfFewPrintedRowsWhoseBareCellsKeepItsSlop
 
 TEST(PrintUnderGrid, RefusesBareCellsOfAShortColumnCarriedOnAtTheSlopeOfAColumnFoundAskewOfItsPrint)
 {
-    // A first column printed all along its 16 rows and a second printed in its first four only, bare paper below. The
-    // grid's first column leans `lean` px a row from its print about its middle, near enough to each patch; the second
-    // leans three times as far over its four patches, as their own short edges laid it, and carries its bare cells on
-    // at the first column's slope, so that they reach farther off the print's lattice than any printed patch lies.
-    constexpr int kManyRows = 16;
-    constexpr int kPrintedRows = 4;
+    // A first column printed all along its rows, but for the `white` ones of the paper's grey, and a second printed in
+    // its first `printed` rows only, bare paper below. The grid's first column leans `lean` px a row from its print
+    // about its middle, near enough to each patch; the second leans three times as far over its printed patches, as
+    // their own short edges laid it, and carries its bare cells on at the first column's slope, so that they reach
+    // farther off the print's lattice than any printed patch lies.
     constexpr int kPaper = 230;
     const struct {
         const char* grid;
+        int rows;
+        int printed;
+        std::set<int> white;
         double lean;
         ConfidenceFlags automatic;
     } cases[] = {
-        {"a grid that follows its print", 0, 0},
-        {"bare cells carried 2.5 px off the lattice", 0.15, 0},
-        {"bare cells carried 3.6 px off the lattice", 0.22, kPatchWidthDeviationError},
+        {"a grid that follows its print", 16, 4, {}, 0, 0},
+        {"bare cells carried 2.5 px off the lattice", 16, 4, {}, 0.15, 0},
+        {"bare cells carried 3.6 px off the lattice", 16, 4, {}, 0.22, kPatchWidthDeviationError},
+        // Five patches of the first column show both edges, too few to give the print's slope alone.
+        {"beside few edged patches, a grid that follows its print", 8, 3, {2, 4, 6}, 0, 0},
+        {"beside few edged patches, bare cells carried 2.4 px off", 8, 3, {2, 4, 6}, 0.3, 0},
+        {"beside few edged patches, bare cells carried 3.6 px off", 8, 3, {2, 4, 6}, 0.45, kPatchWidthDeviationError},
+        {"beside few edged patches, bare cells carried 4.8 px off", 8, 3, {2, 4, 6}, 0.6, kPatchWidthDeviationError},
     };
-    for (const auto& [grid, lean, automatic] : cases) {
+    for (const auto& [grid, rows, printed, white, lean, automatic] : cases) {
         const cv::Mat scan = Scan(
-            [](cv::Mat box, int r, int c) { box.setTo(c == 1 && r >= kPrintedRows ? kPaper : 40 + 8 * r + 60 * c); },
-            kManyRows, 2);
-        ZR::PatchList list = Grid(kManyRows, 2);
-        constexpr double kOwnMiddle = (kPrintedRows - 1) / 2.0;
+            [printed, &white](cv::Mat box, int r, int c) {
+                const bool bare = c == 1 ? r >= printed : white.contains(r);
+                box.setTo(bare ? kPaper : 40 + 8 * r + 60 * c);
+            },
+            rows, 2);
+        ZR::PatchList list = Grid(rows, 2);
+        const double ownMiddle = (printed - 1) / 2.0;
         for (ZR::Patch& patch : list.patches_) {
             const int row = patch.row;
             if (patch.column == 0)
-                patch.center.x += lean * (row - (kManyRows - 1) / 2.0);
-            else if (row < kPrintedRows)
-                patch.center.x += 3 * lean * (row - kOwnMiddle);
+                patch.center.x += lean * (row - (rows - 1) / 2.0);
+            else if (row < printed)
+                patch.center.x += 3 * lean * (row - ownMiddle);
             else
-                patch.center.x += 3 * lean * kOwnMiddle + lean * (row - (kPrintedRows - 1));
+                patch.center.x += 3 * lean * ownMiddle + lean * (row - (printed - 1));
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
     }

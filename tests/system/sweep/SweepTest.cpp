@@ -739,15 +739,30 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
-    // No spacers, a few patches printed and the others paper white. A column of three with a lone patch against its
-    // middle: the column was joined with a patch above it into one strip, over the lone patch beside it, which went
-    // unmeasured as success, with the white patches of its column. Its twin prints them all.
+    // No spacers, two patches printed and the others paper white, a column and fifteen rows apart on a full page: each
+    // was cut out as a chart of its own, whose corners gave its patch 2 px short of the print, too short to lay the
+    // two on one lattice over so many rows, and the white patches between them went unmeasured as success. Its twin
+    // prints only the first of them.
     using Places = std::vector<std::pair<std::size_t, std::size_t>>;
     const auto printedOnly = [](const Places& printed) {
         return PrinterTarget::PaperWhite([printed](const PrinterTarget::Place& at) {
             return std::ranges::find(printed, std::pair{at.column, at.row}) == printed.end();
         });
     };
+    for (const auto& [name, white] : {std::pair{"TwoFarApartAmongWhites", printedOnly({{0, 3}, {1, 18}})},
+                                      std::pair{"FirstOfThemAmongWhites", printedOnly({{0, 3}})}}) {
+        cases.push_back({std::string("Target_SS_NoSpacers_Scaled1p28_cmyk_") + name, "printtarg SS",
+                         [=] {
+                             return Seeded(Target(std::make_shared<const PrinterTarget>(
+                                                      "-d4 -R -f57", "-iSS -n -a1.28 -R52093 -pA4", white),
+                                                  -1.48, ScannerNumber(kBright), Given::Nothing),
+                                           70989);
+                         },
+                         kMayRefuse});
+    }
+    // No spacers, a few patches printed and the others paper white. A column of three with a lone patch against its
+    // middle: the column was joined with a patch above it into one strip, over the lone patch beside it, which went
+    // unmeasured as success, with the white patches of its column. Its twin prints them all.
     for (const auto& [name, white] :
          {std::pair{"LoneBesideAColumn", printedOnly({{0, 0}, {0, 9}, {1, 6}, {2, 3}, {2, 4}})},
           std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
@@ -6444,6 +6459,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Two printed patches among paper-white ones without spacers: each is cut out as a chart of its own, and nothing
     // bounds the white ones between them.
     {"Target_i1_NoSpacers_Scaled1p06_TwoPrintedAmongWhites", Verdict::Refused},
+    {"Target_SS_NoSpacers_Scaled1p28_cmyk_TwoFarApartAmongWhites", Verdict::Refused},
     // A lone patch against a column of printed ones, and gapless parts of one lattice out of line with each other (one
     // whose printed patches meet only at a corner too), among paper-white patches without spacers.
     {"Target_i1_NoSpacers_Scaled0p88_LoneBesideAColumn", Verdict::Refused},
