@@ -318,7 +318,7 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
 
 int ChartProcessorBase::PairEdges(Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const
 {
-    const DetectPatchCenterLines detector(pChartImage_->edited_);
+    const DetectPatchCenterLines detector(pChartImage_->edited_, pChartImage_->image_);
     std::vector<HoughBin> bins;
     double railInterval = 0.0;
     const int result = axis == Axis::X
