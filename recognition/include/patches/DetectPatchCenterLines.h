@@ -13,8 +13,9 @@
 /// common interval wherever one is missing, out to the ends of the chart's image.
 class DetectPatchCenterLines {
 public:
-    /// `masked` for a chart cut from a scan masked round its areas, which draws a border round each.
-    explicit DetectPatchCenterLines(bool masked = false) : masked_(masked) {}
+    /// `masked` for a chart cut from a scan masked round its areas, which draws a border round each. `grey`, the
+    /// chart's 8-bit image, the size of the edge images less their margins, tells where a masked chart's print lies.
+    explicit DetectPatchCenterLines(bool masked = false, cv::Mat grey = {}) : masked_(masked), grey_(std::move(grey)) {}
 
     /// The centre lines of the rows, added to `centerBins`; `edgeBins` are sorted by rho. `threshold` is the number of
     /// rho bins by which a pair of edges may miss the patch size. `meanInterval`, unless null, receives pixels.
@@ -38,6 +39,7 @@ public:
 private:
     bool masked_;
     PrintTest holdsPrint_;
+    cv::Mat grey_;
 };
 
 /// While the algorithm log is open, appends a table and a histogram of the intervals between the bins to a file.

@@ -358,7 +358,7 @@ int ChartProcessorBase::RecognizeLines(Axis axis)
 
 int ChartProcessorBase::PairEdges(Axis axis, const PatchMetrics& metrics, std::vector<LineEquation>& centers) const
 {
-    DetectPatchCenterLines detector(pChartImage_->edited_);
+    DetectPatchCenterLines detector(pChartImage_->edited_, pChartImage_->image_);
     detector.SetPrintTest([this, axis](const HoughBin& low, const HoughBin& high) {
         const Lines sides = ToLines(*this, axis, {low, high});
         return sides.size() == 2 && CrossesPatches(pChartImage_->image_, sides[0], sides[1], axis);

@@ -5,12 +5,16 @@
 #include "foundation/Parameters.h"
 #include "foundation/SafeFile.h"
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <locale>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -46,6 +50,9 @@ struct Search {
     bool masked;          ///< Whether the chart was cut from a scan masked round its areas, with a border round each.
     double sizeTolerance; ///< What a patch's size is good to.
     const DetectPatchCenterLines::PrintTest* holdsPrint = nullptr;
+    /// The share of the chart's pixels across the lines that show bare paper, at each place along the axis, the
+    /// image's middle at `origin`; empty where no image was given.
+    std::vector<double> paperShares;
 };
 
 double MmToRho(double millimetres)
@@ -274,6 +281,112 @@ void CentreOuterPatches(Bins& centers, const Bins& edges)
     centers.back().rho = ToIndex(0.5 * (edges[patches - 1].rho + edges.back().rho) + 0.25 * gap + 0.5);
 }
 
+/// A pixel within this many grey levels of the paper's shows bare paper, not print.
+constexpr int kPaperLevels = 12;
+/// The most of a printed run's pixels across the lines, at any place along it, that show bare paper: the chart's
+/// image keeps a few pixels of paper round the print, and a cell or two may be paper-white.
+constexpr double kMostPaperAcross = 0.25;
+/// The pixels at each end of a run that the blur of its edges may lighten.
+constexpr double kEdgeBlur_px = 4;
+
+/// The patches of a run that lies between a chart's outer edge and the first pair of edges (or the last), laid evenly
+/// across it, where the run holds two or more patches of the search's size to within its tolerance, shows no edge
+/// inside, and is print all along, across the lines too: like neighbours of a gapless ramp show no edge
+/// between them. Carried over such a run from the pair, the pair's own width, a pixel off the others', would put the
+/// far patches several pixels off the print, whose outer edge shows where the run ends. A run that misses its whole
+/// number of patches by no more than the error of both widths is left to the pitch, and so is one with another edge
+/// inside, or one that shows bare paper, as a line of paper-white cells between the border of a masked scan and the
+/// print does.
+void LayRunsToOuterEdges(const Search& search, Bins& centers, const Bins& edges)
+{
+    const double size = search.patchSize;
+    const std::vector<double>& shares = search.paperShares;
+    if (centers.empty() || edges.size() < 3 || size <= 0 || shares.empty())
+        return;
+    const auto showsPrint = [&](double from, double to) {
+        const double middle = static_cast<double>(shares.size()) / 2;
+        const auto place = [&](double rho) { return middle + (rho - search.origin) * gl_ddRho; };
+        const long first = std::lround(std::ceil(place(from) + kEdgeBlur_px));
+        const long last = std::lround(std::floor(place(to) - kEdgeBlur_px));
+        if (first < 0 || last >= std::ssize(shares) || first > last)
+            return false;
+        return std::all_of(shares.begin() + first, shares.begin() + last + 1,
+                           [](double share) { return share <= kMostPaperAcross; });
+    };
+    const auto run = [&](const HoughBin& from, const HoughBin& to) {
+        Bins laid;
+        const double span = to.rho - from.rho;
+        const long patches = std::lround(span / size);
+        const double misfit = std::abs(span - static_cast<double>(patches) * size);
+        if (patches < 2 || misfit <= 2 * kWidthError_px / gl_ddRho || misfit > search.sizeTolerance ||
+            !showsPrint(from.rho, to.rho))
+            return laid;
+        ZR_LOG("A run of %ld printed patches without edges, %G(rho), laid between its edges\n", patches, span);
+        for (long k = 0; k < patches; ++k) {
+            const double share = (static_cast<double>(k) + 0.5) / static_cast<double>(patches);
+            laid.push_back({ToIndex(from.theta + share * (to.theta - from.theta) + 0.5),
+                            ToIndex(from.rho + share * span + 0.5), from.vote, LINE_F_CENTER});
+        }
+        return laid;
+    };
+    // A masked scan's border can double the outer edge a few pixels away, as it does for the pairs; of the two, the
+    // run reaches to the one that gives it the nearer whole number of patches.
+    const auto isDouble = [&](const HoughBin& a, const HoughBin& b) { return b.rho - a.rho < 2 * search.threshold; };
+    const auto misfitOf = [&](const HoughBin& from, const HoughBin& to) {
+        const double span = to.rho - from.rho;
+        return std::abs(span - std::round(span / size) * size);
+    };
+    const std::size_t count = edges.size();
+    const auto below =
+        std::ranges::count_if(edges, [&](const HoughBin& edge) { return edge.rho < centers.front().rho; });
+    const auto above =
+        std::ranges::count_if(edges, [&](const HoughBin& edge) { return edge.rho > centers.back().rho; });
+    Bins first;
+    if (below == 2) {
+        first = run(edges[0], edges[1]);
+    } else if (below == 3 && isDouble(edges[0], edges[1])) {
+        const std::size_t outer = misfitOf(edges[1], edges[2]) < misfitOf(edges[0], edges[2]) ? 1 : 0;
+        first = run(edges[outer], edges[2]);
+    }
+    Bins last;
+    if (above == 2) {
+        last = run(edges[count - 2], edges[count - 1]);
+    } else if (above == 3 && isDouble(edges[count - 2], edges[count - 1])) {
+        const std::size_t outer =
+            misfitOf(edges[count - 3], edges[count - 2]) < misfitOf(edges[count - 3], edges[count - 1]) ? count - 2
+                                                                                                        : count - 1;
+        last = run(edges[count - 3], edges[outer]);
+    }
+    centers.insert(centers.begin(), first.begin(), first.end());
+    centers.insert(centers.end(), last.begin(), last.end());
+}
+
+/// The share of the pixels of `grey` across each column (`alongX`) or row that show bare paper: those within
+/// kPaperLevels of the level that a twentieth of its pixels are lighter than.
+std::vector<double> PaperShares(const cv::Mat& grey, bool alongX)
+{
+    if (grey.empty() || grey.type() != CV_8UC1)
+        return {};
+    std::array<std::size_t, 256> counts{};
+    for (int y = 0; y < grey.rows; ++y) {
+        for (const std::uint8_t value : std::span(grey.ptr<std::uint8_t>(y), static_cast<std::size_t>(grey.cols)))
+            ++counts[value];
+    }
+    const std::size_t lighter = grey.total() / 20;
+    std::size_t seen = 0;
+    int paper = 255;
+    while (paper > 0 && seen + counts[static_cast<std::size_t>(paper)] <= lighter)
+        seen += counts[static_cast<std::size_t>(paper--)];
+    cv::Mat bare;
+    cv::inRange(grey, cv::Scalar(paper - kPaperLevels), cv::Scalar(paper + kPaperLevels), bare);
+    cv::Mat shares;
+    cv::reduce(bare, shares, alongX ? 0 : 1, cv::REDUCE_AVG, CV_64F);
+    std::vector<double> profile(shares.begin<double>(), shares.end<double>());
+    for (double& share : profile)
+        share /= 255;
+    return profile;
+}
+
 /// The mean of the distances between neighbours that fall into the fullest window of `binRange`, or next to it.
 int DetectCenterLineInterval(const Bins& centers, int binRange, double& interval)
 {
@@ -403,6 +516,9 @@ int FindCenterLines(const Search& search, const Bins& edges, Bins& centerBins, d
         return DETECT_NO_DATA;
     if (!search.gapSeen && centerBins.empty())
         CentreOuterPatches(paired, edges);
+    // Without a mask, the pairing reads charts of wide gaps, which a run of patches and gaps can span as well.
+    if (search.masked && !search.gapSeen)
+        LayRunsToOuterEdges(search, paired, edges);
 
     double interval = search.patchSize;
     const auto measureInterval = [&] {
@@ -448,7 +564,8 @@ int DetectPatchCenterLines::DetectRailLines(const HoughLineDetection& hough, con
                   .gapSeen = metrics.gapHeight > 0,
                   .masked = masked_,
                   .sizeTolerance = MmToRho(gl_dPatchHeightTolerance_mm),
-                  .holdsPrint = &holdsPrint_};
+                  .holdsPrint = &holdsPrint_,
+                  .paperShares = masked_ ? PaperShares(grey_, false) : std::vector<double>()};
     if (metrics.numRows != 0)
         search.expectedInterval = search.patchSize + (metrics.gapHeight > 0 ? MmToRho(metrics.gapHeight) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, meanInterval);
@@ -467,7 +584,8 @@ int DetectPatchCenterLines::DetectMeasLines(const HoughLineDetection& hough, con
                   .gapSeen = metrics.gapWidth > 0,
                   .masked = masked_,
                   .sizeTolerance = MmToRho(gl_dPatchWidthTolerance_mm),
-                  .holdsPrint = &holdsPrint_};
+                  .holdsPrint = &holdsPrint_,
+                  .paperShares = masked_ ? PaperShares(grey_, true) : std::vector<double>()};
     if (metrics.gapWidth > 0)
         search.expectedInterval = search.patchSize + (metrics.numVGaps != 0 ? MmToRho(metrics.gapWidth) : 0.0);
     return FindCenterLines(search, edgeBins, centerBins, nullptr);

@@ -519,6 +519,70 @@ TEST_F(CenterLines, APrintedBandBetweenTouchingPatchesIsAPatchAtItsOwnWidth)
     }
 }
 
+TEST_F(CenterLines, OnAMaskedScanARunOfPrintedPatchesWithoutEdgesEndsAtTheOuterEdge)
+{
+    // A gapless ramp whose like neighbours show no edge between them: three patches of 96.5 px from the outer edge at
+    // 250 to the last pair of edges, 97.5 px apart. Carried over the run, the pair's width would lay the first patch
+    // 2.75 px off its middle. Without a mask it still is: there the pairing reads charts of wide gaps, which a run
+    // of patches and gaps can span as well.
+    const struct {
+        const char* chart;
+        Places edges;
+        Places print; ///< Where the chart's image shows print, from and to; paper beyond.
+        Places masked;
+        Places plain;
+    } cases[] = {
+        {"a run of three",
+         {250, 539.5, 637},
+         {250, 637},
+         {298.25, 394.75, 491.25, 588.25, 684.5},
+         {295.5, 393, 490.5, 588, 685.5}},
+        {"a run at the far end",
+         {263, 360.5, 650},
+         {263, 650},
+         {311.75, 408.75, 505.25, 601.75, 698.5},
+         {311.5, 409, 506.5, 604, 701.5}},
+        // The border of a masked scan 5 px inside the print's end doubles the outer edge: the print's own gives the run
+        // its three patches.
+        {"a doubled outer edge",
+         {250, 255, 539.5, 637},
+         {250, 637},
+         {298.25, 394.75, 491.25, 588.25, 684.5},
+         {295.5, 393, 490.5, 588, 685.5}},
+        // A run that holds no whole number of patches is no run of them, and one of bare paper, as paper-white cells
+        // out to a masked scan's border, is no run of print: both are carried over as before.
+        {"no whole number of patches",
+         {250, 480, 577.5},
+         {250, 577.5},
+         {235.5, 333.5, 431, 528.5, 626, 723.5},
+         {235.5, 333.5, 431, 528.5, 626, 723.5}},
+        {"a run of paper",
+         {250, 539.5, 637},
+         {539.5, 637},
+         {295.5, 393, 490.5, 588, 685.5},
+         {295.5, 393, 490.5, 588, 685.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        HoughLineDetection hough(HoughLineDetection::kVertical);
+        hough.originIndexRho = 1000;
+        // The image's middle row lies at 500.
+        cv::Mat1b grey(600, 600, 230);
+        grey.rowRange(cvRound(c.print[0]) - 200, cvRound(c.print[1]) - 200).setTo(100);
+        for (const bool masked : {true, false}) {
+            std::vector<HoughBin> rails;
+            ASSERT_EQ(
+                DetectPatchCenterLines(masked, grey)
+                    .DetectRailLines(hough, BinsAt(c.edges), Square(97.5, 0), rails, cv::Mat1b(600, 600), 12, nullptr),
+                SUCCESS);
+            Places places;
+            for (const HoughBin& bin : rails)
+                places.push_back(bin.rho / 2.0);
+            EXPECT_THAT(places, Pointwise(DoubleNear(0.5), masked ? c.masked : c.plain)) << masked;
+        }
+    }
+}
+
 TEST_F(CenterLines, BinsAreTabulatedOnlyWhileTheLogIsOpen)
 {
     HoughLineDetection hough(HoughLineDetection::kVertical);

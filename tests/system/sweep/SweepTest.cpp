@@ -1994,6 +1994,36 @@ std::vector<SweepCase> DefinitionsOffTheirPrint()
                          return setup;
                      },
                      Expect::RightOrRefused});
+    // A gapless ramp of 8.2 mm patches defined by a soft picture, whose like neighbours show no edge between its first
+    // three columns: the one pair of edges inside, a pixel wider than the others, was carried over them, and the first
+    // column lay 3.4 px off where its print's outer edge puts it, 3.84 px off as success, on a noisy scan and on a
+    // clean one, where the masked scan's border doubled that edge 5 px inside it. Laid evenly between that edge and the
+    // pair, it is read right. Its twin, turned half a degree, whose pair is as wide as its patches, is read as before.
+    const struct {
+        const char* name;
+        double tilt;
+        bool noisy;
+    } ramps[] = {
+        {"DefinedAuto_ramps_6x4_patch8p2_gap0_tiltm0p98_bright_softPicture_white3x3_noise4", -0.98, true},
+        {"DefinedAuto_ramps_6x4_patch8p2_gap0_tiltm0p98_bright_softPicture_white3x3", -0.98, false},
+        {"DefinedAuto_ramps_6x4_patch8p2_gap0_tiltm0p5_bright_softPicture_white3x3_noise4", -0.5, true},
+    };
+    for (const auto& ramp : ramps) {
+        cases.push_back({ramp.name, "automatic, defined grid", [ramp] {
+                             constexpr unsigned kSeed = 574;
+                             const double patch = Mm(8.2);
+                             const Chart chart =
+                                 GridAtTopLeft(6, 4, patch, 0, Palette::Ramps, kSeed).Painted(3, 3, sim::kPaperWhite);
+                             Scanner scanner = Scanner::BrightBacking();
+                             if (ramp.noisy) {
+                                 scanner.noise = 4;
+                                 scanner.unevenness = 0.01;
+                             }
+                             const Sheet printed = SheetFor(6, 4, patch, 0).With(chart);
+                             return DefinedByPicture(printed, printed.Tilted(ramp.tilt).On(scanner).Seeded(kSeed),
+                                                     RECOG_AUTO, true);
+                         }});
+    }
     // Separate patches of 14 mm, 5.6 mm apart: the outline of the defined area joins them into one chart, whose gaps,
     // all of one width, outnumbered the patches' widths on each side of 14 mm, and the grid was laid on the gaps.
     cases.push_back({"DefinedAuto_2x3_patch14p05_gap5p6_tilt1p26_bright", "automatic, defined grid", [] {
