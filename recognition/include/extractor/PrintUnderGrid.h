@@ -367,7 +367,11 @@ bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchL
 /// patches, since light lines on both sides of the strip lie round it. Beside either end patch of a strip, a window
 /// will do too that is at most 40 and 6 or more levels darker than the paper read in bands just past its far edge, past
 /// its end and past the strip's end, which lie within 10 levels of each other: light lines lie in the gaps of a strip
-/// too narrow to show the paper, while a slip of paper round the strip runs on past its ends. A light patch of the
+/// too narrow to show the paper, while a slip of paper round the strip runs on past its ends. The paper round the list
+/// is read in the gap between its outer patch and the window too, where that is lighter: the ring round a separate
+/// patch lies over the patches round it. One pitch beyond a list's first or last line, a whole line of such windows,
+/// one beyond each of its patches, will do where on average they lie more than 4 levels under both readings of the
+/// paper, read to a fraction of a level, those two within 10 levels of each other at each window. A light patch of the
 /// chart that a noisy scan's paper threshold took for paper would not be measured; a mark beside a chart is dark. The
 /// scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists);

@@ -355,6 +355,7 @@ struct Window {
     int grey = 0;
     std::array<int, 2> split{}; ///< Left against right half, top against bottom half.
     bool solid = true;          ///< Most of it lies near its median.
+    double fineGrey = 0;        ///< The median to a fraction of a level.
 };
 
 /// The window of the scan round `at`, `halfWidth` and `halfHeight` from it; nothing where too little of it lies in the
@@ -388,7 +389,8 @@ std::optional<Window> WindowAround(const cv::Mat& scan, const cv::Point2d& at, d
         near += all[grey];
     return Window{median,
                   {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))},
-                  near >= kSolidShare * window.area()};
+                  near >= kSolidShare * window.area(),
+                  FineMedian(all)};
 }
 
 /// Nothing for a patch that is not measured.
@@ -5718,10 +5720,9 @@ bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchL
     });
 }
 
-/// The median grey of the half ring round a patch-sized window at `at`, from three quarters of a patch to a whole patch
-/// from its middle, on the side that `away`, a unit vector, points to: the paper beyond that window.
-std::optional<int> PaperBeyond(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at,
-                               const cv::Point2d& away)
+/// The greys of the half ring round a patch-sized window at `at`, from three quarters of a patch to a whole patch from
+/// its middle, on the side that `away`, a unit vector, points to: the paper beyond that window.
+Histogram HalfRingBeyond(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at, const cv::Point2d& away)
 {
     const double size = std::max(list.patchSize_.width, list.patchSize_.height);
     const cv::Rect box =
@@ -5737,9 +5738,7 @@ std::optional<int> PaperBeyond(const cv::Mat& scan, const PatchList& list, const
                 ++counts[row[x]];
         }
     }
-    if (Total(counts) == 0)
-        return std::nullopt;
-    return Median(counts);
+    return counts;
 }
 
 /// The median grey of the gaps between neighbouring patches of a list of a single line across `across`, in the middle
@@ -5806,22 +5805,38 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             return std::ranges::any_of(
                 areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
         };
-        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away, int paper) {
+        // A solid window of light print where a patch would lie, and two readings of the paper near it.
+        struct LightWindow {
+            int grey;
+            int paper;
+            int beyond;
+            double fineGrey;   ///< The window's median to a fraction of a level.
+            double fineBeyond; ///< The paper beyond it so.
+        };
+        const auto readLightWindow = [&](const cv::Point2d& at, const cv::Point2d& away,
+                                         int paper) -> std::optional<LightWindow> {
             if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || isMeasuredElsewhere(at))
-                return false;
+                return std::nullopt;
             Patch probe;
             probe.center = {at.x, at.y};
             const auto window = MiddleOf(scan, list, probe);
             if (!window || !window->solid || window->grey < paper - kInkDiff)
-                return false;
+                return std::nullopt;
             // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light
             // print beside the list; the paper just beyond the window, away from the list, tells the grey it is
-            // printed on. Where the two read alike, both are the paper, and a tint only a few levels under it shows.
-            const auto beyond = PaperBeyond(scan, list, at, away);
-            if (!beyond)
+            // printed on.
+            const Histogram beyond = HalfRingBeyond(scan, list, at, away);
+            if (Total(beyond) == 0)
+                return std::nullopt;
+            return LightWindow{window->grey, paper, Median(beyond), window->fineGrey, FineMedian(beyond)};
+        };
+        // Where the two readings of the paper agree, both are the paper, and a tint only a few levels under it shows.
+        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away, int paper) {
+            const auto light = readLightWindow(at, away, paper);
+            if (!light)
                 return false;
-            const int least = std::abs(*beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
-            return window->grey <= paper - least && window->grey <= *beyond - least;
+            const int least = std::abs(light->beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
+            return light->grey <= paper - least && light->grey <= light->beyond - least;
         };
         // Light lines beside a strip of patches without gaps, or with gaps too narrow to show the paper, lie in the
         // ring round it and in its gaps: neither reads the paper. Beside each end patch of the strip, the paper shows
@@ -5872,6 +5887,9 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             // between the strip's patches show the paper they are printed on.
             const int ground =
                 count == 1 ? std::max(*paper, PaperBetweenThePatches(scan, list, along).value_or(*paper)) : *paper;
+            // The windows one pitch beyond each outer line, patch by patch, before and after the list.
+            std::array<std::vector<LightWindow>, 2> outerLine;
+            std::array<unsigned, 2> outerPatches{};
             for (const Patch& patch : list.patches_) {
                 const unsigned at = along == Axis::X ? patch.column : patch.row;
                 if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
@@ -5883,15 +5901,56 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                 for (const double sign : {-1.0, 1.0}) {
                     if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
                         continue;
+                    // The ring round a list of separate patches lies over the patches round it, a light one among
+                    // them; the gap between the outer patch and the window, past the blur of both their edges, is
+                    // the paper. Narrower gaps read darker, and the ring stands.
+                    const auto gap = BandGrey(scan, centre, sign * ahead, 0.5 * size + kPastEdgeBlur,
+                                              0.5 * size + kPastEdgeBlur + kEdgeBand, lengthwise,
+                                              kEdgeBandReach * Extent(list.patchSize_, Other(along)));
+                    const int near = gap ? std::max(ground, static_cast<int>(std::lround(*gap))) : ground;
+                    if (count >= 2 && pitch > 0) {
+                        const std::size_t side = sign < 0 ? 0 : 1;
+                        ++outerPatches[side];
+                        if (const auto light = readLightWindow(centre + sign * pitch * ahead, sign * ahead, near))
+                            outerLine[side].push_back(*light);
+                    }
                     for (const double step : steps) {
                         const cv::Point2d beside = centre + sign * step * ahead;
-                        if (isLightPatch(beside, sign * ahead, ground) ||
+                        if (isLightPatch(beside, sign * ahead, near) ||
                             (endsTheStrip && endsLikeALightLine(centre, beside, sign * ahead, onwards, along))) {
                             ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
-                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, ground);
+                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, near);
                             return true;
                         }
                     }
+                }
+            }
+            // A whole line of light print one pitch beyond an outer line: the mean over its windows, each read to a
+            // fraction of a level, stills the scanner's noise and the rounding that a single window shows, and each
+            // window is read against the paper just beyond it, in its own columns (rows), past the scanner's uneven
+            // gains. A line within 4 levels of the paper is taken for paper, as an outer line of a grid laid there
+            // would be.
+            for (std::size_t side = 0; side < 2; ++side) {
+                const std::vector<LightWindow>& line = outerLine[side];
+                if (line.size() < kFewestOuterBare || line.size() != outerPatches[side] ||
+                    !std::ranges::all_of(line, [](const LightWindow& light) {
+                        return std::abs(light.beyond - light.paper) <= kFaintInk;
+                    }))
+                    continue;
+                double underPaper = 0;
+                double underBeyond = 0;
+                for (const LightWindow& light : line) {
+                    underPaper += light.paper - light.fineGrey;
+                    underBeyond += light.fineBeyond - light.fineGrey;
+                }
+                underPaper /= static_cast<double>(line.size());
+                underBeyond /= static_cast<double>(line.size());
+                if (underPaper > kBareDiff && underBeyond > kBareDiff) {
+                    ZR_LOG("%s(axis:%u): a line of %zu light patches one pitch beyond line %u, %.1f levels under the "
+                           "paper round the list, %.1f under the paper beyond them\n",
+                           __func__, static_cast<unsigned>(along), line.size(), side == 0 ? 0 : count - 1, underPaper,
+                           underBeyond);
+                    return true;
                 }
             }
         }

@@ -591,7 +591,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      read just past its far edge, past its end and past the strip's end, where those three lie
 ///                      within 10 levels of each other: touching light lines on both sides of a touching strip, or of
 ///                      one whose gaps the scanner's blur darkens, make both the paper round it and in its gaps their
-///                      own grey, while a slip of paper round a strip runs on past its ends); with or without one,
+///                      own grey, while a slip of paper round a strip runs on past its ends; and one pitch beyond the
+///                      first or last line of a grid, a whole line of such windows, one beyond each of its patches,
+///                      that lies on average more than 4 levels under both readings of the paper, which lie within 10
+///                      levels of each other at each window: a light outer row, each window too faint alone; the paper
+///                      round the chart is read in the gap between its outer patch and the window too, where the ring
+///                      round a separate patch lies over its neighbours); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also

@@ -1343,6 +1343,49 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
                    });
 }
 
+TEST(PrintUnderGrid, FindsALightCellAmongSeparatePatches)
+{
+    // Separate patches of 60 px, 30 px apart, on paper of 230, in `rows` of five, dark but for the cell `light`, of the
+    // given grey.
+    const auto patches = [](int rows, cv::Point light, int grey) {
+        cv::Mat scan = SeparatePatches(0, 0);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < 5; ++column)
+                scan(cv::Rect(kLeft + column * 90, kTop + row * 90, 60, 60))
+                    .setTo(light.y == row && (light.x == column || light.x < 0) ? grey : 50 + 20 * column);
+        }
+        return scan;
+    };
+    // Five rows, each patch a chart of its own but the middle one: the ring round each of its neighbours lies over the
+    // patches round that one, the light cell among them, and reads none of them as paper; the gap between them does.
+    std::vector<ZR::PatchList> lone;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            if (row != 2 || column != 2)
+                lone.push_back(SeparateGrid({row, row + 1}, {column, column + 1}));
+        }
+    }
+    // Three rows, the last two one chart, beside a first row only 5 levels under the paper: too faint for a window
+    // alone on a noisy scan, it shows over the whole line.
+    const std::vector<ZR::PatchList> grid = {SeparateGrid({1, 3}, {0, 5})};
+    const struct {
+        const char* sheet;
+        int rows;
+        cv::Point light;
+        int grey;
+        const std::vector<ZR::PatchList>& lists;
+        bool found;
+    } cases[] = {
+        {"a light cell among lone patches", 5, {2, 2}, 222, lone, true},
+        {"a cell of the paper's white among lone patches", 5, {2, 2}, 228, lone, false},
+        {"a faint row beside a grid", 3, {-1, 0}, 225, grid, true},
+        {"a row of the paper's white beside a grid", 3, {-1, 0}, 227, grid, false},
+        {"bare paper beside a grid", 3, {-1, 0}, 230, grid, false},
+    };
+    for (const auto& [sheet, rows, light, grey, lists, found] : cases)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(patches(rows, light, grey), lists), found) << sheet;
+}
+
 TEST(PrintUnderGrid, FindsPrintThatThePapersEdgeCutsBeyondTheGrid)
 {
     // A strip of four touching patches, of which the list holds the first `listed`; the paper's right edge lies `edge`

@@ -3324,6 +3324,91 @@ std::vector<SweepCase> LightPatchesInARowOfNarrowGaps()
     return cases;
 }
 
+/// Grids whose outer row prints a few levels under the paper's white, so that the cut-out of the chart ends before it
+/// and no line is laid there. A grid of ten rows with gaps of 0.55 mm and row numbers, whose last row reads 4 to 6
+/// levels under the paper on a soft scan, each window too faint alone; and separate patches with gaps of 3.75 mm under
+/// column letters and a title, a second chart below, each patch a chart of its own, whose first row reads 7 to 8
+/// levels under the paper on a noisy scan, where the paper round each lone patch lies over its neighbours, the light
+/// row among them. Both were measured without that row as success; they are refused now. Their twins print that row
+/// in the paper's white, and are read as before.
+std::vector<SweepCase> FaintOuterRows()
+{
+    const auto lightRow = [](int row, int columns, int grey, bool faint) {
+        return [=](Chart chart) {
+            for (int column = 0; column < columns; ++column)
+                chart = chart.Painted(row, column,
+                                      sim::Rgb::Grey(static_cast<std::uint8_t>(faint ? grey - column % 3 : 255)));
+            return chart;
+        };
+    };
+    const auto lastRow = [=](bool faint) {
+        return [=] {
+            constexpr int kRows = 10;
+            constexpr int kColumns = 5;
+            const double width = Mm(5.7);
+            const double height = Mm(8.25);
+            const double gap = Mm(0.55);
+            const double left = kLeft + Mm(2.5) + 21.0 * 2 + 4;
+            const Chart chart = lightRow(kRows - 1, kColumns, 250, faint)(Chart(kRows, kColumns)
+                                                                              .At(left, kTop)
+                                                                              .Patches(width, height)
+                                                                              .Gaps(gap, gap)
+                                                                              .Coloured(Palette::Distinct, 9383));
+            Sheet printed =
+                Sheet(cvCeil(2 * left + kColumns * (width + gap)), cvCeil(kTop + kRows * (height + gap) + kBottom))
+                    .With(chart);
+            for (int row = 0; row < kRows; ++row) {
+                const std::string number = std::to_string(row + 1);
+                printed = printed.WithText(number, cvRound(left - Mm(2.5) - TextWidth(number, 30)),
+                                           cvRound(kTop + row * (height + gap) + height / 2 + 15));
+            }
+            Scanner soft = Scanner::BrightBacking();
+            soft.blur = 1.35;
+            return Automatic(printed.Tilted(-1.5).On(soft).Seeded(9383));
+        };
+    };
+    const auto firstRow = [=](bool faint) {
+        return [=] {
+            constexpr int kColumns = 6;
+            const double patch = Mm(7.5);
+            const double gap = Mm(3.75);
+            const double width = kColumns * (patch + gap) - gap;
+            const double height = 4 * (patch + gap) - gap;
+            constexpr int kTitleHeight = 48;
+            const double left = kLeft;
+            const double top = kTop + Mm(9) + kTitleHeight + 4;
+            const double second = top + height + Mm(12);
+            const double secondHeight = 3 * Mm(10.65 + 1.5);
+            const Chart chart = lightRow(0, kColumns, 247, faint)(
+                Chart(4, kColumns).At(left, top).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, 6250));
+            Sheet printed =
+                Sheet(cvCeil(2 * left + 6 * Mm(10.65 + 1.5)), cvCeil(second + secondHeight + kBottom))
+                    .With(chart)
+                    .With(
+                        Chart(3, 6).At(left, second).Patches(Mm(10.65)).Gaps(Mm(1.5)).Coloured(Palette::Target, 6351));
+            for (int column = 0; column < kColumns; ++column) {
+                const std::string letter(1, static_cast<char>('A' + column));
+                printed = printed.WithText(
+                    letter, cvRound(left + column * (patch + gap) + patch / 2 - TextWidth(letter, 30) / 2.0),
+                    cvRound(top - Mm(4.75)));
+            }
+            printed = printed.WithText(FittedText("Printer profile chart 2 of 3, glossy", kTitleHeight, width),
+                                       cvRound(left), cvRound(top - Mm(9)), kTitleHeight);
+            return Automatic(printed.Tilted(1.28).On(NoisyAndUneven(Scanner::BrightBacking(), 2.5, 0.03)).Seeded(6250));
+        };
+    };
+    std::vector<SweepCase> cases;
+    for (const bool faint : {true, false}) {
+        const std::string twin = faint ? "" : "_twin";
+        const Expect expect = faint ? Expect::RightOrRefused : Expect::Right;
+        cases.push_back({"FaintLastRow250_10x5_patch5p7x8p25_gap0p55_numbers_tiltm1p5_bright_blur1p35" + twin,
+                         "grid, light outer row", lastRow(faint), expect});
+        cases.push_back({"FaintFirstRow247_4x6_patch7p5_gap3p75_letters_title_below_tilt1p28_bright_noise2p5" + twin,
+                         "grid, light outer row", firstRow(faint), expect});
+    }
+    return cases;
+}
+
 /// Charts that users print beside the sweep's plain grids: framed or lined, of very dark, light or like tones, on
 /// tinted paper or scanned softly, printed unevenly, with large patches, and printer targets turned a quarter.
 std::vector<SweepCase> OtherPrints()
@@ -6320,6 +6405,7 @@ std::vector<SweepCase> AllCases()
                       FewDefinedRows(),
                       LightRowBesideNumbers(),
                       LightPatchesInARowOfNarrowGaps(),
+                      FaintOuterRows(),
                       OtherPrints(),
                       PrintNearCharts(),
                       StripsInLine(),
@@ -6930,6 +7016,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_BlackWhiteSpacers_Scaled1p16_WhiteSixthRow_tiltm0p4_shadow", Verdict::Refused},
     // Every column steps over a row that the scan does not tell from the paper.
     {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_lightRow252_tilt0p98_shadow_noisy", Verdict::Refused},
+    // An outer row a few levels under the paper, beyond the chart's cut-out, would not be measured.
+    {"FaintLastRow250_10x5_patch5p7x8p25_gap0p55_numbers_tiltm1p5_bright_blur1p35", Verdict::Refused},
+    {"FaintFirstRow247_4x6_patch7p5_gap3p75_letters_title_below_tilt1p28_bright_noise2p5", Verdict::Refused},
 };
 
 bool IsStrict()
