@@ -266,6 +266,8 @@ constexpr int kSampleStep = 4;
 /// Gapless patches of one colour side by side print as one block, as broad as a patch to within this share; the bars
 /// that targets print before their first row, as long as a row, are a quarter broader than their patches.
 constexpr double kBlockBreadthShare = 0.15;
+/// Spacer bars between a strip's patches are thinner than this share of a patch along the strip.
+constexpr double kMostBarShare = 0.5;
 /// A separate patch is at most this many times as long as it is broad; two that blur joins are longer.
 constexpr double kMostSeparatePatchRatio = 2;
 /// Print this near the border of the box that a chart was cut out or gathered its patches in, in pixels (1 mm), may
@@ -7476,6 +7478,8 @@ struct PrintLeftOut {
     std::vector<cv::Point2d> squares; ///< Their middles.
     /// Of them those that belong to the print: one of its pitches from another such, or from a measured patch.
     std::vector<cv::Point2d> patches;
+    /// The other solid pieces of print left out, such as spacer bars, in the scan.
+    std::vector<cv::Rect2d> bars;
     std::size_t measured = 0;
 };
 
@@ -7552,9 +7556,15 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         cv::Mat middles;
         const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
         for (int label = 1; label < components; ++label) {
-            if (fits(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)) &&
-                isSolid(stats, label))
+            if (!isSolid(stats, label))
+                continue;
+            if (fits(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)))
                 leftOut.push_back(middleOf(middles, label));
+            else
+                found.bars.emplace_back(stats.at<int>(label, cv::CC_STAT_LEFT) * kSampleStep,
+                                        stats.at<int>(label, cv::CC_STAT_TOP) * kSampleStep,
+                                        stats.at<int>(label, cv::CC_STAT_WIDTH) * kSampleStep,
+                                        stats.at<int>(label, cv::CC_STAT_HEIGHT) * kSampleStep);
         }
     }
 
@@ -7624,6 +7634,8 @@ struct MeasuredLine {
     double last = -std::numeric_limits<double>::infinity();
     double across = 0; ///< The mean of its patches' middles, along `sideways`.
     double beside = 0;
+    double length = 0;  ///< Of its patches, along `forward`.
+    double breadth = 0; ///< Of its patches, along `sideways`.
 
     /// True when the point lies on the line, beyond its first or last patch.
     bool RunsOnTo(const cv::Point2d& at) const
@@ -7659,12 +7671,48 @@ std::vector<MeasuredLine> MeasuredLines(const std::vector<PatchList>& lists)
             for (auto& [index, entry] : lines) {
                 auto& [line, count] = entry;
                 line.across /= count;
-                line.beside = kInLineShare * Extent(list.patchSize_, Other(along));
+                line.length = Extent(list.patchSize_, along);
+                line.breadth = Extent(list.patchSize_, Other(along));
+                line.beside = kInLineShare * line.breadth;
                 all.push_back(line);
             }
         }
     }
     return all;
+}
+
+/// True when two spacer bars beyond the line's end, each as broad as its patches across it and thinner than half a
+/// patch along it, bound a patch's room between them: a strip of paper-white patches between bars runs on there, each
+/// bar a piece of print of its own, and no grid reached it. A single bar past a strip's last patch bounds nothing.
+bool BoundsACellBeyond(const MeasuredLine& line, const std::vector<cv::Rect2d>& bars)
+{
+    const bool alongX = std::abs(line.forward.x) >= std::abs(line.forward.y);
+    std::vector<std::pair<double, double>> beyond; // (middle along the line, thickness), for each end's side
+    std::vector<std::pair<double, double>> before;
+    for (const cv::Rect2d& bar : bars) {
+        const double thickness = alongX ? bar.width : bar.height;
+        const double broad = alongX ? bar.height : bar.width;
+        const cv::Point2d middle = (bar.tl() + bar.br()) / 2.0;
+        if (std::abs(broad - line.breadth) > kBlockBreadthShare * line.breadth ||
+            thickness > kMostBarShare * line.length || !line.RunsOnTo(middle))
+            continue;
+        const double at = middle.dot(line.forward);
+        (at > line.last ? beyond : before).emplace_back(at, thickness);
+    }
+    for (auto* side : {&beyond, &before}) {
+        std::ranges::sort(*side);
+        for (std::size_t k = 1; k < side->size(); ++k) {
+            const auto& [nearer, nearerThickness] = (*side)[k - 1];
+            const auto& [farther, fartherThickness] = (*side)[k];
+            const double room = farther - nearer - (nearerThickness + fartherThickness) / 2;
+            if (room >= kLeastSideFactor * line.length && room <= kMostSideFactor * line.length) {
+                ZR_LOG("%s: bars at %.1f and %.1f px along a line of patches %.1f px long leave %.1f px between\n",
+                       __func__, nearer, farther, line.length, room);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -7682,7 +7730,9 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
     ZR_LOG("%s: %zu squares of the measured size left out, %zu of them one pitch from another or a measured patch, %d "
            "in line with a measured row or column, %zu measured\n",
            __func__, leftOut.squares.size(), leftOut.patches.size(), static_cast<int>(inLine), leftOut.measured);
-    return inLine > 0 || (leftOut.patches.size() >= kFewestPatchesLeftOut && leftOut.patches.size() > leftOut.measured);
+    if (inLine > 0 || (leftOut.patches.size() >= kFewestPatchesLeftOut && leftOut.patches.size() > leftOut.measured))
+        return true;
+    return std::ranges::any_of(lines, [&](const MeasuredLine& line) { return BoundsACellBeyond(line, leftOut.bars); });
 }
 
 bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,

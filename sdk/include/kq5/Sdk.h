@@ -651,7 +651,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      long counts as n squares a pitch apart: patches of one colour side by side without gaps print
 ///                      as one block without an edge inside, cut out as a chart of its own that gives no grid. A bar
 ///                      as long as a row and a quarter taller than the patches, as targets print before their first
-///                      row, is not one.
+///                      row, is not one. 0x00200000 also when two solid bars of print outside every chart that is
+///                      measured, each as broad as the patches across a measured row or column (to within 15 %) and
+///                      thinner than half a patch along it, lie on its line beyond its end with a patch's room
+///                      between them (0.75 to 1.33 of the patch's extent along the line): spacer bars of a strip
+///                      whose patches beyond are printed the paper's white, each bar a piece of print of its own,
+///                      which no grid reached and which would not be measured. One bar past a strip's end bounds no
+///                      patch.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).

@@ -1463,6 +1463,37 @@ TEST(PrintUnderGrid, FindsSeparatePatchesOfTheSheetInNoList)
         EXPECT_EQ(ZR::LeavesPrintedPatchesUnmeasured(image, lists), leftOut) << sheet;
 }
 
+TEST(PrintUnderGrid, FindsPaperWhitePatchesBetweenSpacerBarsBeyondAStrip)
+{
+    // A strip of three separate patches 60 px square at a pitch of 90, down a column or along a row, that runs on in
+    // patches of the paper's white: black spacer bars 20 px thick, as broad as the patches, lie in the gaps after the
+    // strip's fourth and fifth cells, each a piece of print of its own.
+    const auto bars = [](bool down, std::initializer_list<int> cells, int aside = 0) {
+        cv::Mat scan = down ? SeparatePatches(3, 1) : SeparatePatches(1, 3);
+        for (const int cell : cells) {
+            const int along = kTop + cell * 90 + 65;
+            scan(down ? cv::Rect(kLeft + aside, along, 60, 20) : cv::Rect(along, kTop + aside, 20, 60)).setTo(0);
+        }
+        return scan;
+    };
+    const struct {
+        const char* sheet;
+        bool down;
+        cv::Mat scan;
+        bool leftOut;
+    } cases[] = {
+        {"a column of white patches between bars beyond a strip", true, bars(true, {3, 4}), true},
+        {"a row of them", false, bars(false, {3, 4}), true},
+        {"a single bar past the strip's end", true, bars(true, {3}), false},
+        {"bars two cells apart", true, bars(true, {3, 5}), false},
+        {"bars half a patch beside the strip's line", true, bars(true, {3, 4}, 30), false},
+    };
+    for (const auto& [sheet, down, scan, leftOut] : cases) {
+        const ZR::PatchList strip = down ? SeparateGrid({0, 3}, {0, 1}) : SeparateGrid({0, 1}, {0, 3});
+        EXPECT_EQ(ZR::LeavesPrintedPatchesUnmeasured(scan, {strip}), leftOut) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, FindsALonePatchGatheredWithSeparatePatchesInNoCell)
 {
     // A chart of 3 x 4 separate patches at a pitch of 90 px, gathered with a lone patch beside it, in the box from the

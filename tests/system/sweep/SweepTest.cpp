@@ -774,6 +774,25 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // A single strip of black spacer bars, one black patch, laid out again first, and all the others paper white: the
+    // patch and the mark above it were read as a chart of two, and the white patches between the bars below, each bar
+    // a piece of print of its own that no chart took in, went unmeasured as success. Its twin, of five strips, has
+    // paper-white patches between bars that the chart takes in.
+    cases.push_back(
+        {"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", "printtarg 51",
+         [=] {
+             return Seeded(Target(std::make_shared<const PrinterTarget>("-d2 -R -f9", "-i51 -b -a0.89 -R44580 -pLetter",
+                                                                        printedOnly({{0, 15}})),
+                                  0.94, ScannerNumber(kBright), Given::Nothing),
+                           32655);
+         },
+         kMayRefuse});
+    cases.push_back({"Target_51_BlackWhiteSpacers_WhiteRows5to7", "printtarg 51", [=] {
+                         return Target(std::make_shared<const PrinterTarget>(
+                                           "-d2 -R -f40", "-i51 -b -p120x160",
+                                           [](const PrinterTarget::Place& at) { return at.row >= 5 && at.row <= 7; }),
+                                       0.5, ScannerNumber(kBright), Given::Nothing);
+                     }});
     // No spacers, three patches printed and the others paper white; laid out again, two touching oblong ones of near
     // greys, 3 levels apart: the two were read as one square patch and measured once on their shared edge, 82 px from
     // either centre, as success. Its twin, laid out again as one square patch alone, is read.
@@ -6465,6 +6484,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Defined_narrower10pc_gap5p2_patch13p8_tiltm0p2_shadow", Verdict::Refused},
     {"Defined_22_BlackWhiteSpacers_Scaled1p6_areaOff8x6mm", Verdict::Refused},
     {"DefinedAuto_51", Verdict::Refused},
+    // Below its one printed patch, only spacer bars and the paper-white patches between them.
+    {"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     // The alignment found its paper's right side across the strip.
