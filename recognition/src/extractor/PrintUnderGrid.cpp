@@ -1723,6 +1723,46 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
                                         alongX ? to->center.x : to->center.y, bandAcross(middle));
         return std::optional(std::abs(between - (one->grey + other->grey) / 2.0) <= kSamePatchDiff);
     };
+    // The grey of the middle half of the gap that the grid lays between two neighbouring cells of a line.
+    const double gap = Coord(list.meanInterval_, along) - size;
+    const auto gapGrey = [&](unsigned line, unsigned first, unsigned second) {
+        const Patch* from = patchAt(line, first);
+        const Patch* to = patchAt(line, second);
+        if (!from || !to)
+            return std::optional<double>();
+        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        return std::optional(BandMean(scan, along, at - gap / 4, at + gap / 4, bandAcross(middle)));
+    };
+    // A single line across has no other line to show it, but its own gaps can: where the gaps that the grid lays
+    // between the other neighbours show paper, lighter than both, while the one between the outer pair shows their
+    // grey, one printed patch lies under both cells. Without gaps nothing tells a wide patch from two alike.
+    const auto bridgesOuterGapOfALine = [&](unsigned outer, unsigned next) {
+        if (grid.Count(across) != 1 || gap < kLeastBridgedGap)
+            return false;
+        const auto one = isOnePatch(0, outer, next, true);
+        const auto outerGap = gapGrey(0, outer, next);
+        if (!one || !*one || !outerGap)
+            return false;
+        const double grey = (grid.WindowAt(along, 0, outer)->grey + grid.WindowAt(along, 0, next)->grey) / 2.0;
+        if (std::abs(*outerGap - grey) > kSamePatchDiff)
+            return false;
+        int pairs = 0;
+        int parted = 0;
+        for (unsigned i = 1; i + 2 < count; ++i) {
+            const auto first = grid.At(along, 0, i);
+            const auto second = grid.At(along, 0, i + 1);
+            const auto between = gapGrey(0, i, i + 1);
+            if (!first || !second || !between)
+                continue;
+            ++pairs;
+            parted += *between > std::max(*first, *second) + kSamePatchDiff;
+        }
+        ZR_LOG("SplitsOuterLine(axis:%u): the single line's gap of %.1f px between line %u and the next shows their "
+               "grey, %d of %d other gaps show paper\n",
+               static_cast<unsigned>(along), gap, outer, parted, pairs);
+        return parted >= static_cast<int>(kFewestAgreeingPatches) && parted >= kAgreeingShare * pairs;
+    };
     for (const unsigned outer : {0U, count - 1}) {
         const unsigned next = outer == 0 ? 1 : count - 2;
         const unsigned further = outer == 0 ? 2 : count - 3;
@@ -1746,6 +1786,8 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         const int fewest = std::min(static_cast<int>(kFewestEdgePatches), static_cast<int>(grid.Count(across)));
         if (fewest >= 2 && pairs >= fewest && same >= kHalfPitchSameShare * pairs &&
             innerSame < kHalfPitchSameShare * innerPairs)
+            return true;
+        if (bridgesOuterGapOfALine(outer, next))
             return true;
     }
     return false;

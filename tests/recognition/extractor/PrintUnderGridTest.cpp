@@ -3513,6 +3513,10 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
         {"one row, as wide as the others", 1, false, 0, 0, 0, false, false, 0, 0, 0},
         {"one row, the last column 1.4 times as wide", 1, false, 48, 0, 0, false, false, 0, 0,
          kPatchWidthDeviationError},
+        // With gaps, the one between the two cells on the wide patch shows its grey, the others the paper.
+        {"one row, as wide as the others, with gaps", 1, false, 0, 0, 20, false, false, 0, 0, 0},
+        {"one row, the last column twice as wide, with gaps, laid as two", 1, false, kSide, 0, 20, false, true, 0, 0,
+         kPatchWidthDeviationError},
         // Gapless, in three rows on a blurred scan, the outer line's lower patches light: their ends against the paper
         // step by less than half their difference from it between pixels two apart, and the first alone shows its end.
         {"three rows, blurred, light ends, as wide as the others", 3, false, 0, 0, 0, false, false, 28, 1.6, 0},

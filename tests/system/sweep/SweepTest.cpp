@@ -3344,6 +3344,30 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.With(outer).With(others).Tilted(0.04).On(ScannerNumber(kBright)).Seeded(seed));
         };
     };
+    // Nine rows 3 mm apart of ten patches of 10.2 by 13.4 mm, 1.15 mm apart along the rows, beside a first column of
+    // patches `wideMm` wide.
+    const auto wideFirstStrips = [](double wideMm) {
+        return [=] {
+            const double patchWidth = Mm(10.2);
+            const double patchHeight = Mm(13.4);
+            const double columnGap = Mm(1.15);
+            const double rowGap = Mm(3);
+            const double wide = Mm(wideMm);
+            const Chart outer = Chart(9, 1)
+                                    .At(kLeft, kTop)
+                                    .Patches(wide, patchHeight)
+                                    .Gaps(columnGap, rowGap)
+                                    .Coloured(Palette::Distinct, 19582);
+            const Chart others = Chart(9, 10)
+                                     .At(kLeft + wide + columnGap, kTop)
+                                     .Patches(patchWidth, patchHeight)
+                                     .Gaps(columnGap, rowGap)
+                                     .Coloured(Palette::Distinct, 19575);
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 10 * (patchWidth + columnGap)),
+                              cvCeil(kTop + 9 * patchHeight + 8 * rowGap + kBottom));
+            return Automatic(sheet.With(outer).With(others).Tilted(-1.33).On(ScannerNumber(kBright)).Seeded(19575));
+        };
+    };
     // Three gapless rows of three patches of 13.95 mm beside a first column printed `share` times as wide, outwards
     // from its inner edge, whose lower two patches are light, on a noisy scan blurred by 1.6 px.
     const auto blurredLightEnds = [](double share) {
@@ -3848,6 +3872,12 @@ std::vector<SweepCase> OtherPrints()
          blurredLightEnds(1.45), Expect::RightOrRefused},
         {"WideColumn_first1_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", "grid, wider outer column",
          blurredLightEnds(1)},
+        // Nine rows 3 mm apart, each found as a strip of its own, whose first column is printed two patches and a gap
+        // wide: each strip laid two cells on it, each 68 px off its middle.
+        {"WideColumn_first21p93_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", "grid, wider outer column",
+         wideFirstStrips(21.93), Expect::RightOrRefused},
+        {"WideColumn_first10p2_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", "grid, wider outer column",
+         wideFirstStrips(10.2)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -6637,6 +6667,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", Verdict::Refused},
     {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", Verdict::Refused},
     {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", Verdict::Refused},
+    {"WideColumn_first21p93_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
