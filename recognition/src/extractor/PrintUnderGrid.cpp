@@ -1793,6 +1793,55 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
     return false;
 }
 
+/// True when a grid of two lines along the axis lays a gap of kLeastBridgedGap or more between them that the print does
+/// not show: in three in four of its lines across, and three or more, the facing printed edges of the two patches lie
+/// at one place, where the print steps from the one patch's grey to the other's. Of two lines so, one is printed wider
+/// than the other by twice that gap, and with no third line to show the pitch nothing tells a wide patch from two
+/// alike printed side by side without a gap, as two neighbours of a tone ramp that steps along the other axis are:
+/// measured in its middle, such a pair is measured on the edge between them. As with two like outer lines that may be
+/// one wide patch (SplitsOuterLine), measuring the pair as one is the worse answer.
+bool LaysAGapBetweenTouchingLines(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
+                                  int paper)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = Other(along);
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, across);
+    const double gap = Coord(list.meanInterval_, along) - size;
+    if (grid.Count(along) != 2 || gap < kLeastBridgedGap || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    int shown = 0;
+    int touching = 0;
+    for (unsigned line = 0; line < grid.Count(across); ++line) {
+        const Patch* first = alongX ? list.GetPatch(line, 0, false) : list.GetPatch(0, line, false);
+        const Patch* second = alongX ? list.GetPatch(line, 1, false) : list.GetPatch(1, line, false);
+        const auto one = grid.At(along, line, 0);
+        const auto other = grid.At(along, line, 1);
+        // A light patch shows no edge against the paper, and the search past it finds its neighbour's.
+        if (!first || !second || !one || !other || std::abs(*one - paper) <= kEdgeStep / 2 ||
+            std::abs(*other - paper) <= kEdgeStep / 2)
+            continue;
+        const double middle =
+            alongX ? (first->center.y + second->center.y) / 2 : (first->center.x + second->center.x) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const double from = alongX ? first->center.x : first->center.y;
+        const double to = alongX ? second->center.x : second->center.y;
+        const auto end = EdgeFrom(scan, along, from + size / 4, size, +1, band);
+        const auto start = EdgeFrom(scan, along, to - size / 4, size, -1, band);
+        if (!end || !start)
+            continue;
+        // The edge between them steps from the one patch's grey to the other's.
+        const double before = BandMean(scan, along, *end - 2 * kPastEdgeBlur, *end - kPastEdgeBlur, band);
+        const double after = BandMean(scan, along, *start + kPastEdgeBlur, *start + 2 * kPastEdgeBlur, band);
+        ++shown;
+        touching += std::abs(*end - *start) <= kEdgeAgreement && std::abs(before - *one) <= kEdgeStep / 2 &&
+                    std::abs(after - *other) <= kEdgeStep / 2;
+    }
+    ZR_LOG("%s(axis:%u): of %d pairs with a gap of %.1f px laid between them, %d touch\n", __func__,
+           static_cast<unsigned>(along), shown, gap, touching);
+    return shown >= static_cast<int>(kFewestEdgePatches) && touching >= kAgreeingShare * shown;
+}
+
 /// True when nearly every patch of an outer line that shows both its printed edges, as far apart as a patch of the
 /// grid's size, puts its middle more than kOffCentre from the grid's on one side: the grid's line lies beside the
 /// print, though the edges disagree too much to agree on one width. With a definition a border of the masked scan a few
@@ -7409,9 +7458,11 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (paper && (LeansOffTheOutline(scan, list, Axis::Y, *paper) || SpacesAGapUnseen(scan, list, Axis::Y, *paper)))
         flags |= kPatchHeightDeviationError;
-    if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
+    if (paper && (SplitsOuterLine(scan, list, grid, Axis::X, *paper) ||
+                  LaysAGapBetweenTouchingLines(scan, list, grid, Axis::X, *paper)))
         flags |= kPatchWidthDeviationError;
-    if (paper && SplitsOuterLine(scan, list, grid, Axis::Y, *paper))
+    if (paper && (SplitsOuterLine(scan, list, grid, Axis::Y, *paper) ||
+                  LaysAGapBetweenTouchingLines(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchHeightDeviationError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;
