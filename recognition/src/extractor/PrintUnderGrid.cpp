@@ -1727,6 +1727,46 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
                                         alongX ? to->center.x : to->center.y, bandAcross(middle));
         return std::optional(std::abs(between - (one->grey + other->grey) / 2.0) <= kSamePatchDiff);
     };
+    // The grey of the middle half of the gap that the grid lays between two neighbouring cells of a line.
+    const double gap = Coord(list.meanInterval_, along) - size;
+    const auto gapGrey = [&](unsigned line, unsigned first, unsigned second) {
+        const Patch* from = patchAt(line, first);
+        const Patch* to = patchAt(line, second);
+        if (!from || !to)
+            return std::optional<double>();
+        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        return std::optional(BandMean(scan, along, at - gap / 4, at + gap / 4, bandAcross(middle)));
+    };
+    // A single line across has no other line to show it, but its own gaps can: where the gaps that the grid lays
+    // between the other neighbours show paper, lighter than both, while the one between the outer pair shows their
+    // grey, one printed patch lies under both cells. Without gaps nothing tells a wide patch from two alike.
+    const auto bridgesOuterGapOfALine = [&](unsigned outer, unsigned next) {
+        if (grid.Count(across) != 1 || gap < kLeastBridgedGap)
+            return false;
+        const auto one = isOnePatch(0, outer, next, true);
+        const auto outerGap = gapGrey(0, outer, next);
+        if (!one || !*one || !outerGap)
+            return false;
+        const double grey = (grid.WindowAt(along, 0, outer)->grey + grid.WindowAt(along, 0, next)->grey) / 2.0;
+        if (std::abs(*outerGap - grey) > kSamePatchDiff)
+            return false;
+        int pairs = 0;
+        int parted = 0;
+        for (unsigned i = 1; i + 2 < count; ++i) {
+            const auto first = grid.At(along, 0, i);
+            const auto second = grid.At(along, 0, i + 1);
+            const auto between = gapGrey(0, i, i + 1);
+            if (!first || !second || !between)
+                continue;
+            ++pairs;
+            parted += *between > std::max(*first, *second) + kSamePatchDiff;
+        }
+        ZR_LOG("SplitsOuterLine(axis:%u): the single line's gap of %.1f px between line %u and the next shows their "
+               "grey, %d of %d other gaps show paper\n",
+               static_cast<unsigned>(along), gap, outer, parted, pairs);
+        return parted >= static_cast<int>(kFewestAgreeingPatches) && parted >= kAgreeingShare * pairs;
+    };
     for (const unsigned outer : {0U, count - 1}) {
         const unsigned next = outer == 0 ? 1 : count - 2;
         const unsigned further = outer == 0 ? 2 : count - 3;
@@ -1751,8 +1791,59 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         if (fewest >= 2 && pairs >= fewest && same >= kHalfPitchSameShare * pairs &&
             innerSame < kHalfPitchSameShare * innerPairs)
             return true;
+        if (bridgesOuterGapOfALine(outer, next))
+            return true;
     }
     return false;
+}
+
+/// True when a grid of two lines along the axis lays a gap of kLeastBridgedGap or more between them that the print does
+/// not show: in three in four of its lines across, and three or more, the facing printed edges of the two patches lie
+/// at one place, where the print steps from the one patch's grey to the other's. Of two lines so, one is printed wider
+/// than the other by twice that gap, and with no third line to show the pitch nothing tells a wide patch from two
+/// alike printed side by side without a gap, as two neighbours of a tone ramp that steps along the other axis are:
+/// measured in its middle, such a pair is measured on the edge between them. As with two like outer lines that may be
+/// one wide patch (SplitsOuterLine), measuring the pair as one is the worse answer.
+bool LaysAGapBetweenTouchingLines(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
+                                  int paper)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = Other(along);
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, across);
+    const double gap = Coord(list.meanInterval_, along) - size;
+    if (grid.Count(along) != 2 || gap < kLeastBridgedGap || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return false;
+    int shown = 0;
+    int touching = 0;
+    for (unsigned line = 0; line < grid.Count(across); ++line) {
+        const Patch* first = alongX ? list.GetPatch(line, 0, false) : list.GetPatch(0, line, false);
+        const Patch* second = alongX ? list.GetPatch(line, 1, false) : list.GetPatch(1, line, false);
+        const auto one = grid.At(along, line, 0);
+        const auto other = grid.At(along, line, 1);
+        // A light patch shows no edge against the paper, and the search past it finds its neighbour's.
+        if (!first || !second || !one || !other || std::abs(*one - paper) <= kEdgeStep / 2 ||
+            std::abs(*other - paper) <= kEdgeStep / 2)
+            continue;
+        const double middle =
+            alongX ? (first->center.y + second->center.y) / 2 : (first->center.x + second->center.x) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const double from = alongX ? first->center.x : first->center.y;
+        const double to = alongX ? second->center.x : second->center.y;
+        const auto end = EdgeFrom(scan, along, from + size / 4, size, +1, band);
+        const auto start = EdgeFrom(scan, along, to - size / 4, size, -1, band);
+        if (!end || !start)
+            continue;
+        // The edge between them steps from the one patch's grey to the other's.
+        const double before = BandMean(scan, along, *end - 2 * kPastEdgeBlur, *end - kPastEdgeBlur, band);
+        const double after = BandMean(scan, along, *start + kPastEdgeBlur, *start + 2 * kPastEdgeBlur, band);
+        ++shown;
+        touching += std::abs(*end - *start) <= kEdgeAgreement && std::abs(before - *one) <= kEdgeStep / 2 &&
+                    std::abs(after - *other) <= kEdgeStep / 2;
+    }
+    ZR_LOG("%s(axis:%u): of %d pairs with a gap of %.1f px laid between them, %d touch\n", __func__,
+           static_cast<unsigned>(along), shown, gap, touching);
+    return shown >= static_cast<int>(kFewestEdgePatches) && touching >= kAgreeingShare * shown;
 }
 
 /// True when nearly every patch of an outer line that shows both its printed edges, as far apart as a patch of the
@@ -7454,9 +7545,11 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (paper && (LeansOffTheOutline(scan, list, Axis::Y, *paper) || SpacesAGapUnseen(scan, list, Axis::Y, *paper)))
         flags |= kPatchHeightDeviationError;
-    if (paper && SplitsOuterLine(scan, list, grid, Axis::X, *paper))
+    if (paper && (SplitsOuterLine(scan, list, grid, Axis::X, *paper) ||
+                  LaysAGapBetweenTouchingLines(scan, list, grid, Axis::X, *paper)))
         flags |= kPatchWidthDeviationError;
-    if (paper && SplitsOuterLine(scan, list, grid, Axis::Y, *paper))
+    if (paper && (SplitsOuterLine(scan, list, grid, Axis::Y, *paper) ||
+                  LaysAGapBetweenTouchingLines(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchHeightDeviationError;
     if (paper && EndsInBareCellsBesideAnotherPrint(scan, list, grid, *paper, edges))
         flags |= kPatchCountMismatchError;

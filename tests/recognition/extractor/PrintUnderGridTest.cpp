@@ -3561,6 +3561,44 @@ TEST(PrintUnderGrid, ReadsAGaplessTargetWhoseMiddleColumnIsPrintedWider)
     }
 }
 
+TEST(PrintUnderGrid, RefusesTwoTouchingColumnsWhoseGridLaysAGapBetweenThem)
+{
+    // Four rows of two columns, the second `wider` px wider than the first and `gap` px beside it, each row of two
+    // greys. The grid lays each column in its print's middle, its patches of the first column's size: between two
+    // touching columns it lays a gap that the print does not show, and the wider one may as well be two like patches.
+    constexpr int kManyRows = 4;
+    const struct {
+        const char* sheet;
+        int wider;
+        int gap;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"as wide as each other, touching", 0, 0, 0},
+        {"as wide as each other, 20 px apart", 0, 20, 0},
+        {"the second 40 px wider, touching", 40, 0, kPatchWidthDeviationError},
+        {"the second 40 px wider, 20 px apart", 40, 20, 0},
+    };
+    for (const auto& [sheet, wider, gap, expected] : cases) {
+        const int widths[2] = {kSide, kSide + wider};
+        const int lefts[2] = {kLeft, kLeft + kSide + gap};
+        cv::Mat scan(kTop * 2 + kManyRows * kSide, kLeft * 2 + 2 * kSide + wider + gap, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < kManyRows; ++row) {
+            for (int column = 0; column < 2; ++column)
+                scan(cv::Rect(lefts[column], kTop + row * kSide, widths[column], kSide))
+                    .setTo(column == 0 ? 60 + 30 * row : 170 - 30 * row);
+        }
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
+        ZR::PatchList list = Grid(kManyRows, 2);
+        list.meanInterval_ = {kSide + gap + wider / 2.0F, kSide};
+        for (ZR::Patch& patch : list.patches_) {
+            patch.center.x = lefts[patch.column] + widths[patch.column] / 2.0;
+            patch.rect = ZR::ImageRect::FromCvRect(
+                cv::Rect(cvRound(patch.center.x - kSide / 2.0), kTop + patch.row * kSide, kSide, kSide));
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchWidthDeviationError, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, JudgesAFaintRampByItsOutlineOnTheScanAsTaken)
 {
     // The scan as taken, for a grid read with a definition from a masked scan whose border hid the print's ends: a
@@ -3630,6 +3668,10 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
         // A single row, as each row of a chart whose rows lie far apart is found alone: its one patch tells.
         {"one row, as wide as the others", 1, false, 0, 0, 0, false, false, 0, 0, 0},
         {"one row, the last column 1.4 times as wide", 1, false, 48, 0, 0, false, false, 0, 0,
+         kPatchWidthDeviationError},
+        // With gaps, the one between the two cells on the wide patch shows its grey, the others the paper.
+        {"one row, as wide as the others, with gaps", 1, false, 0, 0, 20, false, false, 0, 0, 0},
+        {"one row, the last column twice as wide, with gaps, laid as two", 1, false, kSide, 0, 20, false, true, 0, 0,
          kPatchWidthDeviationError},
         // Gapless, in three rows on a blurred scan, the outer line's lower patches light: their ends against the paper
         // step by less than half their difference from it between pixels two apart, and the first alone shows its end.

@@ -3510,6 +3510,47 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.With(outer).With(others).Tilted(0.04).On(ScannerNumber(kBright)).Seeded(seed));
         };
     };
+    // Nine rows 3 mm apart of ten patches of 10.2 by 13.4 mm, 1.15 mm apart along the rows, beside a first column of
+    // patches `wideMm` wide.
+    const auto wideFirstStrips = [](double wideMm) {
+        return [=] {
+            const double patchWidth = Mm(10.2);
+            const double patchHeight = Mm(13.4);
+            const double columnGap = Mm(1.15);
+            const double rowGap = Mm(3);
+            const double wide = Mm(wideMm);
+            const Chart outer = Chart(9, 1)
+                                    .At(kLeft, kTop)
+                                    .Patches(wide, patchHeight)
+                                    .Gaps(columnGap, rowGap)
+                                    .Coloured(Palette::Distinct, 19582);
+            const Chart others = Chart(9, 10)
+                                     .At(kLeft + wide + columnGap, kTop)
+                                     .Patches(patchWidth, patchHeight)
+                                     .Gaps(columnGap, rowGap)
+                                     .Coloured(Palette::Distinct, 19575);
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 10 * (patchWidth + columnGap)),
+                              cvCeil(kTop + 9 * patchHeight + 8 * rowGap + kBottom));
+            return Automatic(sheet.With(outer).With(others).Tilted(-1.33).On(ScannerNumber(kBright)).Seeded(19575));
+        };
+    };
+    // Five gapless rows of `columns` tone ramp patches of 11.6 by 5.85 mm, each row of one tone, beside a first column
+    // of patches `wideMm` wide.
+    const auto wideFirstRamp = [](double wideMm, int columns) {
+        return [=] {
+            const double patchWidth = Mm(11.6);
+            const double patchHeight = Mm(5.85);
+            const double wide = Mm(wideMm);
+            const Chart outer = Chart(5, 1).At(kLeft, kTop).Patches(wide, patchHeight).Coloured(Palette::Target, 5755);
+            const Chart others = Chart(5, columns)
+                                     .At(kLeft + wide, kTop)
+                                     .Patches(patchWidth, patchHeight)
+                                     .Coloured(Palette::Ramps, 5748);
+            const Sheet sheet(cvCeil(2 * kLeft + wide + columns * patchWidth),
+                              cvCeil(kTop + 5 * patchHeight + kBottom));
+            return Automatic(sheet.With(outer).With(others).Tilted(1.32).On(ScannerNumber(kShadow)).Seeded(5748));
+        };
+    };
     // Three gapless rows of three patches of 13.95 mm beside a first column printed `share` times as wide, outwards
     // from its inner edge, whose lower two patches are light, on a noisy scan blurred by 1.6 px.
     const auto blurredLightEnds = [](double share) {
@@ -4014,6 +4055,19 @@ std::vector<SweepCase> OtherPrints()
          blurredLightEnds(1.45), Expect::RightOrRefused},
         {"WideColumn_first1_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", "grid, wider outer column",
          blurredLightEnds(1)},
+        // Nine rows 3 mm apart, each found as a strip of its own, whose first column is printed two patches and a gap
+        // wide: each strip laid two cells on it, each 68 px off its middle.
+        {"WideColumn_first21p93_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", "grid, wider outer column",
+         wideFirstStrips(21.93), Expect::RightOrRefused},
+        {"WideColumn_first10p2_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", "grid, wider outer column",
+         wideFirstStrips(10.2)},
+        // Five gapless rows of a tone ramp of two columns, each row of one tone, beside a first column 19.72 mm wide:
+        // each row's two like patches were read as one and measured on the edge between them, 68 px off each.
+        {"WideColumn_first19p72_ramp_patch11p6x5p85_gap0_5x3_tilt1p32_shadow", "grid, wider outer column",
+         wideFirstRamp(19.72, 2), Expect::RightOrRefused},
+        // Of one ramp column beside a first column at its width, it is read.
+        {"WideColumn_first11p6_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", "grid, wider outer column",
+         wideFirstRamp(11.6, 1)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -6807,6 +6861,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", Verdict::Refused},
     {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", Verdict::Refused},
     {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", Verdict::Refused},
+    {"WideColumn_first21p93_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", Verdict::Refused},
+    {"WideColumn_first19p72_ramp_patch11p6x5p85_gap0_5x3_tilt1p32_shadow", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
