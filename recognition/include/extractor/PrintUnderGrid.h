@@ -108,9 +108,10 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along);
 /// across, or longer, and shows no gap between its patches across the axis: gapless neighbours of one grey read as one
 /// patch, which would be measured on their common edge. No other patch of so small a chart tells the print's size, so
 /// a single oblong patch of that shape is refused as well; targets whose patches are that oblong have many. Where a
-/// gapless chart of two or more patches along the axis lies in line with it, parallel, its patches as broad across the
-/// axis within 5 %, their length along it is the print's: a patch 1.8 times as long is two of them of one grey, parted
-/// from that chart by a row of paper-white patches.
+/// gapless chart of two or more patches along the axis, or a lone patch, lies in line with it, parallel, its patches
+/// as broad across the axis within 5 %, their length along it is the print's: a patch 1.8 times as long is two of them
+/// of one grey, parted from that chart by a row of paper-white patches, or touching patches a little broader than long
+/// beside a lone one of their line.
 bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along);
 
 /// True when a list of one or two patches, a single one along the axis, has a patch whose halves along the axis are

@@ -4749,8 +4749,9 @@ bool DifferInPatchSize(const std::vector<PatchList>& lists, Axis along)
 namespace {
 
 /// The size along the axis of the patches of another list that prints the small list's line on: a gapless chart of
-/// two or more patches along the axis, parallel, whose patches are as broad across it and one of which lies in line
-/// with one of the small list's; nothing where no list does. Oblong patches of one print tell its size so.
+/// two or more patches along the axis, or a lone patch, parallel, whose patches are as broad across it and one of
+/// which lies in line with one of the small list's; nothing where no list does. Oblong patches of one print tell its
+/// size so, and so does a lone patch of the same line, which is one cell of it.
 std::optional<double> SizeInLineWith(const PatchList& list, const std::vector<PatchList>& lists, Axis along)
 {
     const Axis across = Other(along);
@@ -4760,8 +4761,10 @@ std::optional<double> SizeInLineWith(const PatchList& list, const std::vector<Pa
     std::optional<double> least;
     for (const PatchList& other : lists) {
         const double otherSize = Extent(other.patchSize_, along);
-        if (&other == &list || Select(along, other.cols_, other.rows_) < 2 || otherSize <= 0 ||
-            Coord(other.meanInterval_, along) - otherSize > kMostHiddenGap ||
+        const bool lone = other.cols_ == 1 && other.rows_ == 1;
+        if (&other == &list || otherSize <= 0 ||
+            (!lone && (Select(along, other.cols_, other.rows_) < 2 ||
+                       Coord(other.meanInterval_, along) - otherSize > kMostHiddenGap)) ||
             std::abs(Extent(other.patchSize_, across) - breadth) > kSameGridShare * breadth ||
             std::abs(list.direction_.x * other.direction_.y - list.direction_.y * other.direction_.x) > kMostSkew)
             continue;

@@ -688,9 +688,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      they are high (wide), or more, and no gap between them across it: two or three gapless
 ///                      neighbours of one grey print as one such patch, and no other patch of so small a chart tells
 ///                      the print's size, so a lone patch of that shape is refused too; or that such a chart lies in
-///                      line with a gapless chart of two or more patches along the axis, as broad as its own across
-///                      it, and its patches are 1.8 times as long as that chart's, or more: two of its oblong patches
-///                      of one grey, parted from it by a row of paper-white ones; or that a patch of such a chart
+///                      line with a gapless chart of two or more patches along the axis, or with a lone patch, as
+///                      broad as its own across it, and its patches are 1.8 times as long as that chart's, or more:
+///                      two of its oblong patches of one grey, parted from it by a row of paper-white ones, or two
+///                      touching patches of one grey read as one under 1.8 times as long as broad, whose line's lone
+///                      patch shows them two patches long; or that a patch of such a chart
 ///                      reads flat in each half along the axis and steps by 2 levels or more between the halves at
 ///                      its middle, three times as much as either half drifts within itself: two touching oblong
 ///                      patches of near greys print as one square patch. With or without one, they say

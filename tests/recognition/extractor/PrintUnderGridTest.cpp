@@ -2016,7 +2016,8 @@ TEST(PrintUnderGrid, FillsAShortLineOfOnePatchInLineWithALargerChart)
 TEST(PrintUnderGrid, FindsALonePatchThatTwoOfTheChartInItsLinePrintAsOne)
 {
     // A gapless chart of three rows of two patches 240 by 120 px, then a row of paper-white patches, then a lone patch
-    // in a column of the chart: two of its patches of one grey, one above the other, print as a square.
+    // in a column of the chart: two of its patches of one grey, one above the other, print as a square. A lone patch
+    // of that column tells the print's patch size as well, where two of 118 by 106 px print under 1.8 times as tall.
     const cv::Size2d oblong(240, 120);
     const ZR::PatchList chart = Laid(3, 2, oblong, {240, 120}, {100, 100});
     const auto lone = [](cv::Size2d size, double left) { return Laid(1, 1, size, {}, {left, 580}); };
@@ -2036,6 +2037,15 @@ TEST(PrintUnderGrid, FindsALonePatchThatTwoOfTheChartInItsLinePrintAsOne)
         {"a square beside a chart of patches half as wide, in its row",
          {Laid(2, 3, {120, 240}, {120, 240}, {100, 100}), Laid(1, 1, {240, 240}, {}, {580, 100})},
          {true, false}},
+        {"two patches' length below a lone patch of their column",
+         {Laid(1, 1, {118, 106}, {}, {100, 100}), Laid(1, 1, {118, 212}, {}, {100, 580})},
+         {false, true}},
+        {"two patches' length below a lone patch of another column",
+         {Laid(1, 1, {118, 106}, {}, {300, 100}), Laid(1, 1, {118, 212}, {}, {100, 580})},
+         {false, false}},
+        {"two lone patches of one size in a column",
+         {Laid(1, 1, {118, 212}, {}, {100, 100}), Laid(1, 1, {118, 212}, {}, {100, 580})},
+         {false, false}},
     };
     for (const auto& [sheet, lists, found] : cases) {
         EXPECT_EQ(ZR::TakesLikeNeighboursForOne(lists, ZR::Axis::X), found[0]) << sheet;

@@ -812,6 +812,23 @@ std::vector<SweepCase> PrinterTargets()
                                        0.59, ScannerNumber(kBright), Given::Nothing);
                      },
                      kMayRefuse});
+    // No spacers, shuffled, and the patches above row 20 but one printed paper white: two black patches of one
+    // column, touching, were read as one patch a little under 1.8 times as tall as it is wide and measured once
+    // on their shared edge, 53 px from either centre, as success; the lone black patch of their column shows them two
+    // patches long. Its twin, laid out otherwise, prints its two black patches apart in that column, each read alone.
+    for (const auto& [name, layout] : {std::pair{"TwoTouchingBlacks", "-i51 -n -a0.89 -R44580 -pLetter"},
+                                       std::pair{"TwoBlacksApart", "-i51 -n -a0.89 -R44582 -pLetter"}}) {
+        cases.push_back(
+            {std::string("Target_51_NoSpacers_Scaled0p89_") + name, "printtarg 51",
+             [=] {
+                 return Seeded(Target(std::make_shared<const PrinterTarget>(
+                                          "-d2 -R -f9", layout,
+                                          [](const PrinterTarget::Place& at) { return at.row <= 20 && at.row != 15; }),
+                                      0.94, ScannerNumber(kBright), Given::Nothing),
+                               32655);
+             },
+             kMayRefuse});
+    }
     // Two small gapless blocks, or a block and a lone patch, whose columns meet or overlap but line up neither at a
     // side nor at the middle, three or more rows of paper-white patches apart: each was cut out as a chart of its own,
     // and the white patches between them went unmeasured as success.
@@ -6705,6 +6722,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoTouchingAmongWhites", Verdict::Refused},
+    {"Target_51_NoSpacers_Scaled0p89_TwoTouchingBlacks", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", Verdict::Refused},
     // Scaled 1.5, its patches are 42 mm wide, beyond the largest that the recognition reads: no chart is read.
