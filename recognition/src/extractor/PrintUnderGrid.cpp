@@ -106,6 +106,11 @@ constexpr std::size_t kFewestStripEdgePatches = 3;
 /// and it is carried so far only from twice as many patches, whose slope is the surer.
 constexpr double kStripLineFarOffPrint = kPatchOffCentre;
 constexpr std::size_t kFewestFarStripEdgePatches = 2 * kFewestStripEdgePatches;
+/// The spread of so many consecutive places about their mean, n (n² - 1) / 12, in pitches²: the lines of a chart of
+/// two, each taken about its own mean, give as sure a slope where their places spread as far together.
+constexpr double kFarStripSpread = static_cast<double>(kFewestFarStripEdgePatches) *
+                                   static_cast<double>(kFewestFarStripEdgePatches * kFewestFarStripEdgePatches - 1) /
+                                   12;
 /// The cells that a line of a chart of several carries on beyond its print must lie as near to where the print's
 /// lattice puts them, 0.3 mm, as one patch's edges must put its middle (on sheets read right they lie within 2.9 px).
 constexpr double kCarriedOffPrint = kPatchOffCentre;
@@ -268,6 +273,8 @@ constexpr int kSampleStep = 4;
 constexpr double kBlockBreadthShare = 0.15;
 /// Spacer bars between a strip's patches are thinner than this share of a patch along the strip.
 constexpr double kMostBarShare = 0.5;
+/// Bars that bound a strip's cells beyond a measured line begin within so many of its patches of its end.
+constexpr double kMostBarsBeyond = 3;
 /// A separate patch is at most this many times as long as it is broad; two that blur joins are longer.
 constexpr double kMostSeparatePatchRatio = 2;
 /// Print this near the border of the box that a chart was cut out or gathered its patches in, in pixels (1 mm), may
@@ -2331,25 +2338,34 @@ std::vector<std::vector<PrintedCell>> PrintedCellsByLine(const std::vector<Shown
 
 /// The slope that the printed middles of all lines share, each line's taken about its own mean: the lines of one print
 /// are parallel. Nothing unless one line gives it from kFewestFarStripEdgePatches patches or more, or, in a chart of
-/// two lines, both together: the check of their lean judges each only against the other, and so sees nothing of a
-/// short line's bare cells carried askew beside a line of few patches that show both edges.
+/// two lines, both together where their patches' places spread as far as that many consecutive ones do: the check of
+/// their lean judges each only against the other, and so sees nothing of a short line's bare cells carried askew
+/// beside a line of few patches that show both edges. Fewer places, or closer ones, give a slope too loose to carry
+/// cells far on.
 std::optional<double> SharedPrintSlope(const std::vector<std::vector<PrintedCell>>& lines)
 {
     double spread = 0;
     double together = 0;
     bool sure = false;
-    std::size_t pooled = 0;
+    double placeSpread = 0;
     for (const std::vector<PrintedCell>& line : lines) {
         std::vector<cv::Point2d> middles;
+        double places = 0;
         for (const PrintedCell& cell : line) {
-            if (cell.middle)
+            if (cell.middle) {
                 middles.emplace_back(cell.position, *cell.middle);
+                places += cell.place;
+            }
         }
         if (middles.size() < kFewestLinePatches)
             continue;
-        pooled += middles.size();
+        const double meanPlace = places / static_cast<double>(middles.size());
+        for (const PrintedCell& cell : line) {
+            if (cell.middle)
+                placeSpread += (cell.place - meanPlace) * (cell.place - meanPlace);
+        }
         sure = sure || middles.size() >= kFewestFarStripEdgePatches ||
-               (lines.size() == 2 && pooled >= kFewestFarStripEdgePatches);
+               (lines.size() == 2 && placeSpread >= kFarStripSpread);
         const cv::Point2d mean = FitLine(middles).mean;
         for (const cv::Point2d& middle : middles) {
             spread += (middle.x - mean.x) * (middle.x - mean.x);
@@ -7801,7 +7817,12 @@ bool BoundsACellBeyond(const MeasuredLine& line, const std::vector<cv::Rect2d>& 
             const auto& [nearer, nearerThickness] = (*side)[k - 1];
             const auto& [farther, fartherThickness] = (*side)[k];
             const double room = farther - nearer - (nearerThickness + fartherThickness) / 2;
-            if (room >= kLeastSideFactor * line.length && room <= kMostSideFactor * line.length) {
+            // The white run starts at the line's end, where the bars next to it lie in the measured area's margin: the
+            // pair's nearer bar lies within kMostBarsBeyond patches of the end. Bars farther along are other print,
+            // such as a double rule or a pair of crop marks in line with a row.
+            const double fromEnd = side == &beyond ? nearer - line.last : line.first - farther;
+            if (fromEnd <= kMostBarsBeyond * line.length && room >= kLeastSideFactor * line.length &&
+                room <= kMostSideFactor * line.length) {
                 ZR_LOG("%s: bars at %.1f and %.1f px along a line of patches %.1f px long leave %.1f px between\n",
                        __func__, nearer, farther, line.length, room);
                 return true;

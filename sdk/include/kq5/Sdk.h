@@ -596,11 +596,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      within 10 levels of each other: touching light lines on both sides of a touching strip, or of
 ///                      one whose gaps the scanner's blur darkens, make both the paper round it and in its gaps their
 ///                      own grey, while a slip of paper round a strip runs on past its ends; and one pitch beyond the
-///                      first or last line of a grid, a whole line of such windows, one beyond each of its patches,
-///                      that lies on average more than 4 levels under both readings of the paper, which lie within 10
-///                      levels of each other at each window: a light outer row, each window too faint alone; the paper
-///                      round the chart is read in the gap between its outer patch and the window too, where the ring
-///                      round a separate patch lies over its neighbours); with or without one,
+///                      first or last line of a grid, a whole line of solid windows, each at most 40 levels darker than
+///                      the paper, one beyond each of its patches, that lies on average more than 4 levels under both
+///                      readings of the paper, which lie within 10 levels of each other at each window: a light outer
+///                      row, each window too faint alone; the paper round the chart is read in the gap between its
+///                      outer patch and the window too, where the ring round a separate patch lies over its
+///                      neighbours); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also
@@ -657,11 +658,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      as long as a row and a quarter taller than the patches, as targets print before their first
 ///                      row, is not one. 0x00200000 also when two solid bars of print outside every chart that is
 ///                      measured, each as broad as the patches across a measured row or column (to within 15 %) and
-///                      thinner than half a patch along it, lie on its line beyond its end with a patch's room
-///                      between them (0.75 to 1.33 of the patch's extent along the line): spacer bars of a strip
-///                      whose patches beyond are printed the paper's white, each bar a piece of print of its own,
-///                      which no grid reached and which would not be measured. One bar past a strip's end bounds no
-///                      patch.
+///                      thinner than half a patch along it, lie on its line beyond its end, the nearer within three
+///                      patches of it, with a patch's room between them (0.75 to 1.33 of the patch's extent along the
+///                      line): spacer bars of a strip whose patches beyond are printed the paper's white, each bar a
+///                      piece of print of its own, which no grid reached and which would not be measured. One bar past
+///                      a strip's end bounds no patch, nor do two farther along its line, as a double rule or a pair of
+///                      crop marks.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).

@@ -1487,6 +1487,8 @@ TEST(PrintUnderGrid, FindsPaperWhitePatchesBetweenSpacerBarsBeyondAStrip)
         {"a single bar past the strip's end", true, bars(true, {3}), false},
         {"bars two cells apart", true, bars(true, {3, 5}), false},
         {"bars half a patch beside the strip's line", true, bars(true, {3, 4}, 30), false},
+        // A double rule, or a pair of crop marks, in line with the strip far beyond its end bounds none of its cells.
+        {"bars far along the strip's line", false, bars(false, {9, 10}), false},
     };
     for (const auto& [sheet, down, scan, leftOut] : cases) {
         const ZR::PatchList strip = down ? SeparateGrid({0, 3}, {0, 1}) : SeparateGrid({0, 1}, {0, 3});
@@ -2421,6 +2423,26 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortColumnCarriedOnAtTheSlopeOfAColumnF
         }
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, automatic) << grid;
     }
+}
+
+TEST(PrintUnderGrid, ReadsTwoShortPrintedColumnsWhoseMiddlesScatterOnTheirLattice)
+{
+    // Two columns of 16 rows on their print's lattice, only the first three rows printed, paper white below. Column 0's
+    // first patch loses its leftmost pixel column to the paper and its third its rightmost to column 1's tone, so that
+    // the printed middles scatter by half a pixel, as edges on a soft scan do: three patches a column give too loose a
+    // slope to judge bare cells carried 13 rows beyond them.
+    constexpr int kPaper = 230;
+    constexpr int kRows = 16;
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int r, int c) {
+            box.setTo(r >= 3 ? kPaper : 40 + 8 * r + 60 * c);
+            if (c == 0 && r == 0)
+                box.colRange(0, 1).setTo(kPaper);
+            if (c == 0 && r == 2)
+                box.colRange(kSide - 1, kSide).setTo(40 + 8 * r + 60);
+        },
+        kRows, 2);
+    EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kRows, 2), false) & kDeviations, 0u);
 }
 
 TEST(PrintUnderGrid, RefusesBareCellsAtALinesEndBesideAnotherPrint)
