@@ -72,6 +72,8 @@ public:
         bool greyReference = false;         ///< RefCisImageProcess::ReferenceIsGrey of the alignment.
         bool scaleYAtSearchEnd = false;     ///< RefCisImageProcess::VerticalScaleAtSearchEnd of the alignment.
         bool turnAtSearchEnd = false;       ///< RefCisImageProcess::TurnAtSearchEnd of the alignment.
+        bool xOnTooShortARun = false;       ///< RefCisImageProcess::AlongXOnTooShortARun of the alignment.
+        bool yOnTooShortARun = false;       ///< RefCisImageProcess::AlongYOnTooShortARun of the alignment.
         std::uint32_t confidence = 0;
         tKQ5_ChartCoordinate chartCoordinate{}; ///< The recognition result as it stood after the alignment.
     };

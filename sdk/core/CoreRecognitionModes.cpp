@@ -408,6 +408,13 @@ void CVelmarchCore::judgeAgainstPrint(const tKQ5_ChartCoordinate* definition)
         missed |= ZR::SizedByTheOutlineAlone(scan, m_pPatchExtractor->cisPatchLists_,
                                              *m_tMatchingResult.alignedPatchLists, defined);
     }
+    // Where the alignment placed the defined areas by the edges of a short part of them, as of one patch printed
+    // among paper-white ones, the grid keeps its scale and turn about that part, and the checks above, which see only
+    // the print, find it right there: the far patches, placed by nothing, lie off their print.
+    if (m_tMatchingResult.xOnTooShortARun)
+        missed |= ZR::ConfidenceFlag::kPatchWidthMismatchError;
+    if (m_tMatchingResult.yOnTooShortARun)
+        missed |= ZR::ConfidenceFlag::kPatchHeightMismatchError;
     // Where the alignment found other tones than defined under some of its patches, and windows of the grid read hold
     // two greys, as code bars or text do, the alignment laid the chart a line or more onto the print beside it: that
     // line would be measured on that print, and the chart's own line at its other end would go unmeasured. A repeat

@@ -229,6 +229,8 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     result.greyReference = alignment.ReferenceIsGrey();
     result.scaleYAtSearchEnd = alignment.VerticalScaleAtSearchEnd();
     result.turnAtSearchEnd = alignment.TurnAtSearchEnd();
+    result.xOnTooShortARun = alignment.AlongXOnTooShortARun();
+    result.yOnTooShortARun = alignment.AlongYOnTooShortARun();
 
     cv::Mat masked;
     ZR::tagChartPaper paper;

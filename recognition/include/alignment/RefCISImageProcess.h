@@ -99,6 +99,11 @@ public:
     /// True for a grey reference whose rough search found its best match at the largest turn that it tried either
     /// way (3 degrees): its best match lay at the end of the search, and the print's own turn may lie elsewhere.
     bool TurnAtSearchEnd() const;
+    /// True for a colour reference whose refinement placed the areas by edges that all lie within a seventh of their
+    /// length along x (y), as where one patch is printed among paper-white ones: the scale along it and the turn of
+    /// the rest about them are the rough search's, to its step, and the far patches lie off their print.
+    bool AlongXOnTooShortARun() const;
+    bool AlongYOnTooShortARun() const;
 
     // The results. Each returns a verdict: SUCCESS, or TM_SIZE_MISMATCH, TM_DISTORTION or TM_DENSITY_MISMATCH, the
     // first that applies. All four come with complete outputs; any other code is a failure. The density check

@@ -163,6 +163,10 @@ public:
     bool scaleYAtSearchEnd_ = false;
     /// Whether the rough search's best match lay at the largest turn either way that it tried.
     bool angleAtSearchEnd_ = false;
+    /// Whether a colour reference's homographies placed the areas by edges that all lie in too short a part of them
+    /// along x (y) to fix the scale along it, and the turn, of the rest.
+    bool xOnTooShortARun_ = false;
+    bool yOnTooShortARun_ = false;
     tagRotation correctInitRot_; ///< No search sets it.
     tagRotation correctDirection_;
     tagRotation correctChartRot_;

@@ -261,6 +261,16 @@ bool RefCisImageProcess::TurnAtSearchEnd() const
     return ReferenceIsGrey() && imageProcessor_.angleAtSearchEnd_;
 }
 
+bool RefCisImageProcess::AlongXOnTooShortARun() const
+{
+    return !ReferenceIsGrey() && imageProcessor_.xOnTooShortARun_;
+}
+
+bool RefCisImageProcess::AlongYOnTooShortARun() const
+{
+    return !ReferenceIsGrey() && imageProcessor_.yOnTooShortARun_;
+}
+
 bool RefCisImageProcess::SetRefChartColorImage(const unsigned char* pixels, unsigned width, unsigned height)
 {
     constexpr unsigned char kEdgeThreshold = 13; // 5 % of a channel's range.

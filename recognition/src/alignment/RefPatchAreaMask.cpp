@@ -8,6 +8,7 @@
 #include "alignment/EdgeExtractionForTemplateMatch.h"
 #include "alignment/HomographyTrans.h"
 #include "alignment/vAroBarClean.h"
+#include "foundation/Axis.h"
 #include "foundation/Parameters.h"
 
 #include <opencv2/imgproc.hpp>
@@ -21,6 +22,31 @@ namespace {
 
 /// A patch is measured in its place within this many pixels of its middle.
 constexpr double kMostPerspective = 2;
+
+/// How many times longer along an axis than the run of all the edges that the refinement placed them by the areas may
+/// be. An edge is found to within about half a pixel, and a scale or a turn taken from edges that lie within a length
+/// L lays a patch a distance D away off by about half a pixel times D / L: past 7, farther than 0.3 mm, the most that
+/// a patch may be measured off its middle.
+constexpr double kLongestLeverOnEdges = 7;
+
+/// The box round all the areas.
+cv::Rect2d BoxOfAreas(const std::vector<ImageRect>& areas)
+{
+    cv::Rect2d box;
+    for (const ImageRect& area : areas) {
+        const cv::Rect2d rect = area.GetCvRect();
+        box = box.area() > 0 ? box | rect : rect;
+    }
+    return box;
+}
+
+/// Whether `areas` are more than kLongestLeverOnEdges times longer along `axis` than the run of the edges that lie
+/// within `reached`: the map's scale along it, and its turn, are then left about them as the rough search set them.
+bool RestsOnTooShortARun(const cv::Rect2d& reached, const cv::Rect2d& areas, Axis axis)
+{
+    return axis == Axis::X ? areas.width > kLongestLeverOnEdges * std::max(reached.width, 1.0)
+                           : areas.height > kLongestLeverOnEdges * std::max(reached.height, 1.0);
+}
 
 /// The filters that weed out noise do not reach an edge image's rim. On a blank sheet those specks would be all there
 /// is to match, and the best of them would pass for the chart's one place.
@@ -136,6 +162,14 @@ int RefPatchAreaMask::RefineByHomography()
         cv::Mat correction;
         const cv::Rect2d reached =
             HomographyTrans::ExecTransReaching(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, correction);
+        // Where the print shows edges only in a short part of the areas, as one printed patch among paper-white ones,
+        // nothing fixes the scale and the turn of the rest of them about it.
+        const cv::Rect2d areas = BoxOfAreas(refPatchAreaRects_);
+        xOnTooShortARun_ = RestsOnTooShortARun(reached, areas, Axis::X);
+        yOnTooShortARun_ = RestsOnTooShortARun(reached, areas, Axis::Y);
+        ZR_LOG("RefineByHomography: the edges span %.0f x %.0f px of areas %.0f x %.0f px%s%s\n", reached.width,
+               reached.height, areas.width, areas.height, xOnTooShortARun_ ? ", too short a run along x" : "",
+               yOnTooShortARun_ ? ", too short a run along y" : "");
         listMatrix_ = cv::Mat();
         homoMatrix_ = cv::Mat(correction * move);
         // A perspective that bends the areas by more than a patch may be measured off its middle is none that a

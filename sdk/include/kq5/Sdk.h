@@ -678,6 +678,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      as taken: nothing sizes the grid but the masked scan's outline of the aligned area (a strip of
 ///                      paper-white patches between black bars as wide as they are, whose alignment across the strip
 ///                      was fitted to the bars' short ends and narrowed it by a third, 15 px beside its print).
+///                      With a definition given by its colours or a colour picture, in RECOG_AUTO, 0x00040000
+///                      (0x00080000) also when every printed edge that placed the defined areas on the scan lies
+///                      within a seventh of their width (height): the scale along that axis, and the turn, of the rest
+///                      of them are the rough match's, and nothing printed there tells the grid where its cells lie
+///                      (a gapless column printed paper white but for one patch, its far end 14.7 px off its print).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts of

@@ -1130,6 +1130,25 @@ std::vector<SweepCase> DefinedTargets()
                          },
                          white ? kMayRefuse : Expect::Right});
     }
+    // A single gapless column printed paper white but for one patch: every edge that placed the definition lies at
+    // that patch, and the rough match's turn, 0.12 degree off, was kept about it, the column's far end 5.4 px off its
+    // print as success. Its twin, another gapless column printed whole, shows edges all along it.
+    const PrinterTarget::PaperWhite allButRow25 = [](const PrinterTarget::Place& at) {
+        return at.column != 0 || at.row != 25;
+    };
+    cases.push_back(
+        {"DefinedAuto_51_NoSpacers_Scaled0p77_OnePrintedPatch", "automatic, defined target",
+         [=] {
+             auto target =
+                 std::make_shared<const PrinterTarget>("-d2 -R -f16", "-i51 -n -a0.77 -R26132 -pLetter", allButRow25);
+             return Seeded(Target(target, 0.6, ScannerNumber(kShadow), Given::DefinitionForAutomatic), 43702);
+         },
+         kMayRefuse});
+    cases.push_back(
+        {"DefinedAuto_i1_NoSpacers_Scaled0p85_AllPrinted", "automatic, defined target", [] {
+             auto target = std::make_shared<const PrinterTarget>("-d4 -R -f19", "-ii1 -n -a0.85 -R72471 -pLetter");
+             return Seeded(Target(target, 0.04, ScannerNumber(kBright), Given::DefinitionForAutomatic), 36169);
+         }});
     return cases;
 }
 
@@ -6661,6 +6680,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A strip of paper-white patches between black bars, given its definition: nothing but the masked scan's outline
     // of the area aligned a third too narrow sizes its grid.
     {"DefinedAuto_41_BlackWhiteSpacers_Hexagons_Scaled0p91_WhiteStrip", Verdict::Refused},
+    {"DefinedAuto_51_NoSpacers_Scaled0p77_OnePrintedPatch", Verdict::Refused},
     // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
     // chart of its own.
     {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
