@@ -7811,6 +7811,9 @@ bool BoundsACellBeyond(const MeasuredLine& line, const std::vector<cv::Rect2d>& 
         const double at = middle.dot(line.forward);
         (at > line.last ? beyond : before).emplace_back(at, thickness);
     }
+    // A line of one patch may be a dark first patch and the bar beside it, which scan as one block cut out as a chart
+    // of its own: that patch is a bar's thickness longer than the room between two bars.
+    const bool lone = line.first == line.last;
     for (auto* side : {&beyond, &before}) {
         std::ranges::sort(*side);
         for (std::size_t k = 1; k < side->size(); ++k) {
@@ -7821,8 +7824,9 @@ bool BoundsACellBeyond(const MeasuredLine& line, const std::vector<cv::Rect2d>& 
             // pair's nearer bar lies within kMostBarsBeyond patches of the end. Bars farther along are other print,
             // such as a double rule or a pair of crop marks in line with a row.
             const double fromEnd = side == &beyond ? nearer - line.last : line.first - farther;
-            if (fromEnd <= kMostBarsBeyond * line.length && room >= kLeastSideFactor * line.length &&
-                room <= kMostSideFactor * line.length) {
+            const double least =
+                kLeastSideFactor * (lone ? line.length - std::max(nearerThickness, fartherThickness) : line.length);
+            if (fromEnd <= kMostBarsBeyond * line.length && room >= least && room <= kMostSideFactor * line.length) {
                 ZR_LOG("%s: bars at %.1f and %.1f px along a line of patches %.1f px long leave %.1f px between\n",
                        __func__, nearer, farther, line.length, room);
                 return true;

@@ -661,8 +661,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      thinner than half a patch along it, lie on its line beyond its end, the nearer within three
 ///                      patches of it, with a patch's room between them (0.75 to 1.33 of the patch's extent along the
 ///                      line): spacer bars of a strip whose patches beyond are printed the paper's white, each bar a
-///                      piece of print of its own, which no grid reached and which would not be measured. One bar past
-///                      a strip's end bounds no patch, nor do two farther along its line, as a double rule or a pair of
+///                      piece of print of its own, which no grid reached and which would not be measured. Where the
+///                      line is a single patch, as a black first patch and the spacer bar against it cut out as one
+///                      block, the patch's extent is taken less the thicker bar's for the least room. One bar past a
+///                      strip's end bounds no patch, nor do two farther along its line, as a double rule or a pair of
 ///                      crop marks.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the

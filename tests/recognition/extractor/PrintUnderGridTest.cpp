@@ -1496,6 +1496,36 @@ TEST(PrintUnderGrid, FindsPaperWhitePatchesBetweenSpacerBarsBeyondAStrip)
     }
 }
 
+TEST(PrintUnderGrid, FindsPaperWhitePatchesBetweenSpacerBarsBelowALoneBlackPatch)
+{
+    // A black patch 60 px broad and the spacer bar 28 px thick below it, one block cut out as a chart of a single patch
+    // 88 px long; below it, bars as broad as it and as thick as that one, with `room` between them.
+    constexpr int kBar = 28;
+    constexpr int kBlock = 60 + kBar;
+    const auto sheet = [](int room) {
+        cv::Mat scan(kTop * 2 + 9 * 90, kLeft * 2 + 12 * 90, CV_8UC1, cv::Scalar(230));
+        scan(cv::Rect(kLeft, kTop, 60, kBlock)).setTo(0);
+        for (int bar = 0; bar < 3; ++bar)
+            scan(cv::Rect(kLeft, kTop + kBlock + room + bar * (room + kBar), 60, kBar)).setTo(0);
+        AddScannerNoise(scan, 11);
+        return scan;
+    };
+    ZR::PatchList block;
+    ZR::Patch patch;
+    const cv::Rect box(kLeft, kTop, 60, kBlock);
+    patch.rect = ZR::ImageRect::FromCvRect(box);
+    patch.center = {box.x + 30.0, box.y + kBlock / 2.0};
+    block.Append(patch);
+    block.rows_ = 1;
+    block.cols_ = 1;
+    block.patchSize_ = cv::Size2f(60, kBlock);
+    block.meanInterval_ = {0.0F, static_cast<float>(kBlock)};
+    block.rect_ = ZR::ImageRect::FromCvRect(box);
+    // The patches between the bars are 60 px long, less than three quarters of the block.
+    EXPECT_TRUE(ZR::LeavesPrintedPatchesUnmeasured(sheet(60), {block}));
+    EXPECT_FALSE(ZR::LeavesPrintedPatchesUnmeasured(sheet(36), {block})) << "room for half a patch";
+}
+
 TEST(PrintUnderGrid, FindsALonePatchGatheredWithSeparatePatchesInNoCell)
 {
     // A chart of 3 x 4 separate patches at a pitch of 90 px, gathered with a lone patch beside it, in the box from the

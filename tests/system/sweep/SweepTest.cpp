@@ -36,6 +36,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -793,6 +794,25 @@ std::vector<SweepCase> PrinterTargets()
                                            [](const PrinterTarget::Place& at) { return at.row >= 5 && at.row <= 7; }),
                                        0.5, ScannerNumber(kBright), Given::Nothing);
                      }});
+    // The same on a soft scan, scaled 1.42, the black first patch the only one printed: it and the spacer bar beside it
+    // scanned as one block, cut out as a chart of one patch a bar's thickness longer than the room between the bars
+    // below, measured 17 px off its middle, and the white patches between those bars went unmeasured as success. Its
+    // twin, of twice the patches, prints them all.
+    for (const auto& [name, colours, white, expect] :
+         {std::tuple{"FirstPrintedOnly", "-d2 -R -f10", printedOnly({{0, 0}}), kMayRefuse},
+          std::tuple{"AllPrinted", "-d2 -R -f20",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }), Expect::Right}}) {
+        cases.push_back({std::string("Target_41_BlackWhiteSpacers_Scaled1p42_Soft_") + name, "printtarg 41",
+                         [=] {
+                             Scanner soft = ScannerNumber(kShadow);
+                             soft.blur = 1.5;
+                             return Seeded(Target(std::make_shared<const PrinterTarget>(
+                                                      colours, "-i41 -b -a1.42 -R57947 -p180x240", white),
+                                                  1.21, soft, Given::Nothing),
+                                           77802);
+                         },
+                         expect});
+    }
     // No spacers, three patches printed and the others paper white; laid out again, two touching oblong ones of near
     // greys, 3 levels apart: the two were read as one square patch and measured once on their shared edge, 82 px from
     // either centre, as success. Its twin, laid out again as one square patch alone, is read.
@@ -6576,6 +6596,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51", Verdict::Refused},
     // Below its one printed patch, only spacer bars and the paper-white patches between them.
     {"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", Verdict::Refused},
+    {"Target_41_BlackWhiteSpacers_Scaled1p42_Soft_FirstPrintedOnly", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     // The alignment found its paper's right side across the strip.
