@@ -393,9 +393,9 @@ bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, c
 /// separate patches are gathered across. Characters and marks smaller than a patch, lone squares at a page's corners
 /// off the lines of the grid, bars and pictures do not count; but two bars as broad as a measured line's patches and
 /// thinner than half of one, on its line beyond its end, the nearer within three patches of it, with a patch's room
-/// between them, are a strip's spacer bars round a paper-white patch that no grid reached (beyond a single patch, which
-/// may be a dark patch and the bar against it, a patch's room less a bar's thickness). The scan is 8-bit grey, in the
-/// lists' coordinates.
+/// between them, are a strip's spacer bars round a paper-white patch that no grid reached (beyond a chart of a single
+/// patch, which may be a dark patch and the bar against it, a patch's room less a bar's thickness). The scan is 8-bit
+/// grey, in the lists' coordinates.
 bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when a solid patch of print, at least the least patch across and lying wholly in the box `cutOut` under which
 /// the chart of `list` was cut out, or, where it was `gathered`, over which that chart of separate patches gathered its

@@ -7748,6 +7748,7 @@ struct MeasuredLine {
     double beside = 0;
     double length = 0;  ///< Of its patches, along `forward`.
     double breadth = 0; ///< Of its patches, along `sideways`.
+    bool lone = false;  ///< Whether its list measures one patch alone.
 
     /// True when the point lies on the line, beyond its first or last patch.
     bool RunsOnTo(const cv::Point2d& at) const
@@ -7766,6 +7767,9 @@ std::vector<MeasuredLine> MeasuredLines(const std::vector<PatchList>& lists)
     for (const PatchList& list : lists) {
         const cv::Point2d row(list.direction_.x, list.direction_.y);
         const cv::Point2d column(-row.y, row.x);
+        const bool lone = std::ranges::count_if(list.patches_, [](const Patch& patch) {
+                              return patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted);
+                          }) == 1;
         for (const Axis along : kAxes) {
             std::map<unsigned, std::pair<MeasuredLine, int>> lines; // by index, with the count of its patches
             for (const Patch& patch : list.patches_) {
@@ -7786,6 +7790,7 @@ std::vector<MeasuredLine> MeasuredLines(const std::vector<PatchList>& lists)
                 line.length = Extent(list.patchSize_, along);
                 line.breadth = Extent(list.patchSize_, Other(along));
                 line.beside = kInLineShare * line.breadth;
+                line.lone = lone;
                 all.push_back(line);
             }
         }
@@ -7811,9 +7816,10 @@ bool BoundsACellBeyond(const MeasuredLine& line, const std::vector<cv::Rect2d>& 
         const double at = middle.dot(line.forward);
         (at > line.last ? beyond : before).emplace_back(at, thickness);
     }
-    // A line of one patch may be a dark first patch and the bar beside it, which scan as one block cut out as a chart
-    // of its own: that patch is a bar's thickness longer than the room between two bars.
-    const bool lone = line.first == line.last;
+    // A chart of one patch may be a dark first patch and the bar beside it, which scan as one block cut out as a chart
+    // of its own: that patch is a bar's thickness longer than the room between two bars. A row of a single column, or
+    // a line across a single strip, measures its patches at their own length.
+    const bool lone = line.lone;
     for (auto* side : {&beyond, &before}) {
         std::ranges::sort(*side);
         for (std::size_t k = 1; k < side->size(); ++k) {

@@ -295,25 +295,26 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the paper's white, where neighbours of one grey lie on either side of a spacer, where
 ///                      white parts such columns into areas of a few patches each, where a grid with gaps parts
 ///                      one printed patch into two cells, its grey across the gap between them, or where mottled ink
-///                      parts the halves of some patches), or when
-///                      the printed edges put the first or the last column, or row, off
-///                      the grid's (outer columns of another width, but for a gapless chart's outer column, or row,
-///                      printed narrower by up to a fifth whose far edge is found as a straight line parallel to
-///                      the others, which is measured midway between its edges; without a definition, also outer
-///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's
-///                      end, also that of the one cell of a paper-white outer strip that shows print, as a start bar
-///                      across it, and outer columns printed wider, up to twice as wide, laid on the others' pitch,
-///                      whose patches run on in their grey beyond their cells to the print's end (a light patch's
-///                      end that a soft scan blurs into the paper read at a fainter step), more than 0.3 mm off
-///                      the cells' middles (where their ends disagree, each more than 7 px off; in a grid of two or
-///                      three rows of which two show their ends, both agreeing and more than 7 px off; in a single
-///                      row or column, as where a chart's rows are found as strips of their own, its one patch more
-///                      than 7 px off), or on which the grid laid two columns that show one patch in nearly
-///                      every row, in both rows of a grid of two, in a single row with gaps where the gap that the
-///                      grid lays between those two shows their grey while those between the others show the paper;
-///                      or when a grid of two columns, or rows, lays a gap between them that the print does not show,
-///                      their patches touching in three in four of its rows, and three or more, so that one is printed
-///                      wider than the other, as two like patches side by side would be; and
+///                      parts the halves of some patches), or when the printed edges put the first or the last column,
+///                      or row, off the grid's (outer columns of another width, but for a gapless chart's outer column,
+///                      or row, printed narrower by up to a fifth whose far edge is found as a straight line parallel
+///                      to the others, which is measured midway between its edges; without a definition, also outer
+///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's end,
+///                      also that of the one cell of a paper-white outer strip that shows print, as a start bar across
+///                      it, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
+///                      patches run on in their grey beyond their cells to the print's end (a light patch's end that a
+///                      soft scan blurs into the paper read at a fainter step), more than 0.3 mm off the cells' middles
+///                      (where their ends disagree, each more than 7 px off; in a grid of two or three rows of which
+///                      two show their ends, both agreeing and more than 7 px off; in a single row or column, as where
+///                      a chart's rows are found as strips of their own, its one patch more than 7 px off), or on which
+///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
+///                      two, in a single row with gaps where the gap that the grid lays between those two shows their
+///                      grey while those between the others show the paper; or, without a definition, when a grid of
+///                      two columns, or rows, lays a gap between them that the print does not show, their patches
+///                      touching in three in four of its rows, and three or more, so that one is printed wider than the
+///                      other, as two like patches side by side would be (a gapless chart of only two columns, or rows,
+///                      whose widths differ by 1.2 mm or more, is refused so where the grid takes the narrower one's
+///                      size); and
 ///                      without a definition, two charts of as many columns, or rows, of one patch size,
 ///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
 ///                      more than 3.5 px apart: the parts of one print that a paper-white row parts, one of them laid
@@ -662,7 +663,7 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches of it, with a patch's room between them (0.75 to 1.33 of the patch's extent along the
 ///                      line): spacer bars of a strip whose patches beyond are printed the paper's white, each bar a
 ///                      piece of print of its own, which no grid reached and which would not be measured. Where the
-///                      line is a single patch, as a black first patch and the spacer bar against it cut out as one
+///                      chart is a single patch, as a black first patch and the spacer bar against it cut out as one
 ///                      block, the patch's extent is taken less the thicker bar's for the least room. One bar past a
 ///                      strip's end bounds no patch, nor do two farther along its line, as a double rule or a pair of
 ///                      crop marks.

@@ -1524,6 +1524,12 @@ TEST(PrintUnderGrid, FindsPaperWhitePatchesBetweenSpacerBarsBelowALoneBlackPatch
     // The patches between the bars are 60 px long, less than three quarters of the block.
     EXPECT_TRUE(ZR::LeavesPrintedPatchesUnmeasured(sheet(60), {block}));
     EXPECT_FALSE(ZR::LeavesPrintedPatchesUnmeasured(sheet(36), {block})) << "room for half a patch";
+    // Beside the first patch of a column of three, its row is a line of one patch as well, but its patches are
+    // measured at their own length: two bars with that room beside it bound none.
+    cv::Mat beside = SeparatePatches(3, 1);
+    beside(cv::Rect(250, kTop, 20, 60)).setTo(0);
+    beside(cv::Rect(306, kTop, 20, 60)).setTo(0);
+    EXPECT_FALSE(ZR::LeavesPrintedPatchesUnmeasured(beside, {SeparateGrid({0, 3}, {0, 1})})) << "beside a column";
 }
 
 TEST(PrintUnderGrid, FindsALonePatchGatheredWithSeparatePatchesInNoCell)

@@ -836,18 +836,23 @@ std::vector<SweepCase> PrinterTargets()
     // column, touching, were read as one patch a little under 1.8 times as tall as it is wide and measured once
     // on their shared edge, 53 px from either centre, as success; the lone black patch of their column shows them two
     // patches long. Its twin, laid out otherwise, prints its two black patches apart in that column, each read alone.
-    for (const auto& [name, layout] : {std::pair{"TwoTouchingBlacks", "-i51 -n -a0.89 -R44580 -pLetter"},
-                                       std::pair{"TwoBlacksApart", "-i51 -n -a0.89 -R44582 -pLetter"}}) {
+    const struct {
+        const char* name;
+        const char* layout;
+        Expect expect;
+    } blackPairs[] = {{"TwoTouchingBlacks", "-i51 -n -a0.89 -R44580 -pLetter", kMayRefuse},
+                      {"TwoBlacksApart", "-i51 -n -a0.89 -R44582 -pLetter", Expect::Right}};
+    for (const auto& [name, layout, expect] : blackPairs) {
         cases.push_back(
             {std::string("Target_51_NoSpacers_Scaled0p89_") + name, "printtarg 51",
-             [=] {
+             [layout] {
                  return Seeded(Target(std::make_shared<const PrinterTarget>(
                                           "-d2 -R -f9", layout,
                                           [](const PrinterTarget::Place& at) { return at.row <= 20 && at.row != 15; }),
                                       0.94, ScannerNumber(kBright), Given::Nothing),
                                32655);
              },
-             kMayRefuse});
+             expect});
     }
     // Two small gapless blocks, or a block and a lone patch, whose columns meet or overlap but line up neither at a
     // side nor at the middle, three or more rows of paper-white patches apart: each was cut out as a chart of its own,
@@ -4124,6 +4129,13 @@ std::vector<SweepCase> OtherPrints()
         // Of one ramp column beside a first column at its width, it is read.
         {"WideColumn_first11p6_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", "grid, wider outer column",
          wideFirstRamp(11.6, 1)},
+        // Of two columns alone, a first column a fifth narrower, as a strip target prints it, shows the same print as
+        // those two like patches beside a wider one: where the grid takes its size, the sheet is refused with them.
+        // Narrower by 1.4 mm only, it is read.
+        {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", "grid, wider outer column",
+         wideFirstRamp(9.28, 1), Expect::RightOrRefused},
+        {"WideColumn_first10p2_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", "grid, wider outer column",
+         wideFirstRamp(10.2, 1)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -6922,6 +6934,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", Verdict::Refused},
     {"WideColumn_first21p93_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", Verdict::Refused},
     {"WideColumn_first19p72_ramp_patch11p6x5p85_gap0_5x3_tilt1p32_shadow", Verdict::Refused},
+    // A first column a fifth narrower beside one other, which cannot be told from two like patches beside a wider one.
+    {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
