@@ -27,6 +27,12 @@ namespace {
 
 using namespace ConfidenceFlag;
 
+/// Whether the checks can read `scan`: an 8-bit grey image.
+bool IsGreyScan(const cv::Mat& scan)
+{
+    return !scan.empty() && scan.type() == CV_8UC1;
+}
+
 /// Two windows of one patch differ by the noise alone; neighbouring patches of a target seldom come so close.
 constexpr int kSamePatchDiff = 3;
 /// A window this near the grey of the paper round the chart is bare paper, or a patch of the paper's white.
@@ -4513,7 +4519,7 @@ std::optional<Axis> ShortLineLiesBesideItsPatch(const PatchList& list, const Gre
 
 bool EndsInPrintBetweenBareCells(const cv::Mat& scan, const PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0)
         return false;
     const auto paper = PaperGrey(scan, list);
     if (!paper)
@@ -4605,7 +4611,7 @@ bool SetsAsidePrintBeyondAnOverlappedGrid(const cv::Mat& scan, const std::vector
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
                            const std::vector<PatchList>& setAside)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         if (std::ranges::any_of(kAxes, [&](Axis axis) { return RunsOverPaperLines(scan, lists[i], axis); }))
@@ -4627,7 +4633,7 @@ bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& li
 
 std::array<bool, 2> HoldRampSteps(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return {};
     // The lists large enough were judged each on its own.
     int windows = 0;
@@ -4690,7 +4696,7 @@ std::optional<OuterEnd> PrintEndBeyondOuterLine(const cv::Mat& scan, const Patch
 
 bool LaysOnePrintOnTwoLattices(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         for (std::size_t j = i + 1; j < lists.size(); ++j) {
@@ -4837,7 +4843,7 @@ bool TakesLikeNeighboursForOne(const std::vector<PatchList>& lists, Axis along)
 
 bool ShowsTwoGreysInOnePatch(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const Axis across = Other(along);
     for (const PatchList& list : lists) {
@@ -4870,7 +4876,7 @@ bool ShowsTwoGreysInOnePatch(const cv::Mat& scan, const std::vector<PatchList>& 
 
 bool EndsBesideAPrintedHalfCell(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const Axis across = Other(along);
     for (const PatchList& list : lists) {
@@ -5031,7 +5037,7 @@ bool AreCellsOfOneGaplessGrid(const cv::Mat& scan, const PatchList& one, const P
 
 bool AreLonePatchesOfOneGaplessGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         for (std::size_t j = i + 1; j < lists.size(); ++j) {
@@ -5183,7 +5189,7 @@ bool ArePartsOfOneGaplessLattice(const cv::Mat& scan, const PatchList& one, cons
 
 bool ArePartsOfOneGaplessLattice(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         for (std::size_t j = 0; j < lists.size(); ++j) {
@@ -5201,7 +5207,7 @@ namespace {
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists, std::vector<ShortLineCell>* fills)
 {
     // One chart fills its grid.
-    if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
+    if (!IsGreyScan(scan) || lists.size() < 2)
         return false;
     std::vector<MeasuredCentre> measured;
     std::vector<cv::Point2d> cells; // every cell of every grid, measured or not
@@ -5534,7 +5540,7 @@ std::vector<ShortLineCell> CellsFillingShortLine(const cv::Mat& scan, const std:
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
     // One chart fills its grid.
-    if (scan.empty() || scan.type() != CV_8UC1 || lists.size() < 2)
+    if (!IsGreyScan(scan) || lists.size() < 2)
         return false;
     std::vector<SheetCell> cells = CellsOf(lists);
     PaperRoundAll paper(scan, lists);
@@ -5649,7 +5655,7 @@ struct ListOnPaper {
 template <typename Judge>
 bool AnyListOnItsPaper(const cv::Mat& scan, const std::vector<PatchList>& lists, Judge&& judge)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     std::vector<cv::Rect2d> areas;
     for (const PatchList& list : lists)
@@ -5899,9 +5905,43 @@ std::optional<double> BandGrey(const cv::Mat& scan, const cv::Point2d& at, const
     return sum / count;
 }
 
+namespace {
+
+/// A solid window of light print where a patch would lie, and two readings of the paper near it.
+struct LightWindow {
+    int grey;
+    int paper;         ///< Round the list, or in the gap beside it.
+    int beyond;        ///< Just beyond the window, away from the list.
+    double fineGrey;   ///< The window's median to a fraction of a level.
+    double fineBeyond; ///< The paper beyond it so.
+};
+
+/// How far, on average, a line of light windows one pitch beyond an outer line of `patches` patches lies under the
+/// paper round the list and under the paper just beyond each window, each read to a fraction of a level; nothing
+/// unless there is a window beyond each patch, and kFewestOuterBare or more, and the two readings of the paper agree at
+/// each. The mean over a line stills the scanner's noise and the rounding that a single window shows, and each window
+/// is read against the paper just beyond it, in its own columns (rows), past the scanner's uneven gains.
+std::optional<std::pair<double, double>> LineUnderThePaper(const std::vector<LightWindow>& line, unsigned patches)
+{
+    if (line.size() < kFewestOuterBare || line.size() != patches ||
+        !std::ranges::all_of(
+            line, [](const LightWindow& light) { return std::abs(light.beyond - light.paper) <= kFaintInk; }))
+        return std::nullopt;
+    double underPaper = 0;
+    double underBeyond = 0;
+    for (const LightWindow& light : line) {
+        underPaper += light.paper - light.fineGrey;
+        underBeyond += light.fineBeyond - light.fineGrey;
+    }
+    const auto windows = static_cast<double>(line.size());
+    return std::pair(underPaper / windows, underBeyond / windows);
+}
+
+} // namespace
+
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     std::vector<cv::Rect2d> areas;
     for (const PatchList& list : lists)
@@ -5916,14 +5956,6 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
         const auto isMeasuredElsewhere = [&](const cv::Point2d& at) {
             return std::ranges::any_of(
                 areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
-        };
-        // A solid window of light print where a patch would lie, and two readings of the paper near it.
-        struct LightWindow {
-            int grey;
-            int paper;
-            int beyond;
-            double fineGrey;   ///< The window's median to a fraction of a level.
-            double fineBeyond; ///< The paper beyond it so.
         };
         const auto readLightWindow = [&](const cv::Point2d& at, const cv::Point2d& away,
                                          int paper) -> std::optional<LightWindow> {
@@ -6037,31 +6069,15 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                     }
                 }
             }
-            // A whole line of light print one pitch beyond an outer line: the mean over its windows, each read to a
-            // fraction of a level, stills the scanner's noise and the rounding that a single window shows, and each
-            // window is read against the paper just beyond it, in its own columns (rows), past the scanner's uneven
-            // gains. A line within 4 levels of the paper is taken for paper, as an outer line of a grid laid there
-            // would be.
+            // A whole line of light print one pitch beyond an outer line; one within 4 levels of the paper is taken
+            // for paper, as an outer line of a grid laid there would be.
             for (std::size_t side = 0; side < 2; ++side) {
-                const std::vector<LightWindow>& line = outerLine[side];
-                if (line.size() < kFewestOuterBare || line.size() != outerPatches[side] ||
-                    !std::ranges::all_of(line, [](const LightWindow& light) {
-                        return std::abs(light.beyond - light.paper) <= kFaintInk;
-                    }))
-                    continue;
-                double underPaper = 0;
-                double underBeyond = 0;
-                for (const LightWindow& light : line) {
-                    underPaper += light.paper - light.fineGrey;
-                    underBeyond += light.fineBeyond - light.fineGrey;
-                }
-                underPaper /= static_cast<double>(line.size());
-                underBeyond /= static_cast<double>(line.size());
-                if (underPaper > kBareDiff && underBeyond > kBareDiff) {
+                const auto under = LineUnderThePaper(outerLine[side], outerPatches[side]);
+                if (under && under->first > kBareDiff && under->second > kBareDiff) {
                     ZR_LOG("%s(axis:%u): a line of %zu light patches one pitch beyond line %u, %.1f levels under the "
                            "paper round the list, %.1f under the paper beyond them\n",
-                           __func__, static_cast<unsigned>(along), line.size(), side == 0 ? 0 : count - 1, underPaper,
-                           underBeyond);
+                           __func__, static_cast<unsigned>(along), outerLine[side].size(), side == 0 ? 0 : count - 1,
+                           under->first, under->second);
                     return true;
                 }
             }
@@ -6093,7 +6109,7 @@ std::optional<double> DistanceToOutline(const cv::Point2d& at, const cv::Point2d
 
 bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, const ImageRect& paper)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     for (const PatchList& list : lists) {
         // The paper round a list on a slip cut close to it is mostly the scanner's brighter backing, against which
@@ -6145,7 +6161,7 @@ bool RunsOffThePaper(const cv::Mat& scan, const std::vector<PatchList>& lists, c
 
 bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return true;
     int windows = 0;
     int solid = 0;
@@ -6161,7 +6177,7 @@ bool IsPrintSolid(const cv::Mat& scan, const PatchList& list, bool every)
 
 bool LiesOnBarePaper(const cv::Mat& scan, const PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const auto paper = PaperGrey(scan, list);
     if (!paper)
@@ -6571,8 +6587,8 @@ std::optional<double> SizeShownAlong(const cv::Mat& scan, const PatchList& list,
 
 std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list, const PatchList* defined)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0 ||
-        list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0 || list.patchSize_.width < kLeastEdgeSearch ||
+        list.patchSize_.height < kLeastEdgeSearch)
         return std::nullopt;
     const auto paper = PaperGrey(scan, list);
     if (!paper)
@@ -6675,7 +6691,7 @@ std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const Patch
 
 bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const auto paper = PaperGrey(scan, aligned);
     if (!paper)
@@ -6719,7 +6735,7 @@ bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, 
 
 bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const auto paper = PaperGrey(scan, list);
     if (!paper)
@@ -6739,7 +6755,7 @@ bool ShowsNoPatchEdges(const cv::Mat& scan, const PatchList& list)
 
 bool ShowsAPaperWhiteOuterLine(const cv::Mat& scan, const PatchList& list, Axis along)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const auto paper = PaperGrey(scan, list);
     if (!paper)
@@ -6835,7 +6851,7 @@ std::optional<double> SlopeOfPrintedSides(const cv::Mat& scan, const PatchList& 
 
 bool TurnsAboutALonePrintedPatch(const cv::Mat& scan, const PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const auto paper = PaperGrey(scan, list);
     if (!paper)
@@ -6896,7 +6912,7 @@ bool LaysColumnsAskewToRows(const PatchList& list)
 
 bool LaysFarCellsOffTheDefinedLattice(const cv::Mat& scan, const PatchList& list, const PatchList& defined)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0)
         return false;
     const auto paper = PaperGrey(scan, list);
     const double pitchX = Coord(defined.meanInterval_, Axis::X);
@@ -6986,7 +7002,7 @@ bool LaysFarCellsOffTheDefinedLattice(const cv::Mat& scan, const PatchList& list
 
 bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0)
         return false;
     // Laid half a patch or so off, a list's patches straddle their print: neither edge of a patch is found as far from
     // its middle as its printed size, but each shows the edge between two printed neighbours at one place inside it.
@@ -7069,7 +7085,7 @@ bool ListRunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>&
 
 bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     return std::ranges::any_of(lists,
                                [&](const PatchList& list) { return ListRunsOnPastItsPatches(scan, lists, list); });
@@ -7077,7 +7093,7 @@ bool RunsOnPastItsPatches(const cv::Mat& scan, const std::vector<PatchList>& lis
 
 ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0)
         return 0;
     ConfidenceFlags flags = 0;
     std::array<std::vector<ShownEdges>, 2> edges; // of each patch along x and y
@@ -7292,7 +7308,7 @@ std::optional<double> WhiteLineOffset(const cv::Mat& scan, const PatchList& list
 ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                             const std::vector<PatchList>& aligned)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return 0;
     ConfidenceFlags flags = 0;
     for (const auto& [index, laid] : PairedWithAligned(lists, aligned)) {
@@ -7328,7 +7344,7 @@ ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vect
 ConfidenceFlags SizedByTheOutlineAlone(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                        const std::vector<PatchList>& aligned, const std::vector<PatchList>& defined)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || defined.size() != aligned.size())
+    if (!IsGreyScan(scan) || defined.size() != aligned.size())
         return 0;
     ConfidenceFlags flags = 0;
     for (const auto& [index, laid] : PairedWithAligned(lists, aligned)) {
@@ -7378,7 +7394,7 @@ bool IsDefinedEdgeToEdge(const PatchList& defined)
 ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                         const std::vector<PatchList>* aligned)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return 0;
     // Which lists the definition lays edge to edge, paired with the aligned ones as their pitches are.
     std::vector<bool> definedEdgeToEdge(lists.size(), false);
@@ -7416,7 +7432,7 @@ constexpr double kLargestFittedStray = 2;
 
 bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ < kFewestFittedLines || list.cols_ < kFewestFittedLines ||
+    if (!IsGreyScan(scan) || list.rows_ < kFewestFittedLines || list.cols_ < kFewestFittedLines ||
         list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
         return false;
     std::size_t patches = 0;
@@ -7477,7 +7493,7 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
 
 ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, bool defined)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0)
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0)
         return 0;
     const GreyGrid grid(scan, list);
     const auto paper = defined ? std::nullopt : PaperGrey(scan, list);
@@ -7846,7 +7862,7 @@ bool BoundsACellBeyond(const MeasuredLine& line, const std::vector<cv::Rect2d>& 
 
 bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const PrintLeftOut leftOut = FindPrintLeftOut(scan, lists);
     // One in line with a measured row or column needs no neighbour to tell it from a mark: it lies where the grid runs.
@@ -7865,7 +7881,7 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
 bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
                                  const cv::Rect& cutOut, bool gathered)
 {
-    if (scan.empty() || scan.type() != CV_8UC1)
+    if (!IsGreyScan(scan))
         return false;
     const auto paper = PaperGrey(scan, list);
     const cv::Rect box =
@@ -7927,8 +7943,7 @@ bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
 
 ConfidenceFlags SeamsPutLinesOffTheirPrint(const cv::Mat& scan, const PatchList& list)
 {
-    if (scan.empty() || scan.type() != CV_8UC1 || list.rows_ == 0 || list.cols_ == 0 ||
-        !IsPrintedEdgeToEdge(scan, list))
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0 || !IsPrintedEdgeToEdge(scan, list))
         return 0;
     ConfidenceFlags flags = 0;
     for (const Axis along : kAxes) {

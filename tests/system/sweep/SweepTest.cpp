@@ -419,6 +419,13 @@ Prepared Target(const std::string& colours, const std::string& layout, double ti
     return Target(colours, layout, tilt, ScannerNumber(scanner), given);
 }
 
+/// A target printed paper white at the places that `white` picks.
+Prepared Target(const std::string& colours, const std::string& layout, const PrinterTarget::PaperWhite& white,
+                double tilt, const Scanner& scanner, Given given)
+{
+    return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, scanner, given);
+}
+
 /// The same sheet, its scan drawn with `seed`.
 Prepared Seeded(Prepared setup, unsigned seed)
 {
@@ -662,11 +669,9 @@ std::vector<SweepCase> PrinterTargets()
     };
     cases.push_back({"Target_CM_ColouredSpacers_Staggered1p29_OnePrinted", "staggered columns",
                      [=] {
-                         return Seeded(
-                             Target(std::make_shared<const PrinterTarget>(
-                                        "-d2 -R -f17", "-iCM -c -h -a1.29 -R84553 -p150x200", allButFifthOfSecond),
-                                    0.19, ScannerNumber(kShadow), Given::Nothing),
-                             93924);
+                         return Seeded(Target("-d2 -R -f17", "-iCM -c -h -a1.29 -R84553 -p150x200", allButFifthOfSecond,
+                                              0.19, ScannerNumber(kShadow), Given::Nothing),
+                                       93924);
                      },
                      kMayRefuse});
     cases.push_back({"Target_CM_ColouredSpacers_Tilt0p19", "printtarg CM", [] {
@@ -702,9 +707,8 @@ std::vector<SweepCase> PrinterTargets()
     };
     cases.push_back({"Target_i1_ColouredSpacers_Scaled0p84_OnePrintedBetweenWhites", "printtarg i1",
                      [=] {
-                         return Target(std::make_shared<const PrinterTarget>(
-                                           "-d2 -R -f13", "-ii1 -c -a0.84 -R17 -p120x160", allButOne),
-                                       0.3, ScannerNumber(kShadow), Given::Nothing);
+                         return Target("-d2 -R -f13", "-ii1 -c -a0.84 -R17 -p120x160", allButOne, 0.3,
+                                       ScannerNumber(kShadow), Given::Nothing);
                      },
                      kMayRefuse});
     // The same on a full page; its twin prints one patch paper white between printed ones, and is read.
@@ -734,9 +738,8 @@ std::vector<SweepCase> PrinterTargets()
          {std::pair{"TwoPrintedAmongWhites", allButTwo}, std::pair{"OnePrintedAmongWhites", allButOneOfThem}}) {
         cases.push_back({std::string("Target_i1_NoSpacers_Scaled1p06_") + name, "printtarg i1",
                          [=] {
-                             return Target(std::make_shared<const PrinterTarget>(
-                                               "-d2 -R -f36", "-ii1 -n -a1.06 -R90921 -p120x160", white),
-                                           -0.38, ScannerNumber(kBright), Given::Nothing);
+                             return Target("-d2 -R -f36", "-ii1 -n -a1.06 -R90921 -p120x160", white, -0.38,
+                                           ScannerNumber(kBright), Given::Nothing);
                          },
                          kMayRefuse});
     }
@@ -754,9 +757,8 @@ std::vector<SweepCase> PrinterTargets()
                                       std::pair{"FirstOfThemAmongWhites", printedOnly({{0, 3}})}}) {
         cases.push_back({std::string("Target_SS_NoSpacers_Scaled1p28_cmyk_") + name, "printtarg SS",
                          [=] {
-                             return Seeded(Target(std::make_shared<const PrinterTarget>(
-                                                      "-d4 -R -f57", "-iSS -n -a1.28 -R52093 -pA4", white),
-                                                  -1.48, ScannerNumber(kBright), Given::Nothing),
+                             return Seeded(Target("-d4 -R -f57", "-iSS -n -a1.28 -R52093 -pA4", white, -1.48,
+                                                  ScannerNumber(kBright), Given::Nothing),
                                            70989);
                          },
                          kMayRefuse});
@@ -769,9 +771,8 @@ std::vector<SweepCase> PrinterTargets()
           std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
         cases.push_back({std::string("Target_i1_NoSpacers_Scaled0p88_") + name, "printtarg i1",
                          [=] {
-                             return Target(std::make_shared<const PrinterTarget>(
-                                               "-d2 -R -f56", "-ii1 -n -a0.88 -R84151 -p120x160", white),
-                                           -0.52, ScannerNumber(kShadow), Given::Nothing);
+                             return Target("-d2 -R -f56", "-ii1 -n -a0.88 -R84151 -p120x160", white, -0.52,
+                                           ScannerNumber(kShadow), Given::Nothing);
                          },
                          kMayRefuse});
     }
@@ -779,20 +780,18 @@ std::vector<SweepCase> PrinterTargets()
     // patch and the mark above it were read as a chart of two, and the white patches between the bars below, each bar
     // a piece of print of its own that no chart took in, went unmeasured as success. Its twin, of five strips, has
     // paper-white patches between bars that the chart takes in.
-    cases.push_back(
-        {"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", "printtarg 51",
-         [=] {
-             return Seeded(Target(std::make_shared<const PrinterTarget>("-d2 -R -f9", "-i51 -b -a0.89 -R44580 -pLetter",
-                                                                        printedOnly({{0, 15}})),
-                                  0.94, ScannerNumber(kBright), Given::Nothing),
-                           32655);
-         },
-         kMayRefuse});
+    cases.push_back({"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", "printtarg 51",
+                     [=] {
+                         return Seeded(Target("-d2 -R -f9", "-i51 -b -a0.89 -R44580 -pLetter", printedOnly({{0, 15}}),
+                                              0.94, ScannerNumber(kBright), Given::Nothing),
+                                       32655);
+                     },
+                     kMayRefuse});
     cases.push_back({"Target_51_BlackWhiteSpacers_WhiteRows5to7", "printtarg 51", [=] {
-                         return Target(std::make_shared<const PrinterTarget>(
-                                           "-d2 -R -f40", "-i51 -b -p120x160",
-                                           [](const PrinterTarget::Place& at) { return at.row >= 5 && at.row <= 7; }),
-                                       0.5, ScannerNumber(kBright), Given::Nothing);
+                         return Target(
+                             "-d2 -R -f40", "-i51 -b -p120x160",
+                             [](const PrinterTarget::Place& at) { return at.row >= 5 && at.row <= 7; }, 0.5,
+                             ScannerNumber(kBright), Given::Nothing);
                      }});
     // The same on a soft scan, scaled 1.42, the black first patch the only one printed: it and the spacer bar beside it
     // scanned as one block, cut out as a chart of one patch a bar's thickness longer than the room between the bars
@@ -806,10 +805,9 @@ std::vector<SweepCase> PrinterTargets()
                          [=] {
                              Scanner soft = ScannerNumber(kShadow);
                              soft.blur = 1.5;
-                             return Seeded(Target(std::make_shared<const PrinterTarget>(
-                                                      colours, "-i41 -b -a1.42 -R57947 -p180x240", white),
-                                                  1.21, soft, Given::Nothing),
-                                           77802);
+                             return Seeded(
+                                 Target(colours, "-i41 -b -a1.42 -R57947 -p180x240", white, 1.21, soft, Given::Nothing),
+                                 77802);
                          },
                          expect});
     }
@@ -818,18 +816,16 @@ std::vector<SweepCase> PrinterTargets()
     // either centre, as success. Its twin, laid out again as one square patch alone, is read.
     cases.push_back({"Target_CM_NoSpacers_TwoTouchingAmongWhites", "printtarg CM",
                      [=] {
-                         return Target(std::make_shared<const PrinterTarget>("-d2 -R -f12",
-                                                                             "-iCM -n -a1 -R99747 -p180x240",
-                                                                             printedOnly({{0, 0}, {0, 6}, {0, 11}})),
-                                       0.05, ScannerNumber(kShadow), Given::Nothing);
+                         return Target("-d2 -R -f12", "-iCM -n -a1 -R99747 -p180x240",
+                                       printedOnly({{0, 0}, {0, 6}, {0, 11}}), 0.05, ScannerNumber(kShadow),
+                                       Given::Nothing);
                      },
                      kMayRefuse});
     cases.push_back({"Target_22_Scaled1p15_OneSquareAmongWhites", "printtarg 22",
                      [=] {
-                         return Target(std::make_shared<const PrinterTarget>("-d2 -R -f9",
-                                                                             "-i22 -a1.15 -R22130 -p180x240",
-                                                                             printedOnly({{0, 0}, {0, 1}, {0, 7}})),
-                                       0.59, ScannerNumber(kBright), Given::Nothing);
+                         return Target("-d2 -R -f9", "-i22 -a1.15 -R22130 -p180x240",
+                                       printedOnly({{0, 0}, {0, 1}, {0, 7}}), 0.59, ScannerNumber(kBright),
+                                       Given::Nothing);
                      },
                      kMayRefuse});
     // No spacers, shuffled, and the patches above row 20 but one printed paper white: two black patches of one
@@ -843,16 +839,16 @@ std::vector<SweepCase> PrinterTargets()
     } blackPairs[] = {{"TwoTouchingBlacks", "-i51 -n -a0.89 -R44580 -pLetter", kMayRefuse},
                       {"TwoBlacksApart", "-i51 -n -a0.89 -R44582 -pLetter", Expect::Right}};
     for (const auto& [name, layout, expect] : blackPairs) {
-        cases.push_back(
-            {std::string("Target_51_NoSpacers_Scaled0p89_") + name, "printtarg 51",
-             [layout] {
-                 return Seeded(Target(std::make_shared<const PrinterTarget>(
-                                          "-d2 -R -f9", layout,
-                                          [](const PrinterTarget::Place& at) { return at.row <= 20 && at.row != 15; }),
-                                      0.94, ScannerNumber(kBright), Given::Nothing),
-                               32655);
-             },
-             expect});
+        cases.push_back({std::string("Target_51_NoSpacers_Scaled0p89_") + name, "printtarg 51",
+                         [layout] {
+                             return Seeded(
+                                 Target(
+                                     "-d2 -R -f9", layout,
+                                     [](const PrinterTarget::Place& at) { return at.row <= 20 && at.row != 15; }, 0.94,
+                                     ScannerNumber(kBright), Given::Nothing),
+                                 32655);
+                         },
+                         expect});
     }
     // Two small gapless blocks, or a block and a lone patch, whose columns meet or overlap but line up neither at a
     // side nor at the middle, three or more rows of paper-white patches apart: each was cut out as a chart of its own,
@@ -881,8 +877,8 @@ std::vector<SweepCase> PrinterTargets()
     for (const auto& [name, colours, layout, printed, tilt, scanner] : partsOfOneLattice) {
         cases.push_back({name, "printtarg i1",
                          [=] {
-                             return Target(std::make_shared<const PrinterTarget>(colours, layout, printedOnly(printed)),
-                                           tilt, ScannerNumber(scanner), Given::Nothing);
+                             return Target(colours, layout, printedOnly(printed), tilt, ScannerNumber(scanner),
+                                           Given::Nothing);
                          },
                          kMayRefuse});
     }
@@ -895,9 +891,8 @@ std::vector<SweepCase> PrinterTargets()
           std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
         cases.push_back({std::string("Target_22_Scaled1p5_cmyk_") + name, "printtarg 22",
                          [=] {
-                             return Target(std::make_shared<const PrinterTarget>("-d4 -R -f63",
-                                                                                 "-i22 -a1.5 -R4284 -p150x200", white),
-                                           0.99, ScannerNumber(kBright), Given::Nothing);
+                             return Target("-d4 -R -f63", "-i22 -a1.5 -R4284 -p150x200", white, 0.99,
+                                           ScannerNumber(kBright), Given::Nothing);
                          },
                          kMayRefuse});
     }
@@ -913,9 +908,8 @@ std::vector<SweepCase> PrinterTargets()
     for (const auto& [name, white] : {std::pair{"TenPrintedAmongWhites", allButTen}, std::pair{"AllPrinted", none}}) {
         cases.push_back({std::string("Target_i1_BlackWhiteSpacers_Scaled1p03_") + name, "printtarg i1",
                          [=] {
-                             return Target(std::make_shared<const PrinterTarget>(
-                                               "-d2 -R -f52", "-ii1 -b -a1.03 -R40847 -p120x160", white),
-                                           -0.94, ScannerNumber(kShadow), Given::Nothing);
+                             return Target("-d2 -R -f52", "-ii1 -b -a1.03 -R40847 -p120x160", white, -0.94,
+                                           ScannerNumber(kShadow), Given::Nothing);
                          },
                          kMayRefuse});
     }
@@ -991,9 +985,8 @@ std::vector<SweepCase> PrinterTargets()
                                       std::pair{"PairAlone", printedOnly({{0, 13}, {0, 14}})}}) {
         cases.push_back({std::string("Target_SS_ColouredSpacers_Hexagons_Scaled0p73_") + name, "printtarg SS",
                          [=] {
-                             return Seeded(Target(std::make_shared<const PrinterTarget>(
-                                                      "-d2 -R -f60", "-iSS -c -h -a0.73 -R20906 -p180x240", white),
-                                                  -0.79, ScannerNumber(kBright), Given::Nothing),
+                             return Seeded(Target("-d2 -R -f60", "-iSS -c -h -a0.73 -R20906 -p180x240", white, -0.79,
+                                                  ScannerNumber(kBright), Given::Nothing),
                                            95250);
                          },
                          kMayRefuse});
@@ -1006,9 +999,8 @@ std::vector<SweepCase> PrinterTargets()
           std::pair{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; })}}) {
         cases.push_back({std::string("Target_SS_ColouredSpacers_Scaled0p82_cmyk_") + name, "printtarg SS",
                          [=] {
-                             return Seeded(Target(std::make_shared<const PrinterTarget>(
-                                                      "-d4 -R -f62", "-iSS -c -a0.82 -R32916 -p180x240", white),
-                                                  1.1, ScannerNumber(kBright), Given::Nothing),
+                             return Seeded(Target("-d4 -R -f62", "-iSS -c -a0.82 -R32916 -p180x240", white, 1.1,
+                                                  ScannerNumber(kBright), Given::Nothing),
                                            94192);
                          },
                          kMayRefuse});
@@ -1094,9 +1086,8 @@ std::vector<SweepCase> PrinterTargets()
     for (const auto& [name, white] : {std::pair{"WhiteColumn1", secondColumn}, std::pair{"WhiteRow1", secondRow}}) {
         cases.push_back({std::string("Target_51_Scaled1p47_ThreeStripsCutOff_") + name, "printtarg 51",
                          [=] {
-                             return Seeded(Target(std::make_shared<const PrinterTarget>(
-                                                      "-d4 -R -f60", "-i51 -a1.47 -R90369 -p150x200", white),
-                                                  -0.55, ScannerNumber(kBright), Given::Nothing),
+                             return Seeded(Target("-d4 -R -f60", "-i51 -a1.47 -R90369 -p150x200", white, -0.55,
+                                                  ScannerNumber(kBright), Given::Nothing),
                                            90966);
                          },
                          kMayRefuse});
@@ -5751,10 +5742,7 @@ std::vector<SweepCase> StripTargetsWithAWhiteRow()
 {
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
                            int scanner) {
-        return [=] {
-            return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
-                          Given::Nothing);
-        };
+        return [=] { return Target(colours, layout, white, tilt, ScannerNumber(scanner), Given::Nothing); };
     };
     const PrinterTarget::PaperWhite third = [](const PrinterTarget::Place& at) { return at.row == 2; };
     const PrinterTarget::PaperWhite middle = [](const PrinterTarget::Place& at) { return at.row == at.rows / 2; };
@@ -5793,10 +5781,7 @@ std::vector<SweepCase> StripTargetsWithAWhiteStrip()
 {
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
                            int scanner, Given given = Given::Nothing) {
-        return [=] {
-            return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
-                          given);
-        };
+        return [=] { return Target(colours, layout, white, tilt, ScannerNumber(scanner), given); };
     };
     const PrinterTarget::PaperWhite first = [](const PrinterTarget::Place& at) { return at.column == 0; };
     const PrinterTarget::PaperWhite last = [](const PrinterTarget::Place& at) { return at.column + 1 == at.columns; };
@@ -5841,8 +5826,7 @@ std::vector<SweepCase> DefinedStripsWhiteButOnePatch()
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
                            int scanner) {
         return [=] {
-            return Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, ScannerNumber(scanner),
-                          Given::DefinitionForDefinitionMode);
+            return Target(colours, layout, white, tilt, ScannerNumber(scanner), Given::DefinitionForDefinitionMode);
         };
     };
     const auto allBut = [](std::size_t kept) -> PrinterTarget::PaperWhite {
@@ -6460,8 +6444,7 @@ std::vector<SweepCase> ChartsDroppedUnread()
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
                            Scanner scanner, unsigned seed) {
         return [=] {
-            Prepared setup =
-                Target(std::make_shared<const PrinterTarget>(colours, layout, white), tilt, scanner, Given::Nothing);
+            Prepared setup = Target(colours, layout, white, tilt, scanner, Given::Nothing);
             setup.sheet = setup.sheet.Seeded(seed);
             return setup;
         };
