@@ -2210,6 +2210,112 @@ bool LeansOffTheOutline(const cv::Mat& scan, const PatchList& list, Axis along, 
     return std::abs(worst) >= kLeanOffOutline;
 }
 
+/// Spacer bars between the lines along the axis are looked for where those lines lie at least this far apart, in
+/// pixels, beyond their patches' size (0.7 mm): narrower gaps leave too thin a band to tell a bar from its edges.
+constexpr double kLeastBarGap = 8;
+/// The ends of spacer bars that run to both sides of a chart lie on one straight line within this, in pixels: those
+/// of bars cut to other lengths, or of a caption beside one, do not, and tell nothing of the print's outline.
+constexpr double kBarEndsStraight = kEdgeAgreement;
+/// An outer line of the grid parts from parallel to the straight ends of the bars beside it by this many pixels or more
+/// over its length (0.25 mm) only where nothing that the scan shows along it laid its slope: on sheets read right, by
+/// 2.4 px at most; a column of paper-white patches laid by the masked scan's outline and a printed patch's short edge,
+/// by 5.7 px.
+constexpr double kLargestLeanFromBarEnds = 3;
+
+/// Where the spacer bar in the gap beside `middle` ends on the side of `sign` along the axis, as the scan shows it: a
+/// printed edge within half a patch outwards of a quarter patch inside the outer cell, the bar darker than the paper
+/// inside it and the paper's grey beyond it; nothing where the gap holds no bar that ends there.
+std::optional<double> BarEndBeside(const cv::Mat& scan, const PatchList& list, cv::Point2d middle, Axis along, int sign,
+                                   int paper)
+{
+    const Axis across = Other(along);
+    const double size = Extent(list.patchSize_, along);
+    const double gap = Coord(list.meanInterval_, across) - Extent(list.patchSize_, across);
+    const double at = Coord(middle, along);
+    const double place = Coord(middle, across);
+    const cv::Range band(cvRound(place - gap / 4), cvRound(place + gap / 4) + 1);
+    const auto end = EdgeFrom(scan, along, at + sign * size / 4, size / 2, sign, band);
+    if (!end)
+        return std::nullopt;
+    const double inside =
+        BandMean(scan, along, *end - sign * (kPastEdgeBlur + gap / 2), *end - sign * kPastEdgeBlur, band);
+    const double beyond =
+        BandMean(scan, along, *end + sign * kPastEdgeBlur, *end + sign * (kPastEdgeBlur + gap / 2), band);
+    if (paper - inside < kEdgeStep || std::abs(beyond - paper) > kSolidBand)
+        return std::nullopt;
+    return end;
+}
+
+/// True when spacer bars lie between the lines along the axis and end, on one side of the chart, on a straight line,
+/// and the grid's outer line of patches across the axis on that side parts from parallel to it by
+/// kLargestLeanFromBarEnds or more over its length. The bars' ends are printed square with the patches beside them,
+/// and the scan shows them along the whole chart; where the outer patches are of the paper's white, the grid lays that
+/// outer line by what else it finds: with a definition, the outline of the aligned area in the masked scan, which keeps
+/// the alignment's turn, and the short edges of a printed patch or two further in. Those can lean a few tenths of a
+/// degree from the print, and the patches far along that line lie beside it.
+bool LeansOffTheBarEnds(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
+{
+    const Axis across = Other(along);
+    const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
+    const double gap = Coord(list.meanInterval_, across) - Extent(list.patchSize_, across);
+    const PatchesByLine lines = ByLine(list, along);
+    if (count < 2 || lines.size() < kFewestLeaningPatches || gap < kLeastBarGap)
+        return false;
+    double worst = 0;
+    for (const int sign : {-1, +1}) {
+        const int outer = sign < 0 ? 0 : count - 1;
+        std::vector<cv::Point2d> centres; // of the outer patches: across, along
+        std::vector<cv::Point2d> middles; // of the gaps between and beyond them, in the scan's coordinates
+        const Patch* previous = nullptr;
+        int previousLine = 0;
+        for (const auto& [line, patches] : lines) {
+            const auto found = patches.find(outer);
+            if (found == patches.end() || (previous && line != previousLine + 1))
+                previous = nullptr;
+            if (found == patches.end())
+                continue;
+            const Patch& patch = *found->second;
+            const cv::Point2d here(patch.center.x, patch.center.y);
+            centres.emplace_back(AcrossOf(patch, along), AlongOf(patch, along));
+            if (previous) {
+                const cv::Point2d before(previous->center.x, previous->center.y);
+                if (middles.empty())
+                    middles.push_back(before - (here - before) / 2);
+                middles.push_back((before + here) / 2);
+            }
+            previous = &patch;
+            previousLine = line;
+        }
+        if (middles.size() < 2)
+            continue;
+        // Beyond the last line, as far as the first gap lies before the first.
+        const cv::Point2d step = middles[1] - middles[0];
+        middles.push_back(middles.back() + step);
+        std::vector<cv::Point2d> ends; // across, along
+        for (const cv::Point2d& middle : middles) {
+            if (const auto end = BarEndBeside(scan, list, middle, along, sign, paper))
+                ends.emplace_back(Coord(middle, across), *end);
+        }
+        if (ends.size() < kFewestLeaningPatches || centres.size() < kFewestLeaningPatches)
+            continue;
+        const FittedLine bars = FitLine(ends);
+        const FittedLine grid = FitLine(centres);
+        if (!bars.slope || !grid.slope)
+            continue;
+        double crooked = 0;
+        for (const cv::Point2d& end : ends)
+            crooked = std::max(crooked, std::abs(bars.mean.y + *bars.slope * (end.x - bars.mean.x) - end.y));
+        const auto [low, high] = std::ranges::minmax(centres, {}, &cv::Point2d::x);
+        const double parts = (*grid.slope - *bars.slope) * (high.x - low.x);
+        ZR_LOG("%s(axis:%u): %zu bar ends on side %+d lie within %.2f px of a line, from which the outer line parts by "
+               "%.2f px over its length\n",
+               __func__, static_cast<unsigned>(along), ends.size(), sign, crooked, parts);
+        if (crooked <= kBarEndsStraight && std::abs(parts) > std::abs(worst))
+            worst = parts;
+    }
+    return std::abs(worst) >= kLargestLeanFromBarEnds;
+}
+
 /// The fewest outer patches of each outer line that must show both their sides for those sides to tell where the
 /// line's print lies.
 constexpr std::size_t kFewestSidedOuterPatches = 2;
@@ -7113,10 +7219,12 @@ ConfidenceFlags CheckPrintedEdges(const cv::Mat& scan, const PatchList& list)
     // The masked scan's border can lie inside the print's end and hide it there; the scan as taken shows it.
     if (const auto paper = PaperGrey(scan, list)) {
         if (StraysFromTheOutline(scan, list, Axis::X, *paper, true) ||
-            LeansOffTheOutline(scan, list, Axis::X, *paper) || SpacesAGapUnseen(scan, list, Axis::X, *paper))
+            LeansOffTheOutline(scan, list, Axis::X, *paper) || SpacesAGapUnseen(scan, list, Axis::X, *paper) ||
+            LeansOffTheBarEnds(scan, list, Axis::X, *paper))
             flags |= kPatchWidthDeviationError;
         if (StraysFromTheOutline(scan, list, Axis::Y, *paper, true) ||
-            LeansOffTheOutline(scan, list, Axis::Y, *paper) || SpacesAGapUnseen(scan, list, Axis::Y, *paper))
+            LeansOffTheOutline(scan, list, Axis::Y, *paper) || SpacesAGapUnseen(scan, list, Axis::Y, *paper) ||
+            LeansOffTheBarEnds(scan, list, Axis::Y, *paper))
             flags |= kPatchHeightDeviationError;
     }
     return flags;

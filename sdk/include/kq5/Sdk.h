@@ -411,6 +411,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      out): the print runs at the grid's pitch but a quarter to a half of a patch beside it (two
 ///                      strips printed in line, a whole number of pitches and a part apart, taken for one); a number
 ///                      or a mark printed in the middle of every patch does not cross it, and does not count,
+///                      or, with a definition, in RECOG_AUTO, when spacer bars between the rows (or columns) end,
+///                      in the scan as taken, on one straight line within 1.5 px at a side of the chart, and the
+///                      grid's outer column (or row) on that side parts from parallel to that line by 3 px or more
+///                      over its length (paper-white patches between bars, whose outer column only the masked scan's
+///                      outline at the aligned definition's turn and the short edges of a printed patch or two laid,
+///                      0.36 degree askew, its far end 5.2 px off its print),
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches

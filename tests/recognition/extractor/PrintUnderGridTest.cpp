@@ -36,7 +36,8 @@
 // lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or too little of it;
 // a defined grid read at another pitch than the alignment laid its area at; an alignment of another size than
 // defined whose patches show the defined size; and light patches whose edge against a paper-white line, carried over
-// the list, puts that line off its print.
+// the list, puts that line off its print; and an outer column of paper-white patches that leans from the straight ends
+// of the spacer bars beside it.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -4363,6 +4364,44 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
         MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 0; }, {-outward - 0.5, 0});
         MovePatches(list, [](const ZR::Patch& patch) { return patch.column == 1; }, {outward - 0.5, 0});
         EXPECT_EQ(ZR::CheckPrintedEdges(GappedScan(kGap, 5, 2), list), expected) << outward << " px outward";
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAnOuterColumnOfPaperWhitePatchesThatLeansFromTheBarsEnds)
+{
+    // Paper-white patches between black bars that run to both sides of the chart: nothing along the first column but
+    // the bars' ends shows its slope. Bars cut to other lengths end on no straight line, and tell nothing of it.
+    constexpr int kGap = 24;
+    constexpr int kBarRows = 6;
+    const auto barred = [](bool sameLength) {
+        cv::Mat scan(kTop * 2 + kBarRows * kSide, kLeft * 2 + kColumns * kSide, CV_8UC1, cv::Scalar(230));
+        for (int bar = 0; bar <= kBarRows; ++bar) {
+            const int shorter = !sameLength && bar % 2 ? 20 : 0;
+            scan(cv::Rect(kLeft + shorter, kTop + bar * kSide - kGap / 2, kColumns * kSide - shorter, kGap)).setTo(20);
+        }
+        AddScannerNoise(scan, 7);
+        return scan;
+    };
+    const struct {
+        const char* sheet;
+        bool sameLength;
+        double lean; // of the first column's centres, in pixels from its first patch to its last
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"on its print", true, 0, 0},
+        {"leaning 2.5 px", true, 2.5, 0},
+        {"leaning 3.5 px", true, 3.5, kPatchWidthDeviationError},
+        {"leaning 3.5 px the other way", true, -3.5, kPatchWidthDeviationError},
+        {"leaning 3.5 px beside bars of two lengths", false, 3.5, 0},
+    };
+    for (const auto& [sheet, sameLength, lean, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, kBarRows, kColumns);
+        list.meanInterval_ = {kSide, kSide};
+        for (ZR::Patch& patch : list.patches_) {
+            if (patch.column == 0)
+                patch.center.x -= lean * patch.row / (kBarRows - 1);
+        }
+        EXPECT_EQ(ZR::CheckPrintedEdges(barred(sameLength), list), expected) << sheet;
     }
 }
 

@@ -1165,6 +1165,28 @@ std::vector<SweepCase> DefinedTargets()
              auto target = std::make_shared<const PrinterTarget>("-d4 -R -f19", "-ii1 -n -a0.85 -R72471 -pLetter");
              return Seeded(Target(target, 0.04, ScannerNumber(kBright), Given::DefinitionForAutomatic), 36169);
          }});
+    // Paper-white but for three patches, between black bars that run to both sides: the masked scan's outline, at the
+    // aligned definition's turn (its map across fitted to the short edges of the few printed patches, and sheared by
+    // 0.26 degree), and those patches' edges laid the first column 0.36 degree askew of the bars' straight ends, its
+    // far end 5.2 px off its print as success. Its twin prints every patch, whose edges lay the columns.
+    const PrinterTarget::PaperWhite allButThree = [](const PrinterTarget::Place& at) {
+        return !(at.column == 0 && at.row == 1) && !(at.column == 1 && at.row == 0) && !(at.column == 2 && at.row == 2);
+    };
+    for (const bool white : {true, false}) {
+        cases.push_back(
+            {std::string("DefinedAuto_41_ColouredSpacers_Scaled1p16_") + (white ? "AllWhiteButThree" : "AllPrinted"),
+             "automatic, defined target",
+             [=] {
+                 const std::string colours = "-d2 -R -f21";
+                 const std::string layout = "-i41 -c -a1.16 -R87077 -p120x160";
+                 auto target = white ? std::make_shared<const PrinterTarget>(colours, layout, allButThree)
+                                     : std::make_shared<const PrinterTarget>(colours, layout);
+                 Scanner soft = ScannerNumber(kBright);
+                 soft.blur = 1.35;
+                 return Seeded(Target(target, 0.5, soft, Given::DefinitionForAutomatic), 90308);
+             },
+             white ? kMayRefuse : Expect::Right});
+    }
     return cases;
 }
 
@@ -6697,6 +6719,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // of the area aligned a third too narrow sizes its grid.
     {"DefinedAuto_41_BlackWhiteSpacers_Hexagons_Scaled0p91_WhiteStrip", Verdict::Refused},
     {"DefinedAuto_51_NoSpacers_Scaled0p77_OnePrintedPatch", Verdict::Refused},
+    // Paper-white but for three patches between black bars: nothing along its first column but the bars' ends shows
+    // that column's slope.
+    {"DefinedAuto_41_ColouredSpacers_Scaled1p16_AllWhiteButThree", Verdict::Refused},
     // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
     // chart of its own.
     {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
