@@ -270,6 +270,58 @@ std::optional<double> WidthFromPaper(const cv::Mat& image, std::span<const LineE
     return light / lead;
 }
 
+/// Pixels that the edge filter's difference spans: the two sides of a gap come out at least that far apart.
+constexpr double kSidesApart = 6;
+/// Pixels by which the paper of a gap must show it wider than its two lines lie apart before one of them is taken for
+/// its middle.
+constexpr double kPaperWiderBy = 2;
+
+/// Where a line of a pair lies in the middle of its gap: the gap is that line and the width its paper shows.
+struct MiddleOfPair {
+    LineEquation middle;
+    double width = 0;
+};
+
+/// A gap that the lines of one pair bound, closer together than the edge filter puts two sides, is no gap of that
+/// width: the votes of one side were drawn into the other's, which then lies at the gap's middle, as a narrow gap's
+/// one line does, while the side whose votes were taken still stands beside it. The paper then shows the gap wider
+/// than its lines lie apart, and the line nearer the middle of that paper is the gap's middle.
+std::optional<MiddleOfPair> FindMiddleOfPair(const cv::Mat& image, const LineGroup& group, bool vertical)
+{
+    if (image.empty() || image.type() != CV_8UC1 || group.nLines != 2)
+        return std::nullopt;
+    const double apart = group.last->intercept - group.first->intercept;
+    if (apart <= 0 || apart >= kSidesApart)
+        return std::nullopt;
+    const LineEquation between = Between(*group.first, *group.last);
+    const LineEquation* const lines[] = {&between};
+    const auto width = WidthFromPaper(image, lines, vertical);
+    if (!width || *width < apart + kPaperWiderBy || *width > kOneLineGap)
+        return std::nullopt;
+    const double paper = PaperLevel(image);
+    double light = 0;
+    double moment = 0;
+    ForEachPointOf(image, between, vertical, kGapReach, [&](const auto& level) {
+        const double low = level(-kGapReach);
+        const double high = level(kGapReach);
+        if (paper - std::max(low, high) < kLeastContrast)
+            return;
+        for (int step = -kGapReach + 1; step < kGapReach; ++step) {
+            const double share = (step + kGapReach) / (2.0 * kGapReach);
+            const double above = std::max(0.0, level(step) - (low + share * (high - low)));
+            light += above;
+            moment += above * step;
+        }
+    });
+    if (light <= 0)
+        return std::nullopt;
+    const double middle = between.intercept + moment / light;
+    const bool firstNearer = std::abs(group.first->intercept - middle) <= std::abs(group.last->intercept - middle);
+    ZR_LOG("The pair %G..%G lies closer than two sides, and its paper shows a gap %G px wide about %G\n",
+           group.first->intercept, group.last->intercept, *width, middle);
+    return MiddleOfPair{firstNearer ? *group.first : *group.last, *width};
+}
+
 /// Where a chart is too short for the lattice of its lone lines to show the gap at its outer edges, but each of its
 /// inner lines is the lone line of a gap that shows paper, the width that their paper shows, if it is narrow enough to
 /// come as one line: the outer patches reach only from their edge to a gap's middle.
@@ -534,6 +586,21 @@ void PatchLineFitter::ChooseGroupSides()
     if (expected_.meanGapSize > kNarrowGroup)
         ChooseSidesOfWideGaps(chain);
 
+    // Where the one gap measured is that of a pair lying closer than two sides, the gap lies at one of its lines, as
+    // wide as its paper shows it, and so wide are the other gaps.
+    std::optional<std::pair<const LineGroup*, MiddleOfPair>> pulled;
+    const unsigned measuredGaps = vertical_ ? metrics_.numHGaps : metrics_.numVGaps;
+    if (measuredGaps == 1 && expected_.meanGapSize > 0 && expected_.meanGapSize <= kNarrowGroup) {
+        const auto isPair = [](const auto& link) { return link.first->nLines >= 2; };
+        if (const auto pair = std::ranges::find_if(inner, isPair);
+            pair != inner.end() && std::ranges::count_if(inner, isPair) == 1) {
+            if (const auto found = FindMiddleOfPair(chart_->image_, *pair->first, vertical_)) {
+                pulled.emplace(pair->first, *found);
+                places.at(pair->first->id) = found->middle;
+            }
+        }
+    }
+
     // Lone lines lie in the middles of narrow gaps, where the edge filter puts them; a group's middle may not.
     std::vector<cv::Point2d> lone;
     std::vector<cv::Point2d> all;
@@ -551,7 +618,7 @@ void PatchLineFitter::ChooseGroupSides()
     // middle; theirs is held only where it misses an outer edge by more than half a gap, and neither by a whole gap:
     // an outer edge so far off is a spacer's or a frame's, not the patches' own. Those are held only where a gap was
     // measured: without one, the outer edges lie half an unknown gap inside the lattice.
-    const double gap = expected_.meanGapSize;
+    const double gap = pulled ? pulled->second.width : expected_.meanGapSize;
     const unsigned across = vertical_ ? metrics_.numRows : metrics_.numCols;
     const bool two = lone.size() == 2;
     const bool more = lone.size() > 2 && gap > 0 && across > 0 && across <= kShortLines;
@@ -600,6 +667,12 @@ void PatchLineFitter::ChooseGroupSides()
         sides.below = sides.above = taken;
         sides.below.intercept -= 0.5 * std::min(gap, kNarrowGroup);
         sides.above.intercept += 0.5 * std::min(gap, kNarrowGroup);
+    }
+    if (pulled) {
+        GroupSides& sides = groupSides_.at(pulled->first->id);
+        sides.below = sides.above = pulled->second.middle;
+        sides.below.intercept -= 0.5 * gap;
+        sides.above.intercept += 0.5 * gap;
     }
     // The outer patches reach only from their edge to a gap's middle: their edges move out by half the gap.
     const auto widen = [&](double outerGap) {

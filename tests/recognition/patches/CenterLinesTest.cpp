@@ -305,6 +305,48 @@ TEST_F(CenterLines, TheBlurOfANarrowGapKeepsTheWidthThatItsPaperShows)
     }
 }
 
+TEST_F(CenterLines, APairCloserThanTwoSidesIsAGapsMiddleAndOneSide)
+{
+    // Three patches of 100 px on paper, 8 px apart. The first gap came as its middle, whose votes took in those of its
+    // upper side, and as its lower side, 4 px apart; the second as one line in its middle. The pair is the only gap
+    // measured, 4 px wide. Where the paper shows it no wider than its lines lie apart, the pair is its two sides.
+    struct PairCase {
+        const char* name;
+        int paperFrom; ///< Where the first gap's paper starts; it ends at -50.
+        Places centers;
+    };
+    const Places edges = {-158, -54, -50, 54, 158};
+    const PairCase cases[] = {
+        {"the paper shows the gap 8 px wide", -58, {-108, 0, 108}},
+        {"the paper shows the gap as wide as the pair", -54, {-106, 1, 107}},
+    };
+    const test::OpenLog log;
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Across the edges from -165 to 164, with paper beyond the outer patches and in their gaps.
+        cv::Mat1b across(1, 330, 220);
+        for (const auto& [from, to] : {std::pair(-158, c.paperFrom), std::pair(-50, 50), std::pair(58, 158)})
+            across.colRange(from + 165, to + 165).setTo(100);
+        for (const bool vertical : {true, false}) {
+            ChartImageBase chart;
+            cv::repeat(across, 10, 1, chart.image_);
+            if (!vertical)
+                chart.image_ = chart.image_.t();
+            std::vector<LineEquation> lines;
+            for (const double place : edges)
+                lines.push_back({0, place, vertical ? LineEquation::kVertical : LineEquation::kHorizontal});
+            PatchLineFitter fitter;
+            fitter.SetLines(lines, vertical, &chart);
+            std::vector<LineEquation> centers;
+            ASSERT_TRUE(fitter.FitPatchLine(Square(100, 4)) && fitter.GetCenterLines(centers));
+            Places places;
+            for (const LineEquation& line : centers)
+                places.push_back(line.intercept);
+            EXPECT_THAT(places, Pointwise(DoubleNear(0.05), c.centers));
+        }
+    }
+}
+
 TEST_F(CenterLines, FitterReportsWhatFitted)
 {
     ChartImageBase chart;

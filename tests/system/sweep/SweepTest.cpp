@@ -2529,7 +2529,12 @@ std::vector<SweepCase> LightShortRows()
 
 /// Grids of three and four rows. With gaps of 0.6 mm, which show their middle under some patches and both their sides
 /// under others, there are few lone lines to tell where the gaps lie; with gaps of 1.7 mm between rows each row is a
-/// strip of its own, whose two edges are all that tell its height and angle.
+/// strip of its own, whose two edges are all that tell its height and angle. On the 3 x 7 grids of 0.6 mm gaps askew by
+/// -0.7 degree, the first gap between rows, 7 px wide, comes as a pair of lines 4 to 5 px apart: the votes of its upper
+/// side peak at that side, but their centroid takes in those of the lower side and lies at the gap's middle, while the
+/// lower side stands as a line of its own. That pair is the only gap measured between rows; read as the gap's two
+/// sides, it ended the first row 3 px inside the gap and made every gap as narrow, and the rows lay up to 1.9 px off
+/// (2.24 and 2.06 px with the columns). The grid of 0.5 mm gaps beside them shows no such pair.
 std::vector<SweepCase> FewRows()
 {
     struct Grid {
@@ -2545,6 +2550,8 @@ std::vector<SweepCase> FewRows()
     };
     constexpr Palette kTarget = Palette::Target;
     const Grid grids[] = {{3, 7, 8.6, 0.6, -0.7, kShadow, kTarget, 9, 79},
+                          {3, 7, 8.6, 0.6, -0.7, kBright, kTarget, 9, 79},
+                          {3, 7, 8.6, 0.5, -0.7, kShadow, kTarget, 9, 79},
                           {3, 7, 8.6, 0.6, 0.8, kBright, kTarget, 15, 85},
                           {4, 7, 8.6, 0.6, 0.8, kBright, kTarget, 20, 90},
                           {3, 11, 13.8, 1.7, -1.1, kBright, kTarget, 616, 2116},
@@ -6802,19 +6809,6 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Ramps_6x4_patch8_tiltm1_shadow", Verdict::Refused},
     {"Ramps_8x10_patch6_tiltm0p5_shadow", Verdict::Refused},
     {"TwoColumns_gap0p5_patch11_tiltm1p5_shadow", Verdict::Refused},
-    // The first gap between rows, 7 px wide, shows both its sides under five columns and one line at its middle under
-    // the other two: the votes of its upper side peak where it is printed, but their centroid takes in those of the
-    // lower side, 8 px away, and lies 3.5 px from the peak, while the lower side stands as a line of its own. So the
-    // first row ends 3 px inside the gap and lies 1.3 to 1.9 px off, and the rows' gap comes out at 4 px; the last
-    // three gaps between columns each give two lines 5.5 px apart, and the last three columns lie 0.8 to 1.5 px off.
-    // Grids with more gaps read the same pull well: taking the peak wherever the other side stands as a line of its
-    // own reads this one within 0.92 px, but makes eight right sheets imprecise or refused. Nothing in the line tells
-    // it from theirs: right grids with gaps of 0.5 mm show lines pulled just so, 3.5 px off their peaks with the other
-    // side 8 px away and kept, and differ only in the number of lines their axis keeps. The paper in that gap shows it
-    // 7.3 px wide, and laying the rows on the lattice that the outer edges and that width give reads it within 1.5 px,
-    // but takes one side of a gap for its middle on a right 2 x 2 grid of 0.75 mm gaps on a noisy scan (2.23 px off);
-    // and a gap's lines closer together than its paper is wide are common on sheets read right.
-    {"FewRows_gap0p6_patch8p6_tiltm0p7_3x7_shadow_target", Verdict::Imprecise},
     {"FewRows_gap0p6_patch8p6_tilt0p8_3x7_bright_target", Verdict::Refused},
     // The middle strip's lower edge is found 0.45 degree from its upper one: its patches are 4.7 px off at one end.
     {"FewRows_gap1p7_patch13p8_tiltm1p1_3x11_bright_target", Verdict::Refused},
@@ -7086,9 +7080,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // that its sides and its middle spread, a few tenths of a degree askew and up to 2.5 px beside the middle of
     // the gap's paper: the two about the third column 1.4 and 2.1 px, those about the eighth 1.5 and 2.5 px, each the
     // same way, so that those columns lie 1.6 to 2.3 px off. Read at the middles of their paper, which the scan shows
-    // within a few tenths of a pixel of the print, this sheet is read within 1 px, and the 3 x 7 grid of 0.6 mm gaps
-    // above within 1.4 px; but the lines of every narrow gap move so, and of the sheets read right, 20 move by up to
-    // 1.7 px or are visited in another order, and three are refused or measured 2 px off.
+    // within a few tenths of a pixel of the print, this sheet is read within 1 px; but the lines of every narrow gap
+    // move so, and of the sheets read right, 20 move by up to 1.7 px or are visited in another order, and three are
+    // refused or measured 2 px off. Its eight lone lines lie 0.2 to 1.9 px off the lattice that they and the outer
+    // edges give, which lies within 0.7 px of the gaps; taken at that lattice, each or those laid 0.25 degree askew
+    // of the outer edges, this sheet is read within 1.5 (1.9) px, but the 2 x 16 grid on a worn sensor's scan below,
+    // refused by the column beside its one line laid askew, is then measured 2.1 to 2.5 px off, its rows as they lie.
     {"FewRows_gap0p5_patch7p4_tiltm1p5_3x9_bright_darkEnds", Verdict::Imprecise},
     // Seams too narrow to show, on soft scans: the print's ends beside its light rows, found by fainter steps, lay
     // the columns evenly between them, and one of them lies 3.1 px off in the median over the rows (0x00010000).
