@@ -70,6 +70,8 @@ constexpr int kFewestSplitLine = 2;
 /// target that white parts into areas of a few patches each gives no more.
 constexpr int kFewestPairs = 4;
 constexpr int kFewestClearPairs = 3;
+/// Lines, each shifted by one cell from the last, that show a half pitch between cells that touch.
+constexpr int kFewestShiftedLines = 2;
 /// The outer thirds of one patch differ by the noise alone, a few tenths of a level; a step of a tone ramp, about 2.
 constexpr double kRampStep = 0.75;
 /// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
@@ -1007,6 +1009,12 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int otherSame = 0;
     int otherPairs = 0;
     int bridged = 0;
+    // Lines in which every pair of one parity is one patch and none of the other, and of those, the neighbours whose
+    // parities differ: staggered columns shift each line's patches by half of one.
+    int clearLines = 0;
+    int shiftedLines = 0;
+    std::optional<unsigned> lastClear;
+    std::optional<unsigned> lastParity;
     for (unsigned line = 0; line < grid.Count(across); ++line) {
         std::array<int, 2> same{};
         std::array<int, 2> count{};
@@ -1029,14 +1037,29 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         otherSame += same[1 - more];
         otherPairs += count[1 - more];
         bridged += bridgedPairs[more];
+        if (same[more] > 0 && same[more] == count[more] && same[1 - more] == 0 && count[1 - more] > 0) {
+            ++clearLines;
+            shiftedLines += lastClear && *lastClear + 1 == line && *lastParity != more;
+            lastClear = line;
+            lastParity = more;
+        }
     }
-    ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px\n", __func__,
-           static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap);
+    ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
+           "shifted\n",
+           __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, shiftedLines,
+           grid.Count(across));
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
         return true;
     // Too few pairs to tell by their parity, but every pair that is one patch is so across the gap laid between them:
     // the grid parted one printed patch into two cells, as at half the pitch of staggered columns of few patches.
     if (pairs > 0 && samePairs == pairs && bridged == samePairs && otherSame == 0 &&
+        (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
+        return true;
+    // Where the cells touch, no gap shows it; but where every line holds such pairs, each line's a cell on from its
+    // neighbour's, the grid halved staggered columns: each patch of a gapless grid would need a neighbour of its own
+    // grey, a row farther on in each column than in the last.
+    if (gap < kLeastBridgedGap && clearLines >= kFewestShiftedLines &&
+        clearLines == static_cast<int>(grid.Count(across)) && shiftedLines + 1 == clearLines &&
         (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
         return true;
     if (pairs >= kFewestMottledPairs && otherPairs >= kFewestMottledPairs &&

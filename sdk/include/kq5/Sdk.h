@@ -294,7 +294,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the printed pitch (columns or rows staggered by half a patch, also where most patches have
 ///                      the paper's white, where neighbours of one grey lie on either side of a spacer, where
 ///                      white parts such columns into areas of a few patches each, where a grid with gaps parts
-///                      one printed patch into two cells, its grey across the gap between them, or where mottled ink
+///                      one printed patch into two cells, its grey across the gap between them, where a grid of
+///                      touching cells lays two cells on each printed patch of every column, each column's pair a cell
+///                      on from its neighbour's (staggered columns of few printed patches), or where mottled ink
 ///                      parts the halves of some patches), or when the printed edges put the first or the last column,
 ///                      or row, off the grid's (outer columns of another width, but for a gapless chart's outer column,
 ///                      or row, printed narrower by up to a fifth whose far edge is found as a straight line parallel

@@ -3380,6 +3380,43 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverAFewStaggeredPatchesOnlyWhereNoPairLea
     }
 }
 
+TEST(PrintUnderGrid, RefusesAHalfPitchOfTouchingCellsOverTwoStaggeredPatches)
+{
+    // Two columns of three touching cells, as a grid at half the pitch lays over staggered columns whose only printed
+    // patches are one in each column: two pairs of neighbours that are one patch, too few to tell by their parity, and
+    // no gap between the cells to look at. The pairs lie a row apart from column to column, where a gapless chart of
+    // few printed patches seldom holds two alike neighbours in each column.
+    constexpr int kGridRows = 3;
+    constexpr int kSpacer = 8;
+    const struct {
+        const char* sheet;
+        int tones[2][kGridRows];
+        bool spacers; ///< Dark bars at the printed patches' ends, as coloured spacers leave.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"one patch in each column, a row apart", {{230, 150, 150}, {20, 20, 230}}, false, kPatchHeightDeviationError},
+        {"the same between spacer bars", {{230, 150, 150}, {20, 20, 230}}, true, kPatchHeightDeviationError},
+        {"alike neighbours in one column only", {{230, 150, 150}, {20, 90, 230}}, false, 0},
+        {"every cell a patch of its own", {{60, 150, 110}, {20, 180, 90}}, false, 0},
+    };
+    for (const auto& [sheet, tones, spacers, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                box.setTo(tones[column][row]);
+                if (!spacers)
+                    return;
+                // Each printed patch starts a row lower in the first column than in the second.
+                const int top = column == 0 ? 1 : 0;
+                if (row == top)
+                    box(cv::Rect(0, 0, kSide, kSpacer / 2)).setTo(column == 0 ? 60 : 120);
+                if (row == top + 1)
+                    box(cv::Rect(0, kSide - kSpacer / 2, kSide, kSpacer / 2)).setTo(column == 0 ? 60 : 120);
+            },
+            kGridRows, 2);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, 2), false) & kDeviations, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAGridWithGapsThatPartsOnePrintedPatchIntoTwoCells)
 {
     // Two columns of four cells 100 px square at a pitch of 120 px, on the paper's grey but for one printed patch: as

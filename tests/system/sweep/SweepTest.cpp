@@ -674,6 +674,27 @@ std::vector<SweepCase> PrinterTargets()
                                        93924);
                      },
                      kMayRefuse});
+    // Staggered columns of paper-white patches between coloured spacer bars, but for four, of which the scan shows a
+    // light patch in one column and a black one in the other, half a pitch apart: the grid, at half the pitch, laid two
+    // touching cells on each, every one measured a quarter of a pitch off its patch's middle, and two pairs of
+    // neighbours were too few to show the half pitch, with no gap between the cells to look at, so it passed as
+    // success. Its twin, that layout's columns side by side, not staggered, printed whole at a larger scale on the same
+    // scan, is read.
+    const PrinterTarget::PaperWhite fourPrinted = [](const PrinterTarget::Place& at) {
+        return !(at.column == 0 ? at.row == 2 || at.row == 3 : at.row == 3 || at.row == 7);
+    };
+    cases.push_back({"Target_CM_ColouredSpacers_Staggered0p77_FewPrinted", "staggered columns",
+                     [=] {
+                         return Seeded(Target("-d2 -R -f15", "-iCM -c -h -a0.77 -R25934 -p120x160", fourPrinted, 0.95,
+                                              ScannerNumber(kShadow), Given::Nothing),
+                                       46293);
+                     },
+                     kMayRefuse});
+    cases.push_back({"Target_CM_ColouredSpacers_Scaled0p9_Tilt0p95", "printtarg CM", [] {
+                         return Seeded(Target("-d2 -R -f24", "-iCM -c -a0.9 -R25934 -p150x200", 0.95,
+                                              ScannerNumber(kShadow), Given::Nothing),
+                                       46293);
+                     }});
     cases.push_back({"Target_CM_ColouredSpacers_Tilt0p19", "printtarg CM", [] {
                          return Seeded(
                              Target("-d2 -R -f24", "-iCM -c -p150x200", 0.19, ScannerNumber(kShadow), Given::Nothing),
@@ -6768,6 +6789,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_Staggered1p43_Few_Soft", Verdict::Refused},
     {"Target_CM_Staggered1p21_Few_FedLong", Verdict::Refused},
     {"Target_CM_ColouredSpacers_Staggered1p29_OnePrinted", Verdict::Refused},
+    {"Target_CM_ColouredSpacers_Staggered0p77_FewPrinted", Verdict::Refused},
     {"Target_22_BlackSpacers_Scaled1p15_ShortColumn", Verdict::Refused},
     // The bare cells below the second strip's two patches turned from the first strip's slope (0x00010000).
     {"Target_22_ColouredSpacers_Scaled1p06_ShortColumn_Soft", Verdict::Refused},
