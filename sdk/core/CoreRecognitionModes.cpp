@@ -38,6 +38,13 @@ constexpr double kFeedShiftTolerance = 2;
 /// Pixels by which the cut edges of a soft scan, whose shadow or fall the blur spreads into the paper, can show it
 /// narrower and shorter than it is, as much across the feed as along it.
 constexpr double kEdgesInward = 3;
+/// Pixels (0.25 mm) beyond which the printed edges carried over a grid read off the masked scan put a patch off its
+/// print. The plane through the patches' offsets reads the farthest patch a few tenths short of where it is measured:
+/// a gapless chart whose last column took the chart's cut-out border beyond the masked scan's outline for its outer
+/// edge was carried 3.49 px off and measured 3.56 px (0.3 mm) off at its worst row. On sheets read right the plane
+/// puts no patch more than 1.9 px off; a grid as read that puts one up to 3.2 px off is laid on its print's lattice
+/// and judged again there, and read so.
+constexpr double kCarriedOffPrint = 3;
 
 /// Why the paper that the scan shows is not the sheet on which the host measured the positions of `onPaper` (in
 /// paper pixels), or nothing. The positions are laid at the scan's own scale from the left and top cut edges. A paper
@@ -378,7 +385,7 @@ void CVelmarchCore::judgeAgainstPrint(const tKQ5_ChartCoordinate* definition)
         missed |= ZR::CheckPrintedEdges(scan, list);
         // A line of paper-white patches shows no edges, and the grid places it only by the pitch and the turn of the
         // lines that do: the edges that those show, carried over the grid, tell where it lies.
-        if (const auto axis = ZR::CarriesPatchesOffTheirPrint(scan, list))
+        if (const auto axis = ZR::CarriesPatchesOffTheirPrint(scan, list, nullptr, kCarriedOffPrint))
             missed |= *axis == ZR::Axis::X ? ZR::ConfidenceFlag::kPatchWidthDeviationError
                                            : ZR::ConfidenceFlag::kPatchHeightDeviationError;
     }

@@ -227,9 +227,10 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// against an outer line makes the print longer; a list laid short on gapless dark patches, which show no edges
 /// between them, leaves the print of an outer line running on beyond its cells. So it must along the patch's own line,
 /// where both its end patches show an outer edge: a row label printed against a light patch that shows no edge of its
-/// own makes that line longer than the others. The scan is 8-bit grey, in the list's coordinates.
+/// own makes that line longer than the others. A patch counts as off beyond `farthest` px, 0.3 mm unless given. The
+/// scan is 8-bit grey, in the list's coordinates.
 std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list,
-                                                const PatchList* defined = nullptr);
+                                                const PatchList* defined = nullptr, double farthest = 3.5);
 /// True when, along an axis where the aligned patches of a list differ in size from the `defined` ones (the same area
 /// before it was aligned, at the scan's scale) by more than 4 px, twice the agreement of one print's edges and more, a
 /// patch that shows printed edges of its own shows both at the defined size apart; or when, along either axis, two or

@@ -6714,7 +6714,8 @@ std::optional<double> SizeShownAlong(const cv::Mat& scan, const PatchList& list,
 
 } // namespace
 
-std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list, const PatchList* defined)
+std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list, const PatchList* defined,
+                                                double farthest)
 {
     if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0 || list.patchSize_.width < kLeastEdgeSearch ||
         list.patchSize_.height < kLeastEdgeSearch)
@@ -6815,7 +6816,7 @@ std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const Patch
         }
     }
     ZR_LOG("%s: the printed edges, carried over the list, put a patch %.1f px off\n", __func__, largest);
-    return largest > kPatchOffCentre ? std::optional(farther) : std::nullopt;
+    return largest > farthest ? std::optional(farther) : std::nullopt;
 }
 
 bool ShowsAnotherSizeThanAligned(const cv::Mat& scan, const PatchList& aligned, const PatchList& defined)

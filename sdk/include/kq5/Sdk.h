@@ -398,8 +398,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      columns, both of whose outer ends took the masked scan's outline, each laid about 3 px
 ///                      outward of its print; and, as RECOG_DEFINITION
 ///                      judges its aligned patches, where the printed edges that the patches show, carried over the
-///                      grid by a plane along each axis, put any of its patches more than 3.5 px (0.3 mm) off, as a
-///                      line of paper-white patches that the grid laid at a pitch 3 % short of the print's),
+///                      grid by a plane along each axis, put any of its patches more than 3 px (0.25 mm) off, as a
+///                      line of paper-white patches that the grid laid at a pitch 3 % short of the print's, or the
+///                      last column of a gapless chart that took the chart's cut-out border beyond the masked
+///                      scan's outline for its outer edge, 3.5 px off),
 ///                      or, without a definition, when the first or the last column, or row, holds print in one cell
 ///                      alone, the paper's grey in its other cells, two or more, and that patch's edges across it,
 ///                      both found as far apart as most patches' are printed, put its middle more than 2.4 px (0.2 mm)

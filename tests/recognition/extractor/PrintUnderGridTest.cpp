@@ -4456,10 +4456,16 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
         double turn;    ///< Radians, about the last row's middle.
         cv::Point2d shift;
         bool expected;
+        double farthest = 3.5; ///< Beyond which a patch counts as off.
     } cases[] = {
         {"in place", 4, 1, 0, 0, {0, 0}, false},
         {"2 px off both ways, as patches measured in their place may be", 4, 1, 0, 0, {2, -2}, false},
         {"stretched by 0.9 %, the white row 3.2 px off", 4, 1, 0.009, 0, {0, 0}, false},
+        // The grid's centres lie half a pixel below the middle of their boxes' pixels: 2.7 px down is 3.2 px off.
+        {"3.2 px below its print", 4, 1, 0, 0, {0, 2.7}, false},
+        // A grid read off a masked scan is held to 3 px, as the plane reads its farthest patch a few tenths short.
+        {"3.2 px below its print, held to 3 px", 4, 1, 0, 0, {0, 2.7}, true, 3},
+        {"2 px off both ways, held to 3 px", 4, 1, 0, 0, {2, -2}, false, 3},
         {"stretched by 1.2 %, the dark rows up to 2.9 px off and the white row 4.3 px", 4, 1, 0.012, 0, {0, 0}, true},
         {"turned by 0.6 degrees, the white row 4 px off", 4, 1, 0, 0.0105, {0, 0}, true},
         // One dark row shows the turn along its length alone, which carries over to the white rows across it.
@@ -4471,7 +4477,7 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
          {0, 0},
          true},
     };
-    for (const auto& [name, rows, whiteRows, stretch, turn, shift, expected] : cases) {
+    for (const auto& [name, rows, whiteRows, stretch, turn, shift, expected, farthest] : cases) {
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 if (row >= whiteRows)
@@ -4485,7 +4491,7 @@ TEST(PrintUnderGrid, CarriesTheEdgesThatPatchesShowOverTheLightOnes)
             patch.center = {pivot.x + from.x - turn * from.y + shift.x,
                             pivot.y + from.y * (1 + stretch) + turn * from.x + shift.y};
         }
-        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list).has_value(), expected) << name;
+        EXPECT_EQ(ZR::CarriesPatchesOffTheirPrint(scan, list, nullptr, farthest).has_value(), expected) << name;
     }
     // Two dark patches at opposite corners, in other rows and columns, show fewer offsets than a plane has terms.
     const cv::Mat corners = Scan(

@@ -2841,6 +2841,54 @@ std::string FittedText(std::string text, int height, double width)
     return text;
 }
 
+/// A gapless chart of two rows with a definition, in the automatic mode, one row of light greys, letters above the
+/// columns and the paper's left and right edges near the print: the masked scan's outline of the defined area lay over
+/// the print's right end, a few pixels short of the chart's cut-out border, and the last column took that border for
+/// its outer edge. It was measured 3.3 px right of its print (3.56 px, 0.3 mm, at its worst row) as success, and is
+/// refused now. Its twin, turned a little less, stays right.
+std::vector<SweepCase> DefinedGaplessRowsBesideTheOutline()
+{
+    struct Print {
+        const char* name;
+        double tilt;
+        Expect expect;
+    };
+    const Print prints[] = {
+        {"DefinedAuto_lightRow_2x7_patch9p2x11p95_gap0_letters_tiltm0p82_bright", -0.82, Expect::RightOrRefused},
+        {"DefinedAuto_lightRow_2x7_patch9p2x11p95_gap0_letters_tiltm0p6_bright", -0.6, Expect::Right}};
+    std::vector<SweepCase> cases;
+    for (const auto& [name, tilt, expect] : prints) {
+        cases.push_back(
+            {name, "automatic, defined grid",
+             [tilt] {
+                 constexpr unsigned kSeed = 18051;
+                 constexpr int kColumns = 7;
+                 const double width = Mm(9.2);
+                 const double height = Mm(11.95);
+                 const double left = 87;
+                 const double top = 97 + Mm(4.75) + 32;
+                 Chart chart = Chart(2, kColumns)
+                                   .At(left, top)
+                                   .Patches(width, height)
+                                   .Gaps(0, 0)
+                                   .Coloured(Palette::Target, kSeed);
+                 for (int column = 0; column < kColumns; ++column)
+                     chart = chart.Painted(1, column, sim::Rgb::Grey(static_cast<std::uint8_t>(241 - column % 3)));
+                 Sheet printed =
+                     Sheet(cvCeil(left + kColumns * width + 69), cvCeil(top + 2 * height + 420)).With(chart);
+                 for (int column = 0; column < kColumns; ++column) {
+                     const std::string text(1, static_cast<char>('A' + column));
+                     printed =
+                         printed.WithText(text, cvRound(left + column * width + width / 2 - TextWidth(text, 30) / 2.0),
+                                          cvRound(top - Mm(4.75)));
+                 }
+                 return Defined(printed, printed.Tilted(tilt).On(Scanner::BrightBacking()).Seeded(kSeed), RECOG_AUTO);
+             },
+             expect});
+    }
+    return cases;
+}
+
 /// Grids whose page carries a title line a pitch above the first row, row numbers left of the rows and a note below,
 /// as charts are printed for a press: the edges of the title's letters lie where a row's would, and the grid took
 /// them for a row of patches on the paper. Their twin prints a row of paper-white patches there instead, each with its
@@ -6594,7 +6642,8 @@ std::vector<SweepCase> AllCases()
                       CoordinatesOnOtherPaper(),
                       ChartsPrintedEdgeToEdge(),
                       SoftRampsWithoutSeams(),
-                      DarkRampsPrintedEdgeToEdge()})
+                      DarkRampsPrintedEdgeToEdge(),
+                      DefinedGaplessRowsBesideTheOutline()})
         cases.insert(cases.end(), part.begin(), part.end());
     const std::vector<SweepCase> longCharts = LongCharts();
     cases.insert(cases.end(), longCharts.begin(), longCharts.end());
@@ -7002,6 +7051,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Both columns of a chart of two moved outward alike by the masked scan's outline: each lies 3 px off the straight
     // line through its patches' printed middles.
     {"DefinedAuto_lightCorners_5x2_patch13p4_gap4_tilt0p61_shadow_soft", Verdict::Refused},
+    {"DefinedAuto_lightRow_2x7_patch9p2x11p95_gap0_letters_tiltm0p82_bright", Verdict::Refused},
     // Gapless cells at the light patch's own width beside a paper-white one, which the alignment's pitch tells apart.
     {"DefinedAuto_pitch_1x2_whiteAndLight_patch11p7_gap1p05_tiltm1p3_shadow", Verdict::Refused},
     // Two gapless neighbours of one grey print as one patch twice as long as it is broad, and no other patch of so
