@@ -4,6 +4,10 @@
 
 #include <opencv2/core/hal/intrin.hpp>
 
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -12,8 +16,17 @@ namespace {
 
 constexpr double kLargestSquaredDifference = 255.0 * 255.0;
 
-/// The head stands still while this runs, about a million times for each compare area.
-std::uint32_t SumOfSquaredDifferences(const unsigned char* a, const unsigned char* b, int count)
+/// Every second row of two parts, `count` pixels of each from `a` and `b` on, in each of `rows` rows.
+struct Rows {
+    const unsigned char* a;
+    std::size_t aStep;
+    const unsigned char* b;
+    std::size_t bStep;
+    int count;
+    int rows;
+};
+
+std::uint32_t RowOfSquaredDifferences(const unsigned char* a, const unsigned char* b, int count)
 {
     std::uint32_t sum = 0;
     int i = 0;
@@ -29,6 +42,67 @@ std::uint32_t SumOfSquaredDifferences(const unsigned char* a, const unsigned cha
     for (; i < count; ++i)
         sum += static_cast<std::uint32_t>((a[i] - b[i]) * (a[i] - b[i]));
     return sum;
+}
+
+std::uint64_t SumOfSquaredDifferencesBaseline(const Rows& rows)
+{
+    std::uint64_t sum = 0;
+    for (int y = 0; y < rows.rows; ++y)
+        sum += RowOfSquaredDifferences(rows.a + y * rows.aStep, rows.b + y * rows.bStep, rows.count);
+    return sum;
+}
+
+/// The squares of 32 differences, in eight sums of four; those of the lanes outside `mask` are 0.
+[[gnu::target("avx2")]] inline __m256i SquaredDifferences(const unsigned char* a, const unsigned char* b, __m256i mask)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i difference = _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(x, y), _mm256_subs_epu8(y, x)), mask);
+    const __m256i low = _mm256_unpacklo_epi8(difference, _mm256_setzero_si256());
+    const __m256i high = _mm256_unpackhi_epi8(difference, _mm256_setzero_si256());
+    return _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high));
+}
+
+/// The same sum, 32 pixels at a time; the last of a row, fewer than 32, with the 32 that end with them, of which those
+/// already summed are masked out. Each row is summed in 32 bits, as a row is above, and the rows in 64. A sum of
+/// integers, the same in any order.
+[[gnu::target("avx2")]] std::uint64_t SumOfSquaredDifferencesAvx2(const Rows& rows)
+{
+    constexpr int kLanes = 32;
+    if (rows.count < kLanes)
+        return SumOfSquaredDifferencesBaseline(rows);
+    // 0 in the first half, all ones in the second: from `rest` on, it masks all but the last `rest` lanes.
+    static constexpr auto kLastLanes = [] {
+        std::array<unsigned char, 2 * kLanes> lanes{};
+        std::fill(lanes.begin() + kLanes, lanes.end(), 0xFF);
+        return lanes;
+    }();
+    const int rest = rows.count % kLanes;
+    const __m256i all = _mm256_set1_epi8(-1);
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLastLanes.data() + rest));
+    __m256i total = _mm256_setzero_si256();
+    for (int y = 0; y < rows.rows; ++y) {
+        const unsigned char* a = rows.a + y * rows.aStep;
+        const unsigned char* b = rows.b + y * rows.bStep;
+        __m256i sums = _mm256_setzero_si256();
+        for (int i = 0; i + kLanes <= rows.count; i += kLanes)
+            sums = _mm256_add_epi32(sums, SquaredDifferences(a + i, b + i, all));
+        if (rest > 0)
+            sums = _mm256_add_epi32(sums, SquaredDifferences(a + rows.count - kLanes, b + rows.count - kLanes, last));
+        const __m128i row = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        total = _mm256_add_epi64(total, _mm256_cvtepu32_epi64(row));
+    }
+    const __m128i sum = _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(sum)) + static_cast<std::uint64_t>(_mm_extract_epi64(sum, 1));
+}
+
+/// The head stands still while this runs, about a million times for each compare area.
+std::uint64_t SumOfSquaredDifferences(const Rows& rows)
+{
+    // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+    static const auto sumOfThisMachine =
+        __builtin_cpu_supports("avx2") ? SumOfSquaredDifferencesAvx2 : SumOfSquaredDifferencesBaseline;
+    return sumOfThisMachine(rows);
 }
 
 constexpr int HalfRoundedUp(int n)
@@ -57,13 +131,17 @@ std::optional<double> SparseImage::Concordance(const SparseImage& other, Positio
         return std::nullopt;
 
     const int pairsInRow = HalfRoundedUp(overlap.Width());
-    std::uint64_t sum = 0;
-    for (int y = overlap.top; y <= overlap.bottom; y += 2) {
-        sum += SumOfSquaredDifferences(EverySecondFrom(overlap.left, y),
-                                       other.EverySecondFrom(overlap.left - offset.x, y - offset.y), pairsInRow);
-    }
+    const std::uint64_t sum =
+        SumOfSquaredDifferences({EverySecondFrom(overlap.left, overlap.top), 2 * RowStep(),
+                                 other.EverySecondFrom(overlap.left - offset.x, overlap.top - offset.y),
+                                 2 * other.RowStep(), pairsInRow, HalfRoundedUp(overlap.Height())});
     const double pairs = static_cast<double>(pairsInRow) * HalfRoundedUp(overlap.Height());
     return 1 - std::sqrt(static_cast<double>(sum) / (pairs * kLargestSquaredDifference));
+}
+
+std::size_t SparseImage::RowStep() const
+{
+    return columns_[0].step;
 }
 
 const unsigned char* SparseImage::EverySecondFrom(int x, int y) const

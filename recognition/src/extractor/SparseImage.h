@@ -23,6 +23,8 @@ public:
 private:
     /// Points at the pixel (x, y); those at x + 2, x + 4 and so on follow it.
     const unsigned char* EverySecondFrom(int x, int y) const;
+    /// The bytes from a pixel to the one below it.
+    std::size_t RowStep() const;
 
     RectL bounds_{};
     std::array<cv::Mat, 2> columns_;
