@@ -21,9 +21,10 @@ namespace {
 /// The pixels of cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP):
 /// the same fixed-point positions from the same double operations, each rounded to its nearest source pixel, and 0
 /// where that lies outside the source. OpenCV makes a map of them for cv::remap; here each pixel is read at once.
-/// Along a row each position grows or falls steadily, so the pixels that read the source are one run of the row.
+/// Along a row each position grows or falls steadily, so the pixels that read the source are one run of the row. Only
+/// the columns from `firstColumn` on are written, which the caller knows to be all that can read the source.
 template <typename Pixel>
-void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse, int firstColumn)
 {
     constexpr int kBits = 10;
     constexpr int kScale = 1 << kBits;
@@ -47,7 +48,8 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     };
     const auto runOf = [&](int y) {
         Run run{cv::saturate_cast<int>((inverse(0, 1) * y + inverse(0, 2)) * kScale) + kScale / 2,
-                cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2, 0, target.cols};
+                cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2, firstColumn,
+                target.cols};
         const auto inside = [&](int x) {
             return static_cast<unsigned>((run.x0 + adelta[x]) >> kBits) < columns &&
                    static_cast<unsigned>((run.y0 + bdelta[x]) >> kBits) < rows;
@@ -70,7 +72,7 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
             const int height = std::min(kBandRows, target.rows - top);
             for (int row = 0; row < height; ++row)
                 runs[row] = runOf(top + row);
-            for (int left = 0; left < target.cols; left += kStretch) {
+            for (int left = firstColumn; left < target.cols; left += kStretch) {
                 const int right = std::min(left + kStretch, target.cols);
                 for (int row = 0; row < height; ++row) {
                     auto* out = target.ptr<Pixel>(top + row);
@@ -90,17 +92,18 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     });
 }
 
-/// As cv::warpAffine with INTER_NEAREST | WARP_INVERSE_MAP onto a border of 0, for pixels of 1, 2 or 4 bytes.
-void WarpAffineNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+/// As cv::warpAffine with INTER_NEAREST | WARP_INVERSE_MAP onto a border of 0, for pixels of 1, 2 or 4 bytes. The
+/// columns before `firstColumn` are left as they are where the warp would make them 0.
+void WarpAffineNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse, int firstColumn)
 {
     constexpr int kShortest = std::numeric_limits<short>::max();
     switch (source.cols <= kShortest && source.rows <= kShortest ? source.elemSize() : 0) {
     case 1:
-        return WarpNearestInverse<std::uint8_t>(source, target, inverse);
+        return WarpNearestInverse<std::uint8_t>(source, target, inverse, firstColumn);
     case 2:
-        return WarpNearestInverse<std::uint16_t>(source, target, inverse);
+        return WarpNearestInverse<std::uint16_t>(source, target, inverse, firstColumn);
     case 4:
-        return WarpNearestInverse<std::uint32_t>(source, target, inverse);
+        return WarpNearestInverse<std::uint32_t>(source, target, inverse, firstColumn);
     default:
         cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
     }
@@ -121,11 +124,13 @@ void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
                                      from.br()};
     cv::transform(corners, corners, matrix);
     const cv::Rect moved = cv::boundingRect(corners);
-    // OpenCV rounds each column's offset from the first, so the columns keep their numbers.
+    // OpenCV rounds each column's offset from the first, so the columns keep their numbers: those left of the moved box
+    // are passed over rather than cut off.
+    const int left = std::max(moved.x - kSlack, 0);
     const int top = std::max(moved.y - kSlack, 0);
     const int bottom = std::min(moved.br().y + kSlack, image.rows);
     const int right = std::min(moved.br().x + kSlack, image.cols);
-    if (bottom <= top || right <= 0)
+    if (bottom <= top || right <= left)
         return;
 
     cv::Matx23d inverse;
@@ -133,7 +138,7 @@ void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
     inverse(0, 2) += inverse(0, 1) * top - from.x;
     inverse(1, 2) += inverse(1, 1) * top - from.y;
     cv::Mat target = image(cv::Range(top, bottom), cv::Range(0, right));
-    WarpAffineNearestInverse(source, target, inverse); // cv::warpAffine's pixels
+    WarpAffineNearestInverse(source, target, inverse, left); // cv::warpAffine's pixels
 }
 
 } // namespace
