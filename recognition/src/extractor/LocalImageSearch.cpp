@@ -492,15 +492,22 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchTurned(const ZR:
     cv::Mat turned;
     cv::warpAffine(localImage_, turned, toStrip, {window.Width(), window.Height()},
                    cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
-    // Where the turned window reaches beyond the strip it shows nothing.
+    // Where the turned window reaches beyond the strip it shows nothing. Along a row of the window each position in the
+    // strip grows or falls steadily, rounded or not, so the pixels that lie within it are one run of the row.
     cv::Mat within = cv::Mat::zeros(turned.size(), CV_8UC1);
     for (int y = 0; y < within.rows; ++y) {
-        for (int x = 0; x < within.cols; ++x) {
+        const auto inStrip = [&](int x) {
             const double sx = cos * x - sin * y + origin.x;
             const double sy = sin * x + cos * y + origin.y;
-            within.at<unsigned char>(y, x) =
-                sx >= 0 && sy >= 0 && sx <= localImage_.cols - 1 && sy <= localImage_.rows - 1 ? 255 : 0;
-        }
+            return sx >= 0 && sy >= 0 && sx <= localImage_.cols - 1 && sy <= localImage_.rows - 1;
+        };
+        int first = 0;
+        int end = within.cols;
+        while (first < end && !inStrip(first))
+            ++first;
+        while (end > first && !inStrip(end - 1))
+            --end;
+        within.row(y).colRange(first, end).setTo(255);
     }
     const ZR::SparseImage scan(rawScan_, {}, rect);
     const ZR::SparseImage strip(turned, {window.left, window.top}, window);
