@@ -233,7 +233,12 @@ int ImageTransformation::MakeMarginIn(cv::Mat buffer, int rowMargin, int colMarg
         buffer.release(); // before the new one is made, as where the image was replaced at once
         padded = ZR::NewLargeImage(size, image.type());
     }
-    padded = cv::Scalar::all(value);
+    // The margins are filled and the image copied into the rest, so that each pixel is written once.
+    const cv::Range rows(rowMargin, rowMargin + image.rows);
+    padded.rowRange(0, rows.start).setTo(cv::Scalar::all(value));
+    padded.rowRange(rows.end, size.height).setTo(cv::Scalar::all(value));
+    padded(rows, cv::Range(0, colMargin)).setTo(cv::Scalar::all(value));
+    padded(rows, cv::Range(colMargin + image.cols, size.width)).setTo(cv::Scalar::all(value));
     if (!image.empty())
         image.copyTo(padded({colMargin, rowMargin, image.cols, image.rows}));
     *pImage_ = padded;
