@@ -492,16 +492,26 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchTurned(const ZR:
     cv::Mat turned;
     cv::warpAffine(localImage_, turned, toStrip, {window.Width(), window.Height()},
                    cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
-    // Where the turned window reaches beyond the strip it shows nothing.
+    // Where the turned window reaches beyond the strip it shows nothing. Along a row of the window each position in the
+    // strip grows or falls steadily, rounded or not, so the pixels that lie within it are one run of the row.
     cv::Mat within = cv::Mat::zeros(turned.size(), CV_8UC1);
     for (int y = 0; y < within.rows; ++y) {
-        for (int x = 0; x < within.cols; ++x) {
+        const auto inStrip = [&](int x) {
             const double sx = cos * x - sin * y + origin.x;
             const double sy = sin * x + cos * y + origin.y;
-            within.at<unsigned char>(y, x) =
-                sx >= 0 && sy >= 0 && sx <= localImage_.cols - 1 && sy <= localImage_.rows - 1 ? 1 : 0;
-        }
+            return sx >= 0 && sy >= 0 && sx <= localImage_.cols - 1 && sy <= localImage_.rows - 1;
+        };
+        int first = 0;
+        int end = within.cols;
+        while (first < end && !inStrip(first))
+            ++first;
+        while (end > first && !inStrip(end - 1))
+            --end;
+        within.row(y).colRange(first, end).setTo(255);
     }
+    const ZR::SparseImage scan(rawScan_, {}, rect);
+    const ZR::SparseImage strip(turned, {window.left, window.top}, window);
+    const ZR::SparseImage inside(within, {window.left, window.top}, window);
 
     cv::Mat grid = cv::Mat::zeros(2 * kReach + 1, 2 * kReach + 1, CV_64FC1);
     cv::Mat computed = cv::Mat::zeros(grid.size(), CV_8UC1);
@@ -510,25 +520,11 @@ std::optional<ZR::PositionT<double>> LocalImageProcessing::MatchTurned(const ZR:
     Shift found{};
     for (int dy = -kReach; dy <= kReach; ++dy) {
         for (int dx = -kReach; dx <= kReach; ++dx) {
-            std::uint64_t squares = 0;
-            std::uint64_t count = 0;
-            for (int y = rect.top; y <= rect.bottom; y += 2) {
-                const unsigned char* scan = rawScan_.ptr<unsigned char>(y);
-                const int wy = y + dy - window.top;
-                const unsigned char* strip = turned.ptr<unsigned char>(wy);
-                const unsigned char* inside = within.ptr<unsigned char>(wy);
-                for (int x = rect.left; x <= rect.right; x += 2) {
-                    const int wx = x + dx - window.left;
-                    if (!inside[wx])
-                        continue;
-                    const int difference = scan[x] - strip[wx];
-                    squares += static_cast<std::uint64_t>(difference * difference);
-                    ++count;
-                }
-            }
-            if (count == 0)
+            // The pixel of the window that a pixel of the scan is compared with lies (dx, dy) from it.
+            const auto concordance = scan.Concordance(strip, inside, Shift{-dx, -dy});
+            if (!concordance)
                 continue;
-            const double value = 1 - std::sqrt(static_cast<double>(squares) / (static_cast<double>(count) * 65025.0));
+            const double value = *concordance;
             grid.at<double>(dy + kReach, dx + kReach) = value;
             computed.at<unsigned char>(dy + kReach, dx + kReach) = 1;
             low = std::min(low, value);

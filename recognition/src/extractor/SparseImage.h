@@ -20,9 +20,16 @@ public:
     /// moved by `offset`. The pixels compared start at the overlap's first. Nothing without an overlap.
     std::optional<double> Concordance(const SparseImage& other, PositionT<int> offset) const;
 
+    /// As Concordance(), but only at the pixels where `mask`, made of an image of 0 and 255 as the other part was, is
+    /// 255, and as a share of those pixels. Nothing where none of them is compared.
+    std::optional<double> Concordance(const SparseImage& other, const SparseImage& mask, PositionT<int> offset) const;
+
 private:
+    std::optional<double> Compare(const SparseImage& other, const SparseImage* mask, PositionT<int> offset) const;
     /// Points at the pixel (x, y); those at x + 2, x + 4 and so on follow it.
     const unsigned char* EverySecondFrom(int x, int y) const;
+    /// The bytes from a pixel to the one below it.
+    std::size_t RowStep() const;
 
     RectL bounds_{};
     std::array<cv::Mat, 2> columns_;

@@ -10,6 +10,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -153,12 +155,21 @@ std::vector<cv::Point> convert_to_points(const cv::Mat& img)
 
 namespace {
 
+/// True when any of the kByteChunk bytes from `bytes` is not 0, tested as one vector.
+[[gnu::target("avx2")]] inline bool ChunkHoldsNonZeroAvx2(const std::uint8_t* bytes)
+{
+    static_assert(ZR::kByteChunk == sizeof(__m256i));
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    return _mm256_testz_si256(chunk, chunk) == 0;
+}
+
 /// The first byte of a row that is not 0; `count` where there is none. Bare stretches are passed over a chunk at a
 /// time.
-int FirstNonZero(const std::uint8_t* row, int count)
+template <bool (*kHoldsNonZero)(const std::uint8_t*)>
+[[gnu::always_inline]] inline int FirstNonZero(const std::uint8_t* row, int count)
 {
     int x = 0;
-    while (x + ZR::kByteChunk <= count && !ZR::ChunkHoldsNonZero(row + x))
+    while (x + ZR::kByteChunk <= count && !kHoldsNonZero(row + x))
         x += ZR::kByteChunk;
     while (x < count && row[x] == 0)
         ++x;
@@ -166,37 +177,56 @@ int FirstNonZero(const std::uint8_t* row, int count)
 }
 
 /// One past the last byte of a row that is not 0, which lies at or after `first`.
-int EndOfNonZero(const std::uint8_t* row, int count, int first)
+template <bool (*kHoldsNonZero)(const std::uint8_t*)>
+[[gnu::always_inline]] inline int EndOfNonZero(const std::uint8_t* row, int count, int first)
 {
     int end = count;
-    while (end - ZR::kByteChunk >= first && !ZR::ChunkHoldsNonZero(row + end - ZR::kByteChunk))
+    while (end - ZR::kByteChunk >= first && !kHoldsNonZero(row + end - ZR::kByteChunk))
         end -= ZR::kByteChunk;
     while (end > first && row[end - 1] == 0)
         --end;
     return end;
 }
 
+/// The box of the bytes that are not 0 in rows [begin, end). Each row is read from either end to its first byte that
+/// is not 0, which on the mostly bare images it serves is a small part of the row.
+template <bool (*kHoldsNonZero)(const std::uint8_t*)>
+[[gnu::always_inline]] inline cv::Rect RowsBox(const cv::Mat& bytes, int begin, int end)
+{
+    cv::Rect box;
+    for (int y = begin; y < end; ++y) {
+        const auto* row = bytes.ptr<std::uint8_t>(y);
+        const int first = FirstNonZero<kHoldsNonZero>(row, bytes.cols);
+        if (first == bytes.cols)
+            continue;
+        const cv::Rect span(first, y, EndOfNonZero<kHoldsNonZero>(row, bytes.cols, first) - first, 1);
+        box = box.empty() ? span : (box | span);
+    }
+    return box;
+}
+
+[[gnu::target("avx2")]] cv::Rect RowsBoxWithAvx2(const cv::Mat& bytes, int begin, int end)
+{
+    return RowsBox<ChunkHoldsNonZeroAvx2>(bytes, begin, end);
+}
+
+cv::Rect RowsBoxWithBaseline(const cv::Mat& bytes, int begin, int end)
+{
+    return RowsBox<ZR::ChunkHoldsNonZero>(bytes, begin, end);
+}
+
 /// The box of the bytes that are not 0, from the boxes of bands of rows on OpenCV's threads. Its box is each edge's
-/// extreme over the rows, so the box of all rows is the box of the bands' boxes. Each row is read from either end
-/// to its first byte that is not 0, which on the mostly bare images it serves is a small part of the row.
+/// extreme over the rows, so the box of all rows is the box of the bands' boxes.
 cv::Rect NonZeroBytesBox(const cv::Mat& bytes)
 {
     constexpr int kBandRows = 128;
+    // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+    static const auto boxOfThisMachine = __builtin_cpu_supports("avx2") ? RowsBoxWithAvx2 : RowsBoxWithBaseline;
     const int bands = (bytes.rows + kBandRows - 1) / kBandRows;
     std::vector<cv::Rect> boxes(static_cast<std::size_t>(bands));
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        for (int band = range.start; band < range.end; ++band) {
-            cv::Rect box;
-            for (int y = band * kBandRows; y < std::min((band + 1) * kBandRows, bytes.rows); ++y) {
-                const auto* row = bytes.ptr<std::uint8_t>(y);
-                const int first = FirstNonZero(row, bytes.cols);
-                if (first == bytes.cols)
-                    continue;
-                const cv::Rect span(first, y, EndOfNonZero(row, bytes.cols, first) - first, 1);
-                box = box.empty() ? span : (box | span);
-            }
-            boxes[band] = box;
-        }
+        for (int band = range.start; band < range.end; ++band)
+            boxes[band] = boxOfThisMachine(bytes, band * kBandRows, std::min((band + 1) * kBandRows, bytes.rows));
     });
     cv::Rect all;
     for (const cv::Rect& box : boxes)

@@ -9,6 +9,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,14 +20,60 @@
 
 namespace {
 
+constexpr int kNearestBits = 10;
+
+/// Where the pixels of a run of a row are read from: those at x from x0 + xDelta[x] and y0 + yDelta[x], in fixed point.
+struct NearestRun {
+    int x0;
+    int y0;
+    const int* xDelta;
+    const int* yDelta;
+};
+
+/// Reads the pixels of 2 bytes of a run from `from` to `to` eight at a time, their positions from the same integer
+/// operations as one by one, and returns where it stopped: short of the last eight, or before eight of which one is
+/// the source's last pixel. Each is gathered with the pixel after it, which is there for all the others.
+[[gnu::target("avx2")]] int ReadNearestWordsAvx2(const std::uint16_t* pixels, int stride, int lastPixel,
+                                                 const NearestRun& run, int from, int to, std::uint16_t* out)
+{
+    const __m256i x0 = _mm256_set1_epi32(run.x0);
+    const __m256i y0 = _mm256_set1_epi32(run.y0);
+    const __m256i rowStep = _mm256_set1_epi32(stride);
+    const __m256i last = _mm256_set1_epi32(lastPixel);
+    // The low word of each gathered pair, into the first eight bytes of each half.
+    const __m256i words = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
+                                           12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        const __m256i sx = _mm256_srai_epi32(
+            _mm256_add_epi32(x0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.xDelta + x))), kNearestBits);
+        const __m256i sy = _mm256_srai_epi32(
+            _mm256_add_epi32(y0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.yDelta + x))), kNearestBits);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(sy, rowStep), sx);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, last)) != 0)
+            break;
+        const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), index, 2);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(pairs, words), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(packed));
+    }
+    return x;
+}
+
+/// Machines without AVX2 read every pixel one by one.
+int ReadNoNearestWords(const std::uint16_t*, int, int, const NearestRun&, int from, int, std::uint16_t*)
+{
+    return from;
+}
+
 /// The pixels of cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP):
 /// the same fixed-point positions from the same double operations, each rounded to its nearest source pixel, and 0
 /// where that lies outside the source. OpenCV makes a map of them for cv::remap; here each pixel is read at once.
-/// Along a row each position grows or falls steadily, so the pixels that read the source are one run of the row.
+/// Along a row each position grows or falls steadily, so the pixels that read the source are one run of the row. Only
+/// the columns from `firstColumn` on are written, which the caller knows to be all that can read the source.
 template <typename Pixel>
-void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse, int firstColumn)
 {
-    constexpr int kBits = 10;
+    constexpr int kBits = kNearestBits;
     constexpr int kScale = 1 << kBits;
     std::vector<int> adelta(static_cast<std::size_t>(target.cols));
     std::vector<int> bdelta(static_cast<std::size_t>(target.cols));
@@ -38,6 +86,11 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     const auto rows = static_cast<unsigned>(source.rows);
     const std::size_t stride = source.step / sizeof(Pixel);
     const auto* pixels = source.ptr<Pixel>();
+    // The positions of pixels of 2 bytes are taken eight at a time where a source pixel's place fits in an int.
+    const bool wordsAtOnce = static_cast<double>(stride) * rows < std::numeric_limits<int>::max();
+    const int lastPixel = wordsAtOnce ? static_cast<int>((rows - 1) * stride + (columns - 1)) : 0;
+    // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+    static const auto readWords = __builtin_cpu_supports("avx2") ? ReadNearestWordsAvx2 : ReadNoNearestWords;
     // A row's positions from x0 and y0, and the run of it that reads the source.
     struct Run {
         int x0;
@@ -47,7 +100,8 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     };
     const auto runOf = [&](int y) {
         Run run{cv::saturate_cast<int>((inverse(0, 1) * y + inverse(0, 2)) * kScale) + kScale / 2,
-                cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2, 0, target.cols};
+                cv::saturate_cast<int>((inverse(1, 1) * y + inverse(1, 2)) * kScale) + kScale / 2, firstColumn,
+                target.cols};
         const auto inside = [&](int x) {
             return static_cast<unsigned>((run.x0 + adelta[x]) >> kBits) < columns &&
                    static_cast<unsigned>((run.y0 + bdelta[x]) >> kBits) < rows;
@@ -70,7 +124,7 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
             const int height = std::min(kBandRows, target.rows - top);
             for (int row = 0; row < height; ++row)
                 runs[row] = runOf(top + row);
-            for (int left = 0; left < target.cols; left += kStretch) {
+            for (int left = firstColumn; left < target.cols; left += kStretch) {
                 const int right = std::min(left + kStretch, target.cols);
                 for (int row = 0; row < height; ++row) {
                     auto* out = target.ptr<Pixel>(top + row);
@@ -78,7 +132,13 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
                     const int from = std::clamp(run.first, left, right);
                     const int to = std::clamp(run.end, from, right);
                     std::fill(out + left, out + from, Pixel{});
-                    for (int x = from; x < to; ++x) {
+                    int x = from;
+                    if constexpr (sizeof(Pixel) == 2) {
+                        if (wordsAtOnce)
+                            x = readWords(pixels, static_cast<int>(stride), lastPixel,
+                                          {run.x0, run.y0, adelta.data(), bdelta.data()}, from, to, out);
+                    }
+                    for (; x < to; ++x) {
                         const int sx = (run.x0 + adelta[x]) >> kBits;
                         const int sy = (run.y0 + bdelta[x]) >> kBits;
                         out[x] = pixels[static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx)];
@@ -90,17 +150,18 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     });
 }
 
-/// As cv::warpAffine with INTER_NEAREST | WARP_INVERSE_MAP onto a border of 0, for pixels of 1, 2 or 4 bytes.
-void WarpAffineNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse)
+/// As cv::warpAffine with INTER_NEAREST | WARP_INVERSE_MAP onto a border of 0, for pixels of 1, 2 or 4 bytes. The
+/// columns before `firstColumn` are left as they are where the warp would make them 0.
+void WarpAffineNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& inverse, int firstColumn)
 {
     constexpr int kShortest = std::numeric_limits<short>::max();
     switch (source.cols <= kShortest && source.rows <= kShortest ? source.elemSize() : 0) {
     case 1:
-        return WarpNearestInverse<std::uint8_t>(source, target, inverse);
+        return WarpNearestInverse<std::uint8_t>(source, target, inverse, firstColumn);
     case 2:
-        return WarpNearestInverse<std::uint16_t>(source, target, inverse);
+        return WarpNearestInverse<std::uint16_t>(source, target, inverse, firstColumn);
     case 4:
-        return WarpNearestInverse<std::uint32_t>(source, target, inverse);
+        return WarpNearestInverse<std::uint32_t>(source, target, inverse, firstColumn);
     default:
         cv::warpAffine(source, target, inverse, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
     }
@@ -121,11 +182,13 @@ void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
                                      from.br()};
     cv::transform(corners, corners, matrix);
     const cv::Rect moved = cv::boundingRect(corners);
-    // OpenCV rounds each column's offset from the first, so the columns keep their numbers.
+    // OpenCV rounds each column's offset from the first, so the columns keep their numbers: those left of the moved box
+    // are passed over rather than cut off.
+    const int left = std::max(moved.x - kSlack, 0);
     const int top = std::max(moved.y - kSlack, 0);
     const int bottom = std::min(moved.br().y + kSlack, image.rows);
     const int right = std::min(moved.br().x + kSlack, image.cols);
-    if (bottom <= top || right <= 0)
+    if (bottom <= top || right <= left)
         return;
 
     cv::Matx23d inverse;
@@ -133,7 +196,7 @@ void WarpSparse(cv::Mat& image, const cv::Matx23d& matrix)
     inverse(0, 2) += inverse(0, 1) * top - from.x;
     inverse(1, 2) += inverse(1, 1) * top - from.y;
     cv::Mat target = image(cv::Range(top, bottom), cv::Range(0, right));
-    WarpAffineNearestInverse(source, target, inverse); // cv::warpAffine's pixels
+    WarpAffineNearestInverse(source, target, inverse, left); // cv::warpAffine's pixels
 }
 
 } // namespace
@@ -170,7 +233,12 @@ int ImageTransformation::MakeMarginIn(cv::Mat buffer, int rowMargin, int colMarg
         buffer.release(); // before the new one is made, as where the image was replaced at once
         padded = ZR::NewLargeImage(size, image.type());
     }
-    padded = cv::Scalar::all(value);
+    // The margins are filled and the image copied into the rest, so that each pixel is written once.
+    const cv::Range rows(rowMargin, rowMargin + image.rows);
+    padded.rowRange(0, rows.start).setTo(cv::Scalar::all(value));
+    padded.rowRange(rows.end, size.height).setTo(cv::Scalar::all(value));
+    padded(rows, cv::Range(0, colMargin)).setTo(cv::Scalar::all(value));
+    padded(rows, cv::Range(colMargin + image.cols, size.width)).setTo(cv::Scalar::all(value));
     if (!image.empty())
         image.copyTo(padded({colMargin, rowMargin, image.cols, image.rows}));
     *pImage_ = padded;

@@ -11,16 +11,19 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <span>
 
 namespace {
 
+using Labels = std::span<const short>;
+
 /// The end of the run of `label` from `from` on, as std::find_if() finds it; blocks of eight are compared at once
 /// first, since most runs are long: paper, padding, patches.
-std::span<const short>::iterator RunEnd(std::span<const short>::iterator from, std::span<const short>::iterator end,
-                                        short label)
+Labels::iterator RunEnd(Labels::iterator from, Labels::iterator end, short label)
 {
     using Shorts = short __attribute__((vector_size(16)));
     using Words = long long __attribute__((vector_size(16)));
@@ -37,13 +40,28 @@ std::span<const short>::iterator RunEnd(std::span<const short>::iterator from, s
     return std::find_if(from, end, [label](short other) { return other != label; });
 }
 
+/// The same, in blocks of sixteen.
+[[gnu::target("avx2")]] inline Labels::iterator RunEndAvx2(Labels::iterator from, Labels::iterator end, short label)
+{
+    constexpr std::ptrdiff_t kBlock = sizeof(__m256i) / sizeof(short);
+    const __m256i labels = _mm256_set1_epi16(label);
+    while (end - from >= kBlock) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&*from));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(block, labels)) != -1)
+            break;
+        from += kBlock;
+    }
+    return std::find_if(from, end, [label](short other) { return other != label; });
+}
+
 /// Adds every run of equal labels in row `y` to the box and the pixel count of its area; the row's first pixel is
 /// column `left` of the image.
-void MeasureRow(std::span<const short> row, int left, int y, std::vector<tagLabelingArea>& areas)
+template <auto kRunEnd>
+[[gnu::always_inline]] inline void MeasureRow(Labels row, int left, int y, std::vector<tagLabelingArea>& areas)
 {
     for (auto run = row.begin(); run != row.end();) {
         const short label = *run;
-        const auto runEnd = RunEnd(run, row.end(), label);
+        const auto runEnd = kRunEnd(run, row.end(), label);
         if (label > 0 && label <= std::ssize(areas)) {
             const cv::Rect box(left + static_cast<int>(run - row.begin()), y, static_cast<int>(runEnd - run), 1);
             areas[label - 1].rect |= box;
@@ -53,12 +71,28 @@ void MeasureRow(std::span<const short> row, int left, int y, std::vector<tagLabe
     }
 }
 
+[[gnu::target("avx2")]] void MeasureRowsWithAvx2(const cv::Mat& labels, cv::Range columns, int begin, int end,
+                                                 std::vector<tagLabelingArea>& areas)
+{
+    for (int y = begin; y < end; ++y)
+        MeasureRow<RunEndAvx2>(Labels(labels.ptr<short>(y) + columns.start, columns.size()), columns.start, y, areas);
+}
+
+void MeasureRowsWithBaseline(const cv::Mat& labels, cv::Range columns, int begin, int end,
+                             std::vector<tagLabelingArea>& areas)
+{
+    for (int y = begin; y < end; ++y)
+        MeasureRow<RunEnd>(Labels(labels.ptr<short>(y) + columns.start, columns.size()), columns.start, y, areas);
+}
+
 /// Measures rows [begin, end) of a label image, between the columns of `columns`, into the areas' boxes and pixel
 /// counts.
 void MeasureRows(const cv::Mat& labels, cv::Range columns, int begin, int end, std::vector<tagLabelingArea>& areas)
 {
-    for (int y = begin; y < end; ++y)
-        MeasureRow(std::span(labels.ptr<short>(y) + columns.start, columns.size()), columns.start, y, areas);
+    // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+    static const auto measureOfThisMachine =
+        __builtin_cpu_supports("avx2") ? MeasureRowsWithAvx2 : MeasureRowsWithBaseline;
+    measureOfThisMachine(labels, columns, begin, end, areas);
 }
 
 /// MeasureRows() over the part `within` of the image outside which every label is 0, in bands of rows on OpenCV's

@@ -55,13 +55,33 @@ std::vector<int> Profile(const cv::Mat& image, Axis axis)
     return {sums.begin(), sums.end()};
 }
 
+/// Profile() of the region binarised at `level`: for each position on the axis, the pixels across it at or below the
+/// level, which the binarisation marks as print, counted in one pass without the binary image.
+std::vector<int> PrintProfile(const cv::Mat& region, int level, Axis axis)
+{
+    CV_Assert(region.type() == CV_8UC1);
+    std::vector<int> counts(static_cast<std::size_t>(Extent(region, axis)), 0);
+    for (int y = 0; y < region.rows; ++y) {
+        const unsigned char* row = region.ptr(y);
+        if (axis == Axis::X) {
+            for (int x = 0; x < region.cols; ++x)
+                counts[x] += row[x] <= level ? 1 : 0;
+        } else {
+            int print = 0;
+            for (int x = 0; x < region.cols; ++x)
+                print += row[x] <= level ? 1 : 0;
+            counts[y] = print;
+        }
+    }
+    return counts;
+}
+
 /// The band that runs along the axis and holds the most print.
 cv::Mat MostPrintedBand(const cv::Mat& region, Axis axis, int band)
 {
-    cv::Mat print = region.clone();
-    PaperWhiteBinarization(gl_dthres_White, PaperWhiteBinarization::kDefaultSetting, false, false)
-        .Exec(print, 1, PaperWhiteBinarization::kGeneral);
-    const std::vector<int> counts = Profile(print, Other(axis));
+    const int level = PaperWhiteBinarization(gl_dthres_White, PaperWhiteBinarization::kDefaultSetting, false, false)
+                          .CalcPaperWhiteThres(region, PaperWhiteBinarization::kGeneral);
+    const std::vector<int> counts = PrintProfile(region, level, Other(axis));
 
     const int step = ZR::RoundToInt(band * kBandStepRatio);
     int bestStart = 0;

@@ -7,6 +7,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -37,19 +38,29 @@ unsigned ThinRun(std::span<unsigned char> row, int first, int last)
 
 constexpr int kShortestRow = 5;
 
+/// The first pixel of a line in [from, end), or `end`. Most of a row is background, which memchr() passes over a
+/// vector at a time.
+const unsigned char* FindLine(const unsigned char* from, const unsigned char* end)
+{
+    const void* found = std::memchr(from, kLine, static_cast<std::size_t>(end - from));
+    return found ? static_cast<const unsigned char*>(found) : end;
+}
+
 /// The passes needed for rows [begin, end), without the last one, which changes nothing.
 unsigned ThinRowRange(cv::Mat& image, int begin, int end)
 {
     unsigned passes = 0;
     for (int y = begin; y < end; ++y) {
         const std::span row(image.ptr(y), static_cast<std::size_t>(image.cols));
-        auto run = std::find(row.begin(), row.end(), kLine);
-        while (run != row.end()) {
-            const auto end = std::find_if(run, row.end(), [](unsigned char pixel) { return pixel != kLine; });
-            const int first = static_cast<int>(run - row.begin());
-            const int last = static_cast<int>(end - row.begin()) - 1;
+        const unsigned char* const start = row.data();
+        const unsigned char* const rowEnd = start + row.size();
+        const unsigned char* run = FindLine(start, rowEnd);
+        while (run != rowEnd) {
+            const auto* end = std::find_if(run, rowEnd, [](unsigned char pixel) { return pixel != kLine; });
+            const int first = static_cast<int>(run - start);
+            const int last = static_cast<int>(end - start) - 1;
             passes = std::max(passes, ThinRun(row, first, last));
-            run = std::find(end, row.end(), kLine);
+            run = FindLine(end, rowEnd);
         }
     }
     return passes;

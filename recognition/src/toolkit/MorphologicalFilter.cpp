@@ -165,14 +165,21 @@ template <bool kErodes>
     }
     std::vector<std::uint8_t> padded(PaddedLength(height, kStripe, reach));
     std::vector<std::uint8_t> stripe(padded.size());
+    // A whole stripe's row is copied as two vectors, rather than by a call.
+    const auto copy = [](std::uint8_t* to, const std::uint8_t* from, std::size_t columns) {
+        if (columns == kStripe)
+            std::memcpy(to, from, kStripe);
+        else
+            std::memcpy(to, from, columns);
+    };
     for (std::size_t x = 0; x < width; x += kStripe) {
         const std::size_t columns = std::min(kStripe, width - x);
         for (std::size_t y = 0; y < height; ++y)
-            std::memcpy(stripe.data() + y * kStripe, image.ptr<std::uint8_t>(static_cast<int>(y)) + x, columns);
+            copy(stripe.data() + y * kStripe, image.ptr<std::uint8_t>(static_cast<int>(y)) + x, columns);
         for (const Pass& pass : passes)
             SlideLine(stripe.data(), height, kStripe, pass, padded.data());
         for (std::size_t y = 0; y < height; ++y)
-            std::memcpy(image.ptr<std::uint8_t>(static_cast<int>(y)) + x, stripe.data() + y * kStripe, columns);
+            copy(image.ptr<std::uint8_t>(static_cast<int>(y)) + x, stripe.data() + y * kStripe, columns);
     }
 }
 

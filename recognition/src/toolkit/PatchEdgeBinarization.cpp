@@ -19,18 +19,41 @@ cv::Mat MarkStrongEdges(const cv::Mat& edges, int threshold, unsigned char value
     return marks;
 }
 
-/// Clears each pixel whose neighbours one step before and one step after it have opposite signs.
-void ClearSignFlips(const cv::Mat& edges, cv::Mat& result, cv::Point step)
+/// The rows of ClearSignFlips(). Two shorts have a product below 0 where their signs differ and neither is 0, which
+/// is tested in 16 bits, a vector twice as wide as the products'.
+[[gnu::always_inline]] inline void ClearSignFlipsBody(const cv::Mat& edges, cv::Mat& result, cv::Point step)
 {
-    CV_Assert(edges.type() == CV_16SC1 && result.type() == CV_8UC1 && edges.size() == result.size());
     const int end = edges.cols - step.x;
     for (int y = step.y; y < edges.rows - step.y; ++y) {
         const short* before = edges.ptr<short>(y - step.y);
         const short* after = edges.ptr<short>(y + step.y);
         unsigned char* out = result.ptr(y);
-        for (int x = step.x; x < end; ++x)
-            out[x] = before[x - step.x] * after[x + step.x] < 0 ? 0 : out[x];
+        for (int x = step.x; x < end; ++x) {
+            const short a = before[x - step.x];
+            const short b = after[x + step.x];
+            out[x] = (a ^ b) < 0 && a != 0 && b != 0 ? 0 : out[x];
+        }
     }
+}
+
+[[gnu::target("avx2")]] void ClearSignFlipsWithAvx2(const cv::Mat& edges, cv::Mat& result, cv::Point step)
+{
+    ClearSignFlipsBody(edges, result, step);
+}
+
+void ClearSignFlipsWithBaseline(const cv::Mat& edges, cv::Mat& result, cv::Point step)
+{
+    ClearSignFlipsBody(edges, result, step);
+}
+
+/// Clears each pixel whose neighbours one step before and one step after it have opposite signs.
+void ClearSignFlips(const cv::Mat& edges, cv::Mat& result, cv::Point step)
+{
+    CV_Assert(edges.type() == CV_16SC1 && result.type() == CV_8UC1 && edges.size() == result.size());
+    // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
+    static const auto clearOfThisMachine =
+        __builtin_cpu_supports("avx2") ? ClearSignFlipsWithAvx2 : ClearSignFlipsWithBaseline;
+    clearOfThisMachine(edges, result, step);
 }
 
 } // namespace
