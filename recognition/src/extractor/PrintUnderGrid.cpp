@@ -5422,6 +5422,11 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
         return std::abs(a.width - b.width) <= kLatticeSizeShare * std::max(a.width, b.width) &&
                std::abs(a.height - b.height) <= kLatticeSizeShare * std::max(a.height, b.height);
     };
+    // A row or column of more than one patch, beside a block of patches of its size: a grid read as a block and a
+    // shorter piece of one of its outer lines, whose line beside, in the block, shows where the line would begin.
+    const auto isPieceOfBlock = [&](std::size_t piece, std::size_t block) {
+        return isFoundLineByLine(piece) && !isSeparatePatch(piece) && sameSize(piece, block);
+    };
     // The step from `from` to `to` is not `pitch`, or there is no `to` and the step is taken as it.
     const auto differ = [](const MeasuredCentre* from, const MeasuredCentre* to, double pitch) {
         const double length = to ? cv::norm(to->at - from->at) : pitch;
@@ -5451,8 +5456,10 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
     // may be short, so they all lie in one line. A print turned about reads from the other end, so among separate
     // patches, and rows or columns that are charts of their own, the cells before the start of a line count as well;
-    // a chart beside another may begin after it. Only separate patches are filled up: before the start of a row or
-    // column that is a chart of its own, white patches would go unmeasured, and such cells refuse the sheet.
+    // a chart beside another may begin after it, but a grid read as a block and a shorter piece of an outer line
+    // shows the piece's start in the block's line beside it. Only separate patches are filled up: before the start
+    // of a row or column that is a chart of its own, white patches would go unmeasured, and such cells refuse the
+    // sheet.
     std::vector<cv::Point2d> pastEnds;
     bool unfilledStart = false;
     // The cells that fill up a short line of separate patches; where none are asked for, those that would.
@@ -5557,7 +5564,8 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
             for (const cv::Point2d across : {aside, -aside}) {
                 // The neighbouring line, a pitch away, shows the grid's step along this one.
                 const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
-                if (!beside || (fromStart && !isFoundLineByLine(beside->list)))
+                if (!beside ||
+                    (fromStart && !isFoundLineByLine(beside->list) && !isPieceOfBlock(first.list, beside->list)))
                     continue;
                 const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
                 if (!besideNext || !areNeighbourLines(first, *beside, *besideNext, size, breadth))

@@ -559,15 +559,16 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      ends of one column are refused; among rows, or columns, found as charts of their own, which are
 ///                      not filled up, a run of such cells before a line's start, or after the first line's end, is
 ///                      refused even in one line (white patches there, which a chart of its own leaves out, would
-///                      go unmeasured), unless the line beside lies at a pitch more than 5 % off that of the next
-///                      line across, on either side, or takes a step along it more than 5 % off its steps before and
-///                      after, as another chart's a wider space apart that begins elsewhere does; two such charts on
-///                      one lattice, or of one line each, scan as one print with white patches, and are refused; so is
-///                      a cell of the paper's grey past a line's end that nothing fills but that holds print of its
-///                      own inside its box or, beyond an outer line, in the gap up to 2 mm past it and not in the
-///                      gaps either side, where the patch one line back shows print so too (a white patch's number;
-///                      the cells of a short last line hold none, a caption under the chart runs on past them, and a
-///                      letter under each column stands under no patch of the lines before);
+///                      go unmeasured), and so where such a line of two patches or more is a shorter piece of a grid
+///                      read as a block beside it, unless the line beside lies at a pitch more than 5 % off that of the
+///                      next line across, on either side, or takes a step along it more than 5 % off its steps before
+///                      and after, as another chart's a wider space apart that begins elsewhere does; two such charts
+///                      on one lattice, or of one line each, scan as one print with white patches, and are refused; so
+///                      is a cell of the paper's grey past a line's end that nothing fills but that holds print of its
+///                      own inside its box or, beyond an outer line, in the gap up to 2 mm past it and not in the gaps
+///                      either side, where the patch one line back shows print so too (a white patch's number; the
+///                      cells of a short last line hold none, a caption under the chart runs on past them, and a letter
+///                      under each column stands under no patch of the lines before);
 ///                      separate patches, and rows or columns found as charts of
 ///                      their own, neighbour each other on their own lattice, however wide their gaps; the lines of a
 ///                      chart beside them count with theirs, so that their short first or last line ending beside it

@@ -800,6 +800,20 @@ TEST(PrintUnderGrid, FindsCellsOfThePapersGreyLeftOutOfChartsOfOneGrid)
         {"the last column short at its start", scan({3}), columns({all, all, all, {1, 4}}), true},
         {"the first column short at its end", scan({12}), columns({{0, 3}, all, all, all}), true},
         {"a first column that begins a row later, a wider space apart", ragged, raggedLists, false},
+        // Read as a block and a shorter piece of an outer row, the piece's line beside, in the block, shows the cells
+        // before its start; the end of the last row stays a short last row.
+        {"a block and a piece of the first row, short at its start",
+         scan({0, 1}),
+         {Part({0, 1}, {2, 4}), Part({1, 4}, all)},
+         true},
+        {"a block and a piece of the second row, the first row short at its end",
+         scan({2, 3}),
+         {Part(all, {0, 2}), Part({1, 2}, {2, 4}), Part({2, 4}, {2, 4})},
+         true},
+        {"a block and a piece of the last row, short at its end",
+         scan({14, 15}),
+         {Part({0, 3}, all), Part({3, 4}, {0, 2})},
+         false},
     };
     for (const auto& [sheet, image, lists, leftOut] : cases)
         EXPECT_EQ(ZR::LeavesOutPaperCell(image, lists), leftOut) << sheet;

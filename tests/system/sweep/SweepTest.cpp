@@ -5695,6 +5695,58 @@ std::vector<SweepCase> RowsFoundAloneWithAShortStart()
              raggedBelow}};
 }
 
+/// Gapped grids read as a block and a shorter piece of an outer row, not row by row: two paper-white patches at the
+/// start of a 3 x 7 chart's first row, and at the end of a 2 x 4 chart's first row beside a larger chart, went
+/// unmeasured as success. Their twins print those two patches, and are read.
+std::vector<SweepCase> GridsReadAsABlockAndAPiece()
+{
+    const sim::Rgb printed = sim::Rgb::Grey(120);
+    const auto startOfFirstRow = [](sim::Rgb corner) {
+        return [=] {
+            const double patch = Mm(13.75);
+            const double gap = Mm(1.95);
+            const Chart chart = Chart(3, 7)
+                                    .At(kLeft, kTop)
+                                    .Patches(patch)
+                                    .Gaps(gap)
+                                    .Coloured(Palette::Target, 85047)
+                                    .Painted(0, 0, corner)
+                                    .Painted(0, 1, corner);
+            return Automatic(
+                SheetFor(3, 7, patch, gap).With(chart).Tilted(-0.82).On(ScannerNumber(kBright)).Seeded(85047));
+        };
+    };
+    const auto endOfFirstRowBesideAChart = [](sim::Rgb corner) {
+        return [=] {
+            const double patch = Mm(10.75);
+            const double gap = Mm(1.7);
+            const double larger = Mm(13.35);
+            const double largerGap = Mm(1);
+            const double left = kLeft + 4 * (patch + gap) - gap + Mm(4.3);
+            const Chart chart = Chart(2, 4)
+                                    .At(kLeft, kTop)
+                                    .Patches(patch)
+                                    .Gaps(gap)
+                                    .Coloured(Palette::Target, 28873)
+                                    .Painted(0, 2, corner)
+                                    .Painted(0, 3, corner);
+            const Chart beside =
+                Chart(8, 4).At(left, kTop).Patches(larger).Gaps(largerGap).Coloured(Palette::Target, 28880);
+            const Sheet sheet(cvCeil(left + 4 * (larger + largerGap) - largerGap + kLeft),
+                              cvCeil(kTop + 8 * (larger + largerGap) - largerGap + kBottom));
+            return Automatic(sheet.With(chart).With(beside).Tilted(1.34).On(ScannerNumber(kBright)).Seeded(28873));
+        };
+    };
+    return {{"BlockAndPiece_whiteRowStart_2_of_3x7_patch13p75_gap1p95_tiltm0p82_bright", "grid, white at a corner",
+             startOfFirstRow(sim::kPaperWhite), Expect::RightOrRefused},
+            {"BlockAndPiece_printedRowStart_3x7_patch13p75_gap1p95_tiltm0p82_bright", "grid, white at a corner",
+             startOfFirstRow(printed)},
+            {"BlockAndPiece_whiteRowEnd_2_of_2x4_patch10p75_gap1p7_4p3mm_beside_8x4_gap1_tilt1p34_bright",
+             "grid, white at a corner", endOfFirstRowBesideAChart(sim::kPaperWhite), Expect::RightOrRefused},
+            {"BlockAndPiece_printedRowEnd_2x4_patch10p75_gap1p7_4p3mm_beside_8x4_gap1_tilt1p34_bright",
+             "grid, white at a corner", endOfFirstRowBesideAChart(printed)}};
+}
+
 /// Rows found as charts of their own, each patch's number printed in its corner or just below it: where the last row
 /// ends in paper-white patches, their numbers show them, though no edge bounds them, and they went unmeasured, as
 /// success. The same rows with a short last row, whose bare cells hold no number, stay to be read, as does a short last
@@ -6661,6 +6713,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteLines.begin(), whiteLines.end());
     const std::vector<SweepCase> shortStarts = RowsFoundAloneWithAShortStart();
     cases.insert(cases.end(), shortStarts.begin(), shortStarts.end());
+    const std::vector<SweepCase> blocksAndPieces = GridsReadAsABlockAndAPiece();
+    cases.insert(cases.end(), blocksAndPieces.begin(), blocksAndPieces.end());
     const std::vector<SweepCase> numberedRows = RowsFoundAloneWithNumbers();
     cases.insert(cases.end(), numberedRows.begin(), numberedRows.end());
     const std::vector<SweepCase> raggedPairs = RaggedPairs();
@@ -6961,6 +7015,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WhiteColumn_middle_of_3x3_patch8p5_gap0p5_tiltm0p95_shadow", Verdict::Refused},
     // Rows found as charts of their own, the last one's first patches white: nothing tells them from a short row.
     {"WhiteRowStart_5_of_3x9_patch8p8_gaps2x2_tilt0p3_bright", Verdict::Refused},
+    {"BlockAndPiece_whiteRowStart_2_of_3x7_patch13p75_gap1p95_tiltm0p82_bright", Verdict::Refused},
+    {"BlockAndPiece_whiteRowEnd_2_of_2x4_patch10p75_gap1p7_4p3mm_beside_8x4_gap1_tilt1p34_bright", Verdict::Refused},
     // Rows found as charts of their own, the last one ending in white patches that their numbers show: no list
     // measures them, and no row is filled up.
     {"NumberedRows_white1_inCorners_2x8_patch8_gaps1x3_tiltm0p4_shadow", Verdict::Refused},
