@@ -1722,7 +1722,8 @@ bool StraysFromTheOutline(const cv::Mat& scan, const PatchList& list, Axis along
 }
 
 /// True when, at either end along the axis, the outer line and the next one in show one patch in nearly every line
-/// across, or in both of two: both windows of one grey, and the print between their middles of that grey too, with no
+/// across, or in both of two (also both others of three where the third shows the paper's white in both windows, which
+/// tells nothing): both windows of one grey, and the print between their middles of that grey too, with no
 /// gap or edge of another grey, while the next pair in is not so alike. An outer line printed about twice as wide as
 /// the others, laid on their pitch, gives the grid two lines on it, each measured off its middle. Patches of the
 /// paper's grey tell nothing; neighbours of a tone ramp are alike all along the line, and so are passed over by the
@@ -1762,6 +1763,10 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         const double between = BandMean(scan, along, alongX ? from->center.x : from->center.y,
                                         alongX ? to->center.x : to->center.y, bandAcross(middle));
         return std::optional(std::abs(between - (one->grey + other->grey) / 2.0) <= kSamePatchDiff);
+    };
+    const auto isPaperWhite = [&](unsigned line, unsigned index) {
+        const auto& window = grid.WindowAt(along, line, index);
+        return window && window->solid && std::abs(window->grey - paper) <= kBareDiff;
     };
     // The grey of the middle half of the gap that the grid lays between two neighbouring cells of a line.
     const double gap = Coord(list.meanInterval_, along) - size;
@@ -1810,20 +1815,27 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         int same = 0;
         int innerPairs = 0;
         int innerSame = 0;
+        int white = 0;
         for (unsigned line = 0; line < grid.Count(across); ++line) {
             if (const auto one = isOnePatch(line, outer, next, true)) {
                 ++pairs;
                 same += *one;
+            } else if (isPaperWhite(line, outer) && isPaperWhite(line, next)) {
+                ++white;
             }
             if (const auto one = isOnePatch(line, next, further, false)) {
                 ++innerPairs;
                 innerSame += *one;
             }
         }
-        ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines, the next pair in %d of %d\n",
-               __func__, static_cast<unsigned>(along), outer, same, pairs, innerSame, innerPairs);
-        // A grid of two lines across has no third to show it; there both must show one patch.
-        const int fewest = std::min(static_cast<int>(kFewestEdgePatches), static_cast<int>(grid.Count(across)));
+        ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines, the next pair in %d of %d, %d "
+               "pairs show the paper's white\n",
+               __func__, static_cast<unsigned>(along), outer, same, pairs, innerSame, innerPairs, white);
+        // A grid of two lines across has no third to show it; there both must show one patch. So must both others of
+        // three lines where the outer pair of the third is of the paper's white, and tells nothing.
+        const int lines = static_cast<int>(grid.Count(across));
+        const int telling = lines <= static_cast<int>(kFewestEdgePatches) ? lines - white : lines;
+        const int fewest = std::min(static_cast<int>(kFewestEdgePatches), telling);
         if (fewest >= 2 && pairs >= fewest && same >= kHalfPitchSameShare * pairs &&
             innerSame < kHalfPitchSameShare * innerPairs)
             return true;

@@ -310,8 +310,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      two show their ends, both agreeing and more than 7 px off; in a single row or column, as where
 ///                      a chart's rows are found as strips of their own, its one patch more than 7 px off), or on which
 ///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
-///                      two, in a single row with gaps where the gap that the grid lays between those two shows their
-///                      grey while those between the others show the paper; or, without a definition, when a grid of
+///                      two, or of three whose third shows the paper's white under both, in a single row with gaps
+///                      where the gap that the grid lays between those two shows their grey while those between the
+///                      others show the paper; or, without a definition, when a grid of
 ///                      two columns, or rows, lays a gap between them that the print does not show, their patches
 ///                      touching in three in four of its rows, and three or more, so that one is printed wider than the
 ///                      other, as two like patches side by side would be (a gapless chart of only two columns, or rows,

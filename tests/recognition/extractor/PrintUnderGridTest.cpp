@@ -3746,7 +3746,8 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
     // A grid of 4 (or `rows`) by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider
     // outwards, from its cells' inner side, every other patch `shorter` px less; with `split`, the grid has a sixth
     // column, which lies on the outer half of that column; with `pale`, the outer line's patches but the first are that
-    // many levels and 12 more under the paper, in turn; the scan is blurred by `blur` px.
+    // many levels and 12 more under the paper, in turn; with `white`, the outer line's patch in that line across is
+    // left the paper's white; the scan is blurred by `blur` px.
     constexpr int kManyColumns = 5;
     constexpr int kPaperGrey = 230;
     const struct {
@@ -3759,52 +3760,61 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
         bool light;
         bool split;
         int pale;
+        int white;
         double blur;
         ConfidenceFlags expected;
     } cases[] = {
-        {"as wide as the others", 4, false, 0, 0, 0, false, false, 0, 0, 0},
-        {"the last column 1.4 times as wide", 4, false, 48, 0, 0, false, false, 0, 0, kPatchWidthDeviationError},
-        {"the last row 1.4 times as wide, with gaps", 4, true, 48, 0, 20, false, false, 0, 0,
+        {"as wide as the others", 4, false, 0, 0, 0, false, false, 0, -1, 0, 0},
+        {"the last column 1.4 times as wide", 4, false, 48, 0, 0, false, false, 0, -1, 0, kPatchWidthDeviationError},
+        {"the last row 1.4 times as wide, with gaps", 4, true, 48, 0, 20, false, false, 0, -1, 0,
          kPatchHeightDeviationError},
-        {"the last column 1.4 times as wide, of light patches", 4, false, 48, 0, 20, true, false, 0, 0,
+        {"the last column 1.4 times as wide, of light patches", 4, false, 48, 0, 20, true, false, 0, -1, 0,
          kPatchWidthDeviationError},
         // Ends that disagree, each putting its patch's middle far off the cell's.
-        {"the last column 1.4 times as wide, its ends 20 px apart", 4, false, 48, 20, 20, false, false, 0, 0,
+        {"the last column 1.4 times as wide, its ends 20 px apart", 4, false, 48, 20, 20, false, false, 0, -1, 0,
          kPatchWidthDeviationError},
-        {"a spacer of the patches' grey along the last column", 4, false, 5, 0, 0, false, false, 0, 0, 0},
-        {"the last column twice as wide, laid as two", 4, false, kSide, 0, 0, false, true, 0, 0,
+        {"a spacer of the patches' grey along the last column", 4, false, 5, 0, 0, false, false, 0, -1, 0, 0},
+        {"the last column twice as wide, laid as two", 4, false, kSide, 0, 0, false, true, 0, -1, 0,
          kPatchWidthDeviationError},
         // Gapless, in three rows: as likely two like columns as one twice as wide, which would be measured off centre.
-        {"three rows, the last column twice as wide, laid as two", 3, false, kSide, 0, 0, false, true, 0, 0,
+        {"three rows, the last column twice as wide, laid as two", 3, false, kSide, 0, 0, false, true, 0, -1, 0,
          kPatchWidthDeviationError},
         // In two rows, both show the one patch; with gaps, the print between the two cells shows none.
-        {"two rows, as wide as the others", 2, false, 0, 0, 20, false, false, 0, 0, 0},
-        {"two rows, the last column 1.4 times as wide", 2, false, 48, 0, 20, false, false, 0, 0,
+        {"two rows, as wide as the others", 2, false, 0, 0, 20, false, false, 0, -1, 0, 0},
+        {"two rows, the last column 1.4 times as wide", 2, false, 48, 0, 20, false, false, 0, -1, 0,
          kPatchWidthDeviationError},
-        {"two rows, the last column twice as wide, laid as two", 2, false, kSide, 0, 0, false, true, 0, 0,
+        {"two rows, the last column twice as wide, laid as two", 2, false, kSide, 0, 0, false, true, 0, -1, 0,
          kPatchWidthDeviationError},
-        {"two rows, the last column twice as wide, with gaps, laid as two", 2, false, kSide, 0, 20, false, true, 0, 0,
-         kPatchWidthDeviationError},
+        {"two rows, the last column twice as wide, with gaps, laid as two", 2, false, kSide, 0, 20, false, true, 0, -1,
+         0, kPatchWidthDeviationError},
+        // In three rows with gaps, the outer line's last patch of the paper's white tells nothing: both others must
+        // show the one patch, as in two rows.
+        {"three rows, the last patch white, as wide as the others, with gaps", 3, false, 0, 0, 20, false, false, 0, 2,
+         0, 0},
+        {"three rows, the last patch white, the last column twice as wide, with gaps, laid as two", 3, false, kSide, 0,
+         20, false, true, 0, 2, 0, kPatchWidthDeviationError},
         // A single row, as each row of a chart whose rows lie far apart is found alone: its one patch tells.
-        {"one row, as wide as the others", 1, false, 0, 0, 0, false, false, 0, 0, 0},
-        {"one row, the last column 1.4 times as wide", 1, false, 48, 0, 0, false, false, 0, 0,
+        {"one row, as wide as the others", 1, false, 0, 0, 0, false, false, 0, -1, 0, 0},
+        {"one row, the last column 1.4 times as wide", 1, false, 48, 0, 0, false, false, 0, -1, 0,
          kPatchWidthDeviationError},
         // With gaps, the one between the two cells on the wide patch shows its grey, the others the paper.
-        {"one row, as wide as the others, with gaps", 1, false, 0, 0, 20, false, false, 0, 0, 0},
-        {"one row, the last column twice as wide, with gaps, laid as two", 1, false, kSide, 0, 20, false, true, 0, 0,
-         kPatchWidthDeviationError},
+        {"one row, as wide as the others, with gaps", 1, false, 0, 0, 20, false, false, 0, -1, 0, 0},
+        {"one row, the last column twice as wide, with gaps, laid as two", 1, false, kSide, 0, 20, false, true, 0, -1,
+         0, kPatchWidthDeviationError},
         // Gapless, in three rows on a blurred scan, the outer line's lower patches light: their ends against the paper
         // step by less than half their difference from it between pixels two apart, and the first alone shows its end.
-        {"three rows, blurred, light ends, as wide as the others", 3, false, 0, 0, 0, false, false, 28, 1.6, 0},
-        {"three rows, blurred, light ends, the last column 1.4 times as wide", 3, false, 48, 0, 0, false, false, 28,
+        {"three rows, blurred, light ends, as wide as the others", 3, false, 0, 0, 0, false, false, 28, -1, 1.6, 0},
+        {"three rows, blurred, light ends, the last column 1.4 times as wide", 3, false, 48, 0, 0, false, false, 28, -1,
          1.6, kPatchWidthDeviationError},
     };
-    for (const auto& [sheet, rows, row, wider, shorter, gap, light, split, pale, blur, expected] : cases) {
+    for (const auto& [sheet, rows, row, wider, shorter, gap, light, split, pale, white, blur, expected] : cases) {
         const int outer = row ? rows - 1 : kManyColumns - 1;
         // Neighbours 30 levels apart, so that every edge between them shows.
         const auto tone = [&](int r, int c) {
             const bool isOuter = (row ? r : c) >= outer;
             const int across = row ? c : r;
+            if (isOuter && across == white)
+                return kPaperGrey;
             if (pale > 0 && isOuter && across > 0)
                 return kPaperGrey - pale - 12 * (across % 2);
             return light && isOuter ? kPaperGrey - 14 - 2 * ((r + c) % 2) : 40 + 30 * ((r + c) % 4);

@@ -3637,6 +3637,11 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // The outer column's patches black, light grey and the paper's white, from the first row down.
+    const auto whiteLastOuter = [](Chart& outer, Chart&) {
+        outer =
+            outer.Painted(0, 0, sim::Rgb::Grey(20)).Painted(1, 0, sim::Rgb::Grey(200)).Painted(2, 0, sim::kPaperWhite);
+    };
     // Two rows of eight patches of 12.85 mm, 0.05 mm apart along the rows and 2.1 mm between them, whose first
     // column is printed `share` times as wide, outwards from its inner edge.
     const auto twoRowStrips = [](double share, unsigned seed) {
@@ -4163,6 +4168,13 @@ std::vector<SweepCase> OtherPrints()
         // The same, gapless and 1.8 times as wide: two columns on it, up to 61 px off its middle.
         {"WideColumn_first1p8_patch8p65_gap0_2x10_tilt1p2_bright", "grid, wider outer column",
          widerOuter(true, 1.8, 2, 10, 8.65, 0, 1.2, kBright, 97382), Expect::RightOrRefused},
+        // In three rows of separate patches 3.35 mm apart, a first column 2.1 times as wide whose last patch is of the
+        // paper's white: the grid carried the others' pitch over it and laid two columns on it, up to 115 px off its
+        // middle, each patch measured twice. Printed as wide as the others, it is read.
+        {"WideColumn_first2p1_patch14p05_gap3p35_whiteLast_3x7_tiltm0p58_shadow", "grid, wider outer column",
+         widerOuter(true, 2.1, 3, 7, 14.05, 3.35, -0.58, kShadow, 74347, whiteLastOuter), Expect::RightOrRefused},
+        {"WideColumn_first1_patch14p05_gap3p35_whiteLast_3x7_tiltm0p58_shadow", "grid, wider outer column",
+         widerOuter(true, 1, 3, 7, 14.05, 3.35, -0.58, kShadow, 74347, whiteLastOuter)},
         // Three rows of oblong separate patches whose first column is printed 1.4 times as wide, the middle row of the
         // others light, on a noisy scan: the grid carried the others' pitch over that column, 28 px off its middle. Of
         // its patches, one showed no end, and two were left to tell.
@@ -7058,6 +7070,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p95_patch7p25_gap0_3x4_tilt0p6_shadow", Verdict::Refused},
     {"WideColumn_first2p2_patch10_gap3_2x7_tiltm0p5_bright", Verdict::Refused},
     {"WideColumn_first1p8_patch8p65_gap0_2x10_tilt1p2_bright", Verdict::Refused},
+    {"WideColumn_first2p1_patch14p05_gap3p35_whiteLast_3x7_tiltm0p58_shadow", Verdict::Refused},
     {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", Verdict::Refused},
     {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", Verdict::Refused},
     {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", Verdict::Refused},
