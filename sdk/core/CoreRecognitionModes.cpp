@@ -230,13 +230,13 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
             // A chart left unmeasured holds a line of the kept chart's patches where it is a pitch broad and two long:
             // the rest of a strip cut off below a paper-white patch and read at another patch size, or a row cut off
             // above a white one whose touching patches show no edge between them. One that was not read at all holds
-            // it only where its print is not one solid piece: a target's start bar, a pitch tall across the chart, is
-            // a mark.
+            // it only where its print is not one solid piece of one grey: a target's start bar, a pitch tall across the
+            // chart, is a mark; a chart without gaps beside the kept one is one solid piece of its patches' greys.
             const bool lineSized = pitchX > 0 && pitchY > 0 &&
                                    ((lost.Width() >= pitchX && lost.Height() >= kPatchesAcross * pitchY) ||
                                     (lost.Height() >= pitchY && lost.Width() >= kPatchesAcross * pitchX));
             if (lineSized && !setAside && !oneSolidPiece)
-                oneSolidPiece = ZR::IsOneSolidPatch(unmeasured->image_);
+                oneSolidPiece = ZR::IsOneSolidPatch(unmeasured->image_) && !ZR::ShowsSeveralGreys(unmeasured->image_);
             const bool holdsLine = lineSized && (setAside || !*oneSolidPiece);
             if (LiesAsAnotherLine(lost, kept, list)) {
                 SDKLOG_printf("%s: a line of %d x %d px beside a strip of %d x %d px was not measured\n", __func__,

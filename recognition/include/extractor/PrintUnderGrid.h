@@ -441,6 +441,11 @@ bool ShowsPatches(const cv::Mat& print);
 /// it. Print that is not 8-bit grey, or smaller than the box, holds none.
 bool HoldsSolidPatch(const cv::Mat& print, cv::Size2d patch);
 
+/// True when the even windows of `ShowsPatches` over print cut out as a chart are of two greys or more, four windows
+/// or more at each end of their greys more than twice kFaintInk apart: patches of a chart without gaps, which make one
+/// solid piece, are; a bar or a mark of one ink is not, however its scan is shaded.
+bool ShowsSeveralGreys(const cv::Mat& print);
+
 /// True when print cut out with paper round it is one solid patch: its largest piece darker than the paper round it
 /// is at least four fifths of the least patch size along both axes, fills four fifths of its box or more, and holds as
 /// much of the print.

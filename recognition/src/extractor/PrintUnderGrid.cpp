@@ -304,9 +304,9 @@ constexpr int kFewestPatchesOffLattice = 2;
 constexpr unsigned kFewestOtherLines = 2;
 /// A window of print this much darker than the paper, but lighter than kInkDiff, is a light patch that the cut-out of
 /// charts took for paper on a noisy scan; a mark beside a chart is dark. A chart's neighbour lies within this share of
-/// a patch's side beyond it, where the chart is a lone patch that gives no pitch, and is looked for every so many
-/// pixels.
-constexpr double kMostLoneGap = 0.5;
+/// a patch's side beyond it, where the chart is a lone patch or a single strip that gives no pitch that way, and is
+/// looked for every so many pixels: columns of separate patches are laid as far apart as the patches are broad.
+constexpr double kMostLoneGap = 1;
 constexpr int kLoneGapStep = 2;
 /// Where two readings of the paper near a window agree, a window this many levels under both is a light tint: the mean
 /// of a window stills the scanner's noise, and the paper's unevenness over a patch or two stays within a few levels.
@@ -6169,7 +6169,7 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             const cv::Point2d ahead = along == Axis::X ? row : column;
             const cv::Point2d lengthwise = along == Axis::X ? column : row;
             // One pitch beyond the outer line where the list gives one; across a single strip or beside a lone
-            // patch, which give no pitch that way, anywhere a gap of up to half a patch on.
+            // patch, which give no pitch that way, anywhere a gap of up to a patch on.
             std::vector<double> steps;
             if (count >= 2 && pitch > 0)
                 steps.push_back(pitch);
@@ -6478,6 +6478,31 @@ bool HoldsSolidPatch(const cv::Mat& print, cv::Size2d patch)
     ZR_LOG("%s: boxes of %d x %d windows for a patch of %.0f x %.0f px, the evenest within %.1f levels -> %d\n",
            __func__, box.width, box.height, patch.width, patch.height, narrowest, holds);
     return holds;
+}
+
+bool ShowsSeveralGreys(const cv::Mat& print)
+{
+    // A few windows at either end stand for a grey: one window of noise or of a blurred edge does not.
+    constexpr std::size_t kFewestOfAGrey = 4;
+    // Side by side patches differ by more than a shadow or the scanner's uneven gains change one bar's grey over it.
+    constexpr double kApartGreys = 2 * kFaintInk;
+    const auto windows = FindEvenWindows(print);
+    if (!windows)
+        return false;
+    std::vector<double> greys;
+    for (int row = 0; row < windows->means.rows; ++row) {
+        for (int column = 0; column < windows->means.cols; ++column) {
+            if (windows->even.at<std::uint8_t>(row, column) != 0)
+                greys.push_back(windows->means.at<double>(row, column));
+        }
+    }
+    if (greys.size() < 2 * kFewestOfAGrey)
+        return false;
+    std::ranges::sort(greys);
+    const double darker = greys[kFewestOfAGrey - 1];
+    const double lighter = greys[greys.size() - kFewestOfAGrey];
+    ZR_LOG("%s: of %zu even windows the greys %.1f to %.1f\n", __func__, greys.size(), darker, lighter);
+    return lighter - darker > kApartGreys;
 }
 
 bool IsOneSolidPatch(const cv::Mat& print)

@@ -596,24 +596,24 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      darker than the paper, and no recognised patch (last columns of the chart, set apart by light
 ///                      patches, dropped; beside a single strip, such windows in the band half a patch wide along its
 ///                      edge: a narrower strip against a wide first strip), or when one such cell, or, beside a chart
-///                      of a single patch or across a single strip, a window of its size anywhere up to half a patch
-///                      beyond it, holds solid print at most 40 grey levels darker than the paper and more than 10
-///                      darker than both the paper round
-///                      the chart and the paper just beyond the window, or 6 or more where those two readings of the
-///                      paper lie within 10 levels of each other (a light patch, or a row of them, that a noisy or
-///                      uneven scan's paper threshold took for paper, which would not be measured; a mark beside a
-///                      chart is darker; across a strip, the paper is read in the gaps between its patches where it is
-///                      lighter there than round the strip, on which light lines on both sides of it lie; and beside
-///                      either end patch of a strip, a window at most 40 and 6 or more levels darker than the paper
-///                      read just past its far edge, past its end and past the strip's end, where those three lie
-///                      within 10 levels of each other: touching light lines on both sides of a touching strip, or of
-///                      one whose gaps the scanner's blur darkens, make both the paper round it and in its gaps their
-///                      own grey, while a slip of paper round a strip runs on past its ends; and one pitch beyond the
-///                      first or last line of a grid, a whole line of solid windows, each at most 40 levels darker than
-///                      the paper, one beyond each of its patches, that lies on average more than 4 levels under both
-///                      readings of the paper, which lie within 10 levels of each other at each window: a light outer
-///                      row, each window too faint alone; the paper round the chart is read in the gap between its
-///                      outer patch and the window too, where the ring round a separate patch lies over its
+///                      of a single patch or across a single strip, a window of its size anywhere up to a patch
+///                      beyond it (columns of separate patches lie as far apart as their patches are broad), holds
+///                      solid print at most 40 grey levels darker than the paper and more than 10 darker than both the
+///                      paper round the chart and the paper just beyond the window, or 6 or more where those two
+///                      readings of the paper lie within 10 levels of each other (a light patch, or a row of them, that
+///                      a noisy or uneven scan's paper threshold took for paper, which would not be measured; a mark
+///                      beside a chart is darker; across a strip, the paper is read in the gaps between its patches
+///                      where it is lighter there than round the strip, on which light lines on both sides of it lie;
+///                      and beside either end patch of a strip, a window at most 40 and 6 or more levels darker than
+///                      the paper read just past its far edge, past its end and past the strip's end, where those three
+///                      lie within 10 levels of each other: touching light lines on both sides of a touching strip, or
+///                      of one whose gaps the scanner's blur darkens, make both the paper round it and in its gaps
+///                      their own grey, while a slip of paper round a strip runs on past its ends; and one pitch beyond
+///                      the first or last line of a grid, a whole line of solid windows, each at most 40 levels darker
+///                      than the paper, one beyond each of its patches, that lies on average more than 4 levels under
+///                      both readings of the paper, which lie within 10 levels of each other at each window: a light
+///                      outer row, each window too faint alone; the paper round the chart is read in the gap between
+///                      its outer patch and the window too, where the ring round a separate patch lies over its
 ///                      neighbours); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
@@ -636,21 +636,21 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      confidence (columns that ran on across the paper between two charts), or is one of that
 ///                      chart's pitches broad and two long (the rest of a strip cut off below a paper-white patch and
 ///                      read at another patch size, or a row of touching patches that shows no edge between them cut
-///                      off above a white row; not read at all, where its print is not one solid piece, as a start bar
-///                      is), and shows patches, many windows of it of one even grey, or holds a
-///                      solid patch of that chart's size, a box of such windows of one grey four fifths of the patch
-///                      across (two patches cut out with row numbers that take most of the print): its patches would
-///                      not be measured. A QR symbol, text or a photo, uneven within nearly every window of the least
-///                      patch size and holding no such box, is passed over; a flat block of a patch's size beside
-///                      captions, or a gradient shallow enough to hold one, is taken for a patch. But
-///                      print so left unmeasured that lies as another line of a single row, or column, that was kept
-///                      (as long as it, both ends within half a patch of its ends, as broad to within a quarter of a
-///                      patch, and less than a patch from it) is refused with 0x00200000 however few of its windows
-///                      are even: rows of patches of nearly the least size, parted by their gaps into strips, one of
-///                      which gave no grid. So are four or more charts left unmeasured that are each one solid patch,
-///                      at least four fifths of the least patch size each way and within twice its shorter side of
-///                      another such, with no measured patch inside: separate patches a little under the least size,
-///                      each cut out alone and too low for a grid, beside a chart that was read.
+///                      off above a white row; not read at all, where its print is not one solid piece of one grey, as
+///                      a start bar is: a gapless ramp beside a chart is one piece of several), and shows patches, many
+///                      windows of it of one even grey, or holds a solid patch of that chart's size, a box of such
+///                      windows of one grey four fifths of the patch across (two patches cut out with row numbers that
+///                      take most of the print): its patches would not be measured. A QR symbol, text or a photo,
+///                      uneven within nearly every window of the least patch size and holding no such box, is passed
+///                      over; a flat block of a patch's size beside captions, or a gradient shallow enough to hold one,
+///                      is taken for a patch. But print so left unmeasured that lies as another line of a single row,
+///                      or column, that was kept (as long as it, both ends within half a patch of its ends, as broad to
+///                      within a quarter of a patch, and less than a patch from it) is refused with 0x00200000 however
+///                      few of its windows are even: rows of patches of nearly the least size, parted by their gaps
+///                      into strips, one of which gave no grid. So are four or more charts left unmeasured that are
+///                      each one solid patch, at least four fifths of the least patch size each way and within twice
+///                      its shorter side of another such, with no measured patch inside: separate patches a little
+///                      under the least size, each cut out alone and too low for a grid, beside a chart that was read.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only

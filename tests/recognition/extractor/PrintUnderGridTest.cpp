@@ -1337,6 +1337,31 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
                        {"a strip on a slip of paper", 230, true, false},
                    });
 
+    // A row of separate patches across a listed strip of eight dark ones, `apart` px from the strip's top: columns of
+    // separate patches may lie as far apart as their patches are broad, but print two patches' gap away is not the
+    // strip's neighbour.
+    const auto rowAcross = [](int apart, int grey) {
+        cv::Mat scan = SeparatePatches(0, 0);
+        for (int column = 0; column < 8; ++column) {
+            scan(cv::Rect(kLeft + column * 90, kTop, 60, 60)).setTo(60);
+            scan(cv::Rect(kLeft + column * 90, kTop + apart, 60, 60)).setTo(grey);
+        }
+        return scan;
+    };
+    const struct {
+        const char* sheet;
+        int apart;
+        int grey;
+        bool found;
+    } rowsAcross[] = {
+        {"light patches half a patch's gap across a strip", 90, 212, true},
+        {"light patches a little over a patch's gap across a strip", 125, 212, true},
+        {"patches of the paper's white as far across", 125, 226, false},
+        {"light patches two patches' gap across", 180, 212, false},
+    };
+    for (const auto& [sheet, apart, grey, found] : rowsAcross)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(rowAcross(apart, grey), {SeparateGrid({0, 1}, {0, 8})}), found) << sheet;
+
     // Touching rows of one grey on both sides of a listed strip of four touching dark patches: no gap shows the
     // paper, and the ring round the strip reads the rows. Past their far edges and their ends it shows. A slip of
     // paper round the strip, more than a pitch wide across it and on the scanner's backing, runs on past the ends.
@@ -5067,6 +5092,25 @@ TEST(PrintUnderGrid, TellsASeparatePatchCutOutAloneFromAMarkOrACaption)
         EXPECT_EQ(ZR::IsOneSolidPatch(CutOut(70, grey)), expected) << print;
     EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat()));
     EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat(100, 100, CV_8UC3, cv::Scalar::all(128))));
+}
+
+TEST(PrintUnderGrid, TellsAGaplessChartCutOutAsOnePieceFromABarOfOneInk)
+{
+    // Print of 350 px square in patches of 70 px without gaps, or in one ink.
+    const struct {
+        const char* print;
+        std::function<double(int, int)> grey;
+        bool expected;
+    } cases[] = {
+        {"patches of several greys without gaps",
+         [](int x, int y) { return 40.0 + 30 * ((x / 70 + 3 * (y / 70)) % 6); }, true},
+        {"two patches 25 levels apart", [](int x, int) { return x < 175 ? 100.0 : 125.0; }, true},
+        {"a bar of one ink", [](int, int) { return 120.0; }, false},
+        {"a bar of one ink under a shadow 12 levels deep", [](int x, int) { return 114.0 + 12.0 * x / 350; }, false},
+    };
+    for (const auto& [print, grey, expected] : cases)
+        EXPECT_EQ(ZR::ShowsSeveralGreys(CutOut(350, grey)), expected) << print;
+    EXPECT_FALSE(ZR::ShowsSeveralGreys(cv::Mat()));
 }
 
 TEST(PrintUnderGrid, RefusesAStripInLineWhosePatchesLieOffTheGridThatRunsOnOverThem)

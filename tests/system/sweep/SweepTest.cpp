@@ -3578,6 +3578,70 @@ std::vector<SweepCase> FaintOuterRows()
     return cases;
 }
 
+/// Print left unmeasured beside a chart that was read. A 5 x 2 chart of separate 5.95 mm patches, as far apart across
+/// as they are broad, with row numbers, whose first column prints 241 to 243 grey on a noisy shadow scan: it was not
+/// cut out with the chart, and the second column, read as a single strip, was measured alone as success, its light
+/// neighbour a whole patch's gap beyond it. A gapless 6 x 3 chart beside a gapless 2 x 5 ramp of 7.4 mm patches, 18.25
+/// mm to its right, which gave no grid: cut out as one solid piece one of the first chart's pitches tall, as a start
+/// bar is, it was passed over, and its patches went unmeasured as success. Both are refused now. Their twins print
+/// the light column in the paper's white, and a solid bar of one ink in the second chart's place, and are read as
+/// before.
+std::vector<SweepCase> PrintLeftUnmeasuredBesideAChart()
+{
+    const auto lightColumn = [](bool light) {
+        return [=] {
+            constexpr int kRows = 5;
+            const double patch = Mm(5.95);
+            const double across = Mm(5.95);
+            const double down = Mm(3.55);
+            const double left = 308 + Mm(4.25) + 21.0 + 4;
+            const double top = 244;
+            Chart chart =
+                Chart(kRows, 2).At(left, top).Patches(patch).Gaps(across, down).Coloured(Palette::Target, 77160);
+            for (int row = 0; row < kRows; ++row)
+                chart = chart.Painted(row, 0, sim::Rgb::Grey(static_cast<std::uint8_t>(light ? 243 - row % 3 : 255)));
+            Sheet printed =
+                Sheet(cvCeil(left + 2 * patch + across + 263), cvCeil(top + kRows * (patch + down) + 695)).With(chart);
+            for (int row = 0; row < kRows; ++row) {
+                const std::string number = std::to_string(row + 1);
+                printed = printed.WithText(number, cvRound(left - Mm(4.25) - TextWidth(number, 30)),
+                                           cvRound(top + row * (patch + down) + patch / 2 + 15));
+            }
+            return Automatic(printed.Tilted(-1.07).On(NoisyAndUneven(Scanner::ShadowLine(), 3.5, 0.01)).Seeded(77160));
+        };
+    };
+    const auto secondChart = [](bool patches) {
+        return [=] {
+            const double patch = Mm(11.45);
+            const double left = 234;
+            const double top = 153;
+            const double second = left + 3 * patch + Mm(18.25);
+            const double small = Mm(7.4);
+            const Chart chart = Chart(6, 3)
+                                    .At(left, top)
+                                    .Patches(patch)
+                                    .Gaps(0)
+                                    .Coloured(Palette::Target, 45068)
+                                    .Painted(3, 1, sim::Rgb::Grey(120))
+                                    .Painted(3, 2, sim::Rgb::Grey(121));
+            Sheet printed = Sheet(cvCeil(second + 5 * small + 318), cvCeil(top + 6 * patch + 619)).With(chart);
+            const Chart beside = Chart(2, 5).At(second, top).Patches(small).Gaps(0).Coloured(Palette::Ramps, 45169);
+            printed = patches ? printed.With(beside) : printed.WithMark({second, top, 5 * small, 2 * small});
+            return Automatic(printed.Tilted(0.54).On(Scanner::ShadowLine()).Seeded(45068));
+        };
+    };
+    std::vector<SweepCase> cases;
+    for (const bool fault : {true, false}) {
+        const std::string twin = fault ? "" : "_twin";
+        const Expect expect = fault ? Expect::RightOrRefused : Expect::Right;
+        cases.push_back({"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5" + twin,
+                         "grid, light outer row", lightColumn(fault), expect});
+        cases.push_back({"GaplessChartBeside_6x3_patch11p45_gap0_right2x5p7p4_tilt0p54_shadow" + twin,
+                         "marks and two charts", secondChart(fault), expect});
+    }
+    return cases;
+}
+
 /// Charts that users print beside the sweep's plain grids: framed or lined, of very dark, light or like tones, on
 /// tinted paper or scanned softly, printed unevenly, with large patches, and printer targets turned a quarter.
 std::vector<SweepCase> OtherPrints()
@@ -6692,6 +6756,7 @@ std::vector<SweepCase> AllCases()
                       LightRowBesideNumbers(),
                       LightPatchesInARowOfNarrowGaps(),
                       FaintOuterRows(),
+                      PrintLeftUnmeasuredBesideAChart(),
                       OtherPrints(),
                       PrintNearCharts(),
                       StripsInLine(),
@@ -7315,6 +7380,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // An outer row a few levels under the paper, beyond the chart's cut-out, would not be measured.
     {"FaintLastRow250_10x5_patch5p7x8p25_gap0p55_numbers_tiltm1p5_bright_blur1p35", Verdict::Refused},
     {"FaintFirstRow247_4x6_patch7p5_gap3p75_letters_title_below_tilt1p28_bright_noise2p5", Verdict::Refused},
+    {"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5", Verdict::Refused},
+    {"GaplessChartBeside_6x3_patch11p45_gap0_right2x5p7p4_tilt0p54_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
