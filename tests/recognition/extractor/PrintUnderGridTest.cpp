@@ -3416,6 +3416,7 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOfTouchingCellsOverTwoStaggeredPatches)
         {"every cell a patch of its own", {{60, 150, 110}, {20, 180, 90}}, false, false, 0},
         {"a gapless chart, like neighbours a row apart", {{60, 150, 150}, {110, 110, 180}}, false, false, 0},
         {"a defined gapless chart, white neighbours a row apart", {{60, 230, 230}, {230, 230, 110}}, false, true, 0},
+        {"a defined gapless chart, pairs beside white ends", {{230, 150, 150}, {20, 20, 230}}, false, true, 0},
     };
     for (const auto& [sheet, tones, spacers, defined, expected] : cases) {
         const int columns = static_cast<int>(tones.size());
