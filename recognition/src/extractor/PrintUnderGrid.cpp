@@ -973,7 +973,11 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// beside each other would otherwise pass for one patch, and too many of the pairs between for a half pitch. Without a
 /// definition, where too few pairs show the parity (as in any grid of two cells along the axis), pairs that are one
 /// patch even across the gap that the grid lays between them, while none of the other parity is, show it: a grid with
-/// gaps parts no printed patch.
+/// gaps parts no printed patch. Where the cells touch, lines whose pairs of one parity are each one patch, that parity
+/// changing from each line with print to the next (a bare line of staggered columns holds no pair to tell), show it
+/// where the cell at a line's end outside those pairs is bare paper or holds print that runs on a quarter of a cell
+/// past the grid: on a gapless chart, that cell is a patch of its own, and the grid ends where it does. With a
+/// definition, cells of the paper's grey may be patches of the paper's white, and neither of these is looked for.
 bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
                   std::optional<int> paper)
 {
@@ -1013,8 +1017,32 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     // parities differ: staggered columns shift each line's patches by half of one.
     int clearLines = 0;
     int shiftedLines = 0;
+    int printedLines = 0;
+    bool endsPastGrid = true;
     std::optional<unsigned> lastClear;
     std::optional<unsigned> lastParity;
+    // The cells at the line's ends outside the pairs of parity `more` are bare paper or run on in their grey a quarter
+    // of a cell past the grid's end, as halves of staggered patches do.
+    const double size = Extent(list.patchSize_, along);
+    const double cell = std::max<double>(Coord(list.meanInterval_, along), size);
+    const auto loneEndsRunOn = [&](unsigned line, unsigned more) {
+        const unsigned cells = grid.Count(along);
+        for (const auto& [index, sign] : {std::pair{0U, -1}, std::pair{cells - 1, +1}}) {
+            if ((sign < 0 ? more == 0 : (cells - more) % 2 == 0))
+                continue;
+            const auto grey = grid.At(along, line, index);
+            const Patch* patch = alongX ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+            if (!grey || !patch || isBare(*grey))
+                continue;
+            const double end = (alongX ? patch->center.x : patch->center.y) + sign * cell / 2;
+            const double across = alongX ? patch->center.y : patch->center.x;
+            const cv::Range band(cvRound(across - breadth / 4), cvRound(across + breadth / 4));
+            if (std::abs(BandMean(scan, along, end + sign * kPastEdgeBlur, end + sign * size / 4, band) - *grey) >
+                kSolidBand)
+                return false;
+        }
+        return true;
+    };
     for (unsigned line = 0; line < grid.Count(across); ++line) {
         std::array<int, 2> same{};
         std::array<int, 2> count{};
@@ -1037,17 +1065,19 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         otherSame += same[1 - more];
         otherPairs += count[1 - more];
         bridged += bridgedPairs[more];
+        printedLines += count[0] + count[1] > 0;
         if (same[more] > 0 && same[more] == count[more] && same[1 - more] == 0 && count[1 - more] > 0) {
             ++clearLines;
-            shiftedLines += lastClear && *lastClear + 1 == line && *lastParity != more;
+            shiftedLines += lastClear && (*lastParity != more) == ((line - *lastClear) % 2 == 1);
+            endsPastGrid = endsPastGrid && loneEndsRunOn(line, more);
             lastClear = line;
             lastParity = more;
         }
     }
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
-           "shifted\n",
-           __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, shiftedLines,
-           grid.Count(across));
+           "clear of %d printed, %d shifted, ends %s\n",
+           __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, clearLines,
+           grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it");
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
         return true;
     // Too few pairs to tell by their parity, but every pair that is one patch is so across the gap laid between them:
@@ -1055,12 +1085,12 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     if (pairs > 0 && samePairs == pairs && bridged == samePairs && otherSame == 0 &&
         (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
         return true;
-    // Where the cells touch, no gap shows it; but where every line holds such pairs, each line's a cell on from its
-    // neighbour's, the grid halved staggered columns: each patch of a gapless grid would need a neighbour of its own
-    // grey, a row farther on in each column than in the last.
-    if (gap < kLeastBridgedGap && clearLines >= kFewestShiftedLines &&
-        clearLines == static_cast<int>(grid.Count(across)) && shiftedLines + 1 == clearLines &&
-        (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
+    // Where the cells touch, no gap shows it; but where every line with print holds such pairs, each line's a cell on
+    // from the last one's, and the cells outside them at the lines' ends are bare or run on past the grid, the grid
+    // halved staggered columns. A gapless chart whose every column holds two like neighbours, a row on from one column
+    // to the next, ends each column in a patch of its own that ends with the grid.
+    if (paper && gap < kLeastBridgedGap && clearLines >= kFewestShiftedLines && clearLines == printedLines &&
+        shiftedLines + 1 == clearLines && endsPastGrid && (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
         return true;
     if (pairs >= kFewestMottledPairs && otherPairs >= kFewestMottledPairs &&
         samePairs >= kMottledHalfPitchSameShare * pairs && otherSame <= kMottledHalfPitchOtherShare * otherPairs)
@@ -2254,7 +2284,7 @@ constexpr double kBarEndsStraight = kEdgeAgreement;
 /// An outer line of the grid parts from parallel to the straight ends of the bars beside it by this many pixels or more
 /// over its length (0.25 mm) only where nothing that the scan shows along it laid its slope: on sheets read right, by
 /// 2.4 px at most; a column of paper-white patches laid by the masked scan's outline and a printed patch's short edge,
-/// by 5.7 px.
+/// by 5.7 px (its far end lay 5.2 px off its print).
 constexpr double kLargestLeanFromBarEnds = 3;
 
 /// Where the spacer bar in the gap beside `middle` ends on the side of `sign` along the axis, as the scan shows it: a

@@ -285,7 +285,10 @@ struct MiddleOfPair {
 /// A gap that the lines of one pair bound, closer together than the edge filter puts two sides, is no gap of that
 /// width: the votes of one side were drawn into the other's, which then lies at the gap's middle, as a narrow gap's
 /// one line does, while the side whose votes were taken still stands beside it. The paper then shows the gap wider
-/// than its lines lie apart, and the line nearer the middle of that paper is the gap's middle.
+/// than its lines lie apart, and the line nearer the middle of that paper is the gap's middle. It is so even where
+/// neither line lies within a pixel of that middle, as where the blur drew both sides in towards each other: laid at
+/// the paper's middle itself, the gap of a 3 x 7 grid with 0.6 mm gaps moved its patches by up to half a pixel, and its
+/// farthest patch lay as far off its print as before.
 std::optional<MiddleOfPair> FindMiddleOfPair(const cv::Mat& image, const LineGroup& group, bool vertical)
 {
     if (image.empty() || image.type() != CV_8UC1 || group.nLines != 2)
@@ -638,6 +641,10 @@ void PatchLineFitter::ChooseGroupSides()
     }
     if (!lattice)
         lattice = Lattice::Fit(all);
+    // The measured gap, by which the lines beyond the outer ones are laid and which the chart's metrics report, keeps
+    // the pair's spacing: only the sides chosen here take the width that the paper shows. The outer edges' lattice of
+    // a chart of two patches whose one gap is such a pair keeps it too, and reads the same with either width, as the
+    // pair's sides are laid afresh below.
     if (!lattice && inner.size() == 1)
         lattice = FitOuterEdges(chain, expected_.meanGapSize);
     if (!lattice)

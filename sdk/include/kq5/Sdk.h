@@ -295,12 +295,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the paper's white, where neighbours of one grey lie on either side of a spacer, where
 ///                      white parts such columns into areas of a few patches each, where a grid with gaps parts
 ///                      one printed patch into two cells, its grey across the gap between them, where a grid of
-///                      touching cells lays two cells on each printed patch of every column, each column's pair a cell
-///                      on from its neighbour's (staggered columns of few printed patches), or where mottled ink
-///                      parts the halves of some patches), or when the printed edges put the first or the last column,
-///                      or row, off the grid's (outer columns of another width, but for a gapless chart's outer column,
-///                      or row, printed narrower by up to a fifth whose far edge is found as a straight line parallel
-///                      to the others, which is measured midway between its edges; without a definition, also outer
+///                      touching cells lays two cells on each printed patch of every column with print, each column's
+///                      pair a cell on from the last one's and the cell outside it at the column's end bare or
+///                      running on past the grid, without a definition (staggered columns of few printed patches), or
+///                      where mottled ink parts the halves of some patches), or when the printed edges put the
+///                      first or the last column, or row, off the grid's (outer columns of another width, but for a
+///                      gapless chart's outer column, or row, printed narrower by up to a fifth whose far edge is
+///                      found as a straight line parallel to the others, which is measured midway between its
+///                      edges; without a definition, also outer
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's end,
 ///                      also that of the one cell of a paper-white outer strip that shows print, as a start bar across
 ///                      it, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
@@ -421,7 +423,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      grid's outer column (or row) on that side parts from parallel to that line by 3 px or more
 ///                      over its length (paper-white patches between bars, whose outer column only the masked scan's
 ///                      outline at the aligned definition's turn and the short edges of a printed patch or two laid,
-///                      0.36 degree askew, its far end 5.2 px off its print),
+///                      0.36 degree askew, parting from the bars' ends by 5.7 px over its length, its far end
+///                      5.2 px off its print; only bars darker than the paper by 24 levels or more, ending within a
+///                      quarter of a patch of the outer cell's side, are judged),
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches

@@ -3421,24 +3421,44 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverAFewStaggeredPatchesOnlyWhereNoPairLea
 
 TEST(PrintUnderGrid, RefusesAHalfPitchOfTouchingCellsOverTwoStaggeredPatches)
 {
-    // Two columns of three touching cells, as a grid at half the pitch lays over staggered columns whose only printed
+    // Columns of three touching cells, as a grid at half the pitch lays over staggered columns whose only printed
     // patches are one in each column: two pairs of neighbours that are one patch, too few to tell by their parity, and
-    // no gap between the cells to look at. The pairs lie a row apart from column to column, where a gapless chart of
-    // few printed patches seldom holds two alike neighbours in each column.
+    // no gap between the cells to look at. The pairs lie a row apart from column to column, and the cell at each
+    // column's end outside its pair is bare paper. A gapless chart whose columns each hold two like neighbours a row
+    // apart ends each column in a patch of its own, with the paper beyond it.
     constexpr int kGridRows = 3;
     constexpr int kSpacer = 8;
     const struct {
         const char* sheet;
-        int tones[2][kGridRows];
+        std::vector<std::array<int, kGridRows>> tones; ///< By column, then row.
         bool spacers; ///< Dark bars at the printed patches' ends, as coloured spacers leave.
+        bool defined;
         ConfidenceFlags expected;
     } cases[] = {
-        {"one patch in each column, a row apart", {{230, 150, 150}, {20, 20, 230}}, false, kPatchHeightDeviationError},
-        {"the same between spacer bars", {{230, 150, 150}, {20, 20, 230}}, true, kPatchHeightDeviationError},
-        {"alike neighbours in one column only", {{230, 150, 150}, {20, 90, 230}}, false, 0},
-        {"every cell a patch of its own", {{60, 150, 110}, {20, 180, 90}}, false, 0},
+        {"one patch in each column, a row apart",
+         {{230, 150, 150}, {20, 20, 230}},
+         false,
+         false,
+         kPatchHeightDeviationError},
+        {"the same between spacer bars", {{230, 150, 150}, {20, 20, 230}}, true, false, kPatchHeightDeviationError},
+        {"the same beside a bare column",
+         {{230, 150, 150}, {20, 20, 230}, {230, 230, 230}},
+         false,
+         false,
+         kPatchHeightDeviationError},
+        {"the same either side of a bare column",
+         {{230, 150, 150}, {230, 230, 230}, {230, 90, 90}},
+         false,
+         false,
+         kPatchHeightDeviationError},
+        {"alike neighbours in one column only", {{230, 150, 150}, {20, 90, 230}}, false, false, 0},
+        {"every cell a patch of its own", {{60, 150, 110}, {20, 180, 90}}, false, false, 0},
+        {"a gapless chart, like neighbours a row apart", {{60, 150, 150}, {110, 110, 180}}, false, false, 0},
+        {"a defined gapless chart, white neighbours a row apart", {{60, 230, 230}, {230, 230, 110}}, false, true, 0},
+        {"a defined gapless chart, pairs beside white ends", {{230, 150, 150}, {20, 20, 230}}, false, true, 0},
     };
-    for (const auto& [sheet, tones, spacers, expected] : cases) {
+    for (const auto& [sheet, tones, spacers, defined, expected] : cases) {
+        const int columns = static_cast<int>(tones.size());
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
                 box.setTo(tones[column][row]);
@@ -3451,8 +3471,8 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOfTouchingCellsOverTwoStaggeredPatches)
                 if (row == top + 1)
                     box(cv::Rect(0, kSide - kSpacer / 2, kSide, kSpacer / 2)).setTo(column == 0 ? 60 : 120);
             },
-            kGridRows, 2);
-        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, 2), false) & kDeviations, expected) << sheet;
+            kGridRows, columns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kGridRows, columns), defined) & kDeviations, expected) << sheet;
     }
 }
 

@@ -4611,7 +4611,27 @@ std::vector<SweepCase> LikeNeighbours()
                                  .Seeded(23132));
         };
     };
-    return {{"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", "two of one grey read as one", strip,
+    // A gapless chart of three rows and two columns, each column holding two like neighbours, a row farther on in the
+    // second than in the first: the pairs look like the halves of staggered patches at half the pitch, but each
+    // column's last (or first) patch is of its own grey and ends where the chart does. The twin holds no like pair.
+    const auto columns = [](std::vector<std::array<int, 3>> tones, double tilt) {
+        return [=] {
+            const double patch = Mm(10);
+            Chart chart = Chart(3, 2).At(kLeft, kTop).Patches(patch);
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 2; ++column)
+                    chart = chart.Painted(row, column, sim::Rgb::Grey(static_cast<std::uint8_t>(tones[column][row])));
+            }
+            return Automatic(SheetFor(3, 2, patch, 0).With(chart).Tilted(tilt).On(ScannerNumber(kBright)).Seeded(41));
+        };
+    };
+    return {{"LikeNeighbours_pairsARowApart_3x2_patch10_gap0_tilt0_bright", "two of one grey read as one",
+             columns({{60, 150, 150}, {110, 110, 180}}, 0)},
+            {"LikeNeighbours_pairsARowApart_3x2_patch10_gap0_tilt0p4_bright", "two of one grey read as one",
+             columns({{60, 150, 150}, {110, 110, 180}}, 0.4)},
+            {"LikeNeighbours_columnsApart_3x2_patch10_gap0_tilt0p4_bright", "two of one grey read as one",
+             columns({{60, 150, 200}, {110, 30, 180}}, 0.4)},
+            {"LikeNeighbours_strip1x7_patch13p2_gap0_tiltm0p3_bright", "two of one grey read as one", strip,
              Expect::RightOrRefused},
             {"LikeNeighbours_pairsBesideBlack_1x6_patch8p2_gap0_tiltm0p89_shadow_noisy", "two of one grey read as one",
              greys({255, 185, 185, 72, 68, 18}, 8.2), kMayRefuse},
