@@ -91,6 +91,14 @@ bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list);
 bool AreGridsBrokenByPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
                            const std::vector<PatchList>& setAside = {});
 
+/// True when two lists of a single line each along the axis, of as many patches on one pitch, lie one beside the other,
+/// their outer cells at one end across from each other, and at that end each line's outer cell and the next one in
+/// show one patch, both of one grey and the print between their middles of that grey too, while the next pair in is
+/// not so alike: an outer line printed about twice as wide as the others, laid on their pitch, in rows (or columns)
+/// found one by one, gave each two cells on it, each measured off its middle. As for a grid of two lines, both of two
+/// are enough. The scan is 8-bit grey, in the lists' coordinates.
+bool SplitsOuterLineOfSingleLines(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along);
+
 /// True when two lists with as many lines along the axis, of one patch size along it, see the print end in one place
 /// beyond their outer lines on one side, to within the agreement of one print's edges and a lean, but lay those lines
 /// more than 0.3 mm apart: two parts of one print, which a row of paper-white patches parts, one of which was laid on

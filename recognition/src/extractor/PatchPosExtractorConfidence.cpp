@@ -303,6 +303,11 @@ ConfidenceFlags CheckSheet(const cv::Mat& scan, const std::vector<ZR::PatchList>
              ZR::EndsBesideAPrintedHalfCell(scan, lists, along) || ZR::ShowsTwoGreysInOnePatch(scan, lists, along)))
             flags |= along == ZR::Axis::X ? kPatchWidthMismatchError : kPatchHeightMismatchError;
     }
+    // Rows (or columns) found one by one that each lay two cells on one wide outer patch tell it together.
+    if (!defined && ZR::SplitsOuterLineOfSingleLines(scan, lists, ZR::Axis::X))
+        flags |= kPatchWidthDeviationError;
+    if (!defined && ZR::SplitsOuterLineOfSingleLines(scan, lists, ZR::Axis::Y))
+        flags |= kPatchHeightDeviationError;
     // Two parts of one print whose outer lines lie apart, where the print ends in one place, cannot both be right.
     if (!defined && ZR::LaysOnePrintOnTwoLattices(scan, lists, ZR::Axis::X))
         flags |= kPatchWidthDeviationError;

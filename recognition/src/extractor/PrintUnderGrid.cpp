@@ -738,9 +738,14 @@ struct RampCount {
 /// way is where the ramp begins again, or a blot. Where `neighbours` is false the windows are those of lines found one
 /// by one, too short to show which way their ramps run, and which may run either way: each window whose thirds differ
 /// so counts.
-int RampWindows(RampLines lines, bool neighbours)
+/// Where `byPlace` is given, it is given each place's windows and of them those that count, over all lines.
+int RampWindows(RampLines lines, bool neighbours, std::map<unsigned, std::array<int, 2>>* byPlace = nullptr)
 {
     int ramps = 0;
+    if (byPlace)
+        for (const auto& [line, windows] : lines)
+            for (const RampWindow& window : windows)
+                ++(*byPlace)[window.at][0];
     for (auto& [line, windows] : lines) {
         if (!neighbours) {
             ramps += static_cast<int>(std::ranges::count_if(
@@ -761,8 +766,11 @@ int RampWindows(RampLines lines, bool neighbours)
             return to.at != from.at + 1 || way * (to.tone - from.tone) > 0;
         };
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            ramps += way * windows[i].step >= kRampStep && (i == 0 || runsOn(windows[i - 1], windows[i])) &&
-                     (i + 1 == windows.size() || runsOn(windows[i], windows[i + 1]));
+            const bool steps = way * windows[i].step >= kRampStep && (i == 0 || runsOn(windows[i - 1], windows[i])) &&
+                               (i + 1 == windows.size() || runsOn(windows[i], windows[i + 1]));
+            ramps += steps;
+            if (byPlace)
+                (*byPlace)[windows[i].at][1] += steps;
         }
     }
     return ramps;
@@ -792,22 +800,39 @@ RampCount CountRampSteps(const std::array<RampLines, 2>& lines, int windows, boo
     return count;
 }
 
-RampCount CountRampSteps(const cv::Mat& scan, const PatchList& list)
+/// True, for each axis, when most patches change in tone across it: the patches of the grid each hold steps of
+/// a ramp too faint for the edges between them to be seen, so that the grid has fewer lines than the print.
+/// A wider outer line, as the first column that some charts print to show which way up they lie, may set the grid's
+/// pitch: each of its cells holds its one patch, while the others each hold two or more steps of the ramp beside it.
+/// Where an outer line across the axis has no window that changes, the share is judged again without it.
+std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
 {
     int windows = 0;
     std::array<RampLines, 2> lines;
     GatherRampWindows(scan, list, false, windows, lines);
-    return CountRampSteps(lines, windows, true);
-}
-
-/// True, for each axis, when most patches change in tone across it: the patches of the grid each hold steps of
-/// a ramp too faint for the edges between them to be seen, so that the grid has fewer lines than the print.
-std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
-{
-    const RampCount count = CountRampSteps(scan, list);
+    RampCount count;
+    count.windows = windows;
+    std::array<std::map<unsigned, std::array<int, 2>>, 2> byPlace;
+    for (std::size_t axis = 0; axis < 2; ++axis)
+        count.ramps[axis] = RampWindows(lines[axis], true, &byPlace[axis]);
     ZR_LOG("%s: of %d windows %d change across x, %d across y\n", __func__, count.windows, count.ramps[0],
            count.ramps[1]);
-    return count.Holds(kFewestWholeRampWindowsOfAGrid);
+    auto holds = count.Holds(kFewestWholeRampWindowsOfAGrid);
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        if (holds[axis] || byPlace[axis].size() < 3)
+            continue;
+        for (const auto& [at, counted] : {*byPlace[axis].begin(), *byPlace[axis].rbegin()}) {
+            if (counted[1] > 0)
+                continue;
+            RampCount rest;
+            rest.windows = windows - counted[0];
+            rest.ramps[axis] = count.ramps[axis];
+            ZR_LOG("%s: without the outer line %u across %s, of %d windows %d change\n", __func__, at,
+                   axis == 0 ? "x" : "y", rest.windows, rest.ramps[axis]);
+            holds[axis] = holds[axis] || rest.Holds(kFewestWholeRampWindowsOfAGrid)[axis];
+        }
+    }
+    return holds;
 }
 
 /// Where the first step of grey along the axis that is strong enough to be a printed edge lies, going from `from`
@@ -3330,19 +3355,22 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
 /// `printed` width and height, with their middle more than 0.3 mm from the cell's that way: patches of another print.
 /// Where `apart`, those only that stand apart, with the paper's grey just beyond both those edges.
 std::pair<int, int> PatchesOfAnotherSizeIn(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
-                                           const std::array<double, 2>& printed, Axis along, unsigned line, bool apart)
+                                           const std::array<double, 2>& printed, Axis along, unsigned line, bool apart,
+                                           bool fainter = false)
 {
     const bool alongX = along == Axis::X;
     std::vector<GridCell> cells;
     for (unsigned k = 0; k < (alongX ? list.cols_ : list.rows_); ++k)
         cells.push_back(alongX ? GridCell{line, k} : GridCell{k, line});
     return PatchesOffTheGrid(
-        scan, list, grid, paper, cells, [&](const Patch& patch, Axis axis, const PrintedEdges& under, double breadth) {
+        scan, list, grid, paper, cells,
+        [&](const Patch& patch, Axis axis, const PrintedEdges& under, double breadth) {
             const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
             return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
                    std::abs(under.high - under.low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
                    (!apart || IsPaperBeyond(scan, patch, axis, under, breadth, paper));
-        });
+        },
+        fainter);
 }
 
 /// True when, of the patches counted by `PatchesOfAnotherSizeIn`, two or more, and three in four of those that show
@@ -3381,18 +3409,22 @@ bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
         for (const bool fromFirst : {true, false}) {
             // Of the line `k` lines in from this side, the patches that show their edges and those of another size,
             // standing apart where `apart`.
-            const auto countIn = [&](unsigned k, bool apart) {
+            const auto countIn = [&](unsigned k, bool apart, bool fainter = false) {
                 return PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, fromFirst ? k : lines - 1 - k,
-                                              apart);
+                                              apart, fainter);
             };
-            const auto [shown, off] = countIn(0, true);
-            const auto [innerShown, innerOff] = countIn(1, true);
-            ZR_LOG("%s(axis:%u): of the %s line, %d of %d patches are of another size off the cells' middles; of the "
-                   "next line in, %d of %d\n",
-                   __func__, static_cast<unsigned>(along), fromFirst ? "first" : "last", off, shown, innerOff,
-                   innerShown);
-            if (HoldsAnotherPrint({shown, off}) && innerOff < kFewestPatchesOffLattice)
-                return true;
+            // Then again with the fainter edges of light patches: a wide patch of a light row may show its sides
+            // only so.
+            for (const bool fainter : {false, true}) {
+                const auto [shown, off] = countIn(0, true, fainter);
+                const auto [innerShown, innerOff] = countIn(1, true, fainter);
+                ZR_LOG("%s(axis:%u): of the %s line, %d of %d patches are of another size off the cells' middles; of "
+                       "the next line in, %d of %d%s\n",
+                       __func__, static_cast<unsigned>(along), fromFirst ? "first" : "last", off, shown, innerOff,
+                       innerShown, fainter ? " by fainter edges too" : "");
+                if (HoldsAnotherPrint({shown, off}) && innerOff < kFewestPatchesOffLattice)
+                    return true;
+            }
             unsigned offLines = 0;
             while (offLines < lines && HoldsAnotherPrint(countIn(offLines, false)))
                 ++offLines;
@@ -4863,7 +4895,107 @@ std::optional<OuterEnd> PrintEndBeyondOuterLine(const cv::Mat& scan, const Patch
     return OuterEnd{end, MedianOf(middles)};
 }
 
+/// Whether the outer pair of cells at an end of a single line shows one patch, and whether the next pair in is alike;
+/// nothing where its windows tell nothing.
+struct OuterPairs {
+    std::optional<bool> outer;
+    std::optional<bool> inner;
+};
+
+/// For each end of a single line along the axis, first and last: whether its outer cell and the next one in show one
+/// patch, both windows of one grey and the print between their middles of that grey too, with no gap or edge of
+/// another grey, and whether the next pair in is alike (as SplitsOuterLine judges the pairs of a grid's lines).
+std::array<OuterPairs, 2> OuterPairsShowOnePatch(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
+{
+    std::array<OuterPairs, 2> ends{};
+    const GreyGrid grid(scan, list);
+    const unsigned count = grid.Count(along);
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
+    if (grid.Count(Other(along)) != 1 || count < 3 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+        return ends;
+    const auto patchAt = [&](unsigned index) {
+        return along == Axis::X ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+    };
+    const auto alike = [&](unsigned first, unsigned second, bool throughPrint) -> std::optional<bool> {
+        const auto& one = grid.WindowAt(along, 0, first);
+        const auto& other = grid.WindowAt(along, 0, second);
+        if (!one || !other || !one->solid || !other->solid || std::abs(one->grey - paper) <= kBareDiff)
+            return std::nullopt;
+        if (std::abs(one->grey - other->grey) > kSamePatchDiff)
+            return false;
+        if (!throughPrint)
+            return true;
+        const Patch* from = patchAt(first);
+        const Patch* to = patchAt(second);
+        if (!from || !to)
+            return std::nullopt;
+        const double middle = (AcrossOf(*from, along) + AcrossOf(*to, along)) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const double between = BandMean(scan, along, AlongOf(*from, along), AlongOf(*to, along), band);
+        return std::abs(between - (one->grey + other->grey) / 2.0) <= kSamePatchDiff;
+    };
+    for (const unsigned end : {0U, 1U}) {
+        const unsigned outer = end == 0 ? 0 : count - 1;
+        const unsigned next = end == 0 ? 1 : count - 2;
+        const unsigned further = end == 0 ? 2 : count - 3;
+        ends[end] = {alike(outer, next, true), alike(next, further, false)};
+    }
+    return ends;
+}
+
 } // namespace
+
+bool SplitsOuterLineOfSingleLines(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
+{
+    if (!IsGreyScan(scan))
+        return false;
+    const Axis across = Other(along);
+    struct Single {
+        const PatchList* list;
+        std::array<OuterPairs, 2> ends;
+    };
+    std::vector<Single> singles;
+    for (const PatchList& list : lists) {
+        const auto paper = PaperGrey(scan, list);
+        if (paper && Select(across, list.cols_, list.rows_) == 1 && Select(along, list.cols_, list.rows_) >= 3)
+            singles.push_back({&list, OuterPairsShowOnePatch(scan, list, along, *paper)});
+    }
+    const auto patchAt = [along](const PatchList& list, unsigned index) {
+        return along == Axis::X ? list.GetPatch(0, index, false) : list.GetPatch(index, 0, false);
+    };
+    for (std::size_t i = 0; i < singles.size(); ++i) {
+        for (std::size_t j = i + 1; j < singles.size(); ++j) {
+            const PatchList& one = *singles[i].list;
+            const PatchList& other = *singles[j].list;
+            const unsigned count = Select(along, one.cols_, one.rows_);
+            if (Select(along, other.cols_, other.rows_) != count ||
+                !Agree(Coord(one.meanInterval_, along), Coord(other.meanInterval_, along)))
+                continue;
+            const double size = Extent(one.patchSize_, along);
+            const double breadth = Extent(one.patchSize_, across);
+            for (const unsigned end : {0U, 1U}) {
+                // Both outer pairs show one patch, and the next pairs in are not both alike.
+                const OuterPairs& a = singles[i].ends[end];
+                const OuterPairs& b = singles[j].ends[end];
+                if (!a.outer || !*a.outer || !b.outer || !*b.outer || !a.inner || !b.inner ||
+                    (*a.inner + *b.inner) >= kHalfPitchSameShare * 2)
+                    continue;
+                // The two outer pairs lie across from each other, the lines no farther apart than two of their
+                // breadths and a gap.
+                const Patch* first = patchAt(one, end == 0 ? 0 : count - 1);
+                const Patch* second = patchAt(other, end == 0 ? 0 : count - 1);
+                if (!first || !second || std::abs(AlongOf(*first, along) - AlongOf(*second, along)) > size / 4 ||
+                    std::abs(AcrossOf(*first, along) - AcrossOf(*second, along)) > 2 * breadth + kLeastBridgedGap)
+                    continue;
+                ZR_LOG("%s(axis:%u): two single lines each show one patch in their %s pair, across from each other\n",
+                       __func__, static_cast<unsigned>(along), end == 0 ? "first" : "last");
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 bool LaysOnePrintOnTwoLattices(const cv::Mat& scan, const std::vector<PatchList>& lists, Axis along)
 {

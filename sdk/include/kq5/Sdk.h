@@ -314,7 +314,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
 ///                      two, or of three whose third shows the paper's white under both, in a single row with gaps
 ///                      where the gap that the grid lays between those two shows their grey while those between the
-///                      others show the paper; or, without a definition, when a grid of
+///                      others show the paper, or in both of two rows found as charts of their own, one beside the
+///                      other on one pitch, where their next two columns in are not both alike; or, without a
+///                      definition, when a grid of
 ///                      two columns, or rows, lays a gap between them that the print does not show, their patches
 ///                      touching in three in four of its rows, and three or more, so that one is printed wider than the
 ///                      other, as two like patches side by side would be (a gapless chart of only two columns, or rows,
@@ -485,7 +487,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      narrower (taller or shorter) that way than the grid's others and lie more than 0.3 mm off their
 ///                      cells' middles that way, while fewer than two of the next row (column) in do so (the grid took
 ///                      in the nearest column, or row, of a chart of other patches beside it, or laid a chart's own
-///                      wider outer column on the others' pitch), or
+///                      wider outer column on the others' pitch; those patches are judged again with the fainter edges
+///                      of light ones, as a wide light patch on a soft scan shows), or
 ///                      when the first or the last row (column) holds print in one cell alone, with bare paper in its
 ///                      other cells or in the cell next to it inwards, and that print's edges put its middle more than
 ///                      0.3 mm off its cell's or show a width or height more than 3 px from the grid's printed one, or
@@ -725,7 +728,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      that most patches change in tone from their left to their right side, or from top to bottom,
 ///                      the same way along their row (column) as its tones run from patch to patch: steps of a tone
 ///                      ramp too faint for their edges to be seen were taken for one patch (ink mottled by the press,
-///                      which shades patches this way and that, does not count); charts of fewer than four patches,
+///                      which shades patches this way and that, does not count; an outer column, or row, none of whose
+///                      patches changes so, as a wider first column that set the grid's pitch holds, is left out of
+///                      the count where most of the others do); charts of fewer than four patches,
 ///                      as rows of such a ramp found as charts of their own, are judged
 ///                      together, each patch that changes so counting whichever way its row runs.
 ///                      Where the grid is read from the print's lines, they also say that a patch's window,

@@ -225,6 +225,31 @@ TEST(PrintUnderGrid, RefusesPatchesThatHoldStepsOfARamp)
     }
 }
 
+TEST(PrintUnderGrid, RefusesStepsOfARampBesideAnOuterColumnOfOnePatchEach)
+{
+    // Of two rows of three, the cells beyond the first (or an inner) column hold steps of a ramp in both patches of the
+    // first row and in one of the second, and the rest one patch each: a wider outer column that set the grid's pitch
+    // holds its one patch in every cell, and keeps the share of those that change under half.
+    const auto stepsIn = [](std::set<std::pair<int, int>> stepped) {
+        return [=](cv::Mat box, int row, int column) {
+            Steps(stepped.contains({row, column}) ? 2 : 1, 0)(box, row, column);
+        };
+    };
+    const struct {
+        const char* sheet;
+        std::function<void(cv::Mat, int, int)> paint;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"beside a first column of one patch each", stepsIn({{0, 1}, {0, 2}, {1, 1}}), kPatchWidthMismatchError},
+        {"beside a last column of one patch each", stepsIn({{0, 0}, {0, 1}, {1, 1}}), kPatchWidthMismatchError},
+        {"beside an inner column of one patch each", stepsIn({{0, 0}, {0, 2}, {1, 0}}), 0},
+    };
+    for (const auto& [sheet, paint, expected] : cases) {
+        const ConfidenceFlags flags = ZR::CheckPrintUnderGrid(Scan(paint), Grid(), false);
+        EXPECT_EQ(flags & (kPatchWidthMismatchError | kPatchHeightMismatchError), expected) << sheet;
+    }
+}
+
 /// Patches of side kSide without gaps from (kLeft, kTop): the grid's rows `rows` and columns `columns`, numbered from 0
 /// and moved by `shift` pixels.
 ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})
@@ -2875,6 +2900,65 @@ TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
             },
             kManyRows, kManyColumns);
         EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, kManyRows, kManyColumns), automatic) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdges)
+{
+    // Two rows of four patches 80 px on a 120 px pitch, the second row's 6 levels under the paper; the first column's
+    // are `width` px wide, reaching from 40 px right of the cells' middles outwards, the second of them 18 levels under
+    // the paper, whose sides step by less than a patch's edge: laid on the others' pitch, both are measured off their
+    // middles, but the light one shows its sides only by their fainter steps.
+    constexpr int kGap = 40;
+    constexpr int kPrinted = kSide - kGap;
+    constexpr int kPaper = 230;
+    const struct {
+        const char* grid;
+        int width;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a first column 150 px wide", 150, kPatchCountMismatchError},
+        {"a first column of the others' width", kPrinted, 0},
+    };
+    for (const auto& [grid, width, expected] : cases) {
+        cv::Mat scan = Scan(
+            [](cv::Mat box, int row, int column) {
+                if (column > 0)
+                    box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted))
+                        .setTo(row == 0 ? 60 + 30 * column : kPaper - 6);
+            },
+            2, 4);
+        for (int row = 0; row < 2; ++row)
+            scan(cv::Rect(kLeft + kSide / 2 + kPrinted / 2 - width, kTop + row * kSide + kGap / 2, width, kPrinted))
+                .setTo(row == 0 ? 50 : kPaper - 18);
+        AddScannerNoise(scan, 11);
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, 2, 4), expected) << grid;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAWideFirstPatchThatRowsFoundOneByOneEachLayTwoCellsOn)
+{
+    // Two gapless rows of four cells, each row a list of its own; in each row whose first pair is `joined`, the first
+    // two cells lie on one patch twice as wide, and the other patches differ from each other by 30 levels.
+    const struct {
+        const char* sheet;
+        std::array<bool, 2> joined;
+        bool expected;
+    } cases[] = {
+        {"a wide first patch in both rows", {true, true}, true},
+        {"in the first row only", {true, false}, false},
+        {"as wide as the others in both", {false, false}, false},
+    };
+    for (const auto& [sheet, joined, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int at = joined[static_cast<std::size_t>(row)] && column == 1 ? 0 : column;
+                box.setTo(40 + 30 * at + 10 * row);
+            },
+            2, 4);
+        const std::vector<ZR::PatchList> rows = {Part({0, 1}, {0, 4}), Part({1, 2}, {0, 4})};
+        EXPECT_EQ(ZR::SplitsOuterLineOfSingleLines(scan, rows, ZR::Axis::X), expected) << sheet;
+        EXPECT_FALSE(ZR::SplitsOuterLineOfSingleLines(scan, rows, ZR::Axis::Y)) << sheet;
     }
 }
 

@@ -3706,27 +3706,28 @@ std::vector<SweepCase> OtherPrints()
         outer =
             outer.Painted(0, 0, sim::Rgb::Grey(20)).Painted(1, 0, sim::Rgb::Grey(200)).Painted(2, 0, sim::kPaperWhite);
     };
-    // Two rows of eight patches of 12.85 mm, 0.05 mm apart along the rows and 2.1 mm between them, whose first
-    // column is printed `share` times as wide, outwards from its inner edge.
-    const auto twoRowStrips = [](double share, unsigned seed) {
+    // Two rows of 1 + `columns` patches of 12.85 mm (or `patchMm`), 0.05 mm apart along the rows and 2.1 mm (or
+    // `rowGapMm`) between them, whose first column is printed `share` times as wide, outwards from its inner edge.
+    const auto twoRowStrips = [](double share, unsigned seed, double patchMm = 12.85, double rowGapMm = 2.1,
+                                 double tilt = 0.04, int columns = 7) {
         return [=] {
-            const double patch = Mm(12.85);
+            const double patch = Mm(patchMm);
             const double columnGap = Mm(0.05);
-            const double rowGap = Mm(2.1);
+            const double rowGap = Mm(rowGapMm);
             const double wide = share * patch;
             const Chart outer = Chart(2, 1)
                                     .At(kLeft, kTop)
                                     .Patches(wide, patch)
                                     .Gaps(columnGap, rowGap)
                                     .Coloured(Palette::Target, seed + 7);
-            const Chart others = Chart(2, 7)
+            const Chart others = Chart(2, columns)
                                      .At(kLeft + wide + columnGap, kTop)
                                      .Patches(patch)
                                      .Gaps(columnGap, rowGap)
                                      .Coloured(Palette::Target, seed);
-            const Sheet sheet(cvCeil(2 * kLeft + wide + 7 * (patch + columnGap)),
+            const Sheet sheet(cvCeil(2 * kLeft + wide + columns * (patch + columnGap)),
                               cvCeil(kTop + 2 * patch + rowGap + kBottom));
-            return Automatic(sheet.With(outer).With(others).Tilted(0.04).On(ScannerNumber(kBright)).Seeded(seed));
+            return Automatic(sheet.With(outer).With(others).Tilted(tilt).On(ScannerNumber(kBright)).Seeded(seed));
         };
     };
     // Nine rows 3 mm apart of ten patches of 10.2 by 13.4 mm, 1.15 mm apart along the rows, beside a first column of
@@ -3768,6 +3769,43 @@ std::vector<SweepCase> OtherPrints()
             const Sheet sheet(cvCeil(2 * kLeft + wide + columns * patchWidth),
                               cvCeil(kTop + 5 * patchHeight + kBottom));
             return Automatic(sheet.With(outer).With(others).Tilted(1.32).On(ScannerNumber(kShadow)).Seeded(5748));
+        };
+    };
+    // Two rows 4.7 mm apart of three patches of 6.85 by 6.35 mm, the second row's of nearly the paper's white, beside a
+    // first column `wideMm` wide whose second patch is of the light `grey`, on a scan blurred by 1.5 px.
+    const auto lightRowBesideWide = [](double wideMm, int grey) {
+        return [=] {
+            const double width = Mm(6.85);
+            const double height = Mm(6.35);
+            const double gap = Mm(4.7);
+            const double wide = Mm(wideMm);
+            Chart outer = Chart(2, 1).At(kLeft, kTop).Patches(wide, height).Gaps(gap).Coloured(Palette::Target, 98607);
+            outer =
+                outer.Painted(0, 0, sim::Rgb::Grey(60)).Painted(1, 0, sim::Rgb::Grey(static_cast<std::uint8_t>(grey)));
+            Chart others = Chart(2, 3)
+                               .At(kLeft + wide + gap, kTop)
+                               .Patches(width, height)
+                               .Gaps(gap)
+                               .Coloured(Palette::Ramps, 98600);
+            for (int column = 0; column < 3; ++column)
+                others = others.Painted(1, column, sim::Rgb::Grey(246));
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 3 * (width + gap)), cvCeil(kTop + 2 * height + gap + kBottom));
+            Scanner scanning = ScannerNumber(kBright);
+            scanning.blur = 1.5;
+            return Automatic(sheet.With(outer).With(others).Tilted(-0.88).On(scanning).Seeded(98600));
+        };
+    };
+    // Seven gapless rows of four tone ramp patches (or of `palette`) of 5.35 by 7.95 mm beside a first column `wideMm`
+    // wide.
+    const auto wideFirstNarrowRamp = [](double wideMm, Palette palette = Palette::Ramps) {
+        return [=] {
+            const double width = Mm(5.35);
+            const double height = Mm(7.95);
+            const double wide = Mm(wideMm);
+            const Chart outer = Chart(7, 1).At(kLeft, kTop).Patches(wide, height).Coloured(Palette::Target, 60837);
+            const Chart others = Chart(7, 4).At(kLeft + wide, kTop).Patches(width, height).Coloured(palette, 60830);
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 4 * width), cvCeil(kTop + 7 * height + kBottom));
+            return Automatic(sheet.With(outer).With(others).Tilted(0.76).On(ScannerNumber(kShadow)).Seeded(60830));
         };
     };
     // Three gapless rows of three patches of 13.95 mm beside a first column printed `share` times as wide, outwards
@@ -4273,6 +4311,13 @@ std::vector<SweepCase> OtherPrints()
          twoRowStrips(1.4, 50209), Expect::RightOrRefused},
         {"WideColumn_first1_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", "grid, wider outer column",
          twoRowStrips(1, 50209)},
+        // Two such rows of nine 8.6 mm patches, the first column 2.1 times as wide: each strip laid two cells on it,
+        // each 56 px off its middle, as it would on two like patches, and neither strip alone could tell; the two
+        // strips show it together. Printed as wide as the others, it is read.
+        {"WideColumn_first2p1_patch8p6_gaps0p05x2p05_strips_2x9_tiltm0p62_bright", "grid, wider outer column",
+         twoRowStrips(2.1, 81219, 8.6, 2.05, -0.62, 8), Expect::RightOrRefused},
+        {"WideColumn_first1_patch8p6_gaps0p05x2p05_strips_2x9_tiltm0p62_bright", "grid, wider outer column",
+         twoRowStrips(1, 81219, 8.6, 2.05, -0.62, 8)},
         // Three gapless rows whose first column is printed 1.45 times as wide, two of its patches light, on a scan
         // blurred by 1.6 px: the grid carried the others' pitch over that column, 37 px off its middle, and the light
         // patches' ends against the paper stepped by less than half their difference from it, so that one patch alone
@@ -4301,6 +4346,21 @@ std::vector<SweepCase> OtherPrints()
          wideFirstRamp(9.28, 1), Expect::RightOrRefused},
         {"WideColumn_first10p2_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", "grid, wider outer column",
          wideFirstRamp(10.2, 1)},
+        // Two rows of separate patches, the second of nearly the paper's white, beside a first column 14.04 mm wide
+        // whose light patch's sides step by less than a patch's edge on the blurred scan: the grid carried the others'
+        // pitch over that column, 42 px off its middle, and only its dark patch showed its sides. Printed as wide as
+        // the others, it is read.
+        {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5",
+         "grid, wider outer column", lightRowBesideWide(14.04, 212), Expect::RightOrRefused},
+        {"WideColumn_first6p85_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", "grid, wider outer column",
+         lightRowBesideWide(6.85, 212)},
+        // Seven gapless rows of a tone ramp of four columns beside a first column 10.97 mm wide: the grid took that
+        // column's pitch, each of its cells beyond the first column holding two ramp steps, measured on the edge
+        // between them, 32 px off each. Printed as wide as the others, of patches whose edges show, it is read.
+        {"WideColumn_first10p97_ramp_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", "grid, wider outer column",
+         wideFirstNarrowRamp(10.97), Expect::RightOrRefused},
+        {"WideColumn_first5p35_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", "grid, wider outer column",
+         wideFirstNarrowRamp(5.35, Palette::Target)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
