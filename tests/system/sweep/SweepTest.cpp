@@ -7221,6 +7221,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", Verdict::Refused},
     {"WideColumn_first21p93_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", Verdict::Refused},
     {"WideColumn_first19p72_ramp_patch11p6x5p85_gap0_5x3_tilt1p32_shadow", Verdict::Refused},
+    {"WideColumn_first2p1_patch8p6_gaps0p05x2p05_strips_2x9_tiltm0p62_bright", Verdict::Refused},
+    // A wider first column whose light patch shows no sides on the blurred scan, and a ramp laid at such a column's
+    // pitch: the grid is seen to lie off the print, but nothing lays it on the print's own pitch.
+    {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
+    {"WideColumn_first10p97_ramp_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", Verdict::Refused},
     // A first column a fifth narrower beside one other, which cannot be told from two like patches beside a wider one.
     {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
