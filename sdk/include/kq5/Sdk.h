@@ -674,9 +674,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      line): spacer bars of a strip whose patches beyond are printed the paper's white, each bar a
 ///                      piece of print of its own, which no grid reached and which would not be measured. Where the
 ///                      chart is a single patch, as a black first patch and the spacer bar against it cut out as one
-///                      block, the patch's extent is taken less the thicker bar's for the least room. One bar past a
-///                      strip's end bounds no patch, nor do two farther along its line, as a double rule or a pair of
-///                      crop marks.
+///                      block, the patch's extent is taken less the thicker bar's for the least room. A bar is solid
+///                      where it fills four fifths of the bar that its box holds turned as the measured patches are,
+///                      as on a tilted scan. One bar past a strip's end bounds no patch, nor do two farther along its
+///                      line, as a double rule or a pair of crop marks.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).

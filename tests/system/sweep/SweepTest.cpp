@@ -832,6 +832,25 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          expect});
     }
+    // The same with hexagons, scaled 0.92 and tilted 1.19 degrees on a noisy scan, paper white but for three patches
+    // of its first layout, of which only its black first patch shows on the page: that patch and the bar against it
+    // were read as one patch, 11 px off its middle, and every other bar below, turned so that its ends reach one
+    // sampled row past its middle, filled under four fifths of its box, so that no two bars near the strip's end were
+    // found, and the white patches between them went unmeasured as success. Its twin, all printed on a page of the
+    // strip's length, is read.
+    for (const auto& [name, page, white, expect] :
+         {std::tuple{"FirstPrintedOnly", "-pLetter", printedOnly({{0, 7}, {0, 20}, {0, 21}}), kMayRefuse},
+          std::tuple{"AllPrinted", "-p100x190",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }), Expect::Right}}) {
+        cases.push_back({std::string("Target_41_BlackWhiteSpacers_Hexagons_Scaled0p92_Tilted_") + name, "printtarg 41",
+                         [=] {
+                             return Seeded(Target("-d2 -R -f13", std::string("-i41 -b -h -a0.92 -R46475 ") + page,
+                                                  white, 1.19, NoisyAndUneven(ScannerNumber(kBright), 3, 0.015),
+                                                  Given::Nothing),
+                                           38048);
+                         },
+                         expect});
+    }
     // No spacers, three patches printed and the others paper white; laid out again, two touching oblong ones of near
     // greys, 3 levels apart: the two were read as one square patch and measured once on their shared edge, 82 px from
     // either centre, as success. Its twin, laid out again as one square patch alone, is read.
@@ -6691,6 +6710,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Below its one printed patch, only spacer bars and the paper-white patches between them.
     {"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", Verdict::Refused},
     {"Target_41_BlackWhiteSpacers_Scaled1p42_Soft_FirstPrintedOnly", Verdict::Refused},
+    {"Target_41_BlackWhiteSpacers_Hexagons_Scaled0p92_Tilted_FirstPrintedOnly", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     // The alignment found its paper's right side across the strip.
