@@ -921,6 +921,37 @@ bool BroadBarBeyondTouchingPaperCell(const cv::Mat& image, const std::vector<ZR:
     return true;
 }
 
+/// Whether a spacer bar at least kLeastBarGap thick lies against the outer line, across all its cells, where the grid's
+/// pitch less its patches' size comes under that: the print across the line begins at the cells' edge, not inside
+/// them, and runs on from there past the laid gap's middle for kLeastBarGap, then paper follows before the next cell's
+/// middle. The blur of a light patch's edge darkens no more than a few pixels past it, and a dark outer line, whose own
+/// print runs on into its blur, tells nothing; a thin spacer, whose bar the patches' edges were found on, does.
+bool SpacerBarAgainstOuterLine(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis, bool fromStart,
+                               LineSpacing spacing, const ZR::PatchList& list)
+{
+    // The blur of the patches' edges, inside the cells.
+    constexpr double kEdgeBlur = 4;
+    const double pitch = spacing.pitch;
+    const double size = spacing.size;
+    const double across = BandAcross(list, axis);
+    const double outwards = Outwards(fromStart);
+    const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch));
+    if (!cellGrey)
+        return false;
+    const auto printAcross = [&](double offset) {
+        return PrintAcross(image, outer, axis, outwards * offset, across, *cellGrey);
+    };
+    if (printAcross(size / 2 - kEdgeBlur))
+        return false;
+    double offset = size / 2 - kEdgeBlur;
+    while (offset <= pitch / 2 && !printAcross(offset))
+        offset += 1;
+    const double barStart = offset;
+    while (offset <= pitch && printAcross(offset))
+        offset += 1;
+    return barStart <= pitch / 2 && offset - barStart >= kLeastBarGap && offset <= pitch;
+}
+
 /// The outer patches with a spacer bar printed against them, where some have one and others not: a target with black
 /// and white spacers prints the white one beside a dark patch, so the bars beyond the line run across the others only.
 /// All of them where each patch, or none, shows a bar just past its edge, within the narrowest spacer.
@@ -968,7 +999,8 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
         return false;
     const LineSpacing spacing = loneSpacing.value_or(
         LineSpacing{ZR::Coord(list.meanInterval_, axis), Select(axis, list.patchSize_.width, list.patchSize_.height)});
-    if (spacing.pitch - spacing.size < kLeastBarGap) {
+    if (spacing.pitch - spacing.size < kLeastBarGap &&
+        !SpacerBarAgainstOuterLine(image, outer, axis, fromStart, spacing, list)) {
         if (!BroadBarBeyondTouchingPaperCell(image, outer, axis, fromStart, list))
             return false;
         ZR_LOG("%s(axis:%d fromStart:%d): a paper-white line between line %d and a broad bar, without spacers\n",

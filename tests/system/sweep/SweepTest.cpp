@@ -700,6 +700,29 @@ std::vector<SweepCase> PrinterTargets()
                              Target("-d2 -R -f24", "-iCM -c -p150x200", 0.19, ScannerNumber(kShadow), Given::Nothing),
                              93924);
                      }});
+    // Scaled 0.8, a row of paper-white patches first, between the page's top bar and the thin spacer bar above the
+    // second row, tilted either way: the spacers, 7.75 px between the grid's cells, came under the least gap that tells
+    // a print with spacers, so the bars beyond were not looked for, and the row went unmeasured as success, the rows
+    // below keyed one up. The spacer, 11 px of print from the light patches' edge, tells it. Its twin, laid out again
+    // and printed whole, is read.
+    for (const auto& [name, layout, white, tilt, seed, expect] :
+         {std::tuple{"WhiteFirstRow", "-R40259",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 9 % at.rows; }),
+                     0.49, 72577U, kMayRefuse},
+          std::tuple{"WhiteFirstRow_Tiltm0p49", "-R40259",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 9 % at.rows; }),
+                     -0.49, 72577U, kMayRefuse},
+          std::tuple{"AllPrinted", "-R25934",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }), -0.2, 93924U,
+                     Expect::Right}}) {
+        cases.push_back({std::string("Target_CM_ColouredSpacers_Scaled0p8_") + name, "printtarg CM",
+                         [=] {
+                             return Seeded(Target("-d2 -R -f20", std::string("-iCM -c -a0.8 -p120x160 ") + layout,
+                                                  white, tilt, ScannerNumber(kShadow), Given::Nothing),
+                                           seed);
+                         },
+                         expect});
+    }
     // The same first row of paper-white patches apart on a noisy scan: the noise's darkest pixels round the bar that
     // stands alone, counted one by one, outnumbered a gap's width, as a corner mark's stroke would.
     cases.push_back({"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", "printtarg 41",
@@ -6711,6 +6734,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", Verdict::Refused},
     {"Target_41_BlackWhiteSpacers_Scaled1p42_Soft_FirstPrintedOnly", Verdict::Refused},
     {"Target_41_BlackWhiteSpacers_Hexagons_Scaled0p92_Tilted_FirstPrintedOnly", Verdict::Refused},
+    {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow", Verdict::Refused},
+    {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow_Tiltm0p49", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     // The alignment found its paper's right side across the strip.
