@@ -776,9 +776,11 @@ std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std
 /// Whether the bar beyond the first cell of paper past the outer line stands alone: nothing else is printed from the
 /// bar that ends the grid to half a pitch beyond it, along the line and a gap past either end. A strip target's end
 /// bar, which lies just so beyond its last spacer, carries the print's corner mark at one end; the spacer beyond a
-/// line of paper-white patches has paper all round it.
-bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis axis, bool fromStart,
-                    const BarBeyondACell& bar, LineSpacing spacing, const ZR::PatchList& list)
+/// line of paper-white patches has paper all round it. The bar that ends the grid lies against the patches `outer`,
+/// and the line runs over all of `line`'s: with black and white spacers, a target's start bar runs on across the dark
+/// patches too, whose white spacers show the paper.
+bool BarStandsAlone(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, std::vector<ZR::Patch*> line, Axis axis,
+                    bool fromStart, const BarBeyondACell& bar, LineSpacing spacing, const ZR::PatchList& list)
 {
     // The blur of the bars' sides and ends.
     constexpr double kBarMargin = 4;
@@ -786,16 +788,16 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
     const double gap = pitch - spacing.size;
     const double sizeAcross = Select(axis, list.patchSize_.height, list.patchSize_.width);
     const double outwards = Outwards(fromStart);
-    std::ranges::sort(outer, {},
+    std::ranges::sort(line, {},
                       [axis](const ZR::Patch* patch) { return Select(axis, patch->center.y, patch->center.x); });
-    const cv::Point2d first(outer.front()->center.x, outer.front()->center.y);
-    const cv::Point2d last(outer.back()->center.x, outer.back()->center.y);
+    const cv::Point2d first(line.front()->center.x, line.front()->center.y);
+    const cv::Point2d last(line.back()->center.x, line.back()->center.y);
     // Along the line of the outer patches' centres, so that a tilted bar keeps its offset from them.
     cv::Point2d along = axis == Axis::X ? cv::Point2d(0, 1) : cv::Point2d(1, 0);
     double acrossPitch = sizeAcross + gap;
-    if (const double length = cv::norm(last - first); outer.size() > 1 && length > 0) {
+    if (const double length = cv::norm(last - first); line.size() > 1 && length > 0) {
         along = (last - first) / length;
-        acrossPitch = length / static_cast<double>(outer.size() - 1);
+        acrossPitch = length / static_cast<double>(line.size() - 1);
     }
     const cv::Point2d outward = axis == Axis::X ? cv::Point2d(outwards, 0) : cv::Point2d(0, outwards);
     const cv::Point2d middle = (first + last) / 2;
@@ -990,8 +992,8 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
     const std::vector<int> lines = KeptLines(list, axis, fromStart);
     if (lines.empty())
         return false;
-    const std::vector<ZR::Patch*> outer =
-        PatchesBesidePrintedSpacers(image, PatchesOf(list, axis, lines.front()), axis, fromStart, list);
+    const std::vector<ZR::Patch*> line = PatchesOf(list, axis, lines.front());
+    const std::vector<ZR::Patch*> outer = PatchesBesidePrintedSpacers(image, line, axis, fromStart, list);
     // A lone line, as the one printed line among paper-white ones may be cut out, takes its spacing from the bars.
     const auto loneSpacing = lines.size() == 1 ? SpacingOfBarsBeyondLoneLine(image, outer, axis, fromStart, list)
                                                : std::optional<LineSpacing>();
@@ -1019,7 +1021,7 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
         return true;
     }
     const bool twoCells = BarBeyondPaperCell(image, outer, axis, fromStart, 2, spacing, list).has_value();
-    if (!twoCells && !BarStandsAlone(image, outer, axis, fromStart, *firstBar, spacing, list))
+    if (!twoCells && !BarStandsAlone(image, outer, line, axis, fromStart, *firstBar, spacing, list))
         return false;
     ZR_LOG("%s(axis:%d fromStart:%d): %d paper-white line(s) between spacer bars beyond line %d\n", __func__,
            static_cast<int>(axis), static_cast<int>(fromStart), twoCells ? 2 : 1, lines.front());

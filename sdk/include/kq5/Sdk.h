@@ -463,9 +463,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      which lies just so, carries the corner mark at one end), or whose far bar is as broad as a
 ///                      patch (a strip target's start bar follows its first spacer with no cell between); where black
 ///                      and white spacers leave a dark outer patch without a bar against it, the bars are read across
-///                      the outer patches that have one; where the grid's cells lie under 8 px apart, the bars are
-///                      looked for so where a bar 8 px thick or more lies against the outer line's light patches,
-///                      beginning at their edge (a thin spacer that the grid's edges were found on), or
+///                      the outer patches that have one, and the far bar is judged alone along the whole line; where
+///                      the grid's cells lie under 8 px apart, the bars are looked for so where a bar 8 px thick or
+///                      more lies against the outer line's light patches, beginning at their edge (a thin spacer that
+///                      the grid's edges were found on), or
 ///                      when the first or the last row
 ///                      (column) is short, filled up with bare paper, and its patches all show a width (height) more
 ///                      than 3 px from the grid's printed one (a smaller chart just below, read as the grid's last

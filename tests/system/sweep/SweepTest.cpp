@@ -700,6 +700,26 @@ std::vector<SweepCase> PrinterTargets()
                              Target("-d2 -R -f24", "-iCM -c -p150x200", 0.19, ScannerNumber(kShadow), Given::Nothing),
                              93924);
                      }});
+    // Black and white spacers, two strips scaled 1.2, the patches of a column of the first layout printed paper white
+    // and laid out again: the first row, both its patches paper white, lies between the thin start bar across both
+    // strips and the first spacer, printed against one patch only, the other black with a white spacer. The start bar,
+    // judged along that one patch's strip, ran on into the other strip as if a mark lay beside it, and the row went
+    // unmeasured with the warning 0x00000200 alone. Its twin prints them all.
+    for (const auto& [name, white, expect] :
+         {std::tuple{"WhiteColumn2", PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) {
+                         return at.column == 2 % at.columns;
+                     }),
+                     kMayRefuse},
+          std::tuple{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }),
+                     Expect::Right}}) {
+        cases.push_back({std::string("Target_41_BlackWhiteSpacers_Scaled1p2_") + name, "printtarg 41",
+                         [=] {
+                             return Seeded(Target("-d2 -R -f16", "-i41 -b -a1.2 -R71700 -p120x160", white, 0.97,
+                                                  ScannerNumber(kBright), Given::Nothing),
+                                           2844);
+                         },
+                         expect});
+    }
     // Scaled 0.8, a row of paper-white patches first, between the page's top bar and the thin spacer bar above the
     // second row, tilted either way: the spacers, 7.75 px between the grid's cells, came under the least gap that tells
     // a print with spacers, so the bars beyond were not looked for, and the row went unmeasured as success, the rows
@@ -6735,6 +6755,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_41_BlackWhiteSpacers_Scaled1p42_Soft_FirstPrintedOnly", Verdict::Refused},
     {"Target_41_BlackWhiteSpacers_Hexagons_Scaled0p92_Tilted_FirstPrintedOnly", Verdict::Refused},
     {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow", Verdict::Refused},
+    {"Target_41_BlackWhiteSpacers_Scaled1p2_WhiteColumn2", Verdict::Refused},
     {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow_Tiltm0p49", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
