@@ -8013,6 +8013,21 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         return stats.at<int>(label, cv::CC_STAT_AREA) >=
                kSolidPatchShare * stats.at<int>(label, cv::CC_STAT_WIDTH) * stats.at<int>(label, cv::CC_STAT_HEIGHT);
     };
+    // The print lies turned as the measured patches do, while the boxes are laid square on the sampled grid: a bar
+    // turned by the angle t in a box of W x H is w x h, with W = w cos t + h sin t and H = w sin t + h cos t, and
+    // leaves the box's corners bare. Near a long bar's end those corners come to a sampled row, a fifth of a thin bar's
+    // box.
+    const double sine = std::min(std::abs(largest->direction_.y), std::abs(largest->direction_.x));
+    const double cosine = std::sqrt(1 - sine * sine);
+    const auto isSolidTurned = [&](const cv::Mat& stats, int label) {
+        const double width = stats.at<int>(label, cv::CC_STAT_WIDTH);
+        const double height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+        const double scale = cosine * cosine - sine * sine;
+        const double w = (width * cosine - height * sine) / scale;
+        const double h = (height * cosine - width * sine) / scale;
+        const double turned = w > 0 && h > 0 ? std::max(w * h, 1.0) : width * height;
+        return stats.at<int>(label, cv::CC_STAT_AREA) >= kSolidPatchShare * turned;
+    };
     const auto middleOf = [](const cv::Mat& middles, int label) {
         return cv::Point2d(middles.at<double>(label, 0) + 0.5, middles.at<double>(label, 1) + 0.5) * kSampleStep;
     };
@@ -8023,9 +8038,11 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         cv::Mat middles;
         const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
         for (int label = 1; label < components; ++label) {
-            if (!isSolid(stats, label))
+            const bool fitsAPatch =
+                fits(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+            if (fitsAPatch ? !isSolid(stats, label) : !isSolidTurned(stats, label))
                 continue;
-            if (fits(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)))
+            if (fitsAPatch)
                 leftOut.push_back(middleOf(middles, label));
             else
                 found.bars.emplace_back(stats.at<int>(label, cv::CC_STAT_LEFT) * kSampleStep,

@@ -776,9 +776,11 @@ std::optional<BarBeyondACell> BarBeyondPaperCell(const cv::Mat& image, const std
 /// Whether the bar beyond the first cell of paper past the outer line stands alone: nothing else is printed from the
 /// bar that ends the grid to half a pitch beyond it, along the line and a gap past either end. A strip target's end
 /// bar, which lies just so beyond its last spacer, carries the print's corner mark at one end; the spacer beyond a
-/// line of paper-white patches has paper all round it.
-bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis axis, bool fromStart,
-                    const BarBeyondACell& bar, LineSpacing spacing, const ZR::PatchList& list)
+/// line of paper-white patches has paper all round it. The bar that ends the grid lies against the patches `outer`,
+/// and the line runs over all of `line`'s: with black and white spacers, a target's start bar runs on across the dark
+/// patches too, whose white spacers show the paper.
+bool BarStandsAlone(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, std::vector<ZR::Patch*> line, Axis axis,
+                    bool fromStart, const BarBeyondACell& bar, LineSpacing spacing, const ZR::PatchList& list)
 {
     // The blur of the bars' sides and ends.
     constexpr double kBarMargin = 4;
@@ -786,16 +788,16 @@ bool BarStandsAlone(const cv::Mat& image, std::vector<ZR::Patch*> outer, Axis ax
     const double gap = pitch - spacing.size;
     const double sizeAcross = Select(axis, list.patchSize_.height, list.patchSize_.width);
     const double outwards = Outwards(fromStart);
-    std::ranges::sort(outer, {},
+    std::ranges::sort(line, {},
                       [axis](const ZR::Patch* patch) { return Select(axis, patch->center.y, patch->center.x); });
-    const cv::Point2d first(outer.front()->center.x, outer.front()->center.y);
-    const cv::Point2d last(outer.back()->center.x, outer.back()->center.y);
+    const cv::Point2d first(line.front()->center.x, line.front()->center.y);
+    const cv::Point2d last(line.back()->center.x, line.back()->center.y);
     // Along the line of the outer patches' centres, so that a tilted bar keeps its offset from them.
     cv::Point2d along = axis == Axis::X ? cv::Point2d(0, 1) : cv::Point2d(1, 0);
     double acrossPitch = sizeAcross + gap;
-    if (const double length = cv::norm(last - first); outer.size() > 1 && length > 0) {
+    if (const double length = cv::norm(last - first); line.size() > 1 && length > 0) {
         along = (last - first) / length;
-        acrossPitch = length / static_cast<double>(outer.size() - 1);
+        acrossPitch = length / static_cast<double>(line.size() - 1);
     }
     const cv::Point2d outward = axis == Axis::X ? cv::Point2d(outwards, 0) : cv::Point2d(0, outwards);
     const cv::Point2d middle = (first + last) / 2;
@@ -921,6 +923,37 @@ bool BroadBarBeyondTouchingPaperCell(const cv::Mat& image, const std::vector<ZR:
     return true;
 }
 
+/// Whether a spacer bar at least kLeastBarGap thick lies against the outer line, across all its cells, where the grid's
+/// pitch less its patches' size comes under that: the print across the line begins at the cells' edge, not inside
+/// them, and runs on from there past the laid gap's middle for kLeastBarGap, then paper follows before the next cell's
+/// middle. The blur of a light patch's edge darkens no more than a few pixels past it, and a dark outer line, whose own
+/// print runs on into its blur, tells nothing; a thin spacer, whose bar the patches' edges were found on, does.
+bool SpacerBarAgainstOuterLine(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis, bool fromStart,
+                               LineSpacing spacing, const ZR::PatchList& list)
+{
+    // The blur of the patches' edges, inside the cells.
+    constexpr double kEdgeBlur = 4;
+    const double pitch = spacing.pitch;
+    const double size = spacing.size;
+    const double across = BandAcross(list, axis);
+    const double outwards = Outwards(fromStart);
+    const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch));
+    if (!cellGrey)
+        return false;
+    const auto printAcross = [&](double offset) {
+        return PrintAcross(image, outer, axis, outwards * offset, across, *cellGrey);
+    };
+    if (printAcross(size / 2 - kEdgeBlur))
+        return false;
+    double offset = size / 2 - kEdgeBlur;
+    while (offset <= pitch / 2 && !printAcross(offset))
+        offset += 1;
+    const double barStart = offset;
+    while (offset <= pitch && printAcross(offset))
+        offset += 1;
+    return barStart <= pitch / 2 && offset - barStart >= kLeastBarGap && offset <= pitch;
+}
+
 /// The outer patches with a spacer bar printed against them, where some have one and others not: a target with black
 /// and white spacers prints the white one beside a dark patch, so the bars beyond the line run across the others only.
 /// All of them where each patch, or none, shows a bar just past its edge, within the narrowest spacer.
@@ -959,8 +992,8 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
     const std::vector<int> lines = KeptLines(list, axis, fromStart);
     if (lines.empty())
         return false;
-    const std::vector<ZR::Patch*> outer =
-        PatchesBesidePrintedSpacers(image, PatchesOf(list, axis, lines.front()), axis, fromStart, list);
+    const std::vector<ZR::Patch*> line = PatchesOf(list, axis, lines.front());
+    const std::vector<ZR::Patch*> outer = PatchesBesidePrintedSpacers(image, line, axis, fromStart, list);
     // A lone line, as the one printed line among paper-white ones may be cut out, takes its spacing from the bars.
     const auto loneSpacing = lines.size() == 1 ? SpacingOfBarsBeyondLoneLine(image, outer, axis, fromStart, list)
                                                : std::optional<LineSpacing>();
@@ -968,7 +1001,8 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
         return false;
     const LineSpacing spacing = loneSpacing.value_or(
         LineSpacing{ZR::Coord(list.meanInterval_, axis), Select(axis, list.patchSize_.width, list.patchSize_.height)});
-    if (spacing.pitch - spacing.size < kLeastBarGap) {
+    if (spacing.pitch - spacing.size < kLeastBarGap &&
+        !SpacerBarAgainstOuterLine(image, outer, axis, fromStart, spacing, list)) {
         if (!BroadBarBeyondTouchingPaperCell(image, outer, axis, fromStart, list))
             return false;
         ZR_LOG("%s(axis:%d fromStart:%d): a paper-white line between line %d and a broad bar, without spacers\n",
@@ -987,7 +1021,7 @@ bool EndsBeforeWhiteLinesBetweenBars(ZR::PatchList& list, Axis axis, bool fromSt
         return true;
     }
     const bool twoCells = BarBeyondPaperCell(image, outer, axis, fromStart, 2, spacing, list).has_value();
-    if (!twoCells && !BarStandsAlone(image, outer, axis, fromStart, *firstBar, spacing, list))
+    if (!twoCells && !BarStandsAlone(image, outer, line, axis, fromStart, *firstBar, spacing, list))
         return false;
     ZR_LOG("%s(axis:%d fromStart:%d): %d paper-white line(s) between spacer bars beyond line %d\n", __func__,
            static_cast<int>(axis), static_cast<int>(fromStart), twoCells ? 2 : 1, lines.front());

@@ -470,7 +470,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      which lies just so, carries the corner mark at one end), or whose far bar is as broad as a
 ///                      patch (a strip target's start bar follows its first spacer with no cell between); where black
 ///                      and white spacers leave a dark outer patch without a bar against it, the bars are read across
-///                      the outer patches that have one, or
+///                      the outer patches that have one, and the far bar is judged alone along the whole line; where
+///                      the grid's cells lie under 8 px apart, the bars are looked for so where a bar 8 px thick or
+///                      more lies against the outer line's light patches, beginning at their edge (a thin spacer that
+///                      the grid's edges were found on), or
 ///                      when the first or the last row
 ///                      (column) is short, filled up with bare paper, and its patches all show a width (height) more
 ///                      than 3 px from the grid's printed one (a smaller chart just below, read as the grid's last
@@ -683,9 +686,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      line): spacer bars of a strip whose patches beyond are printed the paper's white, each bar a
 ///                      piece of print of its own, which no grid reached and which would not be measured. Where the
 ///                      chart is a single patch, as a black first patch and the spacer bar against it cut out as one
-///                      block, the patch's extent is taken less the thicker bar's for the least room. One bar past a
-///                      strip's end bounds no patch, nor do two farther along its line, as a double rule or a pair of
-///                      crop marks.
+///                      block, the patch's extent is taken less the thicker bar's for the least room. A bar is solid
+///                      where it fills four fifths of the bar that its box holds turned as the measured patches are,
+///                      as on a tilted scan. One bar past a strip's end bounds no patch, nor do two farther along its
+///                      line, as a double rule or a pair of crop marks.
 ///                      0x02000000 also when two charts would
 ///                      measure one patch (a column cut out as a chart of its own beside a blot and taken into the
 ///                      grid beside it too).

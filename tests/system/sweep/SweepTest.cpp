@@ -700,6 +700,49 @@ std::vector<SweepCase> PrinterTargets()
                              Target("-d2 -R -f24", "-iCM -c -p150x200", 0.19, ScannerNumber(kShadow), Given::Nothing),
                              93924);
                      }});
+    // Black and white spacers, two strips scaled 1.2, the patches of a column of the first layout printed paper white
+    // and laid out again: the first row, both its patches paper white, lies between the thin start bar across both
+    // strips and the first spacer, printed against one patch only, the other black with a white spacer. The start bar,
+    // judged along that one patch's strip, ran on into the other strip as if a mark lay beside it, and the row went
+    // unmeasured with the warning 0x00000200 alone. Its twin prints them all.
+    for (const auto& [name, white, expect] :
+         {std::tuple{"WhiteColumn2", PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) {
+                         return at.column == 2 % at.columns;
+                     }),
+                     kMayRefuse},
+          std::tuple{"AllPrinted", PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }),
+                     Expect::Right}}) {
+        cases.push_back({std::string("Target_41_BlackWhiteSpacers_Scaled1p2_") + name, "printtarg 41",
+                         [=] {
+                             return Seeded(Target("-d2 -R -f16", "-i41 -b -a1.2 -R71700 -p120x160", white, 0.97,
+                                                  ScannerNumber(kBright), Given::Nothing),
+                                           2844);
+                         },
+                         expect});
+    }
+    // Scaled 0.8, a row of paper-white patches first, between the page's top bar and the thin spacer bar above the
+    // second row, tilted either way: the spacers, 7.75 px between the grid's cells, came under the least gap that tells
+    // a print with spacers, so the bars beyond were not looked for, and the row went unmeasured as success, the rows
+    // below keyed one up. The spacer, 11 px of print from the light patches' edge, tells it. Its twin, laid out again
+    // and printed whole, is read.
+    for (const auto& [name, layout, white, tilt, seed, expect] :
+         {std::tuple{"WhiteFirstRow", "-R40259",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 9 % at.rows; }),
+                     0.49, 72577U, kMayRefuse},
+          std::tuple{"WhiteFirstRow_Tiltm0p49", "-R40259",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 9 % at.rows; }),
+                     -0.49, 72577U, kMayRefuse},
+          std::tuple{"AllPrinted", "-R25934",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }), -0.2, 93924U,
+                     Expect::Right}}) {
+        cases.push_back({std::string("Target_CM_ColouredSpacers_Scaled0p8_") + name, "printtarg CM",
+                         [=] {
+                             return Seeded(Target("-d2 -R -f20", std::string("-iCM -c -a0.8 -p120x160 ") + layout,
+                                                  white, tilt, ScannerNumber(kShadow), Given::Nothing),
+                                           seed);
+                         },
+                         expect});
+    }
     // The same first row of paper-white patches apart on a noisy scan: the noise's darkest pixels round the bar that
     // stands alone, counted one by one, outnumbered a gap's width, as a corner mark's stroke would.
     cases.push_back({"Target_41_Hexagons_Scaled1p29_WhiteRowApart_Noisy", "printtarg 41",
@@ -829,6 +872,25 @@ std::vector<SweepCase> PrinterTargets()
                              return Seeded(
                                  Target(colours, "-i41 -b -a1.42 -R57947 -p180x240", white, 1.21, soft, Given::Nothing),
                                  77802);
+                         },
+                         expect});
+    }
+    // The same with hexagons, scaled 0.92 and tilted 1.19 degrees on a noisy scan, paper white but for three patches
+    // of its first layout, of which only its black first patch shows on the page: that patch and the bar against it
+    // were read as one patch, 11 px off its middle, and every other bar below, turned so that its ends reach one
+    // sampled row past its middle, filled under four fifths of its box, so that no two bars near the strip's end were
+    // found, and the white patches between them went unmeasured as success. Its twin, all printed on a page of the
+    // strip's length, is read.
+    for (const auto& [name, page, white, expect] :
+         {std::tuple{"FirstPrintedOnly", "-pLetter", printedOnly({{0, 7}, {0, 20}, {0, 21}}), kMayRefuse},
+          std::tuple{"AllPrinted", "-p100x190",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }), Expect::Right}}) {
+        cases.push_back({std::string("Target_41_BlackWhiteSpacers_Hexagons_Scaled0p92_Tilted_") + name, "printtarg 41",
+                         [=] {
+                             return Seeded(Target("-d2 -R -f13", std::string("-i41 -b -h -a0.92 -R46475 ") + page,
+                                                  white, 1.19, NoisyAndUneven(ScannerNumber(kBright), 3, 0.015),
+                                                  Given::Nothing),
+                                           38048);
                          },
                          expect});
     }
@@ -6902,6 +6964,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Below its one printed patch, only spacer bars and the paper-white patches between them.
     {"Target_51_BlackWhiteSpacers_Scaled0p89_OnePrinted", Verdict::Refused},
     {"Target_41_BlackWhiteSpacers_Scaled1p42_Soft_FirstPrintedOnly", Verdict::Refused},
+    {"Target_41_BlackWhiteSpacers_Hexagons_Scaled0p92_Tilted_FirstPrintedOnly", Verdict::Refused},
+    {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow", Verdict::Refused},
+    {"Target_41_BlackWhiteSpacers_Scaled1p2_WhiteColumn2", Verdict::Refused},
+    {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow_Tiltm0p49", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     // The alignment found its paper's right side across the strip.
