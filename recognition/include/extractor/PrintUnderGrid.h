@@ -321,12 +321,12 @@ ConfidenceFlags StrayFromAlignedPitch(const std::vector<PatchList>& lists, const
 /// With a definition: kPatchWidthDeviationError (kPatchHeightDeviationError) where a list's first or last column (row)
 /// lies on the paper's white and its grid lays a patch of it more than 3 px along x (y) from where the print puts it:
 /// one printed pitch beyond the printed middle of its neighbour in the next line. The printed pitch is the size at
-/// which two or more of those neighbours show both their edges in the scan as taken, times the pitch over the size of
-/// the `aligned` definition (paired as StrayFromAlignedPitch pairs them). A paper-white line shows no edge of its own,
-/// and the grid read from the masked scan bounds its cells by the outline of the aligned area, which follows the
-/// alignment's turn and scale: where the alignment settled turned or scaled about the lines that show print, the white
-/// line lies off its print by that, while the lines that show print lie within the other checks' limits. The scan is
-/// 8-bit grey, in the lists' coordinates.
+/// which two or more of those neighbours show both their edges in the scan as taken (on a single strip, its one
+/// neighbour and the strip's other printed patches), times the pitch over the size of the `aligned` definition (paired
+/// as StrayFromAlignedPitch pairs them). A paper-white line shows no edge of its own, and the grid read from the masked
+/// scan bounds its cells by the outline of the aligned area, which follows the alignment's turn and scale: where the
+/// alignment settled turned or scaled about the lines that show print, the white line lies off its print by that, while
+/// the lines that show print lie within the other checks' limits. The scan is 8-bit grey, in the lists' coordinates.
 ConfidenceFlags PlacesAWhiteLineOffItsPrint(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                             const std::vector<PatchList>& aligned);
 /// With a definition, kPatchWidthMismatchError (kPatchHeightMismatchError) where the `aligned` definition's patches

@@ -7625,6 +7625,18 @@ std::optional<double> WhiteLineOffset(const cv::Mat& scan, const PatchList& list
         widths.push_back(*edges.high - *edges.low);
         neighbours.push_back({patches[white], patches[next], edges});
     }
+    // A single strip has one neighbour: the strip's other printed patches, printed at its size, confirm it.
+    if (lines == 1 && neighbours.size() == 1) {
+        const std::vector<const Patch*> patches = PatchesOfLine(list, along, 0);
+        for (unsigned index = 0; index < patches.size(); ++index) {
+            if (index == white || index == next || !patches[index] ||
+                !ShowsItsOwnEdges(scan, list, *patches[index], paper))
+                continue;
+            const ShownEdges edges = FainterEdgesOf(scan, list, *patches[index], along, paper);
+            if (edges.low && edges.high)
+                widths.push_back(*edges.high - *edges.low);
+        }
+    }
     const auto size = OneWidth(widths);
     if (!size)
         return std::nullopt;

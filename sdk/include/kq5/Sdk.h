@@ -406,7 +406,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      grid by a plane along each axis, put any of its patches more than 3 px (0.25 mm) off, as a
 ///                      line of paper-white patches that the grid laid at a pitch 3 % short of the print's, or the
 ///                      last column of a gapless chart that took the chart's cut-out border beyond the masked
-///                      scan's outline for its outer edge, 3.5 px off),
+///                      scan's outline for its outer edge, 3.5 px off; and where a first or last line of the paper's
+///                      white lies more than 3 px from one printed pitch beyond its printed neighbours' middles, as
+///                      the white end of a strip over narrow gaps whose cell took in the gap, 4.6 px off),
 ///                      or, without a definition, when the first or the last column, or row, holds print in one cell
 ///                      alone, the paper's grey in its other cells, two or more, and that patch's edges across it,
 ///                      both found as far apart as most patches' are printed, put its middle more than 2.4 px (0.2 mm)

@@ -5356,6 +5356,45 @@ TEST(PrintUnderGrid, JudgesAPaperWhiteOuterLineByItsPrintedNeighbours)
     EXPECT_EQ(ZR::PlacesAWhiteLineOffItsPrint(scan, {list}, {Grid(kLines, 3)}), 0U);
 }
 
+TEST(PrintUnderGrid, JudgesAStripsPaperWhiteEndByItsPrintedPatches)
+{
+    // A gapless strip of three, a row or a column, whose first or last patch is the paper's white and laid `shift` px
+    // along the strip from its print: its one printed neighbour's size is confirmed by the strip's other patch.
+    const struct {
+        const char* strip;
+        bool row;
+        int white;
+        double shift;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a row, its white end in place", true, 2, 0, 0},
+        {"a row, its white end 5 px in", true, 2, -5, kPatchWidthDeviationError},
+        {"a column, its white end in place", false, 0, 0, 0},
+        {"a column, its white end 5 px in", false, 0, 5, kPatchHeightDeviationError},
+    };
+    constexpr int kLength = 3;
+    for (const auto& [strip, row, white, shift, expected] : cases) {
+        const int rows = row ? 1 : kLength;
+        const int columns = row ? kLength : 1;
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int r, int c) {
+                const int along = row ? c : r;
+                if (along != white)
+                    box.setTo(along == 1 ? 150 : 70);
+            },
+            rows, columns);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.2);
+        ZR::PatchList list = Grid(rows, columns);
+        for (ZR::Patch& patch : list.patches_) {
+            if ((row ? patch.column : patch.row) == white)
+                (row ? patch.center.x : patch.center.y) += static_cast<float>(shift);
+        }
+        ZR::PatchList aligned = Grid(rows, columns);
+        aligned.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::PlacesAWhiteLineOffItsPrint(scan, {list}, {aligned}), expected) << strip;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAGridSizedByTheAlignedOutlineAlone)
 {
     // A column of three cells, read and aligned at the scan's boxes, defined `definedWidth` x `definedHeight` px; its

@@ -1462,6 +1462,25 @@ std::vector<SweepCase> SmallDefinedCharts()
              return Defined(printed, printed.Tilted(-1.3).On(ScannerNumber(kShadow)).Seeded(1019), RECOG_AUTO);
          },
          Expect::RightOrRefused});
+    // A strip of four ramp patches over narrow gaps whose first patch is the paper's white: the grid read from the
+    // masked scan laid the white cell from the aligned area's outline to its neighbour's edge, the gap taken in, and
+    // its centre 4.5 px off its print. Its twin prints that patch.
+    for (const bool white : {true, false}) {
+        cases.push_back(
+            {std::string("DefinedAuto_4x1_patch6p8_gap0p55_tilt1p2_shadow_ramps") +
+                 (white ? "_white0x0" : "_printed0x0"),
+             "automatic, defined grid",
+             [=] {
+                 const double patch = Mm(6.8);
+                 const double gap = Mm(0.55);
+                 Chart chart = Chart(4, 1).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Ramps, 96087);
+                 if (white)
+                     chart = chart.Painted(0, 0, sim::kPaperWhite);
+                 const Sheet printed = SheetFor(4, 1, patch, gap, gap).With(chart);
+                 return Defined(printed, printed.Tilted(1.2).On(ScannerNumber(kShadow)).Seeded(96087), RECOG_AUTO);
+             },
+             Expect::RightOrRefused});
+    }
     return cases;
 }
 
@@ -7533,6 +7552,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"FaintFirstRow247_4x6_patch7p5_gap3p75_letters_title_below_tilt1p28_bright_noise2p5", Verdict::Refused},
     {"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5", Verdict::Refused},
     {"GaplessChartBeside_6x3_patch11p45_gap0_right2x5p7p4_tilt0p54_shadow", Verdict::Refused},
+    // The strip's paper-white end shows no edge, and its cell was laid a gap long, off its print.
+    {"DefinedAuto_4x1_patch6p8_gap0p55_tilt1p2_shadow_ramps_white0x0", Verdict::Refused},
 };
 
 bool IsStrict()
