@@ -2342,14 +2342,15 @@ std::optional<double> BarEndBeside(const cv::Mat& scan, const PatchList& list, c
 /// and the scan shows them along the whole chart; where the outer patches are of the paper's white, the grid lays that
 /// outer line by what else it finds: with a definition, the outline of the aligned area in the masked scan, which keeps
 /// the alignment's turn, and the short edges of a printed patch or two further in. Those can lean a few tenths of a
-/// degree from the print, and the patches far along that line lie beside it.
+/// degree from the print, and the patches far along that line lie beside it. A single column (or row) is the outer one
+/// on both sides, and is judged against the bars' ends on each.
 bool LeansOffTheBarEnds(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
 {
     const Axis across = Other(along);
     const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
     const double gap = Coord(list.meanInterval_, across) - Extent(list.patchSize_, across);
     const PatchesByLine lines = ByLine(list, along);
-    if (count < 2 || lines.size() < kFewestLeaningPatches || gap < kLeastBarGap)
+    if (lines.size() < kFewestLeaningPatches || gap < kLeastBarGap)
         return false;
     double worst = 0;
     for (const int sign : {-1, +1}) {

@@ -429,7 +429,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      outline at the aligned definition's turn and the short edges of a printed patch or two laid,
 ///                      0.36 degree askew, parting from the bars' ends by 5.7 px over its length, its far end
 ///                      5.2 px off its print; only bars darker than the paper by 24 levels or more, ending within a
-///                      quarter of a patch of the outer cell's side, are judged),
+///                      quarter of a patch of the outer cell's side, are judged; a single column (or row) is the outer
+///                      one on both sides: a strip of 28 patches between bars, paper-white but for two or three, turned
+///                      1.5 degrees about a printed patch, its last patch 57 px off its print),
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches

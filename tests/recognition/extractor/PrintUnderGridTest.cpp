@@ -4560,38 +4560,45 @@ TEST(PrintUnderGrid, FindsTheGridOfASmallChartOffItsPrint)
 TEST(PrintUnderGrid, RefusesAnOuterColumnOfPaperWhitePatchesThatLeansFromTheBarsEnds)
 {
     // Paper-white patches between black bars that run to both sides of the chart: nothing along the first column but
-    // the bars' ends shows its slope. Bars cut to other lengths end on no straight line, and tell nothing of it.
+    // the bars' ends shows its slope. Bars cut to other lengths, at both ends, end on no straight line, and tell
+    // nothing of it. A single column is the outer one on both sides.
     constexpr int kGap = 24;
     constexpr int kBarRows = 6;
-    const auto barred = [](bool sameLength) {
-        cv::Mat scan(kTop * 2 + kBarRows * kSide, kLeft * 2 + kColumns * kSide, CV_8UC1, cv::Scalar(230));
+    const auto barred = [](bool sameLength, int columns) {
+        cv::Mat scan(kTop * 2 + kBarRows * kSide, kLeft * 2 + columns * kSide, CV_8UC1, cv::Scalar(230));
         for (int bar = 0; bar <= kBarRows; ++bar) {
             const int shorter = !sameLength && bar % 2 ? 20 : 0;
-            scan(cv::Rect(kLeft + shorter, kTop + bar * kSide - kGap / 2, kColumns * kSide - shorter, kGap)).setTo(20);
+            scan(cv::Rect(kLeft + shorter, kTop + bar * kSide - kGap / 2, columns * kSide - 2 * shorter, kGap))
+                .setTo(20);
         }
         AddScannerNoise(scan, 7);
         return scan;
     };
     const struct {
         const char* sheet;
+        int columns;
         bool sameLength;
         double lean; // of the first column's centres, in pixels from its first patch to its last
         ConfidenceFlags expected;
     } cases[] = {
-        {"on its print", true, 0, 0},
-        {"leaning 2.5 px", true, 2.5, 0},
-        {"leaning 3.5 px", true, 3.5, kPatchWidthDeviationError},
-        {"leaning 3.5 px the other way", true, -3.5, kPatchWidthDeviationError},
-        {"leaning 3.5 px beside bars of two lengths", false, 3.5, 0},
+        {"on its print", kColumns, true, 0, 0},
+        {"leaning 2.5 px", kColumns, true, 2.5, 0},
+        {"leaning 3.5 px", kColumns, true, 3.5, kPatchWidthDeviationError},
+        {"leaning 3.5 px the other way", kColumns, true, -3.5, kPatchWidthDeviationError},
+        {"leaning 3.5 px beside bars of two lengths", kColumns, false, 3.5, 0},
+        {"a single column on its print", 1, true, 0, 0},
+        {"a single column leaning 2.5 px", 1, true, 2.5, 0},
+        {"a single column leaning 3.5 px", 1, true, 3.5, kPatchWidthDeviationError},
+        {"a single column leaning 3.5 px beside bars of two lengths", 1, false, 3.5, 0},
     };
-    for (const auto& [sheet, sameLength, lean, expected] : cases) {
-        ZR::PatchList list = GappedGrid(kGap, kBarRows, kColumns);
+    for (const auto& [sheet, columns, sameLength, lean, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, kBarRows, columns);
         list.meanInterval_ = {kSide, kSide};
         for (ZR::Patch& patch : list.patches_) {
             if (patch.column == 0)
                 patch.center.x -= lean * patch.row / (kBarRows - 1);
         }
-        EXPECT_EQ(ZR::CheckPrintedEdges(barred(sameLength), list), expected) << sheet;
+        EXPECT_EQ(ZR::CheckPrintedEdges(barred(sameLength, columns), list), expected) << sheet;
     }
 }
 

@@ -1270,6 +1270,26 @@ std::vector<SweepCase> DefinedTargets()
              },
              white ? kMayRefuse : Expect::Right});
     }
+    // A single column between black bars, paper-white but for two patches near its top: the alignment turned the
+    // definition about the lower of them, and the grid followed it down the column, 1.5 degrees askew of the bars'
+    // straight ends on both sides, its last patch 33 px off its print as success. Its twin prints every patch.
+    const PrinterTarget::PaperWhite allButTwo = [](const PrinterTarget::Place& at) {
+        return at.row != 0 && at.row != 6;
+    };
+    for (const bool white : {true, false}) {
+        cases.push_back({std::string("DefinedAuto_51_BlackWhiteSpacers_Scaled0p73_OneColumn") +
+                             (white ? "AllWhiteButTwo" : "AllPrinted"),
+                         "automatic, defined target",
+                         [=] {
+                             const std::string colours = "-d2 -R -f18";
+                             const std::string layout = "-i51 -b -a0.73 -R57713 -pA4";
+                             auto target = white ? std::make_shared<const PrinterTarget>(colours, layout, allButTwo)
+                                                 : std::make_shared<const PrinterTarget>(colours, layout);
+                             return Seeded(Target(target, 0.82, ScannerNumber(kBright), Given::DefinitionForAutomatic),
+                                           59047);
+                         },
+                         white ? kMayRefuse : Expect::Right});
+    }
     return cases;
 }
 
@@ -7095,6 +7115,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Paper-white but for three patches between black bars: nothing along its first column but the bars' ends shows
     // that column's slope.
     {"DefinedAuto_41_ColouredSpacers_Scaled1p16_AllWhiteButThree", Verdict::Refused},
+    // A single column between black bars, paper-white but for two patches: nothing along it but the bars' ends shows
+    // its slope.
+    {"DefinedAuto_51_BlackWhiteSpacers_Scaled0p73_OneColumnAllWhiteButTwo", Verdict::Refused},
     // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
     // chart of its own.
     {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
