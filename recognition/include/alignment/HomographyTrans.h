@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,14 +32,16 @@ enum LINE_TYPE : int { HOR_LINE = 0, VER_LINE = 1 };
 class HomographyTrans {
 public:
     /// Finds H such that H x H0 maps the reference paper onto the scan; `areas` are the patch areas on that paper.
-    /// Throws as the steps below do, and H then stays.
-    static void ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
-    /// As ExecTrans, and returns the box, on the reference, round the pairs that its last step fitted H to.
-    static cv::Rect2d ExecTransReaching(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
-                                        cv::Mat& H);
+    /// False, and H stays, where a step finds fewer than four pairs or they give no homography: the chart is not found.
+    static bool ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
+    /// As ExecTrans, and returns the box, on the reference, round the pairs that its last step fitted H to, or
+    /// nothing where ExecTrans gives false.
+    static std::optional<cv::Rect2d> ExecTransReaching(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas,
+                                                       cv::Mat H0, cv::Mat& H);
     /// The same steps, each fitting an affine map to its pairs: a scan is an affine image of its print, and where
     /// the fitted homographies bend the areas, their perspective was taken from the scatter of the edges found.
-    static void ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
+    /// False, and H stays, as for ExecTrans.
+    static bool ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
 };
 
 /// How far the map H (3 x 3, on columns (x, y, 1)) moves a point of the rectangles from where the affine map nearest

@@ -100,9 +100,12 @@ std::optional<cv::Point> FindEdge(const cv::Mat& img, const SearchOrigin& origin
 /// What each step fits to its pairs.
 enum class Model { Homography, Affine };
 
-/// One step on both lists, either of which may be empty.
-cv::Mat EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H, std::vector<SearchOrigin>& yList,
-                     std::vector<SearchOrigin>& xList, cv::Mat& Hout, unsigned halfLen, Model model = Model::Homography)
+/// One step on both lists, either of which may be empty. Nothing, and `Hout` stays, where the pairs are too few or
+/// give no map: OpenCV reports too few pairs as a bad argument, and pairs on one line not at all, and either way
+/// the chart was not found.
+std::optional<cv::Mat> EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H,
+                                    std::vector<SearchOrigin>& yList, std::vector<SearchOrigin>& xList, cv::Mat& Hout,
+                                    unsigned halfLen, Model model = Model::Homography)
 {
     const LogScope trace(name, LogExit::Plain);
     TransPoints(H, yList);
@@ -113,10 +116,10 @@ cv::Mat EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H, st
     const std::vector<cv::Point2f> predicted = CombineAndMakePointVector(xList, yList);
     ZR_LOG("cv::findHomography(#src_templ:%u #dst_cis:%u)\n", static_cast<unsigned>(predicted.size()),
            static_cast<unsigned>(found.size()));
-
-    // Left to itself, OpenCV reports too few pairs as a bad argument, and pairs on one line not at all.
-    // Both mean that the chart was not found, which the callers tell by a failed assertion.
-    CV_Assert(predicted.size() >= kLeastPairs);
+    if (predicted.size() < kLeastPairs) {
+        ZR_LOG("%s: too few pairs for a map\n", name);
+        return std::nullopt;
+    }
     cv::Mat inliers;
     cv::Mat homography;
     if (model == Model::Affine) {
@@ -128,9 +131,20 @@ cv::Mat EstimateStep(const char* name, const cv::Mat& scan, const cv::Mat& H, st
     } else {
         homography = cv::findHomography(predicted, found, cv::RANSAC, RANSAC_THRES, inliers);
     }
-    CV_Assert(!homography.empty() && cv::checkRange(homography));
+    if (homography.empty() || !cv::checkRange(homography)) {
+        ZR_LOG("%s: the pairs give no map\n", name);
+        return std::nullopt;
+    }
     Hout = homography;
     return inliers;
+}
+
+/// The public steps fail by assertion, as their callers expect.
+cv::Mat StepOrThrow(std::optional<cv::Mat> inliers)
+{
+    if (!inliers)
+        CV_Error(cv::Error::StsAssert, "too few pairs, or pairs that give no homography");
+    return *std::move(inliers);
 }
 
 /// The box, on the reference, round the pairs that the last step kept as inliers; its lists hold the points as that
@@ -160,7 +174,8 @@ cv::Rect2d BoxOfInliers(const std::vector<SearchOrigin>& xList, const std::vecto
     return {left, top, right - left, bottom - top};
 }
 
-void Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H, Model model,
+/// False, and H stays, where a step finds too few pairs or they give no map.
+bool Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H, Model model,
             cv::Rect2d* reached = nullptr)
 {
     std::vector<SearchOrigin> xList;
@@ -171,34 +186,39 @@ void Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::M
     cv::Mat Hy;
     cv::Mat Hxy;
     std::vector<SearchOrigin> none;
-    EstimateStep("SingleTrans_DirectionX", scan, H0, none, xList, Hx, HALF_SEARCH_LEN1, model);
-    EstimateStep("SingleTrans_DirectionY", scan, H0, yList, none, Hy, HALF_SEARCH_LEN1, model);
-    const cv::Mat inliers =
+    if (!EstimateStep("SingleTrans_DirectionX", scan, H0, none, xList, Hx, HALF_SEARCH_LEN1, model) ||
+        !EstimateStep("SingleTrans_DirectionY", scan, H0, yList, none, Hy, HALF_SEARCH_LEN1, model))
+        return false;
+    const std::optional<cv::Mat> inliers =
         EstimateStep("SingleTrans_DirectionXY", scan, Hy * Hx, yList, xList, Hxy, HALF_SEARCH_LEN2, model);
+    if (!inliers)
+        return false;
     H = cv::Mat(Hxy * Hy * Hx);
     if (reached)
-        *reached = BoxOfInliers(xList, yList, inliers, cv::Mat(Hy * Hx * H0));
+        *reached = BoxOfInliers(xList, yList, *inliers, cv::Mat(Hy * Hx * H0));
+    return true;
 }
 
 } // namespace
 
-void HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H)
+bool HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H)
 {
-    Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography);
+    return Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography);
 }
 
-cv::Rect2d HomographyTrans::ExecTransReaching(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
-                                              cv::Mat& H)
+std::optional<cv::Rect2d> HomographyTrans::ExecTransReaching(cv::Mat templ, cv::Mat scan,
+                                                             std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H)
 {
     cv::Rect2d reached;
-    Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography, &reached);
+    if (!Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography, &reached))
+        return std::nullopt;
     return reached;
 }
 
-void HomographyTrans::ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
+bool HomographyTrans::ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0,
                                       cv::Mat& H)
 {
-    Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Affine);
+    return Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Affine);
 }
 
 namespace {
@@ -332,20 +352,20 @@ cv::Mat SingleTrans_DirectionX(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin
                                unsigned halfLen)
 {
     std::vector<SearchOrigin> none;
-    return EstimateStep(__func__, scan, H, none, xList, Hout, halfLen);
+    return StepOrThrow(EstimateStep(__func__, scan, H, none, xList, Hout, halfLen));
 }
 
 cv::Mat SingleTrans_DirectionY(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& yList, cv::Mat& Hout,
                                unsigned halfLen)
 {
     std::vector<SearchOrigin> none;
-    return EstimateStep(__func__, scan, H, yList, none, Hout, halfLen);
+    return StepOrThrow(EstimateStep(__func__, scan, H, yList, none, Hout, halfLen));
 }
 
 cv::Mat SingleTrans_DirectionXY(cv::Mat scan, cv::Mat H, std::vector<SearchOrigin>& yList,
                                 std::vector<SearchOrigin>& xList, cv::Mat& Hout, unsigned halfLen)
 {
-    return EstimateStep(__func__, scan, H, yList, xList, Hout, halfLen);
+    return StepOrThrow(EstimateStep(__func__, scan, H, yList, xList, Hout, halfLen));
 }
 
 void TransPoints(cv::Mat H, std::vector<SearchOrigin>& origins)

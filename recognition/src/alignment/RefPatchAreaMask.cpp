@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace ZR;
@@ -160,8 +161,14 @@ int RefPatchAreaMask::RefineByHomography()
         // The refinement looks only 40 pixels far, and beyond that it settles on the edges of the wrong patches.
         const cv::Mat move = MoveOntoRoughMatch();
         cv::Mat correction;
-        const cv::Rect2d reached =
+        const std::optional<cv::Rect2d> found =
             HomographyTrans::ExecTransReaching(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, correction);
+        if (!found) {
+            // Too few of the reference's edges were found in the scan to fit a map to, or they lay on one line.
+            ZR_LOG("RefineByHomography: the edges found give no map -> %s\n", ResultName(TM_MISMATCH));
+            return TM_MISMATCH;
+        }
+        const cv::Rect2d reached = *found;
         // Where the print shows edges only in a short part of the areas, as one printed patch among paper-white ones,
         // nothing fixes the scale and the turn of the rest of them about it.
         const cv::Rect2d areas = BoxOfAreas(refPatchAreaRects_);
@@ -192,9 +199,13 @@ int RefPatchAreaMask::RefineByHomography()
             // succeeded; the lists then keep those.
             cv::Mat affine;
             try {
-                HomographyTrans::ExecAffineTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, affine);
-                listMatrix_ = cv::Mat(affine * move);
-                ZR_LOG("RefineByHomography: patch lists refined by affine maps instead\n");
+                if (HomographyTrans::ExecAffineTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain,
+                                                     affine)) {
+                    listMatrix_ = cv::Mat(affine * move);
+                    ZR_LOG("RefineByHomography: patch lists refined by affine maps instead\n");
+                } else {
+                    ZR_LOG("RefineByHomography: the affine refinement found no map\n");
+                }
             } catch (const cv::Exception& e) {
                 ZR_LOG("RefineByHomography: the affine refinement failed (%s)\n", e.what());
             }

@@ -35,7 +35,7 @@ TEST(HomographyTrans, CarriesPatchCentresOntoATiltedAndStretchedScan)
         const cv::Point2d roughly = upright.ToScan({0, 0}) + cv::Point2d(9, -4);
         const cv::Mat start = Shift(roughly.x, roughly.y);
         cv::Mat correction;
-        refine(reference, edges, {ZR::ImageRect::FromCvRect(scan.areas[0].box)}, start, correction);
+        EXPECT_TRUE(refine(reference, edges, {ZR::ImageRect::FromCvRect(scan.areas[0].box)}, start, correction));
 
         const cv::Matx33d whole = cv::Mat(correction * start);
         const cv::Point2d origin = upright.ToScan({0, 0});
@@ -47,20 +47,29 @@ TEST(HomographyTrans, CarriesPatchCentresOntoATiltedAndStretchedScan)
     }
 }
 
-TEST(HomographyTrans, FailsByAssertionWithoutEdgesOrWithAllOnOneLine)
+TEST(HomographyTrans, FindsNoMapWithTooFewPairsOrAllOnOneLine)
 {
-    for (const int lineLength : {0, 25, 200}) {
+    // No edge; a short line, fewer than four pairs; a long one, all on one line; upright lines only, with pairs
+    // along x and none along y.
+    const std::vector<std::vector<int>> columns = {{}, {150}, {150}, {90, 150, 210}};
+    const std::vector<int> lengths = {0, 25, 200, 200};
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(i);
         cv::Mat1b edges = cv::Mat1b::zeros(300, 300);
-        cv::Mat(edges.col(150)).rowRange(50, 50 + lineLength).setTo(255);
+        for (const int x : columns[i])
+            cv::Mat(edges.col(x)).rowRange(50, 50 + lengths[i]).setTo(255);
+        const std::vector<ZR::ImageRect> areas = {ZR::RectL{0, 0, 299, 299}.Corners()};
         cv::Mat correction;
-        try {
-            HomographyTrans::ExecTrans(edges, edges, {ZR::RectL{0, 0, 299, 299}.Corners()}, kIdentity, correction);
-            ADD_FAILURE() << lineLength;
-        } catch (const cv::Exception& e) {
-            EXPECT_EQ(e.code, cv::Error::StsAssert) << lineLength;
-        }
+        EXPECT_FALSE(HomographyTrans::ExecTrans(edges, edges, areas, kIdentity, correction));
+        EXPECT_FALSE(HomographyTrans::ExecTransReaching(edges, edges, areas, kIdentity, correction));
+        EXPECT_FALSE(HomographyTrans::ExecAffineTrans(edges, edges, areas, kIdentity, correction));
         EXPECT_TRUE(correction.empty());
     }
+    // The single steps still fail by assertion.
+    Origins none;
+    cv::Mat correction;
+    EXPECT_THROW(SingleTrans_DirectionX(cv::Mat1b::zeros(300, 300), kIdentity, none, correction, 20), cv::Exception);
+    EXPECT_TRUE(correction.empty());
 }
 
 TEST(HomographyTrans, MeasuresHowFarAPerspectiveBendsTheAreas)
