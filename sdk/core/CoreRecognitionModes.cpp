@@ -44,7 +44,7 @@ constexpr double kEdgesInward = 3;
 /// edge was carried 3.49 px off and measured 3.56 px (0.3 mm) off at its worst row. On sheets read right the plane
 /// puts no patch more than 1.9 px off; a grid as read that puts one up to 3.2 px off is laid on its print's lattice
 /// and judged again there, and read so.
-constexpr double kCarriedOffPrint = 3;
+constexpr double kPlaneOffPrintOnMaskedScan = 3;
 
 /// Why the paper that the scan shows is not the sheet on which the host measured the positions of `onPaper` (in
 /// paper pixels), or nothing. The positions are laid at the scan's own scale from the left and top cut edges. A paper
@@ -385,7 +385,7 @@ void CVelmarchCore::judgeAgainstPrint(const tKQ5_ChartCoordinate* definition)
         missed |= ZR::CheckPrintedEdges(scan, list);
         // A line of paper-white patches shows no edges, and the grid places it only by the pitch and the turn of the
         // lines that do: the edges that those show, carried over the grid, tell where it lies.
-        if (const auto axis = ZR::CarriesPatchesOffTheirPrint(scan, list, nullptr, kCarriedOffPrint))
+        if (const auto axis = ZR::CarriesPatchesOffTheirPrint(scan, list, nullptr, kPlaneOffPrintOnMaskedScan))
             missed |= *axis == ZR::Axis::X ? ZR::ConfidenceFlag::kPatchWidthDeviationError
                                            : ZR::ConfidenceFlag::kPatchHeightDeviationError;
     }

@@ -210,6 +210,10 @@ bool EndsInPrintBetweenBareCells(const cv::Mat& scan, const PatchList& list);
 /// line: captions taken for patches, or two charts joined across the paper.
 bool ReachesPastTheOtherLines(const cv::Mat& scan, const std::vector<PatchList>& lists);
 
+/// Pixels (0.3 mm) by which a patch's printed edges may put its middle off its cell's before it is measured off
+/// centre.
+constexpr double kFarthestOffPrint = 3.5;
+
 /// True when, along either axis, both printed edges of a valid patch of the list, or the outer edges of two touching
 /// neighbours whose shared edge is too faint to see, put the patch more than 2.8 px (0.24 mm) off its place, which it
 /// would be measured at: the list was laid on the print a few pixels off. Where a patch shows one printed edge within
@@ -238,7 +242,8 @@ bool MissesPrintedEdges(const cv::Mat& scan, const PatchList& list);
 /// own makes that line longer than the others. A patch counts as off beyond `farthest` px, 0.3 mm unless given. The
 /// scan is 8-bit grey, in the list's coordinates.
 std::optional<Axis> CarriesPatchesOffTheirPrint(const cv::Mat& scan, const PatchList& list,
-                                                const PatchList* defined = nullptr, double farthest = 3.5);
+                                                const PatchList* defined = nullptr,
+                                                double farthest = kFarthestOffPrint);
 /// True when, along an axis where the aligned patches of a list differ in size from the `defined` ones (the same area
 /// before it was aligned, at the scan's scale) by more than 4 px, twice the agreement of one print's edges and more, a
 /// patch that shows printed edges of its own shows both at the defined size apart; or when, along either axis, two or

@@ -91,7 +91,7 @@ constexpr double kOffCentre = 3;
 constexpr double kEdgeAgreement = 1.5;
 /// A single patch whose printed edges put its middle this far from the grid's, in pixels (0.3 mm), is measured off
 /// centre.
-constexpr double kPatchOffCentre = 3.5;
+constexpr double kPatchOffCentre = kFarthestOffPrint;
 /// A gap that a grid lays between two cells at least this wide, in pixels (0.6 mm), shows the paper or a spacer
 /// between two patches, even on a soft scan; where it shows the cells' own grey, both lie on one patch.
 constexpr double kLeastBridgedGap = 2 * kPatchOffCentre;

@@ -1,5 +1,7 @@
 #include "SparseImage.h"
 
+#include "SparseSums.h"
+
 #include "Bounds.h"
 
 #include <opencv2/core/hal/intrin.hpp>
@@ -16,24 +18,8 @@ namespace {
 
 constexpr double kLargestSquaredDifference = 255.0 * 255.0;
 
-/// Every second row of two parts, `count` pixels of each from `a` and `b` on, in each of `rows` rows; only where
-/// `mask`, if given, is 255 rather than 0.
-struct Rows {
-    const unsigned char* a;
-    std::size_t aStep;
-    const unsigned char* b;
-    std::size_t bStep;
-    const unsigned char* mask;
-    std::size_t maskStep;
-    int count;
-    int rows;
-};
-
-/// The squared differences of the pixels compared, and how many they are.
-struct Sums {
-    std::uint64_t squares = 0;
-    std::uint64_t compared = 0;
-};
+using sparse::Rows;
+using sparse::Sums;
 
 std::uint32_t RowOfSquaredDifferences(const unsigned char* a, const unsigned char* b, int count)
 {
@@ -53,7 +39,9 @@ std::uint32_t RowOfSquaredDifferences(const unsigned char* a, const unsigned cha
     return sum;
 }
 
-Sums SquaredDifferencesBaseline(const Rows& rows)
+} // namespace
+
+Sums sparse::SquaredDifferencesBaseline(const Rows& rows)
 {
     Sums sums;
     for (int y = 0; y < rows.rows; ++y) {
@@ -75,6 +63,8 @@ Sums SquaredDifferencesBaseline(const Rows& rows)
     return sums;
 }
 
+namespace {
+
 /// The squares of 32 differences, in eight sums of four; those of the lanes outside `mask` are 0.
 [[gnu::target("avx2")]] inline __m256i SquaredDifferences(const unsigned char* a, const unsigned char* b, __m256i mask)
 {
@@ -93,14 +83,16 @@ Sums SquaredDifferencesBaseline(const Rows& rows)
 }
 
 /// Adds to `row` the squares of the 32 differences from `i` on where `taken` is all ones, and with a mask only where
-/// it is 255; and then to `compared` the pixels taken.
+/// it is not 0; and then to `compared` the pixels taken.
 template <bool kMasked>
 [[gnu::target("avx2")]] inline void AddSquares(const unsigned char* a, const unsigned char* b,
                                                const unsigned char* mask, int i, __m256i taken, __m256i& row,
                                                __m256i& compared)
 {
     if constexpr (kMasked) {
-        taken = _mm256_and_si256(taken, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i)));
+        const __m256i outside =
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i)), _mm256_setzero_si256());
+        taken = _mm256_andnot_si256(outside, taken);
         const __m256i ones = _mm256_and_si256(taken, _mm256_set1_epi8(1));
         compared = _mm256_add_epi64(compared, _mm256_sad_epu8(ones, _mm256_setzero_si256()));
     }
@@ -108,8 +100,9 @@ template <bool kMasked>
 }
 
 /// The same sums, 32 pixels at a time; the last of a row, fewer than 32, with the 32 that end with them, of which those
-/// already summed are masked out. The squares of each row are summed in 32 bits, as a row is above, and the rows in 64.
-/// Sums of integers, the same in any order.
+/// already summed are masked out. The squares of each row are summed in eight 32-bit lanes and the rows in 64 bits.
+/// Sums of integers, the same in any order, and the same as the plain form's while its single 32-bit sum of a row
+/// holds: up to 66,051 pairs, far beyond the width of a scan.
 template <bool kMasked>
 [[gnu::target("avx2")]] Sums SquaredDifferencesAvx2Of(const Rows& rows)
 {
@@ -142,7 +135,9 @@ template <bool kMasked>
     return {SumOfLanes(squares), kMasked ? SumOfLanes(compared) : pixels};
 }
 
-[[gnu::target("avx2")]] Sums SquaredDifferencesAvx2(const Rows& rows)
+} // namespace
+
+[[gnu::target("avx2")]] Sums sparse::SquaredDifferencesAvx2(const Rows& rows)
 {
     constexpr int kLanes = 32;
     if (rows.count < kLanes)
@@ -150,12 +145,14 @@ template <bool kMasked>
     return rows.mask ? SquaredDifferencesAvx2Of<true>(rows) : SquaredDifferencesAvx2Of<false>(rows);
 }
 
+namespace {
+
 /// The head stands still while this runs, about a million times for each compare area.
 Sums SquaredDifferences(const Rows& rows)
 {
     // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
     static const auto sumsOfThisMachine =
-        __builtin_cpu_supports("avx2") ? SquaredDifferencesAvx2 : SquaredDifferencesBaseline;
+        __builtin_cpu_supports("avx2") ? sparse::SquaredDifferencesAvx2 : sparse::SquaredDifferencesBaseline;
     return sumsOfThisMachine(rows);
 }
 

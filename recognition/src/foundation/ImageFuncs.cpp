@@ -1,6 +1,7 @@
 #include "foundation/ImageFuncs.h"
 
 #include "MarkedPixels.h"
+#include "NonZeroRows.h"
 #include "foundation/AlgorithmLog.h"
 #include "foundation/Axis.h"
 #include "foundation/ByteChunks.h"
@@ -205,15 +206,19 @@ template <bool (*kHoldsNonZero)(const std::uint8_t*)>
     return box;
 }
 
-[[gnu::target("avx2")]] cv::Rect RowsBoxWithAvx2(const cv::Mat& bytes, int begin, int end)
+} // namespace
+
+[[gnu::target("avx2")]] cv::Rect ZR::nonzero::RowsBoxWithAvx2(const cv::Mat& bytes, int begin, int end)
 {
     return RowsBox<ChunkHoldsNonZeroAvx2>(bytes, begin, end);
 }
 
-cv::Rect RowsBoxWithBaseline(const cv::Mat& bytes, int begin, int end)
+cv::Rect ZR::nonzero::RowsBoxWithBaseline(const cv::Mat& bytes, int begin, int end)
 {
     return RowsBox<ZR::ChunkHoldsNonZero>(bytes, begin, end);
 }
+
+namespace {
 
 /// The box of the bytes that are not 0, from the boxes of bands of rows on OpenCV's threads. Its box is each edge's
 /// extreme over the rows, so the box of all rows is the box of the bands' boxes.
@@ -221,7 +226,8 @@ cv::Rect NonZeroBytesBox(const cv::Mat& bytes)
 {
     constexpr int kBandRows = 128;
     // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
-    static const auto boxOfThisMachine = __builtin_cpu_supports("avx2") ? RowsBoxWithAvx2 : RowsBoxWithBaseline;
+    static const auto boxOfThisMachine =
+        __builtin_cpu_supports("avx2") ? ZR::nonzero::RowsBoxWithAvx2 : ZR::nonzero::RowsBoxWithBaseline;
     const int bands = (bytes.rows + kBandRows - 1) / kBandRows;
     std::vector<cv::Rect> boxes(static_cast<std::size_t>(bands));
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {

@@ -59,8 +59,8 @@ struct NearestRun {
     return x;
 }
 
-/// Machines without AVX2 read every pixel one by one.
-int ReadNoNearestWords(const std::uint16_t*, int, int, const NearestRun&, int from, int, std::uint16_t*)
+/// The plain form, for machines without AVX2: it reads none, and leaves every pixel to be read one by one.
+int ReadNearestWordsPlain(const std::uint16_t*, int, int, const NearestRun&, int from, int, std::uint16_t*)
 {
     return from;
 }
@@ -90,7 +90,7 @@ void WarpNearestInverse(const cv::Mat& source, cv::Mat& target, const cv::Matx23
     const bool wordsAtOnce = static_cast<double>(stride) * rows < std::numeric_limits<int>::max();
     const int lastPixel = wordsAtOnce ? static_cast<int>((rows - 1) * stride + (columns - 1)) : 0;
     // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
-    static const auto readWords = __builtin_cpu_supports("avx2") ? ReadNearestWordsAvx2 : ReadNoNearestWords;
+    static const auto readWords = __builtin_cpu_supports("avx2") ? ReadNearestWordsAvx2 : ReadNearestWordsPlain;
     // A row's positions from x0 and y0, and the run of it that reads the source.
     struct Run {
         int x0;

@@ -1,5 +1,7 @@
 #include "toolkit/AreaLabeling.h"
 
+#include "LabelRuns.h"
+
 #include "foundation/AlgorithmLog.h"
 #include "foundation/ImageFuncs.h"
 #include "foundation/ImageTransformation.h"
@@ -71,19 +73,23 @@ template <auto kRunEnd>
     }
 }
 
-[[gnu::target("avx2")]] void MeasureRowsWithAvx2(const cv::Mat& labels, cv::Range columns, int begin, int end,
-                                                 std::vector<tagLabelingArea>& areas)
+} // namespace
+
+[[gnu::target("avx2")]] void ZR::labelruns::MeasureRowsWithAvx2(const cv::Mat& labels, cv::Range columns, int begin,
+                                                                int end, std::vector<tagLabelingArea>& areas)
 {
     for (int y = begin; y < end; ++y)
         MeasureRow<RunEndAvx2>(Labels(labels.ptr<short>(y) + columns.start, columns.size()), columns.start, y, areas);
 }
 
-void MeasureRowsWithBaseline(const cv::Mat& labels, cv::Range columns, int begin, int end,
-                             std::vector<tagLabelingArea>& areas)
+void ZR::labelruns::MeasureRowsWithBaseline(const cv::Mat& labels, cv::Range columns, int begin, int end,
+                                            std::vector<tagLabelingArea>& areas)
 {
     for (int y = begin; y < end; ++y)
         MeasureRow<RunEnd>(Labels(labels.ptr<short>(y) + columns.start, columns.size()), columns.start, y, areas);
 }
+
+namespace {
 
 /// Measures rows [begin, end) of a label image, between the columns of `columns`, into the areas' boxes and pixel
 /// counts.
@@ -91,7 +97,7 @@ void MeasureRows(const cv::Mat& labels, cv::Range columns, int begin, int end, s
 {
     // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
     static const auto measureOfThisMachine =
-        __builtin_cpu_supports("avx2") ? MeasureRowsWithAvx2 : MeasureRowsWithBaseline;
+        __builtin_cpu_supports("avx2") ? ZR::labelruns::MeasureRowsWithAvx2 : ZR::labelruns::MeasureRowsWithBaseline;
     measureOfThisMachine(labels, columns, begin, end, areas);
 }
 

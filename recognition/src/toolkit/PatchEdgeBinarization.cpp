@@ -1,5 +1,7 @@
 #include "toolkit/PatchEdgeBinarization.h"
 
+#include "SignFlips.h"
+
 #include "foundation/Result.h"
 
 #include <opencv2/imgproc.hpp>
@@ -36,23 +38,28 @@ cv::Mat MarkStrongEdges(const cv::Mat& edges, int threshold, unsigned char value
     }
 }
 
-[[gnu::target("avx2")]] void ClearSignFlipsWithAvx2(const cv::Mat& edges, cv::Mat& result, cv::Point step)
+} // namespace
+
+[[gnu::target("avx2")]] void ZR::signflips::ClearSignFlipsWithAvx2(const cv::Mat& edges, cv::Mat& result,
+                                                                   cv::Point step)
 {
     ClearSignFlipsBody(edges, result, step);
 }
 
-void ClearSignFlipsWithBaseline(const cv::Mat& edges, cv::Mat& result, cv::Point step)
+void ZR::signflips::ClearSignFlipsWithBaseline(const cv::Mat& edges, cv::Mat& result, cv::Point step)
 {
     ClearSignFlipsBody(edges, result, step);
 }
+
+namespace {
 
 /// Clears each pixel whose neighbours one step before and one step after it have opposite signs.
 void ClearSignFlips(const cv::Mat& edges, cv::Mat& result, cv::Point step)
 {
     CV_Assert(edges.type() == CV_16SC1 && result.type() == CV_8UC1 && edges.size() == result.size());
     // Chosen by hand rather than by an indirect function, whose resolver would run before a sanitizer is ready.
-    static const auto clearOfThisMachine =
-        __builtin_cpu_supports("avx2") ? ClearSignFlipsWithAvx2 : ClearSignFlipsWithBaseline;
+    static const auto clearOfThisMachine = __builtin_cpu_supports("avx2") ? ZR::signflips::ClearSignFlipsWithAvx2
+                                                                          : ZR::signflips::ClearSignFlipsWithBaseline;
     clearOfThisMachine(edges, result, step);
 }
 
