@@ -515,6 +515,20 @@ std::optional<int> OneGreyBeyond(const cv::Mat& image, const std::vector<ZR::Pat
     return greys.front();
 }
 
+/// A test of the print across the outer line of patches `outer`, at an offset out of the grid along the axis from their
+/// middles, against the grey of their cells `shift` pixels out; none where those cells show no one grey.
+auto PrintAcrossOuterLine(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis, bool fromStart,
+                          double shift, const ZR::PatchList& list)
+{
+    const double across = BandAcross(list, axis);
+    const double outwards = Outwards(fromStart);
+    const auto grey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * shift));
+    const auto printAcross = [&image, &outer, axis, across, outwards, grey = grey.value_or(0)](double offset) {
+        return PrintAcross(image, outer, axis, outwards * offset, across, grey);
+    };
+    return grey ? std::optional(printAcross) : std::nullopt;
+}
+
 /// Leaves out the outer lines of bare paper at one end of the grid where a spacer bar, printed across the gap between
 /// them and the first line of print, ends the print, and no print runs across them or the band beyond: rows laid over
 /// the paper up to a strip's captions or corner marks. Such a print bounds each of its patches with spacers, a
@@ -903,14 +917,10 @@ bool BroadBarBeyondTouchingPaperCell(const cv::Mat& image, const std::vector<ZR:
     constexpr double kEdgeBlur = 4;
     const double pitch = ZR::Coord(list.meanInterval_, axis);
     const double size = Select(axis, list.patchSize_.width, list.patchSize_.height);
-    const double across = BandAcross(list, axis);
-    const double outwards = Outwards(fromStart);
-    const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch));
-    if (!cellGrey)
+    const auto acrossBeyond = PrintAcrossOuterLine(image, outer, axis, fromStart, pitch, list);
+    if (!acrossBeyond)
         return false;
-    const auto printAcross = [&](double offset) {
-        return PrintAcross(image, outer, axis, outwards * offset, across, *cellGrey);
-    };
+    const auto& printAcross = *acrossBeyond;
     const double cellEnd = pitch + size / 2;
     for (double offset = pitch - size / 2 + kEdgeBlur; offset <= cellEnd - kEdgeBlur; offset += 1) {
         if (printAcross(offset))
@@ -935,14 +945,10 @@ bool SpacerBarAgainstOuterLine(const cv::Mat& image, const std::vector<ZR::Patch
     constexpr double kEdgeBlur = 4;
     const double pitch = spacing.pitch;
     const double size = spacing.size;
-    const double across = BandAcross(list, axis);
-    const double outwards = Outwards(fromStart);
-    const auto cellGrey = OneGreyBeyond(image, outer, axis, ZR::RoundToInt(outwards * pitch));
-    if (!cellGrey)
+    const auto acrossBeyond = PrintAcrossOuterLine(image, outer, axis, fromStart, pitch, list);
+    if (!acrossBeyond)
         return false;
-    const auto printAcross = [&](double offset) {
-        return PrintAcross(image, outer, axis, outwards * offset, across, *cellGrey);
-    };
+    const auto& printAcross = *acrossBeyond;
     if (printAcross(size / 2 - kEdgeBlur))
         return false;
     double offset = size / 2 - kEdgeBlur;

@@ -244,6 +244,26 @@ int PaperLevel(const cv::Mat& image)
     return *at;
 }
 
+/// Walks the profile across `line` at each of its points where the patches on both sides, kGapReach away, lie darker
+/// than the paper by kLeastContrast or more: `onPoint(low, high)` with their levels, then `onStep(step, above)` for
+/// each step between them, `above` the level there over the straight line from the one side to the other.
+template <typename OnPoint, typename OnStep>
+void ForEachGapProfile(const cv::Mat& image, const LineEquation& line, bool vertical, double paper, OnPoint onPoint,
+                       OnStep onStep)
+{
+    ForEachPointOf(image, line, vertical, kGapReach, [&](const auto& level) {
+        const double low = level(-kGapReach);
+        const double high = level(kGapReach);
+        if (paper - std::max(low, high) < kLeastContrast)
+            return;
+        onPoint(low, high);
+        for (int step = -kGapReach + 1; step < kGapReach; ++step) {
+            const double share = (step + kGapReach) / (2.0 * kGapReach);
+            onStep(step, level(step) - (low + share * (high - low)));
+        }
+    });
+}
+
 /// The width of the narrow gaps whose middles are the lone `lines`, in pixels, from the paper they show. Blur spreads a
 /// gap's paper over its sides, but keeps its sum: across a line, the light above the straight line between the
 /// patches on its sides is the gap's width times the paper's lead over them.
@@ -253,17 +273,9 @@ std::optional<double> WidthFromPaper(const cv::Mat& image, std::span<const LineE
     double light = 0;
     double lead = 0;
     for (const LineEquation* line : lines) {
-        ForEachPointOf(image, *line, vertical, kGapReach, [&](const auto& level) {
-            const double low = level(-kGapReach);
-            const double high = level(kGapReach);
-            if (paper - std::max(low, high) < kLeastContrast)
-                return;
-            for (int step = -kGapReach + 1; step < kGapReach; ++step) {
-                const double share = (step + kGapReach) / (2.0 * kGapReach);
-                light += level(step) - (low + share * (high - low));
-            }
-            lead += paper - 0.5 * (low + high);
-        });
+        ForEachGapProfile(
+            image, *line, vertical, paper, [&](double low, double high) { lead += paper - 0.5 * (low + high); },
+            [&](int, double above) { light += above; });
     }
     if (lead <= 0)
         return std::nullopt;
@@ -304,18 +316,13 @@ std::optional<MiddleOfPair> FindMiddleOfPair(const cv::Mat& image, const LineGro
     const double paper = PaperLevel(image);
     double light = 0;
     double moment = 0;
-    ForEachPointOf(image, between, vertical, kGapReach, [&](const auto& level) {
-        const double low = level(-kGapReach);
-        const double high = level(kGapReach);
-        if (paper - std::max(low, high) < kLeastContrast)
-            return;
-        for (int step = -kGapReach + 1; step < kGapReach; ++step) {
-            const double share = (step + kGapReach) / (2.0 * kGapReach);
-            const double above = std::max(0.0, level(step) - (low + share * (high - low)));
-            light += above;
-            moment += above * step;
-        }
-    });
+    ForEachGapProfile(
+        image, between, vertical, paper, [](double, double) {},
+        [&](int step, double above) {
+            const double lighter = std::max(0.0, above);
+            light += lighter;
+            moment += lighter * step;
+        });
     if (light <= 0)
         return std::nullopt;
     const double middle = between.intercept + moment / light;
