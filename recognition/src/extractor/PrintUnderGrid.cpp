@@ -262,6 +262,9 @@ constexpr unsigned kLeastPlacesBesideALonePatch = 3;
 constexpr double kSolidPatchShare = 0.8;
 constexpr double kLeastSideFactor = 0.75;
 constexpr double kMostSideFactor = 1.33;
+/// A bar turned by up to this sine of its angle (about 11 degrees, far beyond any tilt that is read) has its sides
+/// solved for from its box; beyond, the box is taken as it is.
+constexpr double kMostTurnedBoxSine = 0.2;
 constexpr std::size_t kFewestPatchesLeftOut = 4;
 /// Such a patch that lies on the line of a measured row or column, to within this share of a patch across it, is one
 /// that the grid should have reached: separate patches of another chart gathered into its grid off its lattice, or a
@@ -8029,16 +8032,21 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
     // The print lies turned as the measured patches do, while the boxes are laid square on the sampled grid: a bar
     // turned by the angle t in a box of W x H is w x h, with W = w cos t + h sin t and H = w sin t + h cos t, and
     // leaves the box's corners bare. Near a long bar's end those corners come to a sampled row, a fifth of a thin bar's
-    // box.
+    // box. The sides are solved for only at small angles: towards 45 degrees cos² t - sin² t, which they are divided
+    // by, goes to nothing, and there the box itself is taken.
     const double sine = std::min(std::abs(largest->direction_.y), std::abs(largest->direction_.x));
     const double cosine = std::sqrt(1 - sine * sine);
     const auto isSolidTurned = [&](const cv::Mat& stats, int label) {
         const double width = stats.at<int>(label, cv::CC_STAT_WIDTH);
         const double height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
-        const double scale = cosine * cosine - sine * sine;
-        const double w = (width * cosine - height * sine) / scale;
-        const double h = (height * cosine - width * sine) / scale;
-        const double turned = w > 0 && h > 0 ? std::max(w * h, 1.0) : width * height;
+        double turned = width * height;
+        if (sine <= kMostTurnedBoxSine) {
+            const double scale = cosine * cosine - sine * sine;
+            const double w = (width * cosine - height * sine) / scale;
+            const double h = (height * cosine - width * sine) / scale;
+            if (w > 0 && h > 0)
+                turned = std::max(w * h, 1.0);
+        }
         return stats.at<int>(label, cv::CC_STAT_AREA) >= kSolidPatchShare * turned;
     };
     const auto middleOf = [](const cv::Mat& middles, int label) {
