@@ -34,10 +34,10 @@ public:
     /// Finds H such that H x H0 maps the reference paper onto the scan; `areas` are the patch areas on that paper.
     /// False, and H stays, where a step finds fewer than four pairs or they give no homography: the chart is not found.
     static bool ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
-    /// As ExecTrans, and returns the box, on the reference, round the pairs that its last step fitted H to, or
+    /// As ExecTrans, and returns the points, on the reference, of the pairs that its last step fitted H to, or
     /// nothing where ExecTrans gives false.
-    static std::optional<cv::Rect2d> ExecTransReaching(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas,
-                                                       cv::Mat H0, cv::Mat& H);
+    static std::optional<std::vector<cv::Point2f>>
+    ExecTransReaching(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H);
     /// The same steps, each fitting an affine map to its pairs: a scan is an affine image of its print, and where
     /// the fitted homographies bend the areas, their perspective was taken from the scatter of the edges found.
     /// False, and H stays, as for ExecTrans.
@@ -50,11 +50,11 @@ public:
 double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas);
 
 /// How far the map H moves a point of the rectangles, each shrunk by `inset` on every side, from where the affine map
-/// nearest to it over `reached` puts that point, at most, in pixels of its image: what its perspective bends them by
-/// beyond the part of them that its pairs were found in. 0 where `reached` is narrower or lower than a pixel; infinity
-/// where H's horizon crosses them.
-double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas, const cv::Rect2d& reached,
-                         double inset);
+/// nearest to it over the points `pairs` (on the reference) puts that point, at most, in pixels of its image: what its
+/// perspective bends them by beyond the places where its pairs were found. 0 where the box round the pairs is
+/// narrower or lower than a pixel; infinity where H's horizon crosses them.
+double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas,
+                         const std::vector<cv::Point2f>& pairs, double inset);
 
 /// Append the origins on horizontal edges to `yList`, and those on vertical edges to `xList`.
 void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,

@@ -147,10 +147,11 @@ cv::Mat StepOrThrow(std::optional<cv::Mat> inliers)
     return *std::move(inliers);
 }
 
-/// The box, on the reference, round the pairs that the last step kept as inliers; its lists hold the points as that
+/// The points, on the reference, of the pairs that the last step kept as inliers; its lists hold the points as that
 /// step's map put them, the pairs of `xList` first, and `before` took the reference there.
-cv::Rect2d BoxOfInliers(const std::vector<SearchOrigin>& xList, const std::vector<SearchOrigin>& yList,
-                        const cv::Mat& inliers, const cv::Mat& before)
+std::vector<cv::Point2f> InliersOnReference(const std::vector<SearchOrigin>& xList,
+                                            const std::vector<SearchOrigin>& yList, const cv::Mat& inliers,
+                                            const cv::Mat& before)
 {
     const cv::Matx33d back = cv::Mat(before.inv());
     const std::vector<cv::Point2f> points = CombineAndMakePointVector(xList, yList);
@@ -159,24 +160,12 @@ cv::Rect2d BoxOfInliers(const std::vector<SearchOrigin>& xList, const std::vecto
         if (inliers.empty() || inliers.total() != points.size() || inliers.at<unsigned char>(static_cast<int>(i)))
             onReference.push_back(ZR::ProjectPoint(back, points[i]));
     }
-    if (onReference.empty())
-        return {};
-    float left = onReference.front().x;
-    float right = left;
-    float top = onReference.front().y;
-    float bottom = top;
-    for (const cv::Point2f& p : onReference) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    return {left, top, right - left, bottom - top};
+    return onReference;
 }
 
 /// False, and H stays, where a step finds too few pairs or they give no map.
 bool Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H, Model model,
-            cv::Rect2d* reached = nullptr)
+            std::vector<cv::Point2f>* reached = nullptr)
 {
     std::vector<SearchOrigin> xList;
     std::vector<SearchOrigin> yList;
@@ -195,7 +184,7 @@ bool Refine(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, cv::M
         return false;
     H = cv::Mat(Hxy * Hy * Hx);
     if (reached)
-        *reached = BoxOfInliers(xList, yList, *inliers, cv::Mat(Hy * Hx * H0));
+        *reached = InliersOnReference(xList, yList, *inliers, cv::Mat(Hy * Hx * H0));
     return true;
 }
 
@@ -206,10 +195,11 @@ bool HomographyTrans::ExecTrans(cv::Mat templ, cv::Mat scan, std::vector<ZR::Ima
     return Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography);
 }
 
-std::optional<cv::Rect2d> HomographyTrans::ExecTransReaching(cv::Mat templ, cv::Mat scan,
-                                                             std::vector<ZR::ImageRect> areas, cv::Mat H0, cv::Mat& H)
+std::optional<std::vector<cv::Point2f>> HomographyTrans::ExecTransReaching(cv::Mat templ, cv::Mat scan,
+                                                                           std::vector<ZR::ImageRect> areas, cv::Mat H0,
+                                                                           cv::Mat& H)
 {
-    cv::Rect2d reached;
+    std::vector<cv::Point2f> reached;
     if (!Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Homography, &reached))
         return std::nullopt;
     return reached;
@@ -304,12 +294,22 @@ std::vector<cv::Rect2d> BoxesOf(const std::vector<ZR::ImageRect>& areas, double 
 
 } // namespace
 
-double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas, const cv::Rect2d& reached,
-                         double inset)
+double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas,
+                         const std::vector<cv::Point2f>& pairs, double inset)
 {
-    if (reached.width < 1 || reached.height < 1 || areas.empty())
+    if (pairs.empty() || areas.empty())
         return 0;
-    return FarthestFromStraight(H, SamplesOf({reached}), SamplesOf(BoxesOf(areas, inset)));
+    const auto [left, right] = std::ranges::minmax(pairs, {}, &cv::Point2f::x);
+    const auto [top, bottom] = std::ranges::minmax(pairs, {}, &cv::Point2f::y);
+    if (right.x - left.x < 1 || bottom.y - top.y < 1)
+        return 0;
+    // The map is judged against the straight one nearest to it where the pairs lie, not over the box round them:
+    // pairs down one side of the areas and across one end reach every side of them, and leave the far corner free.
+    std::vector<cv::Vec3d> fitted;
+    fitted.reserve(pairs.size());
+    for (const cv::Point2f& p : pairs)
+        fitted.emplace_back(p.x, p.y, 1);
+    return FarthestFromStraight(H, fitted, SamplesOf(BoxesOf(areas, inset)));
 }
 
 double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas)

@@ -41,6 +41,16 @@ cv::Rect2d BoxOfAreas(const std::vector<ImageRect>& areas)
     return box;
 }
 
+/// The box round the points of the pairs; empty where there are none.
+cv::Rect2d BoxOfPairs(const std::vector<cv::Point2f>& pairs)
+{
+    if (pairs.empty())
+        return {};
+    const auto [left, right] = std::ranges::minmax(pairs, {}, &cv::Point2f::x);
+    const auto [top, bottom] = std::ranges::minmax(pairs, {}, &cv::Point2f::y);
+    return {left.x, top.y, right.x - left.x, bottom.y - top.y};
+}
+
 /// Whether `areas` are more than kLongestLeverOnEdges times longer along `axis` than the run of the edges that lie
 /// within `reached`: the map's scale along it, and its turn, are then left about them as the rough search set them.
 bool RestsOnTooShortARun(const cv::Rect2d& reached, const cv::Rect2d& areas, Axis axis)
@@ -161,14 +171,14 @@ int RefPatchAreaMask::RefineByHomography()
         // The refinement looks only 40 pixels far, and beyond that it settles on the edges of the wrong patches.
         const cv::Mat move = MoveOntoRoughMatch();
         cv::Mat correction;
-        const std::optional<cv::Rect2d> found =
+        const std::optional<std::vector<cv::Point2f>> found =
             HomographyTrans::ExecTransReaching(refChartImage_, cisImage_, refPatchAreaRects_, move * chain, correction);
         if (!found) {
             // Too few of the reference's edges were found in the scan to fit a map to, or they lay on one line.
             ZR_LOG("RefineByHomography: the edges found give no map -> %s\n", ResultName(TM_MISMATCH));
             return TM_MISMATCH;
         }
-        const cv::Rect2d reached = *found;
+        const cv::Rect2d reached = BoxOfPairs(*found);
         // Where the print shows edges only in a short part of the areas, as one printed patch among paper-white ones,
         // nothing fixes the scale and the turn of the rest of them about it.
         const cv::Rect2d areas = BoxOfAreas(refPatchAreaRects_);
@@ -191,7 +201,7 @@ int RefPatchAreaMask::RefineByHomography()
         // the whole areas tells, judged by the straight map that those edges give. It is the patches' middles that
         // are measured, half a patch inside the areas' sides.
         const double beyond =
-            PerspectiveBeyond(cv::Mat(correction * move * chain), refPatchAreaRects_, reached, minPatchSize_ / 2);
+            PerspectiveBeyond(cv::Mat(correction * move * chain), refPatchAreaRects_, *found, minPatchSize_ / 2);
         ZR_LOG("RefineByHomography: the homographies bend the areas by %.2f px, by %.2f px beyond their edges\n", bent,
                beyond);
         if ((bent > kMostPerspective || beyond > kMostPerspective) && bent <= HALF_SEARCH_LEN2) {

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <initializer_list>
+
 namespace {
 
 using Origins = std::vector<SearchOrigin>;
@@ -95,28 +97,59 @@ TEST(HomographyTrans, MeasuresHowFarAPerspectiveBendsTheAreas)
     EXPECT_EQ(LargestPerspective(cv::Mat(cv::Matx33d::eye()), {}), 0);
 }
 
+/// Points over each box at tenths of its sides, as pairs found all over it.
+std::vector<cv::Point2f> PairsOver(std::initializer_list<cv::Rect2d> boxes)
+{
+    std::vector<cv::Point2f> pairs;
+    for (const cv::Rect2d& box : boxes) {
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j)
+                pairs.emplace_back(static_cast<float>(box.x + box.width * i / 10),
+                                   static_cast<float>(box.y + box.height * j / 10));
+        }
+    }
+    return pairs;
+}
+
 TEST(HomographyTrans, MeasuresHowFarAPerspectiveBendsTheAreasBeyondItsPairs)
 {
     const std::vector<ZR::ImageRect> tall = {ZR::RectL{0, 0, 200, 1800}.Corners()};
     const cv::Rect2d whole = tall[0].GetCvRect();
     const cv::Rect2d upperHalf(0, 0, 200, 900);
     const cv::Mat affine(cv::Matx33d(0.99, -0.03, 1200, 0.02, 1.01, 300, 0, 0, 1));
-    EXPECT_LT(PerspectiveBeyond(affine, tall, upperHalf, 0), 1e-6);
+    EXPECT_LT(PerspectiveBeyond(affine, tall, PairsOver({upperHalf}), 0), 1e-6);
 
     // Judged where its pairs lie, the bend is the whole areas' one; carried beyond them, it grows.
     const cv::Mat lifted(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, 2e-6, 1));
     const double bend = LargestPerspective(lifted, tall);
-    EXPECT_NEAR(PerspectiveBeyond(lifted, tall, whole, 0), bend, 1e-6);
-    const double beyond = PerspectiveBeyond(lifted, tall, upperHalf, 0);
+    EXPECT_NEAR(PerspectiveBeyond(lifted, tall, PairsOver({whole}), 0), bend, 1e-6);
+    const double beyond = PerspectiveBeyond(lifted, tall, PairsOver({upperHalf}), 0);
     EXPECT_GT(beyond, 2 * bend);
     // The middles of the outer patches lie inside the areas' ends.
-    const double inset = PerspectiveBeyond(lifted, tall, upperHalf, 100);
+    const double inset = PerspectiveBeyond(lifted, tall, PairsOver({upperHalf}), 100);
     EXPECT_LT(inset, beyond);
     EXPECT_GT(inset, bend);
 
-    EXPECT_EQ(PerspectiveBeyond(lifted, tall, cv::Rect2d(0, 0, 200, 0), 0), 0);
-    EXPECT_EQ(PerspectiveBeyond(cv::Mat(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, -1.0 / 900, 1)), tall, upperHalf, 0),
-              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(PerspectiveBeyond(lifted, tall, PairsOver({cv::Rect2d(0, 0, 200, 0)}), 0), 0);
+    EXPECT_EQ(PerspectiveBeyond(lifted, tall, {}, 0), 0);
+    EXPECT_EQ(
+        PerspectiveBeyond(cv::Mat(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, -1.0 / 900, 1)), tall, PairsOver({upperHalf}), 0),
+        std::numeric_limits<double>::infinity());
+}
+
+TEST(HomographyTrans, MeasuresTheBendBeyondPairsThatReachEveryCornerOfTheAreasButOne)
+{
+    // Three columns of 18 rows, printed down the first column and across the top three rows only, as where the
+    // second column prints the paper's white and the third ends early: the pairs' box is the whole area, yet no
+    // pair lies near its lower right corner. A perspective that turns the rows further the lower they lie bends
+    // that corner by 4 px, while the map nearest to it over all of the area stays within about a pixel.
+    const std::vector<ZR::ImageRect> area = {ZR::RectL{0, 0, 300, 1800}.Corners()};
+    const std::vector<cv::Point2f> pairs = PairsOver({cv::Rect2d(0, 0, 100, 1800), cv::Rect2d(0, 0, 300, 300)});
+    const cv::Mat turning(cv::Matx33d(1, 0, 0, 0, 1, 0, 7.4e-6, 0, 1));
+    const double bend = LargestPerspective(turning, area);
+    EXPECT_LT(bend, 2);
+    EXPECT_NEAR(PerspectiveBeyond(turning, area, PairsOver({area[0].GetCvRect()}), 0), bend, 1e-6);
+    EXPECT_GT(PerspectiveBeyond(turning, area, pairs, 50), 2);
 }
 
 TEST(SearchOrigins, LieOnTheDiagonalsEvenAtTheImageBorder)

@@ -6286,6 +6286,28 @@ std::vector<SweepCase> DefinedTargetsWhiteButTwoPatches()
             {"Defined_i1_BlackWhiteSpacers_Scaled1p18_noise4p5", "definition mode, target", target(nullptr)}};
 }
 
+/// A strip reader's target given in the definition mode, its second strip printed paper white and its third ending
+/// after three patches: the refinement's pairs lay down the first strip and across the top rows only, though round
+/// them they reach every side of the chart. The homographies fitted to them turned the rows further the lower they
+/// lay, where no pair held them, and the third strip's cells, filled in over the bare paper below its print, went
+/// 3.8 px off their place at its foot, as success. Printed whole, the same target must stay right.
+std::vector<SweepCase> DefinedTargetsWithAShortStripBesideAWhiteOne()
+{
+    const auto target = [](const PrinterTarget::PaperWhite& white) {
+        return [=] {
+            const std::string colours = "-d2 -R -f39";
+            const std::string layout = "-iSS -b -a1.16 -R54990 -p120x160";
+            const auto printed = white ? std::make_shared<const PrinterTarget>(colours, layout, white)
+                                       : std::make_shared<const PrinterTarget>(colours, layout);
+            return Seeded(Target(printed, -0.11, ScannerNumber(kBright), Given::DefinitionForDefinitionMode), 60187);
+        };
+    };
+    const PrinterTarget::PaperWhite secondStrip = [](const PrinterTarget::Place& at) { return at.column == 1; };
+    return {{"Defined_SS_BlackWhiteSpacers_Scaled1p16_WhiteSecondStrip_ShortThird", "definition mode, target",
+             target(secondStrip)},
+            {"Defined_SS_BlackWhiteSpacers_Scaled1p16_ShortThird", "definition mode, target", target(nullptr)}};
+}
+
 /// How the inks of neighbouring patches share a pixel that they both reach.
 enum class Inking {
     Overprinted, ///< Each ink filters what the others left, as if it covered the whole pixel thinly: two that meet
@@ -6985,6 +7007,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteButOne.begin(), whiteButOne.end());
     const std::vector<SweepCase> whiteButTwo = DefinedTargetsWhiteButTwoPatches();
     cases.insert(cases.end(), whiteButTwo.begin(), whiteButTwo.end());
+    const std::vector<SweepCase> shortBesideWhite = DefinedTargetsWithAShortStripBesideAWhiteOne();
+    cases.insert(cases.end(), shortBesideWhite.begin(), shortBesideWhite.end());
     const std::vector<SweepCase> besideSeams = RampsLaidBesideTheirSeams();
     cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
     const std::vector<SweepCase> droppedUnread = ChartsDroppedUnread();
