@@ -3503,14 +3503,17 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     const auto lines = [across](const PatchList& list) { return Select(across, list.cols_, list.rows_); };
     // A part of a single line along the axis, as where a row of paper-white patches cuts off the first row, takes the
     // pitch of the other; where both show one, they agree. Its size along the axis comes only from its own two edges,
-    // which spacers beside it widen, so only its size across is compared. A part may have fewer lines, as where the
-    // cut runs through a short last column: each of its lines then continues one of the other's.
+    // which spacers beside it widen, so only its size across is compared; so too where a part has two lines, both of
+    // them outer ones: the spacer bars against the paper-white lines on both sides of such a part widened its patches
+    // by a bar's width, 138 px over patches printed 133 px tall. A part may have fewer lines, as where the cut runs
+    // through a short last column: each of its lines then continues one of the other's.
     if (lines(one) == 0 || lines(other) == 0 || count(one) == 0 || count(other) == 0)
         return false;
     const bool bothSingle = count(one) < 2 && count(other) < 2;
     const double pitch =
         bothSingle ? PitchOfSingleLines(one, other, along) : Coord((count(one) < 2 ? other : one).meanInterval_, along);
     const bool bothShowPitch = count(one) >= 2 && count(other) >= 2;
+    const bool bothShowInnerLines = count(one) > 2 && count(other) > 2;
     // A strip target may print some strips wider than others, and each part takes its size across from the patches
     // whose both edges show, which may lie in strips of either width: where both show a pitch across, it tells their
     // lattice.
@@ -3519,7 +3522,7 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         Agree(Extent(one.patchSize_, across), Extent(other.patchSize_, across)) ||
         (bothShowPitchAcross && Agree(Coord(one.meanInterval_, across), Coord(other.meanInterval_, across)));
     if ((bothShowPitch && !Agree(pitch, Coord(other.meanInterval_, along))) ||
-        (bothShowPitch && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) || !agreeAcross)
+        (bothShowInnerLines && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) || !agreeAcross)
         return false;
 
     // Along a row runs `direction_`; along a column, the direction turned a quarter towards increasing y.

@@ -725,6 +725,11 @@ std::vector<SweepCase> PrinterTargets()
     // a print with spacers, so the bars beyond were not looked for, and the row went unmeasured as success, the rows
     // below keyed one up. The spacer, 11 px of print from the light patches' edge, tells it. Its twin, laid out again
     // and printed whole, is read.
+    // The same layout with the paper-white patches of the first and the fourth row, and of the first column between
+    // them: the print between those rows and the print below them were read as two charts, the spacer bars against the
+    // white row gave the outer patches of each an edge a bar's width off their print, the two read their patches 138
+    // and 130 px tall, and so were not taken for one grid: the white patches went unmeasured as success, the others up
+    // to 3.1 px off. Its twin, with only the middle patch of the fourth row white, is read as one chart.
     for (const auto& [name, layout, white, tilt, seed, expect] :
          {std::tuple{"WhiteFirstRow", "-R40259",
                      PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 9 % at.rows; }),
@@ -732,6 +737,13 @@ std::vector<SweepCase> PrinterTargets()
           std::tuple{"WhiteFirstRow_Tiltm0p49", "-R40259",
                      PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 9 % at.rows; }),
                      -0.49, 72577U, kMayRefuse},
+          std::tuple{"WhiteFourthRow", "-R40259",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 3; }), 0.49,
+                     72577U, kMayRefuse},
+          std::tuple{
+              "WhiteCellInFourthRow_Tilt0p3", "-R40259",
+              PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row == 3 && at.column == 1; }),
+              0.3, 72577U, Expect::Right},
           std::tuple{"AllPrinted", "-R25934",
                      PrinterTarget::PaperWhite([](const PrinterTarget::Place&) { return false; }), -0.2, 93924U,
                      Expect::Right}}) {
@@ -7031,6 +7043,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow", Verdict::Refused},
     {"Target_41_BlackWhiteSpacers_Scaled1p2_WhiteColumn2", Verdict::Refused},
     {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFirstRow_Tiltm0p49", Verdict::Refused},
+    {"Target_CM_ColouredSpacers_Scaled0p8_WhiteFourthRow", Verdict::Refused},
     // Its paper's edges lie on the print, beside the outer columns.
     {"Paper_white238mottled_patch8p05_gap1p4_9x9_tilt1_bright", Verdict::Refused},
     // The alignment found its paper's right side across the strip.
