@@ -400,6 +400,15 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned chart turns from the sides of its one printed patch\n", kFlow);
         return true;
     }
+    // Where every edge that placed the defined areas lies within a short part of them along an axis, as at one
+    // printed patch among paper-white ones, the refinement fitted the scale along that axis and the turn of the rest
+    // to that part alone: a turn that its edges leave a quarter of a degree off lays the far patches off their print,
+    // while the checks above, which see only the print, find the few printed patches in their place. The automatic
+    // mode refuses such an alignment with its grid; here the aligned patches are the result.
+    if (alignment.xOnTooShortARun || alignment.yOnTooShortARun) {
+        SDKLOG_printf("%s the edges that placed the chart lie along too short a part of it\n", kFlow);
+        return true;
+    }
     // A grey picture's match leaves its vertical scale at the rough search's step, and where no aligned patch is more
     // than 10 levels darker than the paper, the print shows no edge by which the checks above could find it laid
     // short and turned: a ramp from the paper's white in steps of 3 levels was measured 16 px off so.

@@ -269,18 +269,22 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          the paper lie in one line, or at one cell, and the defined lattice, square and of the defined pitches, laid
 ///          through them along that line, puts a cell more than 3.5 px (0.3 mm) from its aligned place: a chart
 ///          printed paper-white but for a patch or two, between spacer bars along its rows, let the alignment lay the
-///          pitch across the bars short, its columns sheared to make up for it at those patches. But when most
-///          of the aligned patches lie on print that is not of one grey (stripes, text), whose mean may pass the
-///          density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in RECOG_DEFINITION it fails
-///          so too when both printed edges of an aligned patch, or the outer edges of two touching neighbours, put it
-///          more than 2.8 px (0.24 mm) off its place, or all four of its printed edges put it more than 3.5 px (0.3 mm)
-///          off in all, though less along each axis (a definition laid a few pixels off the print, as on a long chart
-///          of two rows; or patches defined narrower than printed, by more than 1 mm, whose alignment settled along one
-///          side of each, or, by less, a gap and more off, each patch's edge on its neighbour's across a wide gap, so
-///          that its far printed edge lies just beyond where a patch's edges are looked for, and is looked for on), and
-///          when three or more patches of one line show a printed edge at one place inside their middle half (a
-///          definition laid so far off that each patch straddles two printed ones, as where the areas' places disagree
-///          with the reference image).
+///          pitch across the bars short, its columns sheared to make up for it at those patches. It fails so too,
+///          defined by its colours or a colour picture, where every printed edge that placed the defined areas on the
+///          scan lies within a seventh of their width (height), as RECOG_AUTO refuses such a sheet with 0x00040000
+///          (0x00080000): the scale along that axis and the turn of the rest were fitted to that short run alone (two
+///          columns printed paper white but for one patch, turned 0.26 degrees about it, the last row 5.7 px off its
+///          print). But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose
+///          mean may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
+///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
+///          touching neighbours, put it more than 2.8 px (0.24 mm) off its place, or all four of its printed edges put
+///          it more than 3.5 px (0.3 mm) off in all, though less along each axis (a definition laid a few pixels off
+///          the print, as on a long chart of two rows; or patches defined narrower than printed, by more than 1 mm,
+///          whose alignment settled along one side of each, or, by less, a gap and more off, each patch's edge on its
+///          neighbour's across a wide gap, so that its far printed edge lies just beyond where a patch's edges are
+///          looked for, and is looked for on), and when three or more patches of one line show a printed edge at one
+///          place inside their middle half (a definition laid so far off that each patch straddles two printed ones, as
+///          where the areas' places disagree with the reference image).
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 
@@ -715,6 +719,7 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      within a seventh of their width (height): the scale along that axis, and the turn, of the rest
 ///                      of them are the rough match's, and nothing printed there tells the grid where its cells lie
 ///                      (a gapless column printed paper white but for one patch, its far end 14.7 px off its print).
+///                      RECOG_DEFINITION fails such a sheet instead (2121; see KQ5_StartPatchRecognition).
 ///                      Without a definition, the errors of the patch width and height (0x00040000, 0x00080000) say
 ///                      that every other column, or row, of separate patches is bare paper: gaps about as wide as the
 ///                      patches were taken for patches; or that an inner column (row) of a grid gathered from charts of

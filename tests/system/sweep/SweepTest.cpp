@@ -1302,6 +1302,25 @@ std::vector<SweepCase> DefinedTargets()
                          },
                          white ? kMayRefuse : Expect::Right});
     }
+    // Two gapless columns under a bar, in the definition mode, paper white but for one patch near their top: every edge
+    // that placed the definition lies at that patch, and the turn that the refinement fitted to it, a quarter of a
+    // degree off, carried the last row 5.7 px off its print as success. Its twin prints every patch.
+    const PrinterTarget::PaperWhite allButOne = [](const PrinterTarget::Place& at) {
+        return at.column != 1 || at.row != 3;
+    };
+    for (const bool white : {true, false}) {
+        cases.push_back(
+            {std::string("Defined_51_NoSpacers_Scaled1p38_") + (white ? "OnePrintedPatch" : "AllPrinted"),
+             "definition mode, target",
+             [=] {
+                 const std::string colours = "-d4 -R -f17";
+                 const std::string layout = "-i51 -n -a1.38 -R57807 -p150x200";
+                 auto target = white ? std::make_shared<const PrinterTarget>(colours, layout, allButOne)
+                                     : std::make_shared<const PrinterTarget>(colours, layout);
+                 return Seeded(Target(target, 0.49, ScannerNumber(kBright), Given::DefinitionForDefinitionMode), 17722);
+             },
+             white ? kMayRefuse : Expect::Right});
+    }
     return cases;
 }
 
@@ -7155,6 +7174,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A single column between black bars, paper-white but for two patches: nothing along it but the bars' ends shows
     // its slope.
     {"DefinedAuto_51_BlackWhiteSpacers_Scaled0p73_OneColumnAllWhiteButTwo", Verdict::Refused},
+    // Paper white but for one patch, in the definition mode: only that patch's edges placed the chart.
+    {"Defined_51_NoSpacers_Scaled1p38_OnePrintedPatch", Verdict::Refused},
     // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
     // chart of its own.
     {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
