@@ -52,8 +52,9 @@ namespace ZR {
 /// - kPatchCountMismatchError when a row or column is bare paper, which marks beside the chart or gaps as wide as
 ///   patches made a part of it, or when a chart of a single column, or row, ends in two or more windows of the paper's
 ///   grey before its first patch of another grey, as where it ran on to a mark or a caption, or ends in one such window
-///   more than 0.3 mm nearer to its neighbour, or farther, than its pitch, as where it ran on to a caption's edge,
-///   since a patch of the paper's white would lie one pitch on, or ends in a cell that holds a mark's edge (its
+///   more than 0.3 mm nearer to its neighbour, or farther, than its pitch (in a line of three, that of its two
+///   patches of print), as where it ran on to a caption's edge or a row number's stroke, since a patch of the paper's
+///   white would lie one pitch on, or ends in a cell that holds a mark's edge (its
 ///   window's halves along the line differ, or a printed edge lies outwards of the middle of its window of the paper's
 ///   grey, inside the patch it would hold), as where it ran on to a thin bar beyond its end, or when the first or the
 ///   last line of any grid holds no patch but print narrower than the least patch, as where a grid took in such a bar

@@ -202,8 +202,9 @@ constexpr std::size_t kFewestLatticePatches = 4;
 constexpr double kLargestChartLatticeStray = 2;
 /// Inner rows and columns that the chart's lattice needs at least, so that it is not fitted to the strays alone.
 constexpr unsigned kFewestChartLatticeLines = 3;
-/// A line of this many patches has an interval between its inner ones, which gives the pitch to judge its ends by.
-constexpr unsigned kFewestEndPitchPatches = 4;
+/// A line of four patches or more has an interval between its inner ones, which gives the pitch to judge its ends by; a
+/// line of three has none, and where one end holds print, the interval between its two patches of print gives it.
+constexpr unsigned kFewestEndPitchPatches = 3;
 /// Small charts printed a patch or two apart, read as one grid, hold one or two cells of bare paper between them.
 constexpr unsigned kMostBareBetween = 2;
 /// Lines that must show the gap where a run of bare paper meets the print: at a narrow gap, one line alone can show
@@ -944,7 +945,9 @@ double MedianOf(std::vector<double> values)
 /// True when a chart of a single line along the axis ends, at either side, in a window of the paper's grey that lies
 /// more than 0.3 mm nearer to, or farther from, its neighbour than the line's pitch: no patch of the print bounds that
 /// window, which a white patch one pitch on would, so the grid reached past the print to the edge of a caption or a
-/// mark beyond it, and would measure bare paper. Only the inner intervals give the pitch.
+/// mark beyond it, and would measure bare paper. Only the inner intervals give the pitch; in a line of three, which
+/// has none, the interval between its two patches of print does, where the window at the other end is one: a row
+/// number's stroke beside a gapless strip ends such a window as a caption's edge would.
 bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -958,13 +961,26 @@ bool EndsOffPitchOnBarePaper(const PatchList& list, const GreyGrid& grid, Axis a
             return false;
         centres.emplace_back(patch->center.x, patch->center.y);
     }
+    const auto bare = [&](unsigned index) {
+        const auto grey = grid.At(along, 0, index);
+        return grey && std::abs(*grey - paper) <= kBareDiff;
+    };
+    const auto printed = [&](unsigned index) {
+        const auto grey = grid.At(along, 0, index);
+        return grey && std::abs(*grey - paper) > kBareDiff;
+    };
     std::vector<double> inner;
     for (unsigned index = 2; index + 1 < count; ++index)
         inner.push_back(cv::norm(centres[index] - centres[index - 1]));
+    if (inner.empty()) {
+        // Three windows: the two of print give the pitch, and only the bare one at the other end is judged by it.
+        if (!printed(1) || !((printed(0) && bare(2)) || (bare(0) && printed(2))))
+            return false;
+        inner.push_back(cv::norm(printed(0) ? centres[1] - centres[0] : centres[2] - centres[1]));
+    }
     const double pitch = MedianOf(inner);
     for (const auto& [outer, next] : {std::pair{0U, 1U}, std::pair{count - 1, count - 2}}) {
-        const auto grey = grid.At(along, 0, outer);
-        if (!grey || std::abs(*grey - paper) > kBareDiff)
+        if (!bare(outer))
             continue;
         const double stray = cv::norm(centres[outer] - centres[next]) - pitch;
         if (std::abs(stray) > kPatchOffCentre) {

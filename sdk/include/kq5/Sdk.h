@@ -521,8 +521,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      when a chart of a single column, or row, ends in two or more windows of the paper's grey
 ///                      before its first patch of another grey
 ///                      (the line ran on over bare paper to a mark or a caption), or ends in one such window more than
-///                      0.3 mm nearer to its neighbour, or farther, than its pitch (a caption's edge taken for the
-///                      print's end, where a white patch would lie one pitch on), or ends in a cell whose window's
+///                      0.3 mm nearer to its neighbour, or farther, than its pitch (a caption's edge, or a row
+///                      number's stroke, taken for the print's end, where a white patch would lie one pitch on; in a
+///                      line of three, the pitch of its two patches of print), or ends in a cell whose window's
 ///                      halves along the line differ, or whose window has the paper's grey while a printed edge lies
 ///                      outwards of its middle inside the patch that the cell would hold (a thin bar beyond the
 ///                      strip's end, narrower than its patches, to which the line ran on: the cell holds the bar's

@@ -4014,25 +4014,29 @@ TEST(PrintUnderGrid, RefusesASingleColumnThatRunsOnOverBarePaper)
 
 TEST(PrintUnderGrid, RefusesASingleColumnWhoseEndOfBarePaperLiesOffItsPitch)
 {
-    // A column of seven patches whose first is left bare, or printed; the grid's first cell lies `out` pixels beyond
-    // one pitch, as where a caption's edge above the print bounded it.
-    constexpr int kLength = 7;
+    // A column of seven patches, or of three, whose first is left bare, or printed; the grid's first cell lies `out`
+    // pixels beyond one pitch, as where a caption's edge above the print, or a row number's stroke beside it, bounded
+    // it. A column of three has no inner interval: its two printed patches give the pitch.
     const struct {
         const char* sheet;
+        int length;
         bool bare;
         double out;
         ConfidenceFlags expected;
     } cases[] = {
-        {"a patch of the paper's white one pitch on", true, 0, 0},
-        {"bare paper a little off", true, 2, 0},
-        {"bare paper bounded by a caption 12 px further", true, 12, kPatchCountMismatchError},
-        {"bare paper 5 px nearer", true, -5, kPatchCountMismatchError},
-        {"a printed patch 12 px further", false, 12, 0},
+        {"a patch of the paper's white one pitch on", 7, true, 0, 0},
+        {"bare paper a little off", 7, true, 2, 0},
+        {"bare paper bounded by a caption 12 px further", 7, true, 12, kPatchCountMismatchError},
+        {"bare paper 5 px nearer", 7, true, -5, kPatchCountMismatchError},
+        {"a printed patch 12 px further", 7, false, 12, 0},
+        {"of three, a patch of the paper's white one pitch on", 3, true, 0, 0},
+        {"of three, bare paper bounded by a stroke 14 px further", 3, true, 14, kPatchCountMismatchError},
+        {"of three, a printed patch 14 px further", 3, false, 14, 0},
     };
-    for (const auto& [sheet, bare, out, expected] : cases) {
+    for (const auto& [sheet, length, bare, out, expected] : cases) {
         const cv::Mat scan =
-            Scan([&](cv::Mat box, int row, int) { box.setTo(bare && row == 0 ? 230 : 60 + 20 * row); }, kLength, 1);
-        ZR::PatchList grid = Grid(kLength, 1);
+            Scan([&](cv::Mat box, int row, int) { box.setTo(bare && row == 0 ? 230 : 60 + 20 * row); }, length, 1);
+        ZR::PatchList grid = Grid(length, 1);
         grid.patches_.front().center.y -= out;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, false) & kPatchCountMismatchError, expected) << sheet;
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, grid, true) & kPatchCountMismatchError, 0U) << sheet << ", defined";

@@ -906,6 +906,21 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          expect});
     }
+    // A single gapless strip of nine, scaled 1.31, cut out with its large row numbers, only two of its patches showing
+    // print below the paper-white others: the strokes of the row number beside the white patch above them gave the
+    // grid's first cell an edge 27 px beyond the print's, and that cell was measured 15 px off its middle as success.
+    // Its twin, tilted the other way, ends on the two patches of print.
+    for (const auto& [name, tilt, expect] : {std::tuple{"TwoPrintedBelowWhites", 0.94, kMayRefuse},
+                                             std::tuple{"TwoPrintedBelowWhites_Tiltm0p5", -0.5, Expect::Right}}) {
+        cases.push_back({std::string("Target_22_Scaled1p31_OneStrip_") + name, "printtarg 22",
+                         [=] {
+                             return Seeded(Target("-d4 -R -f9", "-i22 -a1.31 -R79367 -pA4",
+                                                  printedOnly({{0, 2}, {0, 3}, {0, 4}, {0, 6}}), tilt,
+                                                  ScannerNumber(kBright), Given::Nothing),
+                                           43864);
+                         },
+                         expect});
+    }
     // No spacers, three patches printed and the others paper white; laid out again, two touching oblong ones of near
     // greys, 3 levels apart: the two were read as one square patch and measured once on their shared edge, 82 px from
     // either centre, as success. Its twin, laid out again as one square patch alone, is read.
@@ -7238,6 +7253,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers_Scaled1p1_TwoOfOneGreyApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoTouchingAmongWhites", Verdict::Refused},
+    {"Target_22_Scaled1p31_OneStrip_TwoPrintedBelowWhites", Verdict::Refused},
     {"Target_51_NoSpacers_Scaled0p89_TwoTouchingBlacks", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", Verdict::Refused},
