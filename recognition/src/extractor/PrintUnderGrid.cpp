@@ -3192,8 +3192,9 @@ std::optional<std::array<double, 2>> PrintedSizesOfGrid(const PatchList& list,
 /// edges (EdgesUnderCell) along either axis, and how many of those `strays` takes for another print's along one axis
 /// at least; `strays` is given the patch, the axis, the edges and the patch's breadth across. Where `fainter`, print
 /// under a cell, more than 10 levels darker than the paper, that shows no such edges along an axis is looked at again
-/// for steps of half their strength: a light patch blurs into the paper beside it less steeply than the edge between
-/// two patches.
+/// for the fainter steps of FainterStep, at most half their strength: a light patch blurs into the paper beside it
+/// less steeply than the edge between two patches, and one only 20 levels or so darker than the paper, on a soft scan,
+/// by less than half that strength.
 template <typename Strays>
 std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                       const std::vector<GridCell>& cells, const Strays& strays, bool fainter = false)
@@ -3213,8 +3214,8 @@ std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list
             const double breadth = Extent(list.patchSize_, Other(axis));
             auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
             if (!under && fainter && *grey < paper - kFaintInk)
-                under =
-                    EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper, kEdgeStep / 2);
+                under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper,
+                                       FainterStep(*grey, paper));
             if (!under)
                 continue;
             shows = true;
