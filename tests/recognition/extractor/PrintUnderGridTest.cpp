@@ -2909,7 +2909,8 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
     // are `width` px wide, reaching from 40 px right of the cells' middles outwards, the second of them `light` levels
     // under the paper, whose sides step by less than a patch's edge: laid on the others' pitch, both are measured off
     // their middles, but the light one shows its sides only by their fainter steps. On a scan blurred by `blur` px, a
-    // patch 21 levels under the paper steps into it by about 10 levels, less than half a patch edge's strength.
+    // patch 21 levels under the paper steps into it by about 10 levels, less than half a patch edge's strength. A light
+    // patch nearly of the paper's white shows no sides at all, and the dark one's alone tell that the column is off.
     constexpr int kGap = 40;
     constexpr int kPrinted = kSide - kGap;
     constexpr int kPaper = 230;
@@ -2924,6 +2925,9 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
         {"a first column of the others' width", kPrinted, 18, 0, 0},
         {"a first column 150 px wide on a soft scan", 150, 21, 1.5, kPatchCountMismatchError},
         {"a first column of the others' width on a soft scan", kPrinted, 21, 1.5, 0},
+        {"a first column 150 px wide whose light patch is nearly the paper's white", 150, 6, 0,
+         kPatchCountMismatchError},
+        {"a first column of the others' width whose light patch is nearly the paper's white", kPrinted, 6, 0, 0},
     };
     for (const auto& [grid, width, light, blur, expected] : cases) {
         cv::Mat scan = Scan(
