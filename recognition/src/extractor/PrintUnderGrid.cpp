@@ -3211,8 +3211,9 @@ std::optional<std::array<double, 2>> PrintedSizesOfGrid(const PatchList& list,
 /// edges (EdgesUnderCell) along either axis, and how many of those `strays` takes for another print's along one axis
 /// at least; `strays` is given the patch, the axis, the edges and the patch's breadth across. Where `fainter`, print
 /// under a cell, more than 10 levels darker than the paper, that shows no such edges along an axis is looked at again
-/// for steps of half their strength: a light patch blurs into the paper beside it less steeply than the edge between
-/// two patches.
+/// for the fainter steps of FainterStep, at most half their strength: a light patch blurs into the paper beside it
+/// less steeply than the edge between two patches, and one only 20 levels or so darker than the paper, on a soft scan,
+/// by less than half that strength.
 template <typename Strays>
 std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                       const std::vector<GridCell>& cells, const Strays& strays, bool fainter = false)
@@ -3232,8 +3233,8 @@ std::pair<int, int> PatchesOffTheGrid(const cv::Mat& scan, const PatchList& list
             const double breadth = Extent(list.patchSize_, Other(axis));
             auto under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper);
             if (!under && fainter && *grey < paper - kFaintInk)
-                under =
-                    EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper, kEdgeStep / 2);
+                under = EdgesUnderCell(scan, *patch, axis, size, pitch > 0 ? pitch : size, breadth, paper,
+                                       FainterStep(*grey, paper));
             if (!under)
                 continue;
             shows = true;
@@ -3373,10 +3374,11 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
 /// Of the patches of a line of the grid along the axis, those that show their printed edges along either axis, and
 /// those whose edges there show a width or height more than twice the agreement of one print's patches from the grid's
 /// `printed` width and height, with their middle more than 0.3 mm from the cell's that way: patches of another print.
-/// Where `apart`, those only that stand apart, with the paper's grey just beyond both those edges.
+/// Where `apart`, those only that stand apart, with the paper's grey just beyond both those edges; where `captions`,
+/// not those whose edge a caption printed against them moved (ShowsAnEdgeHiddenByACaption).
 std::pair<int, int> PatchesOfAnotherSizeIn(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                            const std::array<double, 2>& printed, Axis along, unsigned line, bool apart,
-                                           bool fainter = false)
+                                           bool fainter = false, bool captions = false)
 {
     const bool alongX = along == Axis::X;
     std::vector<GridCell> cells;
@@ -3388,7 +3390,8 @@ std::pair<int, int> PatchesOfAnotherSizeIn(const cv::Mat& scan, const PatchList&
             const double centre = axis == Axis::X ? patch.center.x : patch.center.y;
             return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
                    std::abs(under.high - under.low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
-                   (!apart || IsPaperBeyond(scan, patch, axis, under, breadth, paper));
+                   (!apart || IsPaperBeyond(scan, patch, axis, under, breadth, paper)) &&
+                   (!captions || !ShowsAnEdgeHiddenByACaption(scan, patch, axis, under, printed));
         },
         fainter);
 }
@@ -3412,6 +3415,9 @@ bool HoldsAnotherPrint(std::pair<int, int> counted)
 ///   others' pitch lies off them too. Read right, such a line has its patches in its cells' middles. The strokes of a
 ///   number printed in a patch have the patch's ink beyond them, not the paper: those of one digit, in the first row,
 ///   lie off the middle where the two digits of the next row's numbers do not.
+///   One such patch alone counts too, where no other of the line shows its edges and no caption printed against it
+///   moved one of them: a wider outer column whose other patches are nearly the paper's white shows only its dark
+///   patch's sides.
 /// - Two or more lines count whether their patches stand apart or touch, where a line beyond them does not. Where a
 ///   chart and a gapless one beside it, closer than their gaps, were read as one grid on the separate patches' pitch,
 ///   the grid took in two or more lines of the gapless chart: of another size, its patches lie off the cells, or, of
@@ -3429,9 +3435,9 @@ bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
         for (const bool fromFirst : {true, false}) {
             // Of the line `k` lines in from this side, the patches that show their edges and those of another size,
             // standing apart where `apart`.
-            const auto countIn = [&](unsigned k, bool apart, bool fainter = false) {
+            const auto countIn = [&](unsigned k, bool apart, bool fainter = false, bool captions = false) {
                 return PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, fromFirst ? k : lines - 1 - k,
-                                              apart, fainter);
+                                              apart, fainter, captions);
             };
             // Then again with the fainter edges of light patches: a wide patch of a light row may show its sides
             // only so.
@@ -3443,6 +3449,12 @@ bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
                        __func__, static_cast<unsigned>(along), fromFirst ? "first" : "last", off, shown, innerOff,
                        innerShown, fainter ? " by fainter edges too" : "");
                 if (HoldsAnotherPrint({shown, off}) && innerOff < kFewestPatchesOffLattice)
+                    return true;
+                // Where one patch alone of the line shows its edges, a misprint may give it another size, but its
+                // middle off its cell's as well, with the paper's grey beyond both edges, says that the line was laid
+                // beside its print; a row number printed against the patch moves only the edge on its side.
+                if (shown == 1 && off == 1 && innerOff < kFewestPatchesOffLattice &&
+                    countIn(0, true, fainter, true).second == 1)
                     return true;
             }
             unsigned offLines = 0;

@@ -2910,21 +2910,30 @@ TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
 TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdges)
 {
     // Two rows of four patches 80 px on a 120 px pitch, the second row's 6 levels under the paper; the first column's
-    // are `width` px wide, reaching from 40 px right of the cells' middles outwards, the second of them 18 levels under
-    // the paper, whose sides step by less than a patch's edge: laid on the others' pitch, both are measured off their
-    // middles, but the light one shows its sides only by their fainter steps.
+    // are `width` px wide, reaching from 40 px right of the cells' middles outwards, the second of them `light` levels
+    // under the paper, whose sides step by less than a patch's edge: laid on the others' pitch, both are measured off
+    // their middles, but the light one shows its sides only by their fainter steps. On a scan blurred by `blur` px, a
+    // patch 21 levels under the paper steps into it by about 10 levels, less than half a patch edge's strength. A light
+    // patch nearly of the paper's white shows no sides at all, and the dark one's alone tell that the column is off.
     constexpr int kGap = 40;
     constexpr int kPrinted = kSide - kGap;
     constexpr int kPaper = 230;
     const struct {
         const char* grid;
         int width;
+        int light;
+        double blur;
         ConfidenceFlags expected;
     } cases[] = {
-        {"a first column 150 px wide", 150, kPatchCountMismatchError},
-        {"a first column of the others' width", kPrinted, 0},
+        {"a first column 150 px wide", 150, 18, 0, kPatchCountMismatchError},
+        {"a first column of the others' width", kPrinted, 18, 0, 0},
+        {"a first column 150 px wide on a soft scan", 150, 21, 1.5, kPatchCountMismatchError},
+        {"a first column of the others' width on a soft scan", kPrinted, 21, 1.5, 0},
+        {"a first column 150 px wide whose light patch is nearly the paper's white", 150, 6, 0,
+         kPatchCountMismatchError},
+        {"a first column of the others' width whose light patch is nearly the paper's white", kPrinted, 6, 0, 0},
     };
-    for (const auto& [grid, width, expected] : cases) {
+    for (const auto& [grid, width, light, blur, expected] : cases) {
         cv::Mat scan = Scan(
             [](cv::Mat box, int row, int column) {
                 if (column > 0)
@@ -2934,7 +2943,9 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
             2, 4);
         for (int row = 0; row < 2; ++row)
             scan(cv::Rect(kLeft + kSide / 2 + kPrinted / 2 - width, kTop + row * kSide + kGap / 2, width, kPrinted))
-                .setTo(row == 0 ? 50 : kPaper - 18);
+                .setTo(row == 0 ? 50 : kPaper - light);
+        if (blur > 0)
+            cv::GaussianBlur(scan, scan, {}, blur);
         AddScannerNoise(scan, 11);
         EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, 2, 4), expected) << grid;
     }

@@ -4501,6 +4501,19 @@ std::vector<SweepCase> OtherPrints()
          "grid, wider outer column", lightRowBesideWide(14.04, 212), Expect::RightOrRefused},
         {"WideColumn_first6p85_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", "grid, wider outer column",
          lightRowBesideWide(6.85, 212)},
+        // That light patch painted 230, 21 levels under the paper on the scan, steps into it by less than half a
+        // patch edge's strength, by about a third of its own step: taken at half, its sides went unseen and the grid
+        // was measured 42.5 px off that column's middle as success.
+        {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow230_2x4_tiltm0p88_bright_blur1p5",
+         "grid, wider outer column", lightRowBesideWide(14.04, 230), Expect::RightOrRefused},
+        {"WideColumn_first6p85_patch6p85x6p35_gap4p7_lightRow230_2x4_tiltm0p88_bright_blur1p5",
+         "grid, wider outer column", lightRowBesideWide(6.85, 230)},
+        // Painted 244, that patch is nearly the paper's white, and shows no sides at all: the dark patch's alone put
+        // the column 42.5 px off its cells.
+        {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow244_2x4_tiltm0p88_bright_blur1p5",
+         "grid, wider outer column", lightRowBesideWide(14.04, 244), Expect::RightOrRefused},
+        {"WideColumn_first6p85_patch6p85x6p35_gap4p7_lightRow244_2x4_tiltm0p88_bright_blur1p5",
+         "grid, wider outer column", lightRowBesideWide(6.85, 244)},
         // Seven gapless rows of a tone ramp of four columns beside a first column 10.97 mm wide: the grid took that
         // column's pitch, each of its cells beyond the first column holding two ramp steps, measured on the edge
         // between them, 32 px off each. Printed as wide as the others, of patches whose edges show, it is read.
@@ -7407,6 +7420,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A wider first column whose light patch shows no sides on the blurred scan, and a ramp laid at such a column's
     // pitch: the grid is seen to lie off the print, but nothing lays it on the print's own pitch.
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
+    {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow230_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
+    {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow244_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
     {"WideColumn_first10p97_ramp_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", Verdict::Refused},
     // A first column a fifth narrower beside one other, which cannot be told from two like patches beside a wider one.
     {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", Verdict::Refused},
