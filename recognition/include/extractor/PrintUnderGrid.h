@@ -387,9 +387,12 @@ bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchL
 /// is read in the gap between its outer patch and the window too, where that is lighter: the ring round a separate
 /// patch lies over the patches round it. One pitch beyond a list's first or last line, a whole line of such windows,
 /// one beyond each of its patches, will do where on average they lie more than 4 levels under both readings of the
-/// paper, read to a fraction of a level, those two within 10 levels of each other at each window. A light patch of the
-/// chart that a noisy scan's paper threshold took for paper would not be measured; a mark beside a chart is dark. The
-/// scan is 8-bit grey, in the lists' coordinates.
+/// paper, read to a fraction of a level, those two within 10 levels of each other at each window. Where another list's
+/// patches lie within two pitches past such a line, the paper just beyond its windows is that print: the line will do
+/// where on average it lies more than 4 levels under the paper in the gaps either side of each window, both within 10
+/// levels of the paper round the list; a single strip takes its pitch from a list of its patches' size on its other
+/// side. A light patch of the chart that a noisy scan's paper threshold took for paper would not be measured; a mark
+/// beside a chart is dark. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when, beyond a list's first or last line along an axis of two or more, the paper's edge (`paper`, its found
 /// outline) cuts the place of a next line's patch, leaving a quarter of it or more on the paper, and print more than 40

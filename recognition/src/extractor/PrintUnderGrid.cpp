@@ -6283,6 +6283,31 @@ std::optional<std::pair<double, double>> LineUnderThePaper(const std::vector<Lig
     return std::pair(underPaper / windows, underBeyond / windows);
 }
 
+/// A window where a patch would lie between an outer line of a list and another list's print beyond it, and the paper
+/// in the gaps either side of it: the ring beyond such a window lies over that print, and only these gaps read the
+/// paper there.
+struct WindowBetween {
+    double fineGrey;
+    double before; ///< The gap between the outer patch and the window.
+    double after;  ///< The gap between the window and the print beyond it.
+};
+
+/// How far, on average, a line of windows between two lists lies under the paper in the gaps either side of each;
+/// nothing unless there is a window beside each of the outer line's `patches` patches, and kFewestOuterBare or more,
+/// and at each the two gaps read the paper round the list, `paper`, to within 10 levels.
+std::optional<double> LineUnderItsGaps(const std::vector<WindowBetween>& line, unsigned patches, int paper)
+{
+    if (line.size() < kFewestOuterBare || line.size() != patches ||
+        !std::ranges::all_of(line, [&](const WindowBetween& light) {
+            return std::abs(light.before - paper) <= kFaintInk && std::abs(light.after - paper) <= kFaintInk;
+        }))
+        return std::nullopt;
+    double under = 0;
+    for (const WindowBetween& light : line)
+        under += (light.before + light.after) / 2 - light.fineGrey;
+    return under / static_cast<double>(line.size());
+}
+
 } // namespace
 
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -6290,8 +6315,14 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
     if (!IsGreyScan(scan))
         return false;
     std::vector<cv::Rect2d> areas;
-    for (const PatchList& list : lists)
-        areas.push_back(MeasuredArea(list));
+    std::vector<MeasuredCentre> measured;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        areas.push_back(MeasuredArea(lists[index]));
+        for (const Patch& patch : lists[index].patches_) {
+            if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
+                measured.push_back({{patch.center.x, patch.center.y}, index});
+        }
+    }
     for (std::size_t index = 0; index < lists.size(); ++index) {
         const PatchList& list = lists[index];
         const auto paper = PaperGrey(scan, list);
@@ -6358,6 +6389,56 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             const double light = std::max<double>(window->grey, *inside);
             return lightest - darkest <= kFaintInk && light >= darkest - kInkDiff && light <= darkest - kFaintestLight;
         };
+        // The distance to the nearest measured patch of another list from `from` along `away`, farther than `least`,
+        // in line with it to within half of `breadth` along `lengthwise`; of that list's size alone where `sized`.
+        const auto otherListAlong = [&](const cv::Point2d& from, const cv::Point2d& away, const cv::Point2d& lengthwise,
+                                        double breadth, double least, bool sized) -> std::optional<double> {
+            std::optional<double> nearest;
+            for (const MeasuredCentre& other : measured) {
+                const cv::Size2f its = lists[other.list].patchSize_;
+                if (other.list == index ||
+                    (sized && (std::abs(its.width - list.patchSize_.width) >
+                                   kLatticeSizeShare * std::max(its.width, list.patchSize_.width) ||
+                               std::abs(its.height - list.patchSize_.height) >
+                                   kLatticeSizeShare * std::max(its.height, list.patchSize_.height))))
+                    continue;
+                const cv::Point2d d = other.at - from;
+                const double forward = d.dot(away);
+                if (forward > least && std::abs(d.dot(lengthwise)) <= breadth / 2 && (!nearest || forward < *nearest))
+                    nearest = forward;
+            }
+            return nearest;
+        };
+        // The window `step` beyond the outer patch at `centre`, where another list's patches lie past it, within two
+        // more steps, and the paper in the gaps either side of it.
+        const auto readWindowBetween = [&](const cv::Point2d& centre, const cv::Point2d& away,
+                                           const cv::Point2d& lengthwise, double step,
+                                           Axis across) -> std::optional<WindowBetween> {
+            const double size = Extent(list.patchSize_, across);
+            const double breadth = Extent(list.patchSize_, Other(across));
+            const cv::Point2d at = centre + step * away;
+            if (step <= size || !cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
+                std::ranges::any_of(measured, [&](const MeasuredCentre& other) {
+                    return cv::norm(other.at - at) < 0.5 * std::min(size, breadth);
+                }))
+                return std::nullopt;
+            const auto beyond = otherListAlong(centre, away, lengthwise, breadth, step + 0.5 * size, false);
+            if (!beyond || *beyond > 3 * step)
+                return std::nullopt;
+            Patch probe;
+            probe.center = {at.x, at.y};
+            const auto window = MiddleOf(scan, list, probe);
+            if (!window || !window->solid || window->grey < *paper - kInkDiff)
+                return std::nullopt;
+            const double edge = 0.5 * size;
+            const auto before = BandGrey(scan, centre, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand,
+                                         lengthwise, kEdgeBandReach * breadth);
+            const auto after = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand,
+                                        lengthwise, kEdgeBandReach * breadth);
+            if (!before || !after)
+                return std::nullopt;
+            return WindowBetween{window->fineGrey, *before, *after};
+        };
         for (const Axis along : kAxes) {
             const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
             const unsigned length = along == Axis::X ? list.rows_ : list.cols_;
@@ -6380,6 +6461,9 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
             // The windows one pitch beyond each outer line, patch by patch, before and after the list.
             std::array<std::vector<LightWindow>, 2> outerLine;
             std::array<unsigned, 2> outerPatches{};
+            // The windows one pitch beyond each outer line that lie between it and another list's print.
+            std::array<std::vector<WindowBetween>, 2> lineBetween;
+            std::array<unsigned, 2> patchesBetween{};
             for (const Patch& patch : list.patches_) {
                 const unsigned at = along == Axis::X ? patch.column : patch.row;
                 if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
@@ -6398,11 +6482,22 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                                               0.5 * size + kPastEdgeBlur + kEdgeBand, lengthwise,
                                               kEdgeBandReach * Extent(list.patchSize_, Other(along)));
                     const int near = gap ? std::max(ground, static_cast<int>(std::lround(*gap))) : ground;
+                    const std::size_t side = sign < 0 ? 0 : 1;
                     if (count >= 2 && pitch > 0) {
-                        const std::size_t side = sign < 0 ? 0 : 1;
                         ++outerPatches[side];
                         if (const auto light = readLightWindow(centre + sign * pitch * ahead, sign * ahead, near))
                             outerLine[side].push_back(*light);
+                    }
+                    // A single line gives no pitch across it; a line of its patches' size beside it, on the other
+                    // side, does.
+                    const auto lineStep = count >= 2 && pitch > 0
+                                              ? std::optional<double>(pitch)
+                                              : otherListAlong(centre, -sign * ahead, lengthwise,
+                                                               Extent(list.patchSize_, Other(along)), size, true);
+                    ++patchesBetween[side];
+                    if (lineStep && *lineStep <= kMostCellPitch * size) {
+                        if (const auto light = readWindowBetween(centre, sign * ahead, lengthwise, *lineStep, along))
+                            lineBetween[side].push_back(*light);
                     }
                     for (const double step : steps) {
                         const cv::Point2d beside = centre + sign * step * ahead;
@@ -6424,6 +6519,16 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
                            "paper round the list, %.1f under the paper beyond them\n",
                            __func__, static_cast<unsigned>(along), outerLine[side].size(), side == 0 ? 0 : count - 1,
                            under->first, under->second);
+                    return true;
+                }
+                // Between two lists, the ring beyond each window lies over the other list's print, and the gaps
+                // either side of the window read the paper.
+                const auto between = LineUnderItsGaps(lineBetween[side], patchesBetween[side], *paper);
+                if (between && *between > kBareDiff) {
+                    ZR_LOG("%s(axis:%u): a line of %zu light patches between line %u and another list's print, %.1f "
+                           "levels under the paper in the gaps either side\n",
+                           __func__, static_cast<unsigned>(along), lineBetween[side].size(), side == 0 ? 0 : count - 1,
+                           *between);
                     return true;
                 }
             }

@@ -637,7 +637,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      both readings of the paper, which lie within 10 levels of each other at each window: a light
 ///                      outer row, each window too faint alone; the paper round the chart is read in the gap between
 ///                      its outer patch and the window too, where the ring round a separate patch lies over its
-///                      neighbours); with or without one,
+///                      neighbours), or when another chart's patches lie within two pitches past such a line of
+///                      windows, which then lies on average more than 4 levels under the paper read in the gaps either
+///                      side of each window, both within 10 levels of the paper round the chart (a light column
+///                      between two charts found apart, where the paper just beyond each window is the other chart's
+///                      print; a single strip takes its pitch from a strip of its size on its other side); with or
+///                      without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also

@@ -1252,16 +1252,16 @@ cv::Mat SeparatePatches(int rows, int columns, const std::vector<cv::Point>& mar
     return scan;
 }
 
-/// The list of the scan's patches in `rows` and `columns`, as a chart of their own.
-ZR::PatchList SeparateGrid(cv::Range rows, cv::Range columns)
+/// The list of the scan's patches in `rows` and `columns`, as a chart of their own; its patches of 60 px stand at
+/// `pitch`.
+ZR::PatchList SeparateGrid(cv::Range rows, cv::Range columns, int pitch = 90)
 {
     constexpr int kPatch = 60;
-    constexpr int kPitch = 90;
     ZR::PatchList list;
     for (int row = rows.start; row < rows.end; ++row) {
         for (int column = columns.start; column < columns.end; ++column) {
             ZR::Patch patch;
-            const cv::Rect box(kLeft + column * kPitch, kTop + row * kPitch, kPatch, kPatch);
+            const cv::Rect box(kLeft + column * pitch, kTop + row * pitch, kPatch, kPatch);
             patch.rect = ZR::ImageRect::FromCvRect(box);
             patch.center = {box.x + kPatch / 2.0, box.y + kPatch / 2.0};
             patch.row = static_cast<std::uint16_t>(row - rows.start);
@@ -1272,11 +1272,11 @@ ZR::PatchList SeparateGrid(cv::Range rows, cv::Range columns)
     list.rows_ = static_cast<unsigned>(rows.size());
     list.cols_ = static_cast<unsigned>(columns.size());
     list.patchSize_ = cv::Size2f(kPatch, kPatch);
-    list.meanInterval_ = {rows.size() > 1 || columns.size() > 1 ? static_cast<float>(kPitch) : 0.0F,
-                          static_cast<float>(kPitch)};
-    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(kLeft + columns.start * kPitch, kTop + rows.start * kPitch,
-                                                    columns.size() * kPitch - (kPitch - kPatch),
-                                                    rows.size() * kPitch - (kPitch - kPatch)));
+    list.meanInterval_ = {rows.size() > 1 || columns.size() > 1 ? static_cast<float>(pitch) : 0.0F,
+                          static_cast<float>(pitch)};
+    list.rect_ = ZR::ImageRect::FromCvRect(cv::Rect(kLeft + columns.start * pitch, kTop + rows.start * pitch,
+                                                    columns.size() * pitch - (pitch - kPatch),
+                                                    rows.size() * pitch - (pitch - kPatch)));
     return list;
 }
 
@@ -1453,6 +1453,46 @@ TEST(PrintUnderGrid, FindsALightCellAmongSeparatePatches)
     };
     for (const auto& [sheet, rows, light, grey, lists, found] : cases)
         EXPECT_EQ(ZR::LeavesOutALightPatch(patches(rows, light, grey), lists), found) << sheet;
+}
+
+TEST(PrintUnderGrid, FindsALightLineBetweenTwoLists)
+{
+    // Four rows of separate patches of 60 px, 10 px apart, on paper of 230, dark but for the column `light`, of the
+    // given grey. Beside the light column, the ring beyond each of its cells lies over the next list's print; the
+    // narrow gaps either side of it read the paper.
+    const auto columns = [](int light, int grey) {
+        cv::Mat scan(kTop * 2 + 4 * 70, kLeft * 2 + 5 * 70, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 5; ++column)
+                scan(cv::Rect(kLeft + column * 70, kTop + row * 70, 60, 60))
+                    .setTo(column == light ? grey : 50 + 20 * column + 7 * row);
+        }
+        AddScannerNoise(scan, 11);
+        return scan;
+    };
+    // Two blocks either side of the middle column; a single column and a block; single columns alone, where the one
+    // beside the light column on its other side gives the pitch.
+    const std::vector<ZR::PatchList> blocks = {SeparateGrid({0, 4}, {0, 2}, 70), SeparateGrid({0, 4}, {3, 5}, 70)};
+    const std::vector<ZR::PatchList> lineAndBlock = {SeparateGrid({0, 4}, {0, 1}, 70),
+                                                     SeparateGrid({0, 4}, {2, 5}, 70)};
+    const std::vector<ZR::PatchList> lines = {SeparateGrid({0, 4}, {0, 1}, 70), SeparateGrid({0, 4}, {2, 3}, 70),
+                                              SeparateGrid({0, 4}, {3, 4}, 70), SeparateGrid({0, 4}, {4, 5}, 70)};
+    const struct {
+        const char* sheet;
+        int light;
+        int grey;
+        const std::vector<ZR::PatchList>& lists;
+        bool found;
+    } cases[] = {
+        {"a light column between two blocks", 2, 225, blocks, true},
+        {"a column 3 levels under the paper there", 2, 227, blocks, false},
+        {"a column of the paper's white there", 2, 230, blocks, false},
+        {"a light column between a single column and a block", 1, 225, lineAndBlock, true},
+        {"a light column between single columns", 1, 225, lines, true},
+        {"the paper's white between single columns", 1, 230, lines, false},
+    };
+    for (const auto& [sheet, light, grey, lists, found] : cases)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(columns(light, grey), lists), found) << sheet;
 }
 
 TEST(PrintUnderGrid, FindsPrintThatThePapersEdgeCutsBeyondTheGrid)

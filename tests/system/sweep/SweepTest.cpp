@@ -3730,9 +3730,12 @@ std::vector<SweepCase> FaintOuterRows()
 /// cut out with the chart, and the second column, read as a single strip, was measured alone as success, its light
 /// neighbour a whole patch's gap beyond it. A gapless 6 x 3 chart beside a gapless 2 x 5 ramp of 7.4 mm patches, 18.25
 /// mm to its right, which gave no grid: cut out as one solid piece one of the first chart's pitches tall, as a start
-/// bar is, it was passed over, and its patches went unmeasured as success. Both are refused now. Their twins print
-/// the light column in the paper's white, and a solid bar of one ink in the second chart's place, and are read as
-/// before.
+/// bar is, it was passed over, and its patches went unmeasured as success. A 10 x 7 ramp chart of 8.55 x 11.2 mm
+/// patches, 0.8 mm apart, on 0.95-tinted paper, whose second column prints 245 to 247 grey, 6 levels under the paper
+/// on a shadow scan: the scan's paper threshold took that column for paper, and the first column and the other five
+/// were read as two charts, the light column between them left unmeasured as success. All three are refused now.
+/// Their twins print the first light column in the paper's white, a solid bar of one ink in the second chart's place,
+/// and the inner column 15 levels darker, which is cut out with the chart, and are read as before.
 std::vector<SweepCase> PrintLeftUnmeasuredBesideAChart()
 {
     const auto lightColumn = [](bool light) {
@@ -3777,12 +3780,50 @@ std::vector<SweepCase> PrintLeftUnmeasuredBesideAChart()
             return Automatic(printed.Tilted(0.54).On(Scanner::ShadowLine()).Seeded(45068));
         };
     };
+    const auto innerColumn = [](bool light) {
+        return [=] {
+            constexpr int kRows = 10;
+            constexpr int kColumns = 7;
+            const double width = Mm(8.55);
+            const double height = Mm(11.2);
+            const double gap = Mm(0.8);
+            const double left = 262 + Mm(4.25) + 2 * 21.0 + 4;
+            const double top = 268;
+            Chart chart = Chart(kRows, kColumns)
+                              .At(left, top)
+                              .Patches(width, height)
+                              .Gaps(gap, gap)
+                              .Coloured(Palette::Ramps, 72853);
+            for (int row = 0; row < kRows; ++row)
+                chart = chart.Painted(row, 1, sim::Rgb::Grey(static_cast<std::uint8_t>((light ? 247 : 232) - row % 3)));
+            Sheet printed = Sheet(cvCeil(left + kColumns * (width + gap) - gap + 144),
+                                  cvCeil(top + kRows * (height + gap) - gap + 653))
+                                .With(chart);
+            for (int row = 0; row < kRows; ++row) {
+                const std::string number = std::to_string(row + 1);
+                printed = printed.WithText(number, cvRound(left - Mm(4.25) - TextWidth(number, 30)),
+                                           cvRound(top + row * (height + gap) + height / 2 + 15));
+            }
+            const auto tinted = [](cv::Mat3b& picture) {
+                for (cv::Vec3b& pixel : picture) {
+                    for (int channel = 0; channel < 3; ++channel)
+                        pixel[channel] = cv::saturate_cast<uchar>(pixel[channel] * 0.95);
+                }
+            };
+            return Repainted(printed.WithMarginText(), tinted, [](const Sheet& sheet) {
+                return sheet.Tilted(-1.28).On(Scanner::ShadowLine()).Seeded(72853);
+            });
+        };
+    };
     std::vector<SweepCase> cases;
     for (const bool fault : {true, false}) {
         const std::string twin = fault ? "" : "_twin";
         const Expect expect = fault ? Expect::RightOrRefused : Expect::Right;
         cases.push_back({"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5" + twin,
                          "grid, light outer row", lightColumn(fault), expect});
+        cases.push_back(
+            {"LightInnerColumn247_10x7_patch8p55x11p2_gap0p8_ramps_numbers_tint0p95_tiltm1p28_shadow" + twin,
+             "grid, light outer row", innerColumn(fault), expect});
         cases.push_back({"GaplessChartBeside_6x3_patch11p45_gap0_right2x5p7p4_tilt0p54_shadow" + twin,
                          "marks and two charts", secondChart(fault), expect});
     }
@@ -7664,6 +7705,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"FaintFirstRow247_4x6_patch7p5_gap3p75_letters_title_below_tilt1p28_bright_noise2p5", Verdict::Refused},
     {"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5", Verdict::Refused},
     {"GaplessChartBeside_6x3_patch11p45_gap0_right2x5p7p4_tilt0p54_shadow", Verdict::Refused},
+    {"LightInnerColumn247_10x7_patch8p55x11p2_gap0p8_ramps_numbers_tint0p95_tiltm1p28_shadow", Verdict::Refused},
     // The strip's paper-white end shows no edge, and its cell was laid a gap long, off its print.
     {"DefinedAuto_4x1_patch6p8_gap0p55_tilt1p2_shadow_ramps_white0x0", Verdict::Refused},
 };
