@@ -1795,9 +1795,12 @@ bool StraysFromTheOutline(const cv::Mat& scan, const PatchList& list, Axis along
     return std::abs(worst) >= (defined ? kOffOutlineDefined : kOffOutline);
 }
 
+std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& list, Axis along, int sign, int paper);
+
 /// True when, at either end along the axis, the outer line and the next one in show one patch in nearly every line
 /// across, or in both of two (also both others of three where the third shows the paper's white in both windows, which
-/// tells nothing): both windows of one grey, and the print between their middles of that grey too, with no
+/// tells nothing, and in a gapless grid of more lines all those not white, where the print ends away from where two
+/// patches at the pitch would): both windows of one grey, and the print between their middles of that grey too, with no
 /// gap or edge of another grey, while the next pair in is not so alike. An outer line printed about twice as wide as
 /// the others, laid on their pitch, gives the grid two lines on it, each measured off its middle. Patches of the
 /// paper's grey tell nothing; neighbours of a tone ramp are alike all along the line, and so are passed over by the
@@ -1907,8 +1910,21 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
                __func__, static_cast<unsigned>(along), outer, same, pairs, innerSame, innerPairs, white);
         // A grid of two lines across has no third to show it; there both must show one patch. So must both others of
         // three lines where the outer pair of the third is of the paper's white, and tells nothing.
+        // In a larger grid, two like outer neighbours, as of a ramp's saturated end, show the same in a few lines, so
+        // the white pairs stay in the count; but where no gap parts the cells and the print beyond the outer line ends
+        // away from where two patches at the pitch would, the outer line is one patch printed wider or narrower than
+        // two, and its white pairs tell nothing there too.
         const int lines = static_cast<int>(grid.Count(across));
-        const int telling = lines <= static_cast<int>(kFewestEdgePatches) ? lines - white : lines;
+        bool endsApart = false;
+        if (lines > static_cast<int>(kFewestEdgePatches) && white > 0 && gap < kLeastBridgedGap) {
+            const auto beyond = EndBeyondTwoPitches(scan, list, along, outer == 0 ? -1 : +1, paper);
+            endsApart = beyond && std::abs(*beyond) > kPatchOffCentre;
+            if (beyond)
+                ZR_LOG("%s(axis:%u): beyond line %u the print ends %.1f px from where two patches at the pitch "
+                       "would\n",
+                       __func__, static_cast<unsigned>(along), outer, *beyond);
+        }
+        const int telling = lines <= static_cast<int>(kFewestEdgePatches) || endsApart ? lines - white : lines;
         const int fewest = std::min(static_cast<int>(kFewestEdgePatches), telling);
         if (fewest >= 2 && pairs >= fewest && same >= kHalfPitchSameShare * pairs &&
             innerSame < kHalfPitchSameShare * innerPairs)
@@ -4896,10 +4912,11 @@ struct OuterEnd {
 
 /// Where the print of a list ends beyond its outer line on the side given by `sign` along the axis, and where that
 /// line's middle lies, both as places along `ahead`: the medians over the line's patches that show solid print of
-/// another grey than the paper's, each up to its first printed edge within a patch beyond its cell. Nothing where no
-/// patch shows it, or where the ends that they show do not agree.
+/// another grey than the paper's, each up to its first printed edge within a patch beyond its cell, looked for from
+/// `from` patches outwards of its middle (from inside its window where negative). Nothing where no patch shows it, or
+/// where the ends that they show do not agree.
 std::optional<OuterEnd> PrintEndBeyondOuterLine(const cv::Mat& scan, const PatchList& list, Axis along, int sign,
-                                                int paper, const cv::Point2d& ahead)
+                                                int paper, const cv::Point2d& ahead, double from = 0.25)
 {
     const bool alongX = along == Axis::X;
     const unsigned count = Select(along, list.cols_, list.rows_);
@@ -4912,7 +4929,7 @@ std::optional<OuterEnd> PrintEndBeyondOuterLine(const cv::Mat& scan, const Patch
     std::vector<double> middles;
     for (const PrintedPatch& patch : PrintedPatchesOfLine(scan, list, along, index, paper)) {
         const auto end =
-            EdgeFrom(scan, along, patch.at + sign * size / 4, size / 4 + size, sign, patch.band, patch.least);
+            EdgeFrom(scan, along, patch.at + sign * from * size, (1.5 - from) * size, sign, patch.band, patch.least);
         if (!end)
             continue;
         const auto place = [&](double at) {
@@ -4928,6 +4945,39 @@ std::optional<OuterEnd> PrintEndBeyondOuterLine(const cv::Mat& scan, const Patch
                              [&](double other) { return std::abs(other - end) <= kEdgeAgreement + kLargestLean; }))
         return std::nullopt;
     return OuterEnd{end, MedianOf(middles)};
+}
+
+/// How far beyond where two patches at the list's pitch, its outer line's and the next one's, would end, its print ends
+/// on the side given by `sign` along the axis, in pixels: outwards positive, one and a half pitches from the next
+/// line's middle, in the medians over the lines across. The end is looked for from the inner side of the outer cells'
+/// windows, as a patch printed 1.5 to 2 pitches wide over both cells ends within the outer one. Nothing where the
+/// print's end does not show.
+std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& list, Axis along, int sign, int paper)
+{
+    const unsigned count = Select(along, list.cols_, list.rows_);
+    if (count < 3)
+        return std::nullopt;
+    const cv::Point2d ahead = AxisOf(list, along);
+    const auto end = PrintEndBeyondOuterLine(scan, list, along, sign, paper, ahead, -0.25);
+    if (!end)
+        return std::nullopt;
+    const unsigned next = sign < 0 ? 1 : count - 2;
+    const unsigned further = sign < 0 ? 2 : count - 3;
+    std::vector<double> nexts;
+    std::vector<double> pitches;
+    for (unsigned line = 0; line < Select(along, list.rows_, list.cols_); ++line) {
+        const Patch* one = along == Axis::X ? list.GetPatch(line, next, false) : list.GetPatch(next, line, false);
+        const Patch* other =
+            along == Axis::X ? list.GetPatch(line, further, false) : list.GetPatch(further, line, false);
+        if (!one || !other)
+            continue;
+        const double at = ahead.dot(cv::Point2d(one->center.x, one->center.y));
+        nexts.push_back(at);
+        pitches.push_back(std::abs(at - ahead.dot(cv::Point2d(other->center.x, other->center.y))));
+    }
+    if (nexts.empty())
+        return std::nullopt;
+    return sign * (end->end - MedianOf(nexts)) - 1.5 * MedianOf(pitches);
 }
 
 /// Whether the outer pair of cells at an end of a single line shows one patch, and whether the next pair in is alike;

@@ -3930,8 +3930,8 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
     // A grid of 4 (or `rows`) by 5 cells on the print's pitch, whose last column (or row) is printed `wider` px wider
     // outwards, from its cells' inner side, every other patch `shorter` px less; with `split`, the grid has a sixth
     // column, which lies on the outer half of that column; with `pale`, the outer line's patches but the first are that
-    // many levels and 12 more under the paper, in turn; with `white`, the outer line's patch in that line across is
-    // left the paper's white; the scan is blurred by `blur` px.
+    // many levels and 12 more under the paper, in turn; with `white`, the outer line's patches from that line across on
+    // are left the paper's white; the scan is blurred by `blur` px.
     constexpr int kManyColumns = 5;
     constexpr int kPaperGrey = 230;
     const struct {
@@ -3977,6 +3977,12 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
          0, 0},
         {"three rows, the last patch white, the last column twice as wide, with gaps, laid as two", 3, false, kSide, 0,
          20, false, true, 0, 2, 0, kPatchWidthDeviationError},
+        // Gapless, in five rows whose last three patches of the outer line are white: two like outer columns end where
+        // two patches at the pitch do, and are read; a column 1.75 times as wide ends a quarter pitch short of that.
+        {"five rows, the last three patches white, the outer two columns alike", 5, false, kSide, 0, 0, false, true, 0,
+         2, 0, 0},
+        {"five rows, the last three patches white, the last column 1.75 times as wide, laid as two", 5, false,
+         3 * kSide / 4, 0, 0, false, true, 0, 2, 0, kPatchWidthDeviationError},
         // A single row, as each row of a chart whose rows lie far apart is found alone: its one patch tells.
         {"one row, as wide as the others", 1, false, 0, 0, 0, false, false, 0, -1, 0, 0},
         {"one row, the last column 1.4 times as wide", 1, false, 48, 0, 0, false, false, 0, -1, 0,
@@ -3997,7 +4003,7 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
         const auto tone = [&](int r, int c) {
             const bool isOuter = (row ? r : c) >= outer;
             const int across = row ? c : r;
-            if (isOuter && across == white)
+            if (isOuter && white >= 0 && across >= white)
                 return kPaperGrey;
             if (pale > 0 && isOuter && across > 0)
                 return kPaperGrey - pale - 12 * (across % 2);

@@ -3894,6 +3894,12 @@ std::vector<SweepCase> OtherPrints()
         outer =
             outer.Painted(0, 0, sim::Rgb::Grey(20)).Painted(1, 0, sim::Rgb::Grey(200)).Painted(2, 0, sim::kPaperWhite);
     };
+    // The outer column of five rows: dark and mid grey in the first two, the paper's white below.
+    const auto whiteBelowOuter = [](Chart& outer, Chart&) {
+        outer = outer.Painted(0, 0, sim::Rgb::Grey(32)).Painted(1, 0, sim::Rgb::Grey(143));
+        for (int row = 2; row < 5; ++row)
+            outer = outer.Painted(row, 0, sim::kPaperWhite);
+    };
     // Two rows of 1 + `columns` patches of 12.85 mm (or `patchMm`), 0.05 mm apart along the rows and 2.1 mm (or
     // `rowGapMm`) between them, whose first column is printed `share` times as wide, outwards from its inner edge.
     const auto twoRowStrips = [](double share, unsigned seed, double patchMm = 12.85, double rowGapMm = 2.1,
@@ -4465,6 +4471,22 @@ std::vector<SweepCase> OtherPrints()
          widerOuter(true, 2.1, 3, 7, 14.05, 3.35, -0.58, kShadow, 74347, whiteLastOuter), Expect::RightOrRefused},
         {"WideColumn_first1_patch14p05_gap3p35_whiteLast_3x7_tiltm0p58_shadow", "grid, wider outer column",
          widerOuter(true, 1, 3, 7, 14.05, 3.35, -0.58, kShadow, 74347, whiteLastOuter)},
+        // In five gapless rows, a first column 1.75 times as wide printed in its first two rows and of the paper's
+        // white below: the grid laid two columns on it, 64 px left and 38 px right of its middle. Its print ends a
+        // quarter pitch short of where two patches would. Printed as wide as the others, it is read; so are two like
+        // columns of that print, as a ramp's saturated end, which end where two patches do.
+        {"WideColumn_first1p75_patch8p7_gap0_whiteBelow_5x5_tiltm1p14_shadow", "grid, wider outer column",
+         widerOuter(true, 1.75, 5, 5, 8.7, 0, -1.14, kShadow, 3708, whiteBelowOuter), Expect::RightOrRefused},
+        {"WideColumn_first1_patch8p7_gap0_whiteBelow_5x5_tiltm1p14_shadow", "grid, wider outer column",
+         widerOuter(true, 1, 5, 5, 8.7, 0, -1.14, kShadow, 3708, whiteBelowOuter)},
+        {"WideColumn_first1_patch8p7_gap0_whiteBelow_likeNeighbour_5x5_tiltm1p14_shadow", "grid, wider outer column",
+         widerOuter(true, 1, 5, 5, 8.7, 0, -1.14, kShadow, 3708,
+                    [whiteBelowOuter](Chart& outer, Chart& others) {
+                        whiteBelowOuter(outer, others);
+                        others = others.Painted(0, 0, sim::Rgb::Grey(32)).Painted(1, 0, sim::Rgb::Grey(143));
+                        for (int row = 2; row < 5; ++row)
+                            others = others.Painted(row, 0, sim::kPaperWhite);
+                    })},
         // Three rows of oblong separate patches whose first column is printed 1.4 times as wide, the middle row of the
         // others light, on a noisy scan: the grid carried the others' pitch over that column, 28 px off its middle. Of
         // its patches, one showed no end, and two were left to tell.
@@ -7452,6 +7474,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first2p2_patch10_gap3_2x7_tiltm0p5_bright", Verdict::Refused},
     {"WideColumn_first1p8_patch8p65_gap0_2x10_tilt1p2_bright", Verdict::Refused},
     {"WideColumn_first2p1_patch14p05_gap3p35_whiteLast_3x7_tiltm0p58_shadow", Verdict::Refused},
+    {"WideColumn_first1p75_patch8p7_gap0_whiteBelow_5x5_tiltm1p14_shadow", Verdict::Refused},
     {"WideColumn_first1p4_patch11p9x7p8_gap1p15_lightRow_3x5_tilt0p69_shadow_noise5", Verdict::Refused},
     {"WideColumn_first1p4_patch12p85_gaps0p05x2p1_strips_2x8_tilt0p04_bright", Verdict::Refused},
     {"WideColumn_first1p45_patch13p95_gap0_lightEnds_3x4_tilt1p25_shadow_blur1p6", Verdict::Refused},
