@@ -552,8 +552,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patch with paper either side of it (such a bar beside the chart, which the grid took in as a
 ///                      line of its own), or when one or two rows, or columns,
 ///                      of the paper's grey break one grid into two charts (patches of the paper's white, which would
-///                      not be measured; also where a part of two rows, or columns, whose patches the spacer bars
-///                      against them widen, reads them at another size than the other part, on one pitch; also where
+///                      not be measured; also where a part of two rows, or columns, keeps the other part's pitch,
+///                      at whatever size it reads its patches, as only its outer edges show it and spacer bars
+///                      against them widen it; also where
 ///                      one part, or each, is a single row, or column, or has fewer
 ///                      columns, or rows, than the other, each continuing one of its lines, where the part beyond them
 ///                      was read but left out for the low confidence of its lines, even at another size across, as

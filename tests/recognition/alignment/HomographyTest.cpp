@@ -141,8 +141,9 @@ TEST(HomographyTrans, MeasuresTheBendBeyondPairsThatReachEveryCornerOfTheAreasBu
 {
     // Three columns of 18 rows, printed down the first column and across the top three rows only, as where the
     // second column prints the paper's white and the third ends early: the pairs' box is the whole area, yet no
-    // pair lies near its lower right corner. A perspective that turns the rows further the lower they lie bends
-    // that corner by 4 px, while the map nearest to it over all of the area stays within about a pixel.
+    // pair lies near its lower right corner. A perspective that turns the rows further the lower they lie moves
+    // that corner 4 px; the map nearest to it over all of the area bends the area by about a pixel, while the one
+    // nearest to it where the pairs lie leaves the corner more than 2 px off.
     const std::vector<ZR::ImageRect> area = {ZR::RectL{0, 0, 300, 1800}.Corners()};
     const std::vector<cv::Point2f> pairs = PairsOver({cv::Rect2d(0, 0, 100, 1800), cv::Rect2d(0, 0, 300, 300)});
     const cv::Mat turning(cv::Matx33d(1, 0, 0, 0, 1, 0, 7.4e-6, 0, 1));
