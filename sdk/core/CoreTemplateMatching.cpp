@@ -400,6 +400,13 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned chart turns from the sides of its one printed patch\n", kFlow);
         return true;
     }
+    // That patch's sides are short, and can show a turn a tenth of a degree or more under the one that the alignment
+    // took from them. Spacer bars printed along the strip end square with it over its whole length: the strip laid
+    // turned parts from their ends.
+    if (std::ranges::any_of(lists, [&](const ZR::PatchList& list) { return ZR::LeansOffItsBarEnds(scan, list); })) {
+        SDKLOG_printf("%s the aligned patches part from the straight ends of the spacer bars beside them\n", kFlow);
+        return true;
+    }
     // Where every edge that placed the defined areas lies within a short part of them along an axis, as at one
     // printed patch among paper-white ones, the refinement fitted the scale along that axis and the turn of the rest
     // to that part alone: a turn that its edges leave a quarter of a degree off lays the far patches off their print,

@@ -283,6 +283,13 @@ bool LaysFarCellsOffTheDefinedLattice(const cv::Mat& scan, const PatchList& list
 /// nothing else to place it by, and an alignment can settle turned about that patch, its far patches beside their
 /// print, while the printed patch lies in its place. The scan is 8-bit grey, in the list's coordinates.
 bool TurnsAboutALonePrintedPatch(const cv::Mat& scan, const PatchList& list);
+/// True when spacer bars lie between a list's lines, their ends on one side of the chart on a straight line within
+/// 1.5 px and found beside at least half of the gaps along the outer line there, and the list's outer line on that side
+/// parts from parallel to them by 3 px (0.25 mm) or more over its length, along either axis (a single line is the outer
+/// one on both sides). The bars' ends are printed square with the patches beside them; where nothing else along that
+/// line shows its slope, as along a strip white but for a patch, an alignment can settle turned about the print it does
+/// show. The scan is 8-bit grey, in the list's coordinates.
+bool LeansOffItsBarEnds(const cv::Mat& scan, const PatchList& list);
 /// True when, along either axis, no valid patch of a list shows both of its printed edges, and the print under one
 /// of its outer patches, solid and more than 24 grey levels from the paper's, runs on in that grey past the list's end,
 /// a pitch beyond it, where no other list has a patch: the list lies on bands of print, such as stripes about a patch

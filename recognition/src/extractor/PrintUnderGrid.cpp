@@ -2378,8 +2378,10 @@ std::optional<double> BarEndBeside(const cv::Mat& scan, const PatchList& list, c
 /// outer line by what else it finds: with a definition, the outline of the aligned area in the masked scan, which keeps
 /// the alignment's turn, and the short edges of a printed patch or two further in. Those can lean a few tenths of a
 /// degree from the print, and the patches far along that line lie beside it. A single column (or row) is the outer one
-/// on both sides, and is judged against the bars' ends on each.
-bool LeansOffTheBarEnds(const cv::Mat& scan, const PatchList& list, Axis along, int paper)
+/// on both sides, and is judged against the bars' ends on each. With `besideMostGaps`, a side is judged only where the
+/// bars' ends show beside at least half of the gaps along its outer line: the slope of a line through a few ends at one
+/// part of it, carried over the whole line, can part from the line by a few pixels though the line lies on its print.
+bool LeansOffTheBarEnds(const cv::Mat& scan, const PatchList& list, Axis along, int paper, bool besideMostGaps = false)
 {
     const Axis across = Other(along);
     const int count = static_cast<int>(along == Axis::X ? list.cols_ : list.rows_);
@@ -2422,7 +2424,8 @@ bool LeansOffTheBarEnds(const cv::Mat& scan, const PatchList& list, Axis along, 
             if (const auto end = BarEndBeside(scan, list, middle, along, sign, paper))
                 ends.emplace_back(Coord(middle, across), *end);
         }
-        if (ends.size() < kFewestLeaningPatches || centres.size() < kFewestLeaningPatches)
+        if (ends.size() < kFewestLeaningPatches || centres.size() < kFewestLeaningPatches ||
+            (besideMostGaps && 2 * ends.size() < middles.size()))
             continue;
         const FittedLine bars = FitLine(ends);
         const FittedLine grid = FitLine(centres);
@@ -7420,6 +7423,15 @@ bool TurnsAboutALonePrintedPatch(const cv::Mat& scan, const PatchList& list)
             return true;
     }
     return false;
+}
+
+bool LeansOffItsBarEnds(const cv::Mat& scan, const PatchList& list)
+{
+    if (!IsGreyScan(scan) || list.rows_ == 0 || list.cols_ == 0)
+        return false;
+    const auto paper = PaperGrey(scan, list);
+    return paper && (LeansOffTheBarEnds(scan, list, Axis::X, *paper, true) ||
+                     LeansOffTheBarEnds(scan, list, Axis::Y, *paper, true));
 }
 
 bool LaysColumnsAskewToRows(const PatchList& list)

@@ -274,17 +274,23 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          scan lies within a seventh of their width (height), as RECOG_AUTO refuses such a sheet with 0x00040000
 ///          (0x00080000): the scale along that axis and the turn of the rest were fitted to that short run alone (two
 ///          columns printed paper white but for one patch, turned 0.26 degrees about it, the last row 5.7 px off its
-///          print). But when most of the aligned patches lie on print that is not of one grey (stripes, text), whose
-///          mean may pass the density check, the recognition fails with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in
-///          RECOG_DEFINITION it fails so too when both printed edges of an aligned patch, or the outer edges of two
-///          touching neighbours, put it more than 2.8 px (0.24 mm) off its place, or all four of its printed edges put
-///          it more than 3.5 px (0.3 mm) off in all, though less along each axis (a definition laid a few pixels off
-///          the print, as on a long chart of two rows; or patches defined narrower than printed, by more than 1 mm,
-///          whose alignment settled along one side of each, or, by less, a gap and more off, each patch's edge on its
-///          neighbour's across a wide gap, so that its far printed edge lies just beyond where a patch's edges are
-///          looked for, and is looked for on), and when three or more patches of one line show a printed edge at one
-///          place inside their middle half (a definition laid so far off that each patch straddles two printed ones, as
-///          where the areas' places disagree with the reference image).
+///          print). It fails so too where spacer bars lie between the aligned rows (columns), their ends at a side of
+///          the chart on one straight line within 1.5 px and found beside at least half of the gaps along the aligned
+///          outer column (row) there, and that column (row) parts from parallel to that line by 3 px (0.25 mm) or more
+///          over its length, as RECOG_AUTO refuses such a grid with 0x00010000 (0x00020000): a single strip between
+///          black bars, printed paper white but for two patches, of which only one, at an end, showed edges, was laid
+///          turned 0.26 degrees about that patch, whose short sides showed a turn of 0.23 degrees, its far cells 12.5
+///          px off their print and parting from the bars' ends by 12 px. But when most of the aligned patches lie on
+///          print that is not of one grey (stripes, text), whose mean may pass the density check, the recognition fails
+///          with PREMEASURE_E_DEFDATA_OTHER_MISMATCH; in RECOG_DEFINITION it fails so too when both printed edges of an
+///          aligned patch, or the outer edges of two touching neighbours, put it more than 2.8 px (0.24 mm) off its
+///          place, or all four of its printed edges put it more than 3.5 px (0.3 mm) off in all, though less along each
+///          axis (a definition laid a few pixels off the print, as on a long chart of two rows; or patches defined
+///          narrower than printed, by more than 1 mm, whose alignment settled along one side of each, or, by less, a
+///          gap and more off, each patch's edge on its neighbour's across a wide gap, so that its far printed edge lies
+///          just beyond where a patch's edges are looked for, and is looked for on), and when three or more patches of
+///          one line show a printed edge at one place inside their middle half (a definition laid so far off that each
+///          patch straddles two printed ones, as where the areas' places disagree with the reference image).
 KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_ChartCoordinate* pChartCoord,
                                       const tKQ5_PatchColors* pPatchColors, const unsigned& rows, const unsigned& cols);
 
@@ -428,16 +434,17 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      out): the print runs at the grid's pitch but a quarter to a half of a patch beside it (two
 ///                      strips printed in line, a whole number of pitches and a part apart, taken for one); a number
 ///                      or a mark printed in the middle of every patch does not cross it, and does not count,
-///                      or, with a definition, in RECOG_AUTO, when spacer bars between the rows (or columns) end,
-///                      in the scan as taken, on one straight line within 1.5 px at a side of the chart, and the
-///                      grid's outer column (or row) on that side parts from parallel to that line by 3 px or more
-///                      over its length (paper-white patches between bars, whose outer column only the masked scan's
-///                      outline at the aligned definition's turn and the short edges of a printed patch or two laid,
-///                      0.36 degree askew, parting from the bars' ends by 5.7 px over its length, its far end
-///                      5.2 px off its print; only bars darker than the paper by 24 levels or more, ending within a
-///                      quarter of a patch of the outer cell's side, are judged; a single column (or row) is the outer
-///                      one on both sides: a strip of 28 patches between bars, paper-white but for two or three, turned
-///                      1.5 degrees about a printed patch, its last patch 57 px off its print),
+///                      or, with a definition, in RECOG_AUTO, when spacer bars between the rows (or columns) end, in
+///                      the scan as taken, on one straight line within 1.5 px at a side of the chart, and the grid's
+///                      outer column (or row) on that side parts from parallel to that line by 3 px or more over its
+///                      length (paper-white patches between bars, whose outer column only the masked scan's outline at
+///                      the aligned definition's turn and the short edges of a printed patch or two laid, 0.36 degree
+///                      askew, parting from the bars' ends by 5.7 px over its length, its far end 5.2 px off its print;
+///                      only bars darker than the paper by 24 levels or more, ending within a quarter of a patch of the
+///                      outer cell's side, are judged; a single column (or row) is the outer one on both sides: a strip
+///                      of 28 patches between bars, paper-white but for two or three, turned 1.5 degrees about a
+///                      printed patch, its last patch 57 px off its print; RECOG_DEFINITION fails such a sheet: 2121,
+///                      see KQ5_StartPatchRecognition),
 ///                      or when one column, or row, leans from the others by more than 2.2 px over its length with
 ///                      a definition (a border of the masked scan taken for a patch's edge), or by more than 3 px
 ///                      (0.25 mm) without one, cells of bare paper left out where three or more printed patches

@@ -4663,7 +4663,44 @@ TEST(PrintUnderGrid, RefusesAnOuterColumnOfPaperWhitePatchesThatLeansFromTheBars
             if (patch.column == 0)
                 patch.center.x -= lean * patch.row / (kBarRows - 1);
         }
-        EXPECT_EQ(ZR::CheckPrintedEdges(barred(sameLength, columns), list), expected) << sheet;
+        const cv::Mat scan = barred(sameLength, columns);
+        EXPECT_EQ(ZR::CheckPrintedEdges(scan, list), expected) << sheet;
+        // The definition mode, whose aligned patches are the result, asks the same of them.
+        EXPECT_EQ(ZR::LeansOffItsBarEnds(scan, list), expected != 0) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, JudgesAStripByTheBarsEndsOnlyWhereTheyShowBesideMostOfIt)
+{
+    // A single column on its print, with bars in three gaps at its top alone, their ends stepping a pixel a gap: a
+    // line through three ends can slope so though they lie within 1.5 px of it, and carried over the whole column it
+    // parts from the column by 5 px. Bars in every gap show the column leaning.
+    constexpr int kGap = 24;
+    constexpr int kBarRows = 6;
+    const auto barred = [](int bars, int step) {
+        cv::Mat scan(kTop * 2 + kBarRows * kSide, kLeft * 2 + kSide, CV_8UC1, cv::Scalar(230));
+        for (int bar = 0; bar < bars; ++bar)
+            scan(cv::Rect(kLeft + bar * step, kTop + bar * kSide - kGap / 2, kSide, kGap)).setTo(20);
+        AddScannerNoise(scan, 7);
+        return scan;
+    };
+    const struct {
+        const char* sheet;
+        int bars;
+        int step; ///< Of the bars' left ends, in pixels a gap.
+        double lean;
+        bool expected;
+    } cases[] = {
+        {"bars in three gaps, their ends stepping", 3, 1, 0, false},
+        {"bars in every gap, the column on its print", kBarRows + 1, 0, 0, false},
+        {"bars in every gap, the column leaning 3.5 px", kBarRows + 1, 0, 3.5, true},
+    };
+    for (const auto& [sheet, bars, step, lean, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, kBarRows, 1);
+        list.meanInterval_ = {kSide, kSide};
+        for (ZR::Patch& patch : list.patches_)
+            patch.center.x -= lean * patch.row / (kBarRows - 1);
+        EXPECT_EQ(ZR::LeansOffItsBarEnds(barred(bars, step), list), expected) << sheet;
     }
 }
 

@@ -1336,6 +1336,26 @@ std::vector<SweepCase> DefinedTargets()
              },
              white ? kMayRefuse : Expect::Right});
     }
+    // A single strip between black bars, in the definition mode, paper white but for two patches, of which only the
+    // one at an end shows edges of its own: the alignment settled turned a quarter of a degree about that patch, whose
+    // short sides showed the turn a tenth of a degree under it, and the cells at the other end lay 12.5 px off their
+    // print as success. The bars' ends run along the whole strip. Its twin prints every patch.
+    const PrinterTarget::PaperWhite twoOfTheStrip = [](const PrinterTarget::Place& at) {
+        return at.row != 0 && at.row != 7;
+    };
+    for (const bool white : {true, false}) {
+        cases.push_back(
+            {std::string("Defined_i1_BlackWhiteSpacers_Scaled1p19_") + (white ? "AllWhiteButTwo" : "AllPrinted"),
+             "definition mode, target",
+             [=] {
+                 const std::string colours = "-d4 -R -f13";
+                 const std::string layout = "-ii1 -b -a1.19 -R21877 -pLetter";
+                 auto target = white ? std::make_shared<const PrinterTarget>(colours, layout, twoOfTheStrip)
+                                     : std::make_shared<const PrinterTarget>(colours, layout);
+                 return Seeded(Target(target, 1.33, ScannerNumber(kBright), Given::DefinitionForDefinitionMode), 33591);
+             },
+             white ? kMayRefuse : Expect::Right});
+    }
     return cases;
 }
 
@@ -7267,6 +7287,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"DefinedAuto_51_BlackWhiteSpacers_Scaled0p73_OneColumnAllWhiteButTwo", Verdict::Refused},
     // Paper white but for one patch, in the definition mode: only that patch's edges placed the chart.
     {"Defined_51_NoSpacers_Scaled1p38_OnePrintedPatch", Verdict::Refused},
+    // Paper white but for two patches, in the definition mode, between black bars: the strip laid turned about the one
+    // that shows edges parts from the bars' ends.
+    {"Defined_i1_BlackWhiteSpacers_Scaled1p19_AllWhiteButTwo", Verdict::Refused},
     // A row of a black and a grey patch among paper-white ones, between black and white spacers: it is cut out as a
     // chart of its own.
     {"Target_i1_BlackWhiteSpacers_Scaled1p03_TenPrintedAmongWhites", Verdict::Refused},
