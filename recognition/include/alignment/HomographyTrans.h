@@ -56,6 +56,10 @@ double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& ar
 double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas,
                          const std::vector<cv::Point2f>& pairs, double inset);
 
+/// How far apart the maps H and G put a point of the rectangles, each shrunk by `inset` on every side, at most, in
+/// pixels of their image; infinity where the horizon of either crosses them.
+double FarthestApart(const cv::Mat& H, const cv::Mat& G, const std::vector<ZR::ImageRect>& areas, double inset);
+
 /// Append the origins on horizontal edges to `yList`, and those on vertical edges to `xList`.
 void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,
                             std::vector<SearchOrigin>& xList);

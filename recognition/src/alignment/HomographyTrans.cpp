@@ -312,6 +312,21 @@ double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& are
     return FarthestFromStraight(H, fitted, SamplesOf(BoxesOf(areas, inset)));
 }
 
+double FarthestApart(const cv::Mat& H, const cv::Mat& G, const std::vector<ZR::ImageRect>& areas, double inset)
+{
+    const std::vector<cv::Vec3d> samples = SamplesOf(BoxesOf(areas, inset));
+    double signH = 0;
+    double signG = 0;
+    const auto byH = ImagesOf(cv::Matx33d(H), samples, signH);
+    const auto byG = ImagesOf(cv::Matx33d(G), samples, signG);
+    if (!byH || !byG)
+        return std::numeric_limits<double>::infinity();
+    double farthest = 0;
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        farthest = std::max(farthest, cv::norm((*byH)[k] - (*byG)[k]));
+    return farthest;
+}
+
 double LargestPerspective(const cv::Mat& H, const std::vector<ZR::ImageRect>& areas)
 {
     const std::vector<cv::Vec3d> samples = SamplesOf(BoxesOf(areas));

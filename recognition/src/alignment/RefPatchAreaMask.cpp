@@ -204,15 +204,26 @@ int RefPatchAreaMask::RefineByHomography()
             PerspectiveBeyond(cv::Mat(correction * move * chain), refPatchAreaRects_, *found, minPatchSize_ / 2);
         ZR_LOG("RefineByHomography: the homographies bend the areas by %.2f px, by %.2f px beyond their edges\n", bent,
                beyond);
-        if ((bent > kMostPerspective || beyond > kMostPerspective) && bent <= HALF_SEARCH_LEN2) {
+        const bool bends = bent > kMostPerspective || beyond > kMostPerspective;
+        if (bent <= HALF_SEARCH_LEN2) {
             // Fitted to the same pairs, the affine steps fail only where the homographies could not have
-            // succeeded; the lists then keep those.
+            // succeeded; the lists then keep those. Where the two lay the patches' middles more than the bend allowed
+            // apart, the edges did not fix the perspective over the whole areas, though it bends them little: edges
+            // along one printed column beside a paper-white one hold how the rows lean over that column alone, and
+            // the homographies swing the white column's far end by what they took from the edges' scatter.
             cv::Mat affine;
             try {
                 if (HomographyTrans::ExecAffineTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain,
                                                      affine)) {
-                    listMatrix_ = cv::Mat(affine * move);
-                    ZR_LOG("RefineByHomography: patch lists refined by affine maps instead\n");
+                    const double apart =
+                        FarthestApart(cv::Mat(correction * move * chain), cv::Mat(affine * move * chain),
+                                      refPatchAreaRects_, minPatchSize_ / 2);
+                    ZR_LOG("RefineByHomography: the affine maps lay the patches up to %.2f px from the homographies\n",
+                           apart);
+                    if (bends || apart > kMostPerspective) {
+                        listMatrix_ = cv::Mat(affine * move);
+                        ZR_LOG("RefineByHomography: patch lists refined by affine maps instead\n");
+                    }
                 } else {
                     ZR_LOG("RefineByHomography: the affine refinement found no map\n");
                 }

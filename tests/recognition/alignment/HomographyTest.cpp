@@ -153,6 +153,23 @@ TEST(HomographyTrans, MeasuresTheBendBeyondPairsThatReachEveryCornerOfTheAreasBu
     EXPECT_GT(PerspectiveBeyond(turning, area, pairs, 50), 2);
 }
 
+TEST(HomographyTrans, MeasuresHowFarApartTwoMapsLayThePatchesMiddles)
+{
+    // A column of patches 80 px wide beside a white one: a perspective along x shrinks the far ends of the rows, most
+    // at the bottom right, and the middles of the patches there lie half a patch inside the area's corner.
+    const std::vector<ZR::ImageRect> area = {ZR::RectL{0, 0, 163, 1702}.Corners()};
+    const cv::Matx33d turned(0.99, -0.012, 1234, 0.012, 0.99, 387, 0, 0, 1);
+    const cv::Mat straight(turned);
+    const cv::Mat swung(turned * cv::Matx33d(1, 0, 0, 0, 1, 0, 2e-5, 0, 1));
+    EXPECT_EQ(FarthestApart(straight, straight, area, 40), 0);
+    const double middles = FarthestApart(straight, swung, area, 40);
+    EXPECT_NEAR(middles, 4.1, 0.05);
+    EXPECT_NEAR(FarthestApart(straight, swung, area, 0), 5.5, 0.05);
+    EXPECT_NEAR(FarthestApart(swung, straight, area, 40), middles, 1e-9);
+    EXPECT_EQ(FarthestApart(straight, cv::Mat(cv::Matx33d(1, 0, 0, 0, 1, 0, 0, -1.0 / 900, 1)), area, 0),
+              std::numeric_limits<double>::infinity());
+}
+
 TEST(SearchOrigins, LieOnTheDiagonalsEvenAtTheImageBorder)
 {
     cv::Mat1b edges = cv::Mat1b::zeros(20, 30);

@@ -6450,6 +6450,33 @@ std::vector<SweepCase> DefinedTargetsWithAShortStripBesideAWhiteOne()
             {"Defined_SS_BlackWhiteSpacers_Scaled1p16_ShortThird", "definition mode, target", target(nullptr)}};
 }
 
+/// A target of two columns given in the definition mode, printed only in five patches of its first column, the rest
+/// paper white: the refinement's pairs lay along that column alone, and nothing across the white one held how its
+/// rows lean. The homographies fitted to them swung its top down by 3.5 px while bending the areas by under 2 px,
+/// and the white column's top patch was measured 3.6 px off, as success. Printed whole, the same target must stay
+/// right.
+std::vector<SweepCase> DefinedTargetsPrintedInOneColumnOnly()
+{
+    const auto target = [](const PrinterTarget::PaperWhite& white) {
+        return [=] {
+            const std::string colours = "-d4 -R -f28";
+            const std::string layout = "-iSS -a0.98 -R91626 -p120x160";
+            const auto printed = white ? std::make_shared<const PrinterTarget>(colours, layout, white)
+                                       : std::make_shared<const PrinterTarget>(colours, layout);
+            Scanner soft = ScannerNumber(kBright);
+            soft.blur = 1.75;
+            return Seeded(Target(printed, 0.66, soft, Given::DefinitionForDefinitionMode), 3834);
+        };
+    };
+    const PrinterTarget::PaperWhite allButFive = [](const PrinterTarget::Place& at) {
+        const std::size_t printedRows[] = {1, 5, 17, 18, 19};
+        return at.column != 0 || std::ranges::find(printedRows, at.row) == std::end(printedRows);
+    };
+    return {
+        {"Defined_SS_Scaled0p98_PrintedInFivePatchesOfTheFirstColumn", "definition mode, target", target(allButFive)},
+        {"Defined_SS_Scaled0p98_PrintedWhole", "definition mode, target", target(nullptr)}};
+}
+
 /// How the inks of neighbouring patches share a pixel that they both reach.
 enum class Inking {
     Overprinted, ///< Each ink filters what the others left, as if it covered the whole pixel thinly: two that meet
@@ -7151,6 +7178,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), whiteButTwo.begin(), whiteButTwo.end());
     const std::vector<SweepCase> shortBesideWhite = DefinedTargetsWithAShortStripBesideAWhiteOne();
     cases.insert(cases.end(), shortBesideWhite.begin(), shortBesideWhite.end());
+    const std::vector<SweepCase> oneColumnOnly = DefinedTargetsPrintedInOneColumnOnly();
+    cases.insert(cases.end(), oneColumnOnly.begin(), oneColumnOnly.end());
     const std::vector<SweepCase> besideSeams = RampsLaidBesideTheirSeams();
     cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
     const std::vector<SweepCase> droppedUnread = ChartsDroppedUnread();
