@@ -322,8 +322,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      two show their ends, both agreeing and more than 7 px off; in a single row or column, as where
 ///                      a chart's rows are found as strips of their own, its one patch more than 7 px off), or on which
 ///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
-///                      two, or of three whose third shows the paper's white under both, or in two or more rows, all
-///                      but those white, of a larger gapless grid whose print ends more than 3.5 px from where two
+///                      two, or of three whose third shows the paper's white under both, or in two or more rows, nearly
+///                      all but those white, of a larger gapless grid whose print ends more than 3.5 px from where two
 ///                      patches at the pitch would, in a single row with gaps where the gap that the grid lays
 ///                      between those two shows their grey while those between the
 ///                      others show the paper, or in both of two rows found as charts of their own, one beside the
