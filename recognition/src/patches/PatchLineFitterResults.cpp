@@ -34,18 +34,22 @@ bool IsNarrow(const LineGroup& group)
 /// and how far its slope may differ from the chain's end.
 constexpr double kNarrowerBy = 2;
 constexpr double kParallelSlope = 0.0035;
+/// Pixels by which a found edge may lie inside where it was printed: an outer line printed at kMinVisibleShare of a
+/// patch measures up to 1.2 px narrower than that at some tilts and seeds, and is still that line's far edge.
+constexpr double kEdgeFoundShortBy = 2;
 
 /// Targets may print their outer lines narrower than the others: the pair of edges of such a line, too narrow for a
 /// patch, is left out of the chain, and the line continued at the pitch would lie beside its print by half the
 /// difference. Beyond a gapless chain's end, the one edge parallel to it that leaves at least kMinVisibleShare of a
-/// patch, but not a whole one, is that patch's far edge. A patch of the paper's white shows no edge inside its span.
+/// patch (less kEdgeFoundShortBy), but not a whole one, is that patch's far edge. A patch of the paper's white shows no
+/// edge inside its span.
 std::optional<LineEquation> NarrowerOuterEdge(std::span<const LineEquation> lines, const LineEquation& end, double size,
                                               int outwards)
 {
     std::optional<LineEquation> found;
     for (const LineEquation& line : lines) {
         const double width = outwards * (line.intercept - end.intercept);
-        if (width < kMinVisibleShare * size || width > size - kNarrowerBy ||
+        if (width < kMinVisibleShare * size - kEdgeFoundShortBy || width > size - kNarrowerBy ||
             std::abs(line.slope - end.slope) > kParallelSlope)
             continue;
         if (found)

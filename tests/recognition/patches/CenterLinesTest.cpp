@@ -245,6 +245,13 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
         {"less than four fifths of a patch", 100, 0, {-221, -121, -21}, {-171, -71, 29, 129, 229}, "CCXXX"},
         // Targets may print their outer lines narrower: the one patch beyond each end lies between its own edges.
         {"outer patches printed narrower", 140, 0, {-266, -140, 0, 140, 266}, {-203, -70, 70, 203}, "XCCX"},
+        // Printed four fifths as wide, their far edges may be found a pixel inside the print.
+        {"outer patches of four fifths found a pixel short",
+         140,
+         0,
+         {-251, -140, 0, 140, 251},
+         {-195.5, -70, 70, 195.5},
+         "XCCX"},
         {"outer edges nearer than four fifths of a patch",
          140,
          0,

@@ -3920,6 +3920,11 @@ std::vector<SweepCase> OtherPrints()
         for (int row = 2; row < 5; ++row)
             outer = outer.Painted(row, 0, sim::kPaperWhite);
     };
+    // That outer column, the next column's first two patches of its greys.
+    const auto likeNextOuter = [whiteBelowOuter](Chart& outer, Chart& others) {
+        whiteBelowOuter(outer, others);
+        others = others.Painted(0, 0, sim::Rgb::Grey(32)).Painted(1, 0, sim::Rgb::Grey(143));
+    };
     // Two rows of 1 + `columns` patches of 12.85 mm (or `patchMm`), 0.05 mm apart along the rows and 2.1 mm (or
     // `rowGapMm`) between them, whose first column is printed `share` times as wide, outwards from its inner edge.
     const auto twoRowStrips = [](double share, unsigned seed, double patchMm = 12.85, double rowGapMm = 2.1,
@@ -4507,6 +4512,13 @@ std::vector<SweepCase> OtherPrints()
                         for (int row = 2; row < 5; ++row)
                             others = others.Painted(row, 0, sim::kPaperWhite);
                     })},
+        // The same five gapless rows whose first column, printed 0.8 times as wide, is in its first two rows of the
+        // next column's greys: its far edge was found 1.2 px inside where it was printed, the grid carried the others'
+        // pitch over it and measured it 11 px off. Printed as wide as the others, it is read.
+        {"WideColumn_first0p8_patch8p7_gap0_whiteBelow_likeNext_5x5_tilt0p2_shadow", "grid, wider outer column",
+         widerOuter(true, 0.8, 5, 5, 8.7, 0, 0.2, kShadow, 3708, likeNextOuter)},
+        {"WideColumn_first1_patch8p7_gap0_whiteBelow_likeNext_5x5_tilt0p2_shadow", "grid, wider outer column",
+         widerOuter(true, 1, 5, 5, 8.7, 0, 0.2, kShadow, 3708, likeNextOuter)},
         // Three rows of oblong separate patches whose first column is printed 1.4 times as wide, the middle row of the
         // others light, on a noisy scan: the grid carried the others' pitch over that column, 28 px off its middle. Of
         // its patches, one showed no end, and two were left to tell.
