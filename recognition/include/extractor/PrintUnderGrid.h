@@ -19,8 +19,9 @@ namespace ZR {
 ///   also where a grid with gaps shows a patch's grey across the gap between two of its cells), or when the printed
 ///   edges of the first or the last column, or row, put its patches off the grid's middles (outer columns printed
 ///   narrower or wider than the pitch; without a definition, also such a column up to twice as wide laid on the
-///   others' pitch, whose patches run on in their grey beyond their cells to the print's end, or on which the grid
-///   laid two columns that show one patch in nearly every row), or when nearly every patch of such a line that shows
+///   others' pitch, whose patches run on in their grey beyond their cells to the print's end, as does a lone patch's,
+///   found as a list of its own, beyond its one cell along either axis, or on which the grid laid two columns that
+///   show one patch in nearly every row), or when nearly every patch of such a line that shows
 ///   both edges about a patch apart puts its middle more than 3 px off the grid's on one side, however their widths
 ///   differ (a border of the masked scan run over the outer edges of a defined grid), or when both printed edges of one
 ///   patch, or the outer edges of two touching neighbours whose shared edge is too faint to see, put a patch more

@@ -1586,7 +1586,10 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     const unsigned index = sign < 0 ? 0 : count - 1;
     const double size = Extent(list.patchSize_, along);
     const double breadth = Extent(list.patchSize_, Other(along));
-    if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
+    // A lone patch found as its own list is its one line both ways: a glyph's stroke or a mark beside it taken for its
+    // edge cuts its cell short of its print, as a wider outer line's pitch does. A strip's one line is not looked at.
+    const unsigned across = alongX ? list.rows_ : list.cols_;
+    if (count == 0 || (count < 2 && across > 1) || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch)
         return false;
     // A line laid on the inner lines' pitch was not measured in its middle as a wider one: print that runs on in its
     // grey past its cell by more than twice kPatchOffCentre puts its middle off the cell's, however wide it is.
@@ -1612,7 +1615,6 @@ bool RunsOnBeyondOuterCells(const cv::Mat& scan, const PatchList& list, Axis alo
     }
     // A grid of two lines across, or of three of which one patch shows no end, leaves only two to tell; a strip, as
     // where each row of a chart with wide gaps between its rows is found alone, has its one patch.
-    const unsigned across = alongX ? list.rows_ : list.cols_;
     const std::size_t telling = across == 1 ? 1 : kFewestFarOuterPatches;
     const bool few = offsets.size() == telling && across <= kFewestEdgePatches;
     if (offsets.size() < kFewestEdgePatches && !few)

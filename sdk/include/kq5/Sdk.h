@@ -320,7 +320,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      soft scan blurs into the paper read at a fainter step), more than 0.3 mm off the cells' middles
 ///                      (where their ends disagree, each more than 7 px off; in a grid of two or three rows of which
 ///                      two show their ends, both agreeing and more than 7 px off; in a single row or column, as where
-///                      a chart's rows are found as strips of their own, its one patch more than 7 px off), or on which
+///                      a chart's rows are found as strips of their own, its one patch more than 7 px off; a lone patch
+///                      found as a chart of its own is its one column and its one row, and is judged so along both,
+///                      as where a row number's stroke beside it cut its cell short), or on which
 ///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
 ///                      two, or of three whose third shows the paper's white under both, or in two or more rows, nearly
 ///                      all but those white, of a larger gapless grid whose print ends more than 3.5 px from where two

@@ -4033,6 +4033,26 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
     }
 }
 
+TEST(PrintUnderGrid, RefusesALonePatchWhoseCellEndsShortOfItsPrint)
+{
+    // A lone patch found as a chart of its own, its cell laid from the print's top to a stroke `short` px above its
+    // bottom, as a row number's beside it can give; where the print ends at the cell's edge it is read.
+    for (const auto& [sheet, cut, expected] :
+         {std::tuple{"the cell on the whole print", 0, ConfidenceFlags{0}},
+          std::tuple{"the cell 28 px short of the print's bottom", 28, ConfidenceFlags{kPatchHeightDeviationError}}}) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int) {
+                if (row == 0)
+                    box.setTo(150);
+                else if (cut > 0)
+                    box(cv::Rect(0, 0, kSide, cut)).setTo(150);
+            },
+            2, 1);
+        ZR::PatchList list = Grid(1, 1);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesASingleColumnThatRunsOnOverBarePaper)
 {
     constexpr int kLength = 7;
