@@ -3293,6 +3293,38 @@ bool ShowsAnEdgeHiddenByACaption(const cv::Mat& scan, const Patch& patch, Axis a
            CrossesThePatch(scan, axis, lowHeld ? centre + half : centre - half, middle, printed[alongX ? 1 : 0]);
 }
 
+/// True when the print between the place where the grid's `printed` size puts one of a patch's edges along the axis,
+/// from its cell's middle, and the edge found beyond it (`under`) runs on across, past the patch's own ends, at the
+/// grey it has beside the patch: a bar printed against the patch, as a frame's side or a strip's start bar, that runs
+/// on down the line or in from the margin. A wider patch's own print ends with the patch, with the paper or another
+/// grey beyond; print against a patch that ends with it looks the same.
+bool RunsOnPastItsEnds(const cv::Mat& scan, const PatchList& list, const Patch& patch, Axis axis,
+                       const PrintedEdges& under, const std::array<double, 2>& printed, int paper)
+{
+    const Axis across = Other(axis);
+    const double centre = Coord(patch.center, axis);
+    const double half = printed[axis == Axis::X ? 0 : 1] / 2;
+    // The side whose edge was found beyond the printed size, and the print there, clear of the edges' blur.
+    const bool low = centre - half - under.low > under.high - centre - half;
+    const double from = low ? under.low + kPastEdgeBlur : centre + half + kPastEdgeBlur;
+    const double to = low ? centre - half - kPastEdgeBlur : under.high - kPastEdgeBlur;
+    if (to - from < 2)
+        return false;
+    const cv::Range beside(cvRound(from), cvRound(to));
+    const double pitch = Coord(list.meanInterval_, across);
+    const double size = Extent(list.patchSize_, across);
+    const auto ends =
+        EdgesUnderCell(scan, patch, across, size, pitch > 0 ? pitch : size, Extent(list.patchSize_, axis), paper);
+    if (!ends)
+        return false;
+    const double inside = BandMean(scan, across, ends->low + kPastEdgeBlur, ends->high - kPastEdgeBlur, beside);
+    return std::ranges::any_of(std::array{std::pair{ends->low, -1}, std::pair{ends->high, +1}}, [&](const auto& end) {
+        const double beyond = BandMean(scan, across, end.first + end.second * kPastEdgeBlur,
+                                       end.first + end.second * 2 * kPastEdgeBlur, beside);
+        return std::abs(beyond - paper) > kBareDiff && std::abs(beyond - inside) < kEdgeStep / 2;
+    });
+}
+
 /// True when an outer line of the grid ends in two or more cells of the paper's grey, as a short last line would, and
 /// the patches beside them lie off the grid's lattice: those in the lines across the bare cells, or those of the outer
 /// line itself, where of the patches that show their printed edges two or more, and three in four, put their middle
@@ -3395,11 +3427,11 @@ bool EndsInBareCellsBesideAnotherPrint(const cv::Mat& scan, const PatchList& lis
 /// Of the patches of a line of the grid along the axis, those that show their printed edges along either axis, and
 /// those whose edges there show a width or height more than twice the agreement of one print's patches from the grid's
 /// `printed` width and height, with their middle more than 0.3 mm from the cell's that way: patches of another print.
-/// Where `apart`, those only that stand apart, with the paper's grey just beyond both those edges; where `captions`,
-/// not those whose edge a caption printed against them moved (ShowsAnEdgeHiddenByACaption).
+/// Where `apart`, those only that stand apart, with the paper's grey just beyond both those edges; where `against`,
+/// not those whose edge print against them moved: a caption (ShowsAnEdgeHiddenByACaption) or a bar (RunsOnPastItsEnds).
 std::pair<int, int> PatchesOfAnotherSizeIn(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, int paper,
                                            const std::array<double, 2>& printed, Axis along, unsigned line, bool apart,
-                                           bool fainter = false, bool captions = false)
+                                           bool fainter = false, bool against = false)
 {
     const bool alongX = along == Axis::X;
     std::vector<GridCell> cells;
@@ -3412,7 +3444,8 @@ std::pair<int, int> PatchesOfAnotherSizeIn(const cv::Mat& scan, const PatchList&
             return std::abs((under.low + under.high) / 2 - centre) > kPatchOffCentre &&
                    std::abs(under.high - under.low - printed[axis == Axis::X ? 0 : 1]) > 2 * kEdgeAgreement &&
                    (!apart || IsPaperBeyond(scan, patch, axis, under, breadth, paper)) &&
-                   (!captions || !ShowsAnEdgeHiddenByACaption(scan, patch, axis, under, printed));
+                   (!against || (!ShowsAnEdgeHiddenByACaption(scan, patch, axis, under, printed) &&
+                                 !RunsOnPastItsEnds(scan, list, patch, axis, under, printed, paper)));
         },
         fainter);
 }
@@ -3436,9 +3469,9 @@ bool HoldsAnotherPrint(std::pair<int, int> counted)
 ///   others' pitch lies off them too. Read right, such a line has its patches in its cells' middles. The strokes of a
 ///   number printed in a patch have the patch's ink beyond them, not the paper: those of one digit, in the first row,
 ///   lie off the middle where the two digits of the next row's numbers do not.
-///   One such patch alone counts too, where no other of the line shows its edges and no caption printed against it
-///   moved one of them: a wider outer column whose other patches are nearly the paper's white shows only its dark
-///   patch's sides.
+///   One such patch alone counts too, where no other of the line shows its edges and no caption printed against it,
+///   nor a bar that runs on past its ends, moved one of them: a wider outer column whose other patches are nearly the
+///   paper's white shows only its dark patch's sides.
 /// - Two or more lines count whether their patches stand apart or touch, where a line beyond them does not. Where a
 ///   chart and a gapless one beside it, closer than their gaps, were read as one grid on the separate patches' pitch,
 ///   the grid took in two or more lines of the gapless chart: of another size, its patches lie off the cells, or, of
@@ -3456,9 +3489,9 @@ bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
         for (const bool fromFirst : {true, false}) {
             // Of the line `k` lines in from this side, the patches that show their edges and those of another size,
             // standing apart where `apart`.
-            const auto countIn = [&](unsigned k, bool apart, bool fainter = false, bool captions = false) {
+            const auto countIn = [&](unsigned k, bool apart, bool fainter = false, bool against = false) {
                 return PatchesOfAnotherSizeIn(scan, list, grid, paper, *printed, along, fromFirst ? k : lines - 1 - k,
-                                              apart, fainter, captions);
+                                              apart, fainter, against);
             };
             // Then again with the fainter edges of light patches: a wide patch of a light row may show its sides
             // only so.
@@ -3473,7 +3506,8 @@ bool EndsInLinesOfAnotherPrint(const cv::Mat& scan, const PatchList& list, const
                     return true;
                 // Where one patch alone of the line shows its edges, a misprint may give it another size, but its
                 // middle off its cell's as well, with the paper's grey beyond both edges, says that the line was laid
-                // beside its print; a row number printed against the patch moves only the edge on its side.
+                // beside its print; a row number printed against the patch moves only the edge on its side, and a bar
+                // printed along the line against it runs on past its ends.
                 if (shown == 1 && off == 1 && innerOff < kFewestPatchesOffLattice &&
                     countIn(0, true, fainter, true).second == 1)
                     return true;

@@ -2991,6 +2991,51 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
     }
 }
 
+TEST(PrintUnderGrid, ReadsALoneOuterPatchWithACaptionOrABarPrintedAgainstIt)
+{
+    // The scan above, its light patch nearly the paper's white, the first column's dark patch the only one of it that
+    // shows its sides, with print 10 levels darker than that patch against its outer side, 24 px wide, from `above` px
+    // above the patch's top, `high` px high: a caption over the middle half of its height, or a bar. Either
+    // moves the edge found in the patch's middle, as a wider patch's would. The caption leaves the patch's own edge
+    // showing above and below it; a bar that runs on past the patch's end, down the column or up from the margin, is
+    // no print of the patch, which ends with it. A bar as tall as the patch looks like a wider patch's own print.
+    constexpr int kGap = 40;
+    constexpr int kPrinted = kSide - kGap;
+    constexpr int kPaper = 230;
+    const struct {
+        const char* grid;
+        int width;
+        int above;
+        int high;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"a caption against a first column of the others' width", kPrinted, -kPrinted / 4, kPrinted / 2, 0},
+        {"a bar down a first column of the others' width", kPrinted, 0, kSide + kPrinted, 0},
+        {"a bar from the margin against a first column of the others' width", kPrinted, kGap / 2, kGap / 2 + kPrinted,
+         0},
+        {"a bar as tall as the patch", kPrinted, 0, kPrinted, kPatchCountMismatchError},
+        {"a bar from the margin against a first column 130 px wide", 130, kGap / 2, kGap / 2 + kPrinted,
+         kPatchCountMismatchError},
+    };
+    constexpr int kThick = 24;
+    for (const auto& [grid, width, above, high, expected] : cases) {
+        cv::Mat scan = Scan(
+            [](cv::Mat box, int row, int column) {
+                if (column > 0)
+                    box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted))
+                        .setTo(row == 0 ? 60 + 30 * column : kPaper - 6);
+            },
+            2, 4);
+        const int left = kLeft + kSide / 2 + kPrinted / 2 - width;
+        const int top = kTop + kGap / 2;
+        for (int row = 0; row < 2; ++row)
+            scan(cv::Rect(left, top + row * kSide, width, kPrinted)).setTo(row == 0 ? 50 : kPaper - 6);
+        scan(cv::Rect(left - kThick, top - above, kThick, high)).setTo(40);
+        AddScannerNoise(scan, 11);
+        EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, 2, 4), expected) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAWideFirstPatchThatRowsFoundOneByOneEachLayTwoCellsOn)
 {
     // Two gapless rows of four cells, each row a list of its own; in each row whose first pair is `joined`, the first

@@ -3992,7 +3992,7 @@ std::vector<SweepCase> OtherPrints()
     };
     // Two rows 4.7 mm apart of three patches of 6.85 by 6.35 mm, the second row's of nearly the paper's white, beside a
     // first column `wideMm` wide whose second patch is of the light `grey`, on a scan blurred by 1.5 px.
-    const auto lightRowBesideWide = [](double wideMm, int grey) {
+    const auto lightRowBesideWide = [](double wideMm, int grey, double barMm = 0) {
         return [=] {
             const double width = Mm(6.85);
             const double height = Mm(6.35);
@@ -4008,10 +4008,16 @@ std::vector<SweepCase> OtherPrints()
                                .Coloured(Palette::Ramps, 98600);
             for (int column = 0; column < 3; ++column)
                 others = others.Painted(1, column, sim::Rgb::Grey(246));
-            const Sheet sheet(cvCeil(2 * kLeft + wide + 3 * (width + gap)), cvCeil(kTop + 2 * height + gap + kBottom));
+            Sheet sheet = Sheet(cvCeil(2 * kLeft + wide + 3 * (width + gap)), cvCeil(kTop + 2 * height + gap + kBottom))
+                              .With(outer)
+                              .With(others);
+            // A bar of the dark patch's grey against the column's outer side, from 3 mm above it to 3 mm below.
+            if (barMm > 0)
+                sheet = sheet.WithMark({kLeft - Mm(barMm), kTop - Mm(3), Mm(barMm), 2 * height + gap + Mm(6)},
+                                       sim::Rgb::Grey(60));
             Scanner scanning = ScannerNumber(kBright);
             scanning.blur = 1.5;
-            return Automatic(sheet.With(outer).With(others).Tilted(-0.88).On(scanning).Seeded(98600));
+            return Automatic(sheet.Tilted(-0.88).On(scanning).Seeded(98600));
         };
     };
     // Seven gapless rows of four tone ramp patches (or of `palette`) of 5.35 by 7.95 mm beside a first column `wideMm`
@@ -4609,6 +4615,15 @@ std::vector<SweepCase> OtherPrints()
          "grid, wider outer column", lightRowBesideWide(14.04, 244), Expect::RightOrRefused},
         {"WideColumn_first6p85_patch6p85x6p35_gap4p7_lightRow244_2x4_tiltm0p88_bright_blur1p5",
          "grid, wider outer column", lightRowBesideWide(6.85, 244)},
+        // A bar 2 mm wide of the dark patch's grey printed along that column's outer side, as a frame's side, shows
+        // no edge against the patch, whose sides then put it off its cell at another size too; but it runs on past the
+        // patch's ends, where a wider column's own print ends with it. Printed as wide as the others, the column was
+        // refused so before, and is read; 11 mm wide, measured 24.5 px off as success without that patch's sides, it
+        // is refused still.
+        {"WideColumn_first11_patch6p85x6p35_gap4p7_lightRow244_bar2_2x4_tiltm0p88_bright_blur1p5",
+         "grid, wider outer column", lightRowBesideWide(11, 244, 2), Expect::RightOrRefused},
+        {"WideColumn_first6p85_patch6p85x6p35_gap4p7_lightRow244_bar2_2x4_tiltm0p88_bright_blur1p5",
+         "grid, wider outer column", lightRowBesideWide(6.85, 244, 2)},
         // Seven gapless rows of a tone ramp of four columns beside a first column 10.97 mm wide: the grid took that
         // column's pitch, each of its cells beyond the first column holding two ramp steps, measured on the edge
         // between them, 32 px off each. Printed as wide as the others, of patches whose edges show, it is read.
@@ -7550,6 +7565,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow230_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow244_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
+    {"WideColumn_first11_patch6p85x6p35_gap4p7_lightRow244_bar2_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
     {"WideColumn_first10p97_ramp_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", Verdict::Refused},
     // A first column a fifth narrower beside one other, which cannot be told from two like patches beside a wider one.
     {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", Verdict::Refused},
