@@ -6363,233 +6363,338 @@ std::optional<double> LineUnderItsGaps(const std::vector<WindowBetween>& line, u
     return under / static_cast<double>(line.size());
 }
 
-} // namespace
+/// A list searched for light print left out beside it: the list on its paper, and the centre of every patch that the
+/// sheet's lists measure, each with its list, to tell where another list's print lies.
+struct ListAmongMeasured {
+    const ListOnPaper& on;
+    const std::vector<PatchList>& lists;
+    const std::vector<MeasuredCentre>& measured;
+};
 
-bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
+/// The centre of every measured patch of `lists`, with the index of its list.
+std::vector<MeasuredCentre> MeasuredCentres(const std::vector<PatchList>& lists)
 {
-    if (!IsGreyScan(scan))
-        return false;
-    std::vector<cv::Rect2d> areas;
     std::vector<MeasuredCentre> measured;
     for (std::size_t index = 0; index < lists.size(); ++index) {
-        areas.push_back(MeasuredArea(lists[index]));
         for (const Patch& patch : lists[index].patches_) {
             if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
                 measured.push_back({{patch.center.x, patch.center.y}, index});
         }
     }
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        const PatchList& list = lists[index];
-        const auto paper = PaperGrey(scan, list);
-        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
+    return measured;
+}
+
+/// The window where a patch of `list` would lie with its middle at `at`.
+std::optional<Window> MiddleAt(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at)
+{
+    Patch probe;
+    probe.center = {at.x, at.y};
+    return MiddleOf(scan, list, probe);
+}
+
+/// The solid window of light print where a patch would lie at `at`, read against `paper` and against the paper just
+/// beyond it along `away`, a unit vector pointing away from the list; none off the scan, in a cell that another list
+/// measures, or where the window is not solid or is ink.
+std::optional<LightWindow> ReadLightWindow(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at,
+                                           const cv::Point2d& away, int paper)
+{
+    if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || on.IsMeasuredByAnother(at))
+        return std::nullopt;
+    const auto window = MiddleAt(scan, on.list, at);
+    if (!window || !window->solid || window->grey < paper - kInkDiff)
+        return std::nullopt;
+    // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light print
+    // beside the list; the paper just beyond the window, away from the list, tells the grey it is printed on.
+    const Histogram beyond = HalfRingBeyond(scan, on.list, at, away);
+    if (Total(beyond) == 0)
+        return std::nullopt;
+    return LightWindow{window->grey, paper, Median(beyond), window->fineGrey, FineMedian(beyond)};
+}
+
+/// True when a light patch lies at `at`, under `paper` and under the paper just beyond it along `away`. Where the two
+/// readings of the paper agree, both are the paper, and a tint only a few levels under it shows.
+bool IsLightPatch(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at, const cv::Point2d& away, int paper)
+{
+    const auto light = ReadLightWindow(scan, on, at, away, paper);
+    if (!light)
+        return false;
+    const int least = std::abs(light->beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
+    return light->grey <= paper - least && light->grey <= light->beyond - least;
+}
+
+/// True when the window at `at`, beside the end patch `end` of a strip along `away`, ends like a light line; `onwards`
+/// points past the strip's end, and `across` is the axis that `away` runs along.
+///
+/// Light lines beside a strip of patches without gaps, or with gaps too narrow to show the paper, lie in the ring
+/// round it and in its gaps: neither reads the paper. Beside each end patch of the strip, the paper shows just past
+/// the light patch's far edge, past its end, and past the strip's end, where a slip of paper round the strip would run
+/// on in its own grey; and the light patch reaches its far edge, where a next line's patch would end.
+bool EndsLikeALightLine(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& end, const cv::Point2d& at,
+                        const cv::Point2d& away, const cv::Point2d& onwards, Axis across)
+{
+    if (on.IsMeasuredByAnother(at))
+        return false;
+    const PatchList& list = on.list;
+    const double sizeAcross = Extent(list.patchSize_, across);
+    const double sizeAlong = Extent(list.patchSize_, Other(across));
+    const double edge = 0.5 * sizeAcross;
+    const double endEdge = 0.5 * sizeAlong;
+    const auto window = MiddleAt(scan, list, at);
+    const auto inside = BandGrey(scan, at, away, edge - kPastEdgeBlur - kEdgeBand, edge - kPastEdgeBlur, onwards,
+                                 kEdgeBandReach * sizeAlong);
+    const auto past = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, onwards,
+                               kEdgeBandReach * sizeAlong);
+    const auto pastItsEnd = BandGrey(scan, at, onwards, endEdge + kPastEdgeBlur, endEdge + kPastEdgeBlur + kEdgeBand,
+                                     away, kEdgeBandReach * sizeAcross);
+    const auto pastTheStrip = BandGrey(scan, end, onwards, endEdge + kPastEdgeBlur, endEdge + kPastEdgeBlur + kEdgeBand,
+                                       away, kEdgeBandReach * sizeAcross);
+    if (!window || !window->solid || !inside || !past || !pastItsEnd || !pastTheStrip)
+        return false;
+    const auto [darkest, lightest] = std::minmax({*past, *pastItsEnd, *pastTheStrip});
+    const double light = std::max<double>(window->grey, *inside);
+    return lightest - darkest <= kFaintInk && light >= darkest - kInkDiff && light <= darkest - kFaintestLight;
+}
+
+/// The distance to the nearest measured patch of another list from `from` along `away`, farther than `least`, in line
+/// with it to within half of `breadth` along `lengthwise`; of that list's size alone where `sized`.
+std::optional<double> OtherListAlong(const ListAmongMeasured& among, const cv::Point2d& from, const cv::Point2d& away,
+                                     const cv::Point2d& lengthwise, double breadth, double least, bool sized)
+{
+    const cv::Size2f own = among.on.list.patchSize_;
+    std::optional<double> nearest;
+    for (const MeasuredCentre& other : among.measured) {
+        const cv::Size2f its = among.lists[other.list].patchSize_;
+        if (other.list == among.on.index ||
+            (sized && (std::abs(its.width - own.width) > kLatticeSizeShare * std::max(its.width, own.width) ||
+                       std::abs(its.height - own.height) > kLatticeSizeShare * std::max(its.height, own.height))))
             continue;
-        const cv::Point2d row(list.direction_.x, list.direction_.y);
-        const cv::Point2d column(-row.y, row.x);
-        const auto isMeasuredElsewhere = [&](const cv::Point2d& at) {
-            return std::ranges::any_of(
-                areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
-        };
-        const auto readLightWindow = [&](const cv::Point2d& at, const cv::Point2d& away,
-                                         int paper) -> std::optional<LightWindow> {
-            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || isMeasuredElsewhere(at))
-                return std::nullopt;
-            Patch probe;
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, list, probe);
-            if (!window || !window->solid || window->grey < paper - kInkDiff)
-                return std::nullopt;
-            // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light
-            // print beside the list; the paper just beyond the window, away from the list, tells the grey it is
-            // printed on.
-            const Histogram beyond = HalfRingBeyond(scan, list, at, away);
-            if (Total(beyond) == 0)
-                return std::nullopt;
-            return LightWindow{window->grey, paper, Median(beyond), window->fineGrey, FineMedian(beyond)};
-        };
-        // Where the two readings of the paper agree, both are the paper, and a tint only a few levels under it shows.
-        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away, int paper) {
-            const auto light = readLightWindow(at, away, paper);
-            if (!light)
-                return false;
-            const int least = std::abs(light->beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
-            return light->grey <= paper - least && light->grey <= light->beyond - least;
-        };
-        // Light lines beside a strip of patches without gaps, or with gaps too narrow to show the paper, lie in the
-        // ring round it and in its gaps: neither reads the paper. Beside each end patch of the strip, the paper shows
-        // just past the light patch's far edge, past its end, and past the strip's end, where a slip of paper round
-        // the strip would run on in its own grey; and the light patch reaches its far edge, where a next line's patch
-        // would end.
-        const auto endsLikeALightLine = [&](const cv::Point2d& end, const cv::Point2d& at, const cv::Point2d& away,
-                                            const cv::Point2d& onwards, Axis across) {
-            if (isMeasuredElsewhere(at))
-                return false;
-            const double sizeAcross = Extent(list.patchSize_, across);
-            const double sizeAlong = Extent(list.patchSize_, Other(across));
-            const double edge = 0.5 * sizeAcross;
-            const double endEdge = 0.5 * sizeAlong;
-            Patch probe;
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, list, probe);
-            const auto inside = BandGrey(scan, at, away, edge - kPastEdgeBlur - kEdgeBand, edge - kPastEdgeBlur,
-                                         onwards, kEdgeBandReach * sizeAlong);
-            const auto past = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, onwards,
-                                       kEdgeBandReach * sizeAlong);
-            const auto pastItsEnd = BandGrey(scan, at, onwards, endEdge + kPastEdgeBlur,
-                                             endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
-            const auto pastTheStrip = BandGrey(scan, end, onwards, endEdge + kPastEdgeBlur,
-                                               endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
-            if (!window || !window->solid || !inside || !past || !pastItsEnd || !pastTheStrip)
-                return false;
-            const auto [darkest, lightest] = std::minmax({*past, *pastItsEnd, *pastTheStrip});
-            const double light = std::max<double>(window->grey, *inside);
-            return lightest - darkest <= kFaintInk && light >= darkest - kInkDiff && light <= darkest - kFaintestLight;
-        };
-        // The distance to the nearest measured patch of another list from `from` along `away`, farther than `least`,
-        // in line with it to within half of `breadth` along `lengthwise`; of that list's size alone where `sized`.
-        const auto otherListAlong = [&](const cv::Point2d& from, const cv::Point2d& away, const cv::Point2d& lengthwise,
-                                        double breadth, double least, bool sized) -> std::optional<double> {
-            std::optional<double> nearest;
-            for (const MeasuredCentre& other : measured) {
-                const cv::Size2f its = lists[other.list].patchSize_;
-                if (other.list == index ||
-                    (sized && (std::abs(its.width - list.patchSize_.width) >
-                                   kLatticeSizeShare * std::max(its.width, list.patchSize_.width) ||
-                               std::abs(its.height - list.patchSize_.height) >
-                                   kLatticeSizeShare * std::max(its.height, list.patchSize_.height))))
-                    continue;
-                const cv::Point2d d = other.at - from;
-                const double forward = d.dot(away);
-                if (forward > least && std::abs(d.dot(lengthwise)) <= breadth / 2 && (!nearest || forward < *nearest))
-                    nearest = forward;
-            }
-            return nearest;
-        };
-        // The window `step` beyond the outer patch at `centre`, where another list's patches lie past it, within two
-        // more steps, and the paper in the gaps either side of it.
-        const auto readWindowBetween = [&](const cv::Point2d& centre, const cv::Point2d& away,
-                                           const cv::Point2d& lengthwise, double step,
-                                           Axis across) -> std::optional<WindowBetween> {
-            const double size = Extent(list.patchSize_, across);
-            const double breadth = Extent(list.patchSize_, Other(across));
-            const cv::Point2d at = centre + step * away;
-            if (step <= size || !cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
-                std::ranges::any_of(measured, [&](const MeasuredCentre& other) {
-                    return cv::norm(other.at - at) < 0.5 * std::min(size, breadth);
-                }))
-                return std::nullopt;
-            const auto beyond = otherListAlong(centre, away, lengthwise, breadth, step + 0.5 * size, false);
-            if (!beyond || *beyond > 3 * step)
-                return std::nullopt;
-            Patch probe;
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, list, probe);
-            if (!window || !window->solid || window->grey < *paper - kInkDiff)
-                return std::nullopt;
-            const double edge = 0.5 * size;
-            const auto before = BandGrey(scan, centre, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand,
-                                         lengthwise, kEdgeBandReach * breadth);
-            const auto after = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand,
-                                        lengthwise, kEdgeBandReach * breadth);
-            if (!before || !after)
-                return std::nullopt;
-            return WindowBetween{window->fineGrey, *before, *after};
-        };
-        for (const Axis along : kAxes) {
-            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
-            const unsigned length = along == Axis::X ? list.rows_ : list.cols_;
-            const double size = Extent(list.patchSize_, along);
-            const double pitch = Coord(list.meanInterval_, along);
-            const cv::Point2d ahead = along == Axis::X ? row : column;
-            const cv::Point2d lengthwise = along == Axis::X ? column : row;
-            // One pitch beyond the outer line where the list gives one; across a single strip or beside a lone
-            // patch, which give no pitch that way, anywhere a gap of up to a patch on.
-            std::vector<double> steps;
-            if (count >= 2 && pitch > 0)
-                steps.push_back(pitch);
-            else if (count == 1)
-                for (double step = size; step <= (1 + kMostLoneGap) * size; step += kLoneGapStep)
-                    steps.push_back(step);
-            // Light lines on both sides of a single strip lie in the ring round it and make it their grey; the gaps
-            // between the strip's patches show the paper they are printed on.
-            const int ground =
-                count == 1 ? std::max(*paper, PaperBetweenThePatches(scan, list, along).value_or(*paper)) : *paper;
-            // The windows one pitch beyond each outer line, patch by patch, before and after the list.
-            std::array<std::vector<LightWindow>, 2> outerLine;
-            std::array<unsigned, 2> outerPatches{};
-            // The windows one pitch beyond each outer line that lie between it and another list's print.
-            std::array<std::vector<WindowBetween>, 2> lineBetween;
-            std::array<unsigned, 2> patchesBetween{};
-            for (const Patch& patch : list.patches_) {
-                const unsigned at = along == Axis::X ? patch.column : patch.row;
-                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
-                    continue;
-                const cv::Point2d centre(patch.center.x, patch.center.y);
-                const unsigned place = along == Axis::X ? patch.row : patch.column;
-                const bool endsTheStrip = count == 1 && length >= 2 && (place == 0 || place + 1 == length);
-                const cv::Point2d onwards = (place == 0 ? -1.0 : 1.0) * lengthwise;
-                for (const double sign : {-1.0, 1.0}) {
-                    if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
-                        continue;
-                    // The ring round a list of separate patches lies over the patches round it, a light one among
-                    // them; the gap between the outer patch and the window, past the blur of both their edges, is
-                    // the paper. Narrower gaps read darker, and the ring stands.
-                    const auto gap = BandGrey(scan, centre, sign * ahead, 0.5 * size + kPastEdgeBlur,
-                                              0.5 * size + kPastEdgeBlur + kEdgeBand, lengthwise,
-                                              kEdgeBandReach * Extent(list.patchSize_, Other(along)));
-                    const int near = gap ? std::max(ground, static_cast<int>(std::lround(*gap))) : ground;
-                    const std::size_t side = sign < 0 ? 0 : 1;
-                    if (count >= 2 && pitch > 0) {
-                        ++outerPatches[side];
-                        if (const auto light = readLightWindow(centre + sign * pitch * ahead, sign * ahead, near))
-                            outerLine[side].push_back(*light);
-                    }
-                    // A single line gives no pitch across it; a line of its patches' size beside it, on the other
-                    // side, does.
-                    const auto lineStep = count >= 2 && pitch > 0
-                                              ? std::optional<double>(pitch)
-                                              : otherListAlong(centre, -sign * ahead, lengthwise,
-                                                               Extent(list.patchSize_, Other(along)), size, true);
-                    ++patchesBetween[side];
-                    if (lineStep && *lineStep <= kMostCellPitch * size) {
-                        if (const auto light = readWindowBetween(centre, sign * ahead, lengthwise, *lineStep, along))
-                            lineBetween[side].push_back(*light);
-                    }
-                    for (const double step : steps) {
-                        const cv::Point2d beside = centre + sign * step * ahead;
-                        if (isLightPatch(beside, sign * ahead, near) ||
-                            (endsTheStrip && endsLikeALightLine(centre, beside, sign * ahead, onwards, along))) {
-                            ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
-                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, near);
-                            return true;
-                        }
-                    }
-                }
-            }
-            // A whole line of light print one pitch beyond an outer line; one within 4 levels of the paper is taken
-            // for paper, as an outer line of a grid laid there would be.
-            for (std::size_t side = 0; side < 2; ++side) {
-                const auto under = LineUnderThePaper(outerLine[side], outerPatches[side]);
-                if (under && under->first > kBareDiff && under->second > kBareDiff) {
-                    ZR_LOG("%s(axis:%u): a line of %zu light patches one pitch beyond line %u, %.1f levels under the "
-                           "paper round the list, %.1f under the paper beyond them\n",
-                           __func__, static_cast<unsigned>(along), outerLine[side].size(), side == 0 ? 0 : count - 1,
-                           under->first, under->second);
-                    return true;
-                }
-                // Between two lists, the ring beyond each window lies over the other list's print, and the gaps
-                // either side of the window read the paper.
-                const auto between = LineUnderItsGaps(lineBetween[side], patchesBetween[side], *paper);
-                if (between && *between > kBareDiff) {
-                    ZR_LOG("%s(axis:%u): a line of %zu light patches between line %u and another list's print, %.1f "
-                           "levels under the paper in the gaps either side\n",
-                           __func__, static_cast<unsigned>(along), lineBetween[side].size(), side == 0 ? 0 : count - 1,
-                           *between);
-                    return true;
-                }
-            }
+        const cv::Point2d d = other.at - from;
+        const double forward = d.dot(away);
+        if (forward > least && std::abs(d.dot(lengthwise)) <= breadth / 2 && (!nearest || forward < *nearest))
+            nearest = forward;
+    }
+    return nearest;
+}
+
+/// The window `step` beyond the outer patch at `centre` along `away`, where another list's patches lie past it, within
+/// two more steps, and the paper in the gaps either side of it; `across` is the axis that `away` runs along.
+std::optional<WindowBetween> ReadWindowBetween(const cv::Mat& scan, const ListAmongMeasured& among,
+                                               const cv::Point2d& centre, const cv::Point2d& away,
+                                               const cv::Point2d& lengthwise, double step, Axis across)
+{
+    const PatchList& list = among.on.list;
+    const double size = Extent(list.patchSize_, across);
+    const double breadth = Extent(list.patchSize_, Other(across));
+    const cv::Point2d at = centre + step * away;
+    if (step <= size || !cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
+        std::ranges::any_of(among.measured, [&](const MeasuredCentre& other) {
+            return cv::norm(other.at - at) < 0.5 * std::min(size, breadth);
+        }))
+        return std::nullopt;
+    const auto beyond = OtherListAlong(among, centre, away, lengthwise, breadth, step + 0.5 * size, false);
+    if (!beyond || *beyond > 3 * step)
+        return std::nullopt;
+    const auto window = MiddleAt(scan, list, at);
+    if (!window || !window->solid || window->grey < among.on.paper - kInkDiff)
+        return std::nullopt;
+    const double edge = 0.5 * size;
+    const auto before = BandGrey(scan, centre, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, lengthwise,
+                                 kEdgeBandReach * breadth);
+    const auto after = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, lengthwise,
+                                kEdgeBandReach * breadth);
+    if (!before || !after)
+        return std::nullopt;
+    return WindowBetween{window->fineGrey, *before, *after};
+}
+
+/// The lines of a list across one axis, as the search for light print beyond its outer lines walks them.
+struct OuterLines {
+    Axis along;
+    unsigned count;         ///< Lines across the axis.
+    unsigned length;        ///< Places along each line.
+    double size;            ///< A patch's side along the axis.
+    double breadth;         ///< A patch's side along the lines.
+    double pitch;           ///< From one line to the next.
+    cv::Point2d ahead;      ///< A unit vector from one line to the next.
+    cv::Point2d lengthwise; ///< A unit vector along the lines.
+
+    /// True when the list gives a pitch from one line to the next.
+    bool HasPitch() const { return count >= 2 && pitch > 0; }
+};
+
+OuterLines OuterLinesOf(const ListOnPaper& on, Axis along)
+{
+    const PatchList& list = on.list;
+    return {along,
+            Select(along, list.cols_, list.rows_),
+            Select(along, list.rows_, list.cols_),
+            Extent(list.patchSize_, along),
+            Extent(list.patchSize_, Other(along)),
+            Coord(list.meanInterval_, along),
+            Select(along, on.row, on.column),
+            Select(along, on.column, on.row)};
+}
+
+/// How far beyond an outer line a light patch is looked for: one pitch where the list gives one; across a single
+/// strip or beside a lone patch, which give no pitch that way, anywhere a gap of up to a patch on.
+std::vector<double> StepsBeyond(const OuterLines& lines)
+{
+    std::vector<double> steps;
+    if (lines.HasPitch())
+        steps.push_back(lines.pitch);
+    else if (lines.count == 1)
+        for (double step = lines.size; step <= (1 + kMostLoneGap) * lines.size; step += kLoneGapStep)
+            steps.push_back(step);
+    return steps;
+}
+
+/// The paper that the print beyond the outer lines is read against. Light lines on both sides of a single strip lie in
+/// the ring round it and make it their grey; the gaps between the strip's patches show the paper they are printed on.
+int GroundOf(const cv::Mat& scan, const ListOnPaper& on, const OuterLines& lines)
+{
+    return lines.count == 1 ? std::max(on.paper, PaperBetweenThePatches(scan, on.list, lines.along).value_or(on.paper))
+                            : on.paper;
+}
+
+/// The paper beside the outer patch at `centre`, towards `away`. The ring round a list of separate patches lies over
+/// the patches round it, a light one among them; the gap between the outer patch and the window, past the blur of both
+/// their edges, is the paper. Narrower gaps read darker, and `ground` stands.
+int PaperBeside(const cv::Mat& scan, const OuterLines& lines, const cv::Point2d& centre, const cv::Point2d& away,
+                int ground)
+{
+    const auto gap =
+        BandGrey(scan, centre, away, 0.5 * lines.size + kPastEdgeBlur, 0.5 * lines.size + kPastEdgeBlur + kEdgeBand,
+                 lines.lengthwise, kEdgeBandReach * lines.breadth);
+    return gap ? std::max(ground, static_cast<int>(std::lround(*gap))) : ground;
+}
+
+/// The windows beyond each outer line of an axis, before and after the list, with the outer patches that each line
+/// has: one pitch beyond it, and between it and another list's print.
+struct WindowsBeyond {
+    std::array<std::vector<LightWindow>, 2> outerLine;
+    std::array<unsigned, 2> outerPatches{};
+    std::array<std::vector<WindowBetween>, 2> lineBetween;
+    std::array<unsigned, 2> patchesBetween{};
+};
+
+/// Adds to `windows` those beyond the outer patch at `centre`, on the side `sign` of the list, where `near` is the
+/// paper beside it.
+void GatherWindowsBeyond(const cv::Mat& scan, const ListAmongMeasured& among, const OuterLines& lines,
+                         const cv::Point2d& centre, double sign, int near, WindowsBeyond& windows)
+{
+    const std::size_t side = sign < 0 ? 0 : 1;
+    if (lines.HasPitch()) {
+        ++windows.outerPatches[side];
+        if (const auto light =
+                ReadLightWindow(scan, among.on, centre + sign * lines.pitch * lines.ahead, sign * lines.ahead, near))
+            windows.outerLine[side].push_back(*light);
+    }
+    // A single line gives no pitch across it; a line of its patches' size beside it, on the other side, does.
+    const auto lineStep = lines.HasPitch() ? std::optional<double>(lines.pitch)
+                                           : OtherListAlong(among, centre, -sign * lines.ahead, lines.lengthwise,
+                                                            lines.breadth, lines.size, true);
+    ++windows.patchesBetween[side];
+    if (lineStep && *lineStep <= kMostCellPitch * lines.size) {
+        if (const auto light =
+                ReadWindowBetween(scan, among, centre, sign * lines.ahead, lines.lengthwise, *lineStep, lines.along))
+            windows.lineBetween[side].push_back(*light);
+    }
+}
+
+/// The outer patch of a list at `centre`, on the side `sign` of it, with the paper beside it, `near`; at an end of a
+/// strip (`endsTheStrip`), `onwards` points past that end.
+struct OuterPatch {
+    cv::Point2d centre;
+    double sign;
+    int near;
+    bool endsTheStrip;
+    cv::Point2d onwards;
+};
+
+/// True when a light patch lies one of `steps` beyond the outer patch, or a light line ends there beside an end of a
+/// strip.
+bool ShowsALightPatchBeyond(const cv::Mat& scan, const ListOnPaper& on, const OuterLines& lines,
+                            const std::vector<double>& steps, const OuterPatch& outer)
+{
+    const auto& [centre, sign, near, endsTheStrip, onwards] = outer;
+    for (const double step : steps) {
+        const cv::Point2d beside = centre + sign * step * lines.ahead;
+        if (IsLightPatch(scan, on, beside, sign * lines.ahead, near) ||
+            (endsTheStrip && EndsLikeALightLine(scan, on, centre, beside, sign * lines.ahead, onwards, lines.along))) {
+            ZR_LOG("LeavesOutALightPatch(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n",
+                   static_cast<unsigned>(lines.along), sign * step, centre.x, centre.y, near);
+            return true;
         }
     }
     return false;
+}
+
+/// True when a whole line of light print lies one pitch beyond an outer line, or between it and another list's print;
+/// `paper` is the paper round the list.
+bool ShowsALightLineBeyond(const OuterLines& lines, const WindowsBeyond& windows, int paper)
+{
+    const unsigned count = lines.count;
+    // A whole line of light print one pitch beyond an outer line; one within 4 levels of the paper is taken for paper,
+    // as an outer line of a grid laid there would be.
+    for (std::size_t side = 0; side < 2; ++side) {
+        const auto under = LineUnderThePaper(windows.outerLine[side], windows.outerPatches[side]);
+        if (under && under->first > kBareDiff && under->second > kBareDiff) {
+            ZR_LOG("LeavesOutALightPatch(axis:%u): a line of %zu light patches one pitch beyond line %u, %.1f levels "
+                   "under the paper round the list, %.1f under the paper beyond them\n",
+                   static_cast<unsigned>(lines.along), windows.outerLine[side].size(), side == 0 ? 0 : count - 1,
+                   under->first, under->second);
+            return true;
+        }
+        // Between two lists, the ring beyond each window lies over the other list's print, and the gaps either side
+        // of the window read the paper.
+        const auto between = LineUnderItsGaps(windows.lineBetween[side], windows.patchesBetween[side], paper);
+        if (between && *between > kBareDiff) {
+            ZR_LOG("LeavesOutALightPatch(axis:%u): a line of %zu light patches between line %u and another list's "
+                   "print, %.1f levels under the paper in the gaps either side\n",
+                   static_cast<unsigned>(lines.along), windows.lineBetween[side].size(), side == 0 ? 0 : count - 1,
+                   *between);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// `LeavesOutALightPatch` for the outer lines of one list across the axis.
+bool LeavesOutALightPatchAlong(const cv::Mat& scan, const ListAmongMeasured& among, Axis along)
+{
+    const OuterLines lines = OuterLinesOf(among.on, along);
+    const std::vector<double> steps = StepsBeyond(lines);
+    const int ground = GroundOf(scan, among.on, lines);
+    WindowsBeyond windows;
+    for (const Patch& patch : among.on.list.patches_) {
+        const unsigned at = Select(along, patch.column, patch.row);
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != lines.count))
+            continue;
+        const cv::Point2d centre(patch.center.x, patch.center.y);
+        const unsigned place = Select(along, patch.row, patch.column);
+        const bool endsTheStrip = lines.count == 1 && lines.length >= 2 && (place == 0 || place + 1 == lines.length);
+        const cv::Point2d onwards = (place == 0 ? -1.0 : 1.0) * lines.lengthwise;
+        for (const double sign : {-1.0, 1.0}) {
+            if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != lines.count))
+                continue;
+            const int near = PaperBeside(scan, lines, centre, sign * lines.ahead, ground);
+            GatherWindowsBeyond(scan, among, lines, centre, sign, near, windows);
+            if (ShowsALightPatchBeyond(scan, among.on, lines, steps, {centre, sign, near, endsTheStrip, onwards}))
+                return true;
+        }
+    }
+    return ShowsALightLineBeyond(lines, windows, among.on.paper);
+}
+
+} // namespace
+
+bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    const std::vector<MeasuredCentre> measured = MeasuredCentres(lists);
+    return AnyListOnItsPaper(scan, lists, [&](const ListOnPaper& on) {
+        const ListAmongMeasured among{on, lists, measured};
+        return std::ranges::any_of(kAxes, [&](Axis along) { return LeavesOutALightPatchAlong(scan, among, along); });
+    });
 }
 
 /// The distance from `at` along `away`, a unit vector, to the nearest side of `outline` that it meets; none where it
