@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -421,6 +422,14 @@ std::optional<Window> MiddleOf(const cv::Mat& scan, const PatchList& list, const
         return std::nullopt;
     return WindowAround(scan, cv::Point2d(patch.center.x, patch.center.y), std::max(1.0, list.patchSize_.width / 4.0),
                         std::max(1.0, list.patchSize_.height / 4.0));
+}
+
+/// The window where a patch of `list` would lie with its middle at `at`.
+std::optional<Window> MiddleAt(const cv::Mat& scan, const PatchList& list, const cv::Point2d& at)
+{
+    Patch probe;
+    probe.center = {at.x, at.y};
+    return MiddleOf(scan, list, probe);
 }
 
 /// The box of a cell at `at`, inside its sides by kCellBoxMargin, where a patch's label is printed in its corner; empty
@@ -5629,6 +5638,409 @@ bool ArePartsOfOneGaplessLattice(const cv::Mat& scan, const std::vector<PatchLis
 
 namespace {
 
+/// A sheet of several lists, read for cells that its grids leave out: every cell of every grid, the measured ones with
+/// their lists, and the paper round all the charts.
+struct SheetOfGrids {
+    SheetOfGrids(const cv::Mat& scanned, const std::vector<PatchList>& charts)
+        : scan(scanned), lists(charts), paper(scanned, charts)
+    {
+        for (std::size_t index = 0; index < lists.size(); ++index) {
+            for (const Patch& patch : lists[index].patches_) {
+                if (!patch.IsValid())
+                    continue;
+                cells.emplace_back(patch.center.x, patch.center.y);
+                if (!patch.HasFlag(PatchFlag::kDeleted))
+                    measured.push_back({cells.back(), index});
+            }
+        }
+    }
+
+    const cv::Mat& scan;
+    const std::vector<PatchList>& lists;
+    std::vector<MeasuredCentre> measured;
+    std::vector<cv::Point2d> cells; ///< Every cell of every grid, measured or not.
+    PaperRoundAll paper;
+};
+
+/// True when one of `points`, at the place that `position` gives it, lies within `reach` of `at`.
+template <typename Points, typename Position = std::identity>
+bool AnyNear(const Points& points, cv::Point2d at, double reach, Position position = {})
+{
+    return std::ranges::any_of(
+        points,
+        [&](const cv::Point2d& point) {
+            const cv::Point2d d = point - at;
+            return d.dot(d) <= reach * reach;
+        },
+        position);
+}
+
+/// The nearest measured patch from `from` in the direction `ahead`, farther than `least`, no farther than `reach` from
+/// that line along `aside`.
+const MeasuredCentre* NextAlong(const std::vector<MeasuredCentre>& measured, const cv::Point2d& from, cv::Point2d ahead,
+                                cv::Point2d aside, double least, double reach)
+{
+    const MeasuredCentre* nearest = nullptr;
+    double distance = 0;
+    for (const MeasuredCentre& other : measured) {
+        const cv::Point2d d = other.at - from;
+        const double forward = d.dot(ahead);
+        if (forward > least && std::abs(d.dot(aside)) <= reach && (!nearest || forward < distance)) {
+            nearest = &other;
+            distance = forward;
+        }
+    }
+    return nearest;
+}
+
+/// True when the middle of a cell of `list` at `at` shows the paper round all the charts.
+bool IsPaperCell(SheetOfGrids& sheet, const PatchList& list, cv::Point2d at)
+{
+    return sheet.paper.Shows(MiddleAt(sheet.scan, list, at));
+}
+
+/// A list of one patch: a separate patch that is a chart of its own.
+bool IsSeparatePatch(const PatchList& list)
+{
+    return list.patches_.size() == 1;
+}
+
+/// Separate patches, rows or columns that are charts of their own, or their pieces.
+bool IsFoundLineByLine(const PatchList& list)
+{
+    return list.rows_ == 1 || list.cols_ == 1;
+}
+
+/// The patches of lists `one` and `other` are of one size, as those of one print are.
+bool AreOfOneSize(const PatchList& one, const PatchList& other)
+{
+    const cv::Size2f a = one.patchSize_;
+    const cv::Size2f b = other.patchSize_;
+    return std::abs(a.width - b.width) <= kLatticeSizeShare * std::max(a.width, b.width) &&
+           std::abs(a.height - b.height) <= kLatticeSizeShare * std::max(a.height, b.height);
+}
+
+/// A row or column of more than one patch, beside a block of patches of its size: a grid read as a block and a shorter
+/// piece of one of its outer lines, whose line beside, in the block, shows where the line would begin.
+bool IsPieceOfBlock(const PatchList& piece, const PatchList& block)
+{
+    return IsFoundLineByLine(piece) && !IsSeparatePatch(piece) && AreOfOneSize(piece, block);
+}
+
+/// The step from `from` to `to` is not `pitch`, or there is no `to` and the step is taken as it.
+bool StepDiffers(const MeasuredCentre* from, const MeasuredCentre* to, double pitch)
+{
+    const double length = to ? cv::norm(to->at - from->at) : pitch;
+    return std::abs(length - pitch) > kSameGridShare * std::max(length, pitch);
+}
+
+/// The line through `beside` and `besideNext` neighbours the one of `first`: lines of one grid lie within
+/// kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of their
+/// own, may stand further apart than their patches' size, their gaps as wide as they like; among them the lattice that
+/// they show bounds it, as neither of its steps, across the lines and along them, is more than kMostLatticeRatio times
+/// the other.
+bool AreNeighbourLines(const std::vector<PatchList>& lists, const MeasuredCentre& first, const MeasuredCentre& beside,
+                       const MeasuredCentre& besideNext, double size, double breadth)
+{
+    const double apart = cv::norm(beside.at - first.at);
+    const double step = cv::norm(besideNext.at - beside.at);
+    if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
+        return true;
+    if (!IsFoundLineByLine(lists[first.list]) || !IsFoundLineByLine(lists[beside.list]) ||
+        !IsFoundLineByLine(lists[besideNext.list]))
+        return false;
+    if (apart <= kMostCellPitch * step && step <= kMostCellPitch * apart)
+        return true;
+    // Further apart, only lines of patches of one size, as of one print: the patches of a strip, each a line across it,
+    // and separate ones of twice their size beside it show such a lattice too.
+    return apart <= kMostLatticeRatio * step && step <= kMostLatticeRatio * apart &&
+           AreOfOneSize(lists[first.list], lists[beside.list]) &&
+           AreOfOneSize(lists[first.list], lists[besideNext.list]);
+}
+
+/// Adds to `fills` the cells that a short line of separate patches lacks, from the one past `first` on, up to the end
+/// of the line of separate patches beside it, `shift` away, as a chart read whole fills its own. A line beside it that
+/// runs on into other charts, or cells on the way that hold print, leave the line as it is.
+void FillShortLine(SheetOfGrids& sheet, std::vector<ShortLineCell>& fills, const MeasuredCentre& first,
+                   cv::Point2d step, cv::Point2d shift)
+{
+    const PatchList& list = sheet.lists[first.list];
+    const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
+    // Each cell is laid across from its patch of the line beside, and the next one is looked for a step beyond that
+    // patch: one step carried on over many cells would add up its pixel of error at each.
+    cv::Point2d besideAt = first.at + shift;
+    std::vector<cv::Point2d> lacking;
+    for (int cell = 1; cell <= kMostFilledCells; ++cell) {
+        const cv::Point2d ahead = besideAt + step;
+        const auto next = std::ranges::find_if(
+            sheet.measured, [&](const MeasuredCentre& centre) { return cv::norm(centre.at - ahead) <= reach; });
+        if (next == sheet.measured.end())
+            break;
+        besideAt = next->at;
+        const cv::Point2d at = besideAt - shift;
+        if (!IsSeparatePatch(sheet.lists[next->list]) || AnyNear(sheet.cells, at, reach) ||
+            !IsPaperCell(sheet, list, at))
+            return;
+        lacking.push_back(at);
+    }
+    if (lacking.size() == static_cast<std::size_t>(kMostFilledCells))
+        return;
+    for (const cv::Point2d& at : lacking) {
+        if (std::ranges::none_of(fills, [&](const ShortLineCell& fill) { return cv::norm(fill.at - at) <= reach; }))
+            fills.push_back({at, first.list});
+    }
+}
+
+/// The end of a line at the measured patch `first`: the line runs along `along`, on past `first` towards `ahead`, a
+/// unit vector, before its start where `fromStart`; `aside` points across it. `size` and `breadth` are its patches'
+/// sides along and across it, and a point within `reach` of a cell stands for it.
+struct LineEnd {
+    const MeasuredCentre& first;
+    Axis along;
+    bool fromStart;
+    cv::Point2d ahead;
+    cv::Point2d aside;
+    double size;
+    double breadth;
+    double reach;
+};
+
+/// Whether the cell at `at`, past the end of the line, holds its label: in its corner, or in the gap, `gap` px wide,
+/// beyond its side `away` from the line beside, where no line lies on that side to print there. A caption under the
+/// chart runs on from that gap into the gaps either side of the cell along the line; a label stays within its cell.
+/// Labels stand beside every patch alike, so the patch at `back`, one line back in the cell's column, shows one in its
+/// gap too; a chart's captions, one under each column, stand only beyond it.
+bool HoldsLabel(const SheetOfGrids& sheet, const LineEnd& end, cv::Point2d at, cv::Point2d back, cv::Point2d away,
+                double gap, int paperGrey)
+{
+    const PatchList& list = sheet.lists[end.first.list];
+    // A patch of another chart within the cell's box is print of its own, no label.
+    const double clear = kClearOfLabelledCell * std::min(list.patchSize_.width, list.patchSize_.height);
+    if (std::ranges::any_of(sheet.measured,
+                            [&](const MeasuredCentre& other) { return cv::norm(other.at - at) < clear; }))
+        return false;
+    if (InkIn(sheet.scan, CellBox(list, at), paperGrey) >= kFewestLabelPixels)
+        return true;
+    const Axis along = end.along;
+    if (NextAlong(sheet.measured, end.first.at, away, end.ahead, end.breadth / 2, end.reach))
+        return false;
+    const int outward = Coord(away, Other(along)) > 0 ? 1 : -1;
+    const double beyond = std::clamp(gap / 2, 0.0, kMostLabelDistance);
+    if (InkIn(sheet.scan, GapBand(list, at, along, outward, -kCellBoxMargin, beyond, 0), paperGrey) <
+        kFewestLabelPixels)
+        return false;
+    // Past the blur of the neighbours' edges, the band runs on into the gaps either side of the cell.
+    const int inBand = InkIn(sheet.scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 0), paperGrey);
+    const int wider =
+        InkIn(sheet.scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 2 * kCellBoxMargin), paperGrey);
+    if (wider - inBand >= kFewestLabelPixels)
+        return false;
+    return InkIn(sheet.scan, GapBand(list, back, along, outward, kCellBoxMargin, beyond, 0), paperGrey) >=
+           kFewestLabelPixels;
+}
+
+/// Separate patches, or a row (column) that is a chart of its own, which lies across a line along `along`.
+bool IsLineAcross(const PatchList& list, Axis along)
+{
+    return IsSeparatePatch(list) || (along == Axis::X ? list.cols_ : list.rows_) == 1;
+}
+
+/// Between separate patches of one print, or rows (columns) that are charts of their own, along a column (row), the
+/// line's own pitch, the step back to the patch of its print before the line end's patch, counts whole cells to `next`:
+/// the cells on the way are missed, whatever they show, where the line beside, `shift` away at the step `step`, lacks
+/// them too (a whole line of paper-white patches across the grid, which leaves the line beside at twice the pitch) or
+/// holds every one of them (more cells than lie between two patches found one by one).
+bool SkipsCells(const SheetOfGrids& sheet, const LineEnd& end, const MeasuredCentre* next, cv::Point2d step,
+                cv::Point2d shift)
+{
+    const MeasuredCentre& first = end.first;
+    const std::vector<PatchList>& lists = sheet.lists;
+    const double reach = end.reach;
+    const MeasuredCentre* back = NextAlong(sheet.measured, first.at, -end.ahead, end.aside, end.size / 2, reach);
+    const auto ownPrint = [&](const MeasuredCentre* centre) {
+        return centre && centre->list != first.list && IsLineAcross(lists[centre->list], end.along) &&
+               AreOfOneSize(lists[first.list], lists[centre->list]);
+    };
+    if (!IsLineAcross(lists[first.list], end.along) || !ownPrint(back) || !ownPrint(next))
+        return false;
+    const cv::Point2d pitch = first.at - back->at;
+    const double length = cv::norm(pitch);
+    const double forward = (next->at - first.at).dot(end.ahead);
+    const long steps = std::lround(forward / length);
+    const long besideCells = std::lround(cv::norm(step) / length);
+    if (steps < 2 || steps > kMostFilledCells || besideCells < 1 ||
+        std::abs(forward - static_cast<double>(steps) * length) > kSameGridShare * length ||
+        std::abs(cv::norm(step) - static_cast<double>(besideCells) * length) > kSameGridShare * length)
+        return false;
+    int besides = 0;
+    for (long cell = 1; cell < steps; ++cell) {
+        const cv::Point2d at = first.at + pitch * static_cast<double>(cell);
+        if (AnyNear(sheet.cells, at, reach))
+            return false;
+        besides += AnyNear(sheet.measured, at + shift, reach, &MeasuredCentre::at) ? 1 : 0;
+    }
+    const bool lineMissed = besides == 0 && besideCells == steps && steps <= kMostBrokenLines + 1;
+    if (!lineMissed && besides != steps - 1)
+        return false;
+    ZR_LOG("LeavesOutPaperCell: %ld cell(s) from (%.1f, %.1f) at its line's pitch of %.1f px before the next "
+           "patch of its print, %d of them beside a patch\n",
+           steps - 1, first.at.x, first.at.y, length, besides);
+    return true;
+}
+
+/// Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print may be
+/// short, so they all lie in one line. A print turned about reads from the other end, so among separate patches, and
+/// rows or columns that are charts of their own, the cells before the start of a line count as well; a chart beside
+/// another may begin after it, but a grid read as a block and a shorter piece of an outer line shows the piece's start
+/// in the block's line beside it. Only separate patches are filled up: before the start of a row or column that is a
+/// chart of its own, white patches would go unmeasured, and such cells refuse the sheet.
+struct CellsPastEnds {
+    std::vector<cv::Point2d> cells;
+    bool unfilledStart = false;
+    /// Cells past the end of a line, whose middles are the paper's grey, that hold print of their own: paper-white
+    /// patches with their labels. One that no fill takes would go unmeasured, and refuses the sheet; a cell that print
+    /// does not tell from bare paper passes, as the same grid with that cell left empty scans the same.
+    std::vector<cv::Point2d> labelled;
+};
+
+/// The line beside the one of a line end, towards `across`: its patch `beside`, `shift` from the end's patch, and the
+/// next one along it, `next`, a `step` on.
+struct LineBeside {
+    const MeasuredCentre& beside;
+    const MeasuredCentre& next;
+    cv::Point2d across;
+    cv::Point2d shift;
+    cv::Point2d step;
+};
+
+/// Rows or columns that are charts of their own are one print where they lie on one lattice: a line beside at another
+/// pitch than the next line across, on either side, or a step along it other than the steps before and after, is
+/// another chart's, which may begin elsewhere.
+bool LieOnOneLattice(const std::vector<MeasuredCentre>& measured, const LineEnd& end, const LineBeside& line)
+{
+    const auto& [first, along, fromStart, ahead, aside, size, breadth, reach] = end;
+    const auto& [beside, besideNext, across, shift, step] = line;
+    const double apart = cv::norm(beside.at - first.at);
+    const double pitch = cv::norm(besideNext.at - beside.at);
+    return !(StepDiffers(&first, NextAlong(measured, first.at, -across, ahead, breadth / 2, reach), apart) ||
+             StepDiffers(&beside, NextAlong(measured, beside.at, across, ahead, breadth / 2, reach), apart) ||
+             StepDiffers(&beside, NextAlong(measured, beside.at, -ahead, aside, size / 2, reach), pitch) ||
+             StepDiffers(&besideNext, NextAlong(measured, besideNext.at, ahead, aside, size / 2, reach), pitch));
+}
+
+/// Notes in `pastEnds` the cell of the paper's grey at `at`, a step past the end of the line, with its label unless
+/// `fillsAsked`, and adds to `filling` the cells that fill up the line where it is a short line of separate patches.
+void NoteCellPastEnd(SheetOfGrids& sheet, const LineEnd& end, const LineBeside& line, cv::Point2d at, bool fillsAsked,
+                     CellsPastEnds& pastEnds, std::vector<ShortLineCell>& filling)
+{
+    const auto& [first, along, fromStart, ahead, aside, size, breadth, reach] = end;
+    const auto& [beside, besideNext, across, shift, step] = line;
+    const std::vector<PatchList>& lists = sheet.lists;
+    const PatchList& list = lists[first.list];
+    pastEnds.cells.push_back(at);
+    pastEnds.unfilledStart = pastEnds.unfilledStart || (fromStart && !IsSeparatePatch(list));
+    const std::optional<int> paperGrey = sheet.paper.Grey();
+    if (!fillsAsked && !fromStart && paperGrey &&
+        HoldsLabel(sheet, end, at, besideNext.at, -across, cv::norm(shift) - breadth, *paperGrey))
+        pastEnds.labelled.push_back(at);
+    // Cells are filled only from a line of this one's print: patches of its size at its own step, where it shows one.
+    // Another chart's last line a few millimetres aside may run on at its own pitch, and cells laid at that pitch would
+    // land on paper beyond this line.
+    if (IsSeparatePatch(list) && AreOfOneSize(list, lists[beside.list]) && AreOfOneSize(list, lists[besideNext.list])) {
+        // The line's own step is the one back to a separate patch of its size. Print behind it of another size, as a
+        // larger chart in line a few millimetres on, is another chart's, and a line of one patch shows no step of its
+        // own.
+        const MeasuredCentre* back = NextAlong(sheet.measured, first.at, -ahead, aside, size / 2, reach);
+        const bool ownBack = back && IsSeparatePatch(lists[back->list]) && AreOfOneSize(list, lists[back->list]);
+        if (!StepDiffers(&first, ownBack ? back : nullptr, cv::norm(step)))
+            FillShortLine(sheet, filling, first, step, shift);
+    }
+}
+
+/// True when the line of `end`, whose next patch along it is `next`, leaves out a cell that the line beside it, towards
+/// `across`, shows: between two of its own patches, or whole cells at its pitch. A cell of the paper's grey just past
+/// its end goes to `pastEnds`, its label looked for unless `fillsAsked`, and the cells that fill up a short line of
+/// separate patches to `filling`.
+bool LeavesOutCellBeside(SheetOfGrids& sheet, const LineEnd& end, const MeasuredCentre* next, cv::Point2d across,
+                         bool fillsAsked, CellsPastEnds& pastEnds, std::vector<ShortLineCell>& filling)
+{
+    const auto& [first, along, fromStart, ahead, aside, size, breadth, reach] = end;
+    const std::vector<PatchList>& lists = sheet.lists;
+    const std::vector<MeasuredCentre>& measured = sheet.measured;
+    const PatchList& list = lists[first.list];
+    // The neighbouring line, a pitch away, shows the grid's step along this one.
+    const MeasuredCentre* beside = NextAlong(measured, first.at, across, ahead, breadth / 2, reach);
+    if (!beside || (fromStart && !IsFoundLineByLine(lists[beside->list]) && !IsPieceOfBlock(list, lists[beside->list])))
+        return false;
+    const MeasuredCentre* besideNext = NextAlong(measured, beside->at, ahead, aside, size / 2, reach);
+    if (!besideNext || !AreNeighbourLines(lists, first, *beside, *besideNext, size, breadth))
+        return false;
+    const LineBeside line{*beside, *besideNext, across, beside->at - first.at, besideNext->at - beside->at};
+    const cv::Point2d& shift = line.shift;
+    const cv::Point2d& step = line.step;
+    // Lines whose own pitch shows a whole line skipped are one print, read from either end.
+    if (SkipsCells(sheet, end, next, step, shift))
+        return true;
+    if (fromStart && !IsSeparatePatch(list) && !LieOnOneLattice(measured, end, line))
+        return false;
+    // The line runs on where its next patch lies within the cells that it may lack between two of its own; print
+    // further along it is another chart's in line with it, as a larger chart's row a few millimetres beyond the last
+    // of many separate patches, and the line ends before that.
+    const bool runsOn = next && (next->at - first.at).dot(ahead) <= (kMostBrokenLines + 1) * cv::norm(step) + reach;
+    int empty = 0;
+    while (empty <= kMostBrokenLines && !AnyNear(sheet.cells, first.at + step * (empty + 1), reach))
+        ++empty;
+    if (empty == 0)
+        return false;
+    const auto besidePatch = [&](int cell) {
+        return AnyNear(measured, first.at + step * cell + shift, reach, &MeasuredCentre::at);
+    };
+    if (!besidePatch(1))
+        return false;
+    // Between two patches of one line, a cell without a patch is one missed, whatever it shows.
+    const bool enclosed = empty <= kMostBrokenLines && runsOn &&
+                          cv::norm(next->at - (first.at + step * (empty + 1))) <= reach &&
+                          (empty < 2 || besidePatch(2));
+    if (enclosed) {
+        ZR_LOG("LeavesOutPaperCell(axis:%u): %d cell(s) of the paper's grey from (%.1f, %.1f) between two patches of "
+               "one grid\n",
+               static_cast<unsigned>(along), empty, first.at.x, first.at.y);
+        return true;
+    }
+    if (!runsOn && IsPaperCell(sheet, list, first.at + step))
+        NoteCellPastEnd(sheet, end, line, first.at + step, fillsAsked, pastEnds, filling);
+    return false;
+}
+
+/// True when the cells of the paper's grey past the ends of lines refuse the sheet: they lie past the ends of more than
+/// one line, or one of them holds print of its own that no fill in `filling` takes, or they lie before the start of a
+/// row or column that is a chart of its own. `firstRow` is the direction of the rows where the first of them was found.
+bool RefusesCellsPastEnds(const SheetOfGrids& sheet, const CellsPastEnds& pastEnds,
+                          const std::vector<ShortLineCell>& filling, cv::Point2d firstRow)
+{
+    if (LieAtOneEndOfOneLine(pastEnds.cells, firstRow, sheet.measured, sheet.paper.CellReach())) {
+        const auto unfilled = std::ranges::find_if(pastEnds.labelled, [&](const cv::Point2d& at) {
+            return std::ranges::none_of(
+                filling, [&](const ShortLineCell& cell) { return cv::norm(cell.at - at) <= sheet.paper.CellReach(); });
+        });
+        if (unfilled != pastEnds.labelled.end()) {
+            ZR_LOG("LeavesOutPaperCell: a cell of the paper's grey past the end of a line holds print of its own at "
+                   "(%.1f, %.1f)\n",
+                   unfilled->x, unfilled->y);
+            return true;
+        }
+        if (!pastEnds.unfilledStart)
+            return false;
+        ZR_LOG("LeavesOutPaperCell: cells of the paper's grey before the start of a row or column that is a chart of "
+               "its own, first at (%.1f, %.1f)\n",
+               pastEnds.cells.front().x, pastEnds.cells.front().y);
+        return true;
+    }
+    ZR_LOG("LeavesOutPaperCell: cells of the paper's grey past the ends of more than one line, first at (%.1f, %.1f)\n",
+           pastEnds.cells.front().x, pastEnds.cells.front().y);
+    return true;
+}
+
 /// `LeavesOutPaperCell`; where it passes the sheet, `fills` (when given) takes the cells that fill up its short line of
 /// separate patches.
 bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists, std::vector<ShortLineCell>* fills)
@@ -5636,325 +6048,40 @@ bool LeavesOutPaperCell(const cv::Mat& scan, const std::vector<PatchList>& lists
     // One chart fills its grid.
     if (!IsGreyScan(scan) || lists.size() < 2)
         return false;
-    std::vector<MeasuredCentre> measured;
-    std::vector<cv::Point2d> cells; // every cell of every grid, measured or not
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        for (const Patch& patch : lists[index].patches_) {
-            if (!patch.IsValid())
-                continue;
-            cells.emplace_back(patch.center.x, patch.center.y);
-            if (!patch.HasFlag(PatchFlag::kDeleted))
-                measured.push_back({cells.back(), index});
-        }
-    }
-    PaperRoundAll paper(scan, lists);
-
-    const auto near = [](const auto& points, cv::Point2d at, double reach, auto position) {
-        return std::ranges::any_of(points, [&](const auto& point) {
-            const cv::Point2d d = position(point) - at;
-            return d.dot(d) <= reach * reach;
-        });
-    };
-    const auto itself = [](const cv::Point2d& point) { return point; };
-    const auto centreOf = [](const MeasuredCentre& centre) { return centre.at; };
-    // The nearest measured patch from `from` in the direction `ahead`, no farther than `reach` from that line.
-    const auto nextAlong = [&](const cv::Point2d& from, cv::Point2d ahead, cv::Point2d aside, double least,
-                               double reach) -> const MeasuredCentre* {
-        const MeasuredCentre* nearest = nullptr;
-        double distance = 0;
-        for (const MeasuredCentre& other : measured) {
-            const cv::Point2d d = other.at - from;
-            const double forward = d.dot(ahead);
-            if (forward > least && std::abs(d.dot(aside)) <= reach && (!nearest || forward < distance)) {
-                nearest = &other;
-                distance = forward;
-            }
-        }
-        return nearest;
-    };
-    const auto isPaper = [&](const PatchList& list, cv::Point2d at) {
-        Patch probe;
-        probe.center = {at.x, at.y};
-        return paper.Shows(MiddleOf(scan, list, probe));
-    };
-
-    const auto isSeparatePatch = [&](std::size_t index) { return lists[index].patches_.size() == 1; };
-    // The cells that a short line of separate patches lacks, from the one past `first` on, up to the end of the line of
-    // separate patches beside it, `shift` away, as a chart read whole fills its own. A line beside it that runs on into
-    // other charts, or cells on the way that hold print, leave the line as it is.
-    const auto fillShortLine = [&](std::vector<ShortLineCell>& fills, const MeasuredCentre& first, cv::Point2d step,
-                                   cv::Point2d shift) {
-        const PatchList& list = lists[first.list];
-        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
-        // Each cell is laid across from its patch of the line beside, and the next one is looked for a step beyond that
-        // patch: one step carried on over many cells would add up its pixel of error at each.
-        cv::Point2d besideAt = first.at + shift;
-        std::vector<cv::Point2d> lacking;
-        for (int cell = 1; cell <= kMostFilledCells; ++cell) {
-            const cv::Point2d ahead = besideAt + step;
-            const auto next = std::ranges::find_if(
-                measured, [&](const MeasuredCentre& centre) { return cv::norm(centre.at - ahead) <= reach; });
-            if (next == measured.end())
-                break;
-            besideAt = next->at;
-            const cv::Point2d at = besideAt - shift;
-            if (!isSeparatePatch(next->list) || near(cells, at, reach, itself) || !isPaper(list, at))
-                return;
-            lacking.push_back(at);
-        }
-        if (lacking.size() == static_cast<std::size_t>(kMostFilledCells))
-            return;
-        for (const cv::Point2d& at : lacking) {
-            if (std::ranges::none_of(fills, [&](const ShortLineCell& fill) { return cv::norm(fill.at - at) <= reach; }))
-                fills.push_back({at, first.list});
-        }
-    };
-    // Separate patches, rows or columns that are charts of their own, or their pieces.
-    const auto isFoundLineByLine = [&](std::size_t index) {
-        return lists[index].rows_ == 1 || lists[index].cols_ == 1;
-    };
-    // The patches of lists `one` and `other` are of one size, as those of one print are.
-    const auto sameSize = [&](std::size_t one, std::size_t other) {
-        const cv::Size2f a = lists[one].patchSize_;
-        const cv::Size2f b = lists[other].patchSize_;
-        return std::abs(a.width - b.width) <= kLatticeSizeShare * std::max(a.width, b.width) &&
-               std::abs(a.height - b.height) <= kLatticeSizeShare * std::max(a.height, b.height);
-    };
-    // A row or column of more than one patch, beside a block of patches of its size: a grid read as a block and a
-    // shorter piece of one of its outer lines, whose line beside, in the block, shows where the line would begin.
-    const auto isPieceOfBlock = [&](std::size_t piece, std::size_t block) {
-        return isFoundLineByLine(piece) && !isSeparatePatch(piece) && sameSize(piece, block);
-    };
-    // The step from `from` to `to` is not `pitch`, or there is no `to` and the step is taken as it.
-    const auto differ = [](const MeasuredCentre* from, const MeasuredCentre* to, double pitch) {
-        const double length = to ? cv::norm(to->at - from->at) : pitch;
-        return std::abs(length - pitch) > kSameGridShare * std::max(length, pitch);
-    };
-    // The line through `beside` and `besideNext` neighbours the one of `first`: lines of one grid lie within
-    // kMostCellPitch patch sides of each other. Lines found one by one, separate patches or rows that are charts of
-    // their own, may stand further apart than their patches' size, their gaps as wide as they like; among them the
-    // lattice that they show bounds it, as neither of its steps, across the lines and along them, is more than
-    // kMostLatticeRatio times the other.
-    const auto areNeighbourLines = [&](const MeasuredCentre& first, const MeasuredCentre& beside,
-                                       const MeasuredCentre& besideNext, double size, double breadth) {
-        const double apart = cv::norm(beside.at - first.at);
-        const double step = cv::norm(besideNext.at - beside.at);
-        if (apart <= kMostCellPitch * breadth && step <= kMostCellPitch * size)
-            return true;
-        if (!isFoundLineByLine(first.list) || !isFoundLineByLine(beside.list) || !isFoundLineByLine(besideNext.list))
-            return false;
-        if (apart <= kMostCellPitch * step && step <= kMostCellPitch * apart)
-            return true;
-        // Further apart, only lines of patches of one size, as of one print: the patches of a strip, each a line across
-        // it, and separate ones of twice their size beside it show such a lattice too.
-        return apart <= kMostLatticeRatio * step && step <= kMostLatticeRatio * apart &&
-               sameSize(first.list, beside.list) && sameSize(first.list, besideNext.list);
-    };
-
-    // Cells of the paper's grey just past the end of a line whose neighbour goes on. Only the last line of a print
-    // may be short, so they all lie in one line. A print turned about reads from the other end, so among separate
-    // patches, and rows or columns that are charts of their own, the cells before the start of a line count as well;
-    // a chart beside another may begin after it, but a grid read as a block and a shorter piece of an outer line
-    // shows the piece's start in the block's line beside it. Only separate patches are filled up: before the start
-    // of a row or column that is a chart of its own, white patches would go unmeasured, and such cells refuse the
-    // sheet.
-    std::vector<cv::Point2d> pastEnds;
-    bool unfilledStart = false;
+    SheetOfGrids sheet(scan, lists);
+    CellsPastEnds pastEnds;
     // The cells that fill up a short line of separate patches; where none are asked for, those that would.
     std::vector<ShortLineCell> wouldFill;
     std::vector<ShortLineCell>& filling = fills ? *fills : wouldFill;
-    // Cells past the end of a line, whose middles are the paper's grey, that hold print of their own: paper-white
-    // patches with their labels. One that no fill takes would go unmeasured, and refuses the sheet; a cell that print
-    // does not tell from bare paper passes, as the same grid with that cell left empty scans the same.
-    std::vector<cv::Point2d> labelledPastEnds;
-    // Whether the cell at `at`, past the end of the line of `first` along `ahead`, holds its label: in its corner, or
-    // in the gap, `gap` px wide, beyond its side `away` from the line beside, where no line lies on that side to print
-    // there. A caption under the chart runs on from that gap into the gaps either side of the cell along the line; a
-    // label stays within its cell. Labels stand beside every patch alike, so the patch at `back`, one line back in
-    // the cell's column, shows one in its gap too; a chart's captions, one under each column, stand only beyond it.
-    const auto holdsLabel = [&](const MeasuredCentre& first, cv::Point2d at, cv::Point2d back, Axis along,
-                                cv::Point2d ahead, cv::Point2d away, double gap, int paperGrey) {
-        const PatchList& list = lists[first.list];
-        // A patch of another chart within the cell's box is print of its own, no label.
-        const double clear = kClearOfLabelledCell * std::min(list.patchSize_.width, list.patchSize_.height);
-        if (std::ranges::any_of(measured, [&](const MeasuredCentre& other) { return cv::norm(other.at - at) < clear; }))
-            return false;
-        if (InkIn(scan, CellBox(list, at), paperGrey) >= kFewestLabelPixels)
-            return true;
-        const double breadth = Extent(list.patchSize_, Other(along));
-        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
-        if (nextAlong(first.at, away, ahead, breadth / 2, reach))
-            return false;
-        const int outward = Coord(away, Other(along)) > 0 ? 1 : -1;
-        const double beyond = std::clamp(gap / 2, 0.0, kMostLabelDistance);
-        if (InkIn(scan, GapBand(list, at, along, outward, -kCellBoxMargin, beyond, 0), paperGrey) < kFewestLabelPixels)
-            return false;
-        // Past the blur of the neighbours' edges, the band runs on into the gaps either side of the cell.
-        const int inBand = InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 0), paperGrey);
-        const int wider =
-            InkIn(scan, GapBand(list, at, along, outward, kCellBoxMargin, beyond, 2 * kCellBoxMargin), paperGrey);
-        if (wider - inBand >= kFewestLabelPixels)
-            return false;
-        return InkIn(scan, GapBand(list, back, along, outward, kCellBoxMargin, beyond, 0), paperGrey) >=
-               kFewestLabelPixels;
-    };
-    // Between separate patches of one print, or rows (columns) that are charts of their own, along a column (row), the
-    // line's own pitch, the step back to the patch of its print before `first`, counts whole cells to `next`: the cells
-    // on the way are missed, whatever they show, where the line beside lacks them too (a whole line of paper-white
-    // patches across the grid, which leaves the line beside at twice the pitch) or holds every one of them (more cells
-    // than lie between two patches found one by one).
-    const auto skipsCells = [&](const MeasuredCentre& first, const MeasuredCentre* next, Axis along, cv::Point2d ahead,
-                                cv::Point2d aside, double size, cv::Point2d step, cv::Point2d shift) {
-        const PatchList& list = lists[first.list];
-        const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
-        const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
-        const auto isLineAcross = [&](std::size_t index) {
-            return isSeparatePatch(index) || (along == Axis::X ? lists[index].cols_ : lists[index].rows_) == 1;
-        };
-        const auto ownPrint = [&](const MeasuredCentre* centre) {
-            return centre && centre->list != first.list && isLineAcross(centre->list) &&
-                   sameSize(first.list, centre->list);
-        };
-        if (!isLineAcross(first.list) || !ownPrint(back) || !ownPrint(next))
-            return false;
-        const cv::Point2d pitch = first.at - back->at;
-        const double length = cv::norm(pitch);
-        const double forward = (next->at - first.at).dot(ahead);
-        const long steps = std::lround(forward / length);
-        const long besideCells = std::lround(cv::norm(step) / length);
-        if (steps < 2 || steps > kMostFilledCells || besideCells < 1 ||
-            std::abs(forward - static_cast<double>(steps) * length) > kSameGridShare * length ||
-            std::abs(cv::norm(step) - static_cast<double>(besideCells) * length) > kSameGridShare * length)
-            return false;
-        int besides = 0;
-        for (long cell = 1; cell < steps; ++cell) {
-            const cv::Point2d at = first.at + pitch * static_cast<double>(cell);
-            if (near(cells, at, reach, itself))
-                return false;
-            besides += near(measured, at + shift, reach, centreOf) ? 1 : 0;
-        }
-        const bool lineMissed = besides == 0 && besideCells == steps && steps <= kMostBrokenLines + 1;
-        if (!lineMissed && besides != steps - 1)
-            return false;
-        ZR_LOG("LeavesOutPaperCell: %ld cell(s) from (%.1f, %.1f) at its line's pitch of %.1f px before the next "
-               "patch of its print, %d of them beside a patch\n",
-               steps - 1, first.at.x, first.at.y, length, besides);
-        return true;
-    };
     cv::Point2d firstRow;
-    for (const MeasuredCentre& first : measured) {
+    for (const MeasuredCentre& first : sheet.measured) {
         const PatchList& list = lists[first.list];
         const cv::Point2d row(list.direction_.x, list.direction_.y);
         const cv::Point2d column(-row.y, row.x);
         const double reach = kCellReach * std::min(list.patchSize_.width, list.patchSize_.height);
         if (reach <= 0)
             continue;
-        if (pastEnds.empty())
+        if (pastEnds.cells.empty())
             firstRow = row;
         for (const auto& [along, fromStart] : kLineEnds) {
-            if (fromStart && !isFoundLineByLine(first.list))
+            if (fromStart && !IsFoundLineByLine(list))
                 continue;
-            const cv::Point2d ahead = (along == Axis::X ? row : column) * (fromStart ? -1.0 : 1.0);
-            const cv::Point2d aside = along == Axis::X ? column : row;
-            const double size = Extent(list.patchSize_, along);
-            const double breadth = Extent(list.patchSize_, Other(along));
-            const MeasuredCentre* next = nextAlong(first.at, ahead, aside, size / 2, reach);
-            for (const cv::Point2d across : {aside, -aside}) {
-                // The neighbouring line, a pitch away, shows the grid's step along this one.
-                const MeasuredCentre* beside = nextAlong(first.at, across, ahead, breadth / 2, reach);
-                if (!beside ||
-                    (fromStart && !isFoundLineByLine(beside->list) && !isPieceOfBlock(first.list, beside->list)))
-                    continue;
-                const MeasuredCentre* besideNext = nextAlong(beside->at, ahead, aside, size / 2, reach);
-                if (!besideNext || !areNeighbourLines(first, *beside, *besideNext, size, breadth))
-                    continue;
-                const cv::Point2d shift = beside->at - first.at;
-                const cv::Point2d step = besideNext->at - beside->at;
-                // Lines whose own pitch shows a whole line skipped are one print, read from either end.
-                if (skipsCells(first, next, along, ahead, aside, size, step, shift))
+            const LineEnd end{first,
+                              along,
+                              fromStart,
+                              (along == Axis::X ? row : column) * (fromStart ? -1.0 : 1.0),
+                              along == Axis::X ? column : row,
+                              Extent(list.patchSize_, along),
+                              Extent(list.patchSize_, Other(along)),
+                              reach};
+            const MeasuredCentre* next = NextAlong(sheet.measured, first.at, end.ahead, end.aside, end.size / 2, reach);
+            for (const cv::Point2d across : {end.aside, -end.aside}) {
+                if (LeavesOutCellBeside(sheet, end, next, across, fills != nullptr, pastEnds, filling))
                     return true;
-                // Rows or columns that are charts of their own are one print where they lie on one lattice: a line
-                // beside at another pitch than the next line across, on either side, or a step along it other than
-                // the steps before and after, is another chart's, which may begin elsewhere.
-                if (fromStart && !isSeparatePatch(first.list)) {
-                    const double apart = cv::norm(beside->at - first.at);
-                    const double pitch = cv::norm(besideNext->at - beside->at);
-                    if (differ(&first, nextAlong(first.at, -across, ahead, breadth / 2, reach), apart) ||
-                        differ(beside, nextAlong(beside->at, across, ahead, breadth / 2, reach), apart) ||
-                        differ(beside, nextAlong(beside->at, -ahead, aside, size / 2, reach), pitch) ||
-                        differ(besideNext, nextAlong(besideNext->at, ahead, aside, size / 2, reach), pitch))
-                        continue;
-                }
-                // The line runs on where its next patch lies within the cells that it may lack between two of its
-                // own; print further along it is another chart's in line with it, as a larger chart's row a few
-                // millimetres beyond the last of many separate patches, and the line ends before that.
-                const bool runsOn =
-                    next && (next->at - first.at).dot(ahead) <= (kMostBrokenLines + 1) * cv::norm(step) + reach;
-                int empty = 0;
-                while (empty <= kMostBrokenLines && !near(cells, first.at + step * (empty + 1), reach, itself))
-                    ++empty;
-                if (empty == 0)
-                    continue;
-                const auto besidePatch = [&](int cell) {
-                    return near(measured, first.at + step * cell + shift, reach, centreOf);
-                };
-                if (!besidePatch(1))
-                    continue;
-                // Between two patches of one line, a cell without a patch is one missed, whatever it shows.
-                const bool enclosed = empty <= kMostBrokenLines && runsOn &&
-                                      cv::norm(next->at - (first.at + step * (empty + 1))) <= reach &&
-                                      (empty < 2 || besidePatch(2));
-                if (enclosed) {
-                    ZR_LOG("%s(axis:%u): %d cell(s) of the paper's grey from (%.1f, %.1f) between two patches of one "
-                           "grid\n",
-                           __func__, static_cast<unsigned>(along), empty, first.at.x, first.at.y);
-                    return true;
-                }
-                if (!runsOn && isPaper(list, first.at + step)) {
-                    pastEnds.push_back(first.at + step);
-                    unfilledStart = unfilledStart || (fromStart && !isSeparatePatch(first.list));
-                    const std::optional<int> paperGrey = paper.Grey();
-                    if (!fills && !fromStart && paperGrey &&
-                        holdsLabel(first, first.at + step, besideNext->at, along, ahead, -across,
-                                   cv::norm(shift) - breadth, *paperGrey))
-                        labelledPastEnds.push_back(first.at + step);
-                    // Cells are filled only from a line of this one's print: patches of its size at its own step,
-                    // where it shows one. Another chart's last line a few millimetres aside may run on at its own
-                    // pitch, and cells laid at that pitch would land on paper beyond this line.
-                    if (isSeparatePatch(first.list) && sameSize(first.list, beside->list) &&
-                        sameSize(first.list, besideNext->list)) {
-                        // The line's own step is the one back to a separate patch of its size. Print behind it of
-                        // another size, as a larger chart in line a few millimetres on, is another chart's, and a
-                        // line of one patch shows no step of its own.
-                        const MeasuredCentre* back = nextAlong(first.at, -ahead, aside, size / 2, reach);
-                        const bool ownBack = back && isSeparatePatch(back->list) && sameSize(first.list, back->list);
-                        if (!differ(&first, ownBack ? back : nullptr, cv::norm(step)))
-                            fillShortLine(filling, first, step, shift);
-                    }
-                }
             }
         }
     }
-    if (LieAtOneEndOfOneLine(pastEnds, firstRow, measured, paper.CellReach())) {
-        const auto unfilled = std::ranges::find_if(labelledPastEnds, [&](const cv::Point2d& at) {
-            return std::ranges::none_of(
-                filling, [&](const ShortLineCell& cell) { return cv::norm(cell.at - at) <= paper.CellReach(); });
-        });
-        if (unfilled != labelledPastEnds.end()) {
-            ZR_LOG("%s: a cell of the paper's grey past the end of a line holds print of its own at (%.1f, %.1f)\n",
-                   __func__, unfilled->x, unfilled->y);
-            return true;
-        }
-        if (!unfilledStart)
-            return false;
-        ZR_LOG("%s: cells of the paper's grey before the start of a row or column that is a chart of its own, first at "
-               "(%.1f, %.1f)\n",
-               __func__, pastEnds.front().x, pastEnds.front().y);
-        return true;
-    }
-    ZR_LOG("%s: cells of the paper's grey past the ends of more than one line, first at (%.1f, %.1f)\n", __func__,
-           pastEnds.front().x, pastEnds.front().y);
-    return true;
+    return RefusesCellsPastEnds(sheet, pastEnds, filling, firstRow);
 }
 
 } // namespace
@@ -6397,233 +6524,330 @@ std::optional<double> LineUnderItsGaps(const std::vector<WindowBetween>& line, u
     return under / static_cast<double>(line.size());
 }
 
-} // namespace
+/// A list searched for light print left out beside it: the list on its paper, and the centre of every patch that the
+/// sheet's lists measure, each with its list, to tell where another list's print lies.
+struct ListAmongMeasured {
+    const ListOnPaper& on;
+    const std::vector<PatchList>& lists;
+    const std::vector<MeasuredCentre>& measured;
+};
 
-bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
+/// The centre of every measured patch of `lists`, with the index of its list.
+std::vector<MeasuredCentre> MeasuredCentres(const std::vector<PatchList>& lists)
 {
-    if (!IsGreyScan(scan))
-        return false;
-    std::vector<cv::Rect2d> areas;
     std::vector<MeasuredCentre> measured;
     for (std::size_t index = 0; index < lists.size(); ++index) {
-        areas.push_back(MeasuredArea(lists[index]));
         for (const Patch& patch : lists[index].patches_) {
             if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
                 measured.push_back({{patch.center.x, patch.center.y}, index});
         }
     }
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        const PatchList& list = lists[index];
-        const auto paper = PaperGrey(scan, list);
-        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
+    return measured;
+}
+
+/// The solid window of light print where a patch would lie at `at`, read against `paper` and against the paper just
+/// beyond it along `away`, a unit vector pointing away from the list; none off the scan, in a cell that another list
+/// measures, or where the window is not solid or is ink.
+std::optional<LightWindow> ReadLightWindow(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at,
+                                           const cv::Point2d& away, int paper)
+{
+    if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || on.IsMeasuredByAnother(at))
+        return std::nullopt;
+    const auto window = MiddleAt(scan, on.list, at);
+    if (!window || !window->solid || window->grey < paper - kInkDiff)
+        return std::nullopt;
+    // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light print
+    // beside the list; the paper just beyond the window, away from the list, tells the grey it is printed on.
+    const Histogram beyond = HalfRingBeyond(scan, on.list, at, away);
+    if (Total(beyond) == 0)
+        return std::nullopt;
+    return LightWindow{window->grey, paper, Median(beyond), window->fineGrey, FineMedian(beyond)};
+}
+
+/// True when a light patch lies at `at`, under `paper` and under the paper just beyond it along `away`. Where the two
+/// readings of the paper agree, both are the paper, and a tint only a few levels under it shows.
+bool IsLightPatch(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at, const cv::Point2d& away, int paper)
+{
+    const auto light = ReadLightWindow(scan, on, at, away, paper);
+    if (!light)
+        return false;
+    const int least = std::abs(light->beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
+    return light->grey <= paper - least && light->grey <= light->beyond - least;
+}
+
+/// True when the window at `at`, beside the end patch `end` of a strip along `away`, ends like a light line; `onwards`
+/// points past the strip's end, and `across` is the axis that `away` runs along.
+///
+/// Light lines beside a strip of patches without gaps, or with gaps too narrow to show the paper, lie in the ring
+/// round it and in its gaps: neither reads the paper. Beside each end patch of the strip, the paper shows just past
+/// the light patch's far edge, past its end, and past the strip's end, where a slip of paper round the strip would run
+/// on in its own grey; and the light patch reaches its far edge, where a next line's patch would end.
+bool EndsLikeALightLine(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& end, const cv::Point2d& at,
+                        const cv::Point2d& away, const cv::Point2d& onwards, Axis across)
+{
+    if (on.IsMeasuredByAnother(at))
+        return false;
+    const PatchList& list = on.list;
+    const double sizeAcross = Extent(list.patchSize_, across);
+    const double sizeAlong = Extent(list.patchSize_, Other(across));
+    const double edge = 0.5 * sizeAcross;
+    const double endEdge = 0.5 * sizeAlong;
+    const auto window = MiddleAt(scan, list, at);
+    const auto inside = BandGrey(scan, at, away, edge - kPastEdgeBlur - kEdgeBand, edge - kPastEdgeBlur, onwards,
+                                 kEdgeBandReach * sizeAlong);
+    const auto past = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, onwards,
+                               kEdgeBandReach * sizeAlong);
+    const auto pastItsEnd = BandGrey(scan, at, onwards, endEdge + kPastEdgeBlur, endEdge + kPastEdgeBlur + kEdgeBand,
+                                     away, kEdgeBandReach * sizeAcross);
+    const auto pastTheStrip = BandGrey(scan, end, onwards, endEdge + kPastEdgeBlur, endEdge + kPastEdgeBlur + kEdgeBand,
+                                       away, kEdgeBandReach * sizeAcross);
+    if (!window || !window->solid || !inside || !past || !pastItsEnd || !pastTheStrip)
+        return false;
+    const auto [darkest, lightest] = std::minmax({*past, *pastItsEnd, *pastTheStrip});
+    const double light = std::max<double>(window->grey, *inside);
+    return lightest - darkest <= kFaintInk && light >= darkest - kInkDiff && light <= darkest - kFaintestLight;
+}
+
+/// The distance to the nearest measured patch of another list from `from` along `away`, farther than `least`, in line
+/// with it to within half of `breadth` along `lengthwise`; of that list's size alone where `sized`.
+std::optional<double> OtherListAlong(const ListAmongMeasured& among, const cv::Point2d& from, const cv::Point2d& away,
+                                     const cv::Point2d& lengthwise, double breadth, double least, bool sized)
+{
+    const cv::Size2f own = among.on.list.patchSize_;
+    std::optional<double> nearest;
+    for (const MeasuredCentre& other : among.measured) {
+        const cv::Size2f its = among.lists[other.list].patchSize_;
+        if (other.list == among.on.index ||
+            (sized && (std::abs(its.width - own.width) > kLatticeSizeShare * std::max(its.width, own.width) ||
+                       std::abs(its.height - own.height) > kLatticeSizeShare * std::max(its.height, own.height))))
             continue;
-        const cv::Point2d row(list.direction_.x, list.direction_.y);
-        const cv::Point2d column(-row.y, row.x);
-        const auto isMeasuredElsewhere = [&](const cv::Point2d& at) {
-            return std::ranges::any_of(
-                areas, [&](const cv::Rect2d& area) { return &area != &areas[index] && area.contains(at); });
-        };
-        const auto readLightWindow = [&](const cv::Point2d& at, const cv::Point2d& away,
-                                         int paper) -> std::optional<LightWindow> {
-            if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || isMeasuredElsewhere(at))
-                return std::nullopt;
-            Patch probe;
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, list, probe);
-            if (!window || !window->solid || window->grey < paper - kInkDiff)
-                return std::nullopt;
-            // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light
-            // print beside the list; the paper just beyond the window, away from the list, tells the grey it is
-            // printed on.
-            const Histogram beyond = HalfRingBeyond(scan, list, at, away);
-            if (Total(beyond) == 0)
-                return std::nullopt;
-            return LightWindow{window->grey, paper, Median(beyond), window->fineGrey, FineMedian(beyond)};
-        };
-        // Where the two readings of the paper agree, both are the paper, and a tint only a few levels under it shows.
-        const auto isLightPatch = [&](const cv::Point2d& at, const cv::Point2d& away, int paper) {
-            const auto light = readLightWindow(at, away, paper);
-            if (!light)
-                return false;
-            const int least = std::abs(light->beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
-            return light->grey <= paper - least && light->grey <= light->beyond - least;
-        };
-        // Light lines beside a strip of patches without gaps, or with gaps too narrow to show the paper, lie in the
-        // ring round it and in its gaps: neither reads the paper. Beside each end patch of the strip, the paper shows
-        // just past the light patch's far edge, past its end, and past the strip's end, where a slip of paper round
-        // the strip would run on in its own grey; and the light patch reaches its far edge, where a next line's patch
-        // would end.
-        const auto endsLikeALightLine = [&](const cv::Point2d& end, const cv::Point2d& at, const cv::Point2d& away,
-                                            const cv::Point2d& onwards, Axis across) {
-            if (isMeasuredElsewhere(at))
-                return false;
-            const double sizeAcross = Extent(list.patchSize_, across);
-            const double sizeAlong = Extent(list.patchSize_, Other(across));
-            const double edge = 0.5 * sizeAcross;
-            const double endEdge = 0.5 * sizeAlong;
-            Patch probe;
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, list, probe);
-            const auto inside = BandGrey(scan, at, away, edge - kPastEdgeBlur - kEdgeBand, edge - kPastEdgeBlur,
-                                         onwards, kEdgeBandReach * sizeAlong);
-            const auto past = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, onwards,
-                                       kEdgeBandReach * sizeAlong);
-            const auto pastItsEnd = BandGrey(scan, at, onwards, endEdge + kPastEdgeBlur,
-                                             endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
-            const auto pastTheStrip = BandGrey(scan, end, onwards, endEdge + kPastEdgeBlur,
-                                               endEdge + kPastEdgeBlur + kEdgeBand, away, kEdgeBandReach * sizeAcross);
-            if (!window || !window->solid || !inside || !past || !pastItsEnd || !pastTheStrip)
-                return false;
-            const auto [darkest, lightest] = std::minmax({*past, *pastItsEnd, *pastTheStrip});
-            const double light = std::max<double>(window->grey, *inside);
-            return lightest - darkest <= kFaintInk && light >= darkest - kInkDiff && light <= darkest - kFaintestLight;
-        };
-        // The distance to the nearest measured patch of another list from `from` along `away`, farther than `least`,
-        // in line with it to within half of `breadth` along `lengthwise`; of that list's size alone where `sized`.
-        const auto otherListAlong = [&](const cv::Point2d& from, const cv::Point2d& away, const cv::Point2d& lengthwise,
-                                        double breadth, double least, bool sized) -> std::optional<double> {
-            std::optional<double> nearest;
-            for (const MeasuredCentre& other : measured) {
-                const cv::Size2f its = lists[other.list].patchSize_;
-                if (other.list == index ||
-                    (sized && (std::abs(its.width - list.patchSize_.width) >
-                                   kLatticeSizeShare * std::max(its.width, list.patchSize_.width) ||
-                               std::abs(its.height - list.patchSize_.height) >
-                                   kLatticeSizeShare * std::max(its.height, list.patchSize_.height))))
-                    continue;
-                const cv::Point2d d = other.at - from;
-                const double forward = d.dot(away);
-                if (forward > least && std::abs(d.dot(lengthwise)) <= breadth / 2 && (!nearest || forward < *nearest))
-                    nearest = forward;
-            }
-            return nearest;
-        };
-        // The window `step` beyond the outer patch at `centre`, where another list's patches lie past it, within two
-        // more steps, and the paper in the gaps either side of it.
-        const auto readWindowBetween = [&](const cv::Point2d& centre, const cv::Point2d& away,
-                                           const cv::Point2d& lengthwise, double step,
-                                           Axis across) -> std::optional<WindowBetween> {
-            const double size = Extent(list.patchSize_, across);
-            const double breadth = Extent(list.patchSize_, Other(across));
-            const cv::Point2d at = centre + step * away;
-            if (step <= size || !cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
-                std::ranges::any_of(measured, [&](const MeasuredCentre& other) {
-                    return cv::norm(other.at - at) < 0.5 * std::min(size, breadth);
-                }))
-                return std::nullopt;
-            const auto beyond = otherListAlong(centre, away, lengthwise, breadth, step + 0.5 * size, false);
-            if (!beyond || *beyond > 3 * step)
-                return std::nullopt;
-            Patch probe;
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, list, probe);
-            if (!window || !window->solid || window->grey < *paper - kInkDiff)
-                return std::nullopt;
-            const double edge = 0.5 * size;
-            const auto before = BandGrey(scan, centre, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand,
-                                         lengthwise, kEdgeBandReach * breadth);
-            const auto after = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand,
-                                        lengthwise, kEdgeBandReach * breadth);
-            if (!before || !after)
-                return std::nullopt;
-            return WindowBetween{window->fineGrey, *before, *after};
-        };
-        for (const Axis along : kAxes) {
-            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
-            const unsigned length = along == Axis::X ? list.rows_ : list.cols_;
-            const double size = Extent(list.patchSize_, along);
-            const double pitch = Coord(list.meanInterval_, along);
-            const cv::Point2d ahead = along == Axis::X ? row : column;
-            const cv::Point2d lengthwise = along == Axis::X ? column : row;
-            // One pitch beyond the outer line where the list gives one; across a single strip or beside a lone
-            // patch, which give no pitch that way, anywhere a gap of up to a patch on.
-            std::vector<double> steps;
-            if (count >= 2 && pitch > 0)
-                steps.push_back(pitch);
-            else if (count == 1)
-                for (double step = size; step <= (1 + kMostLoneGap) * size; step += kLoneGapStep)
-                    steps.push_back(step);
-            // Light lines on both sides of a single strip lie in the ring round it and make it their grey; the gaps
-            // between the strip's patches show the paper they are printed on.
-            const int ground =
-                count == 1 ? std::max(*paper, PaperBetweenThePatches(scan, list, along).value_or(*paper)) : *paper;
-            // The windows one pitch beyond each outer line, patch by patch, before and after the list.
-            std::array<std::vector<LightWindow>, 2> outerLine;
-            std::array<unsigned, 2> outerPatches{};
-            // The windows one pitch beyond each outer line that lie between it and another list's print.
-            std::array<std::vector<WindowBetween>, 2> lineBetween;
-            std::array<unsigned, 2> patchesBetween{};
-            for (const Patch& patch : list.patches_) {
-                const unsigned at = along == Axis::X ? patch.column : patch.row;
-                if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != count))
-                    continue;
-                const cv::Point2d centre(patch.center.x, patch.center.y);
-                const unsigned place = along == Axis::X ? patch.row : patch.column;
-                const bool endsTheStrip = count == 1 && length >= 2 && (place == 0 || place + 1 == length);
-                const cv::Point2d onwards = (place == 0 ? -1.0 : 1.0) * lengthwise;
-                for (const double sign : {-1.0, 1.0}) {
-                    if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != count))
-                        continue;
-                    // The ring round a list of separate patches lies over the patches round it, a light one among
-                    // them; the gap between the outer patch and the window, past the blur of both their edges, is
-                    // the paper. Narrower gaps read darker, and the ring stands.
-                    const auto gap = BandGrey(scan, centre, sign * ahead, 0.5 * size + kPastEdgeBlur,
-                                              0.5 * size + kPastEdgeBlur + kEdgeBand, lengthwise,
-                                              kEdgeBandReach * Extent(list.patchSize_, Other(along)));
-                    const int near = gap ? std::max(ground, static_cast<int>(std::lround(*gap))) : ground;
-                    const std::size_t side = sign < 0 ? 0 : 1;
-                    if (count >= 2 && pitch > 0) {
-                        ++outerPatches[side];
-                        if (const auto light = readLightWindow(centre + sign * pitch * ahead, sign * ahead, near))
-                            outerLine[side].push_back(*light);
-                    }
-                    // A single line gives no pitch across it; a line of its patches' size beside it, on the other
-                    // side, does.
-                    const auto lineStep = count >= 2 && pitch > 0
-                                              ? std::optional<double>(pitch)
-                                              : otherListAlong(centre, -sign * ahead, lengthwise,
-                                                               Extent(list.patchSize_, Other(along)), size, true);
-                    ++patchesBetween[side];
-                    if (lineStep && *lineStep <= kMostCellPitch * size) {
-                        if (const auto light = readWindowBetween(centre, sign * ahead, lengthwise, *lineStep, along))
-                            lineBetween[side].push_back(*light);
-                    }
-                    for (const double step : steps) {
-                        const cv::Point2d beside = centre + sign * step * ahead;
-                        if (isLightPatch(beside, sign * ahead, near) ||
-                            (endsTheStrip && endsLikeALightLine(centre, beside, sign * ahead, onwards, along))) {
-                            ZR_LOG("%s(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n", __func__,
-                                   static_cast<unsigned>(along), sign * step, centre.x, centre.y, near);
-                            return true;
-                        }
-                    }
-                }
-            }
-            // A whole line of light print one pitch beyond an outer line; one within 4 levels of the paper is taken
-            // for paper, as an outer line of a grid laid there would be.
-            for (std::size_t side = 0; side < 2; ++side) {
-                const auto under = LineUnderThePaper(outerLine[side], outerPatches[side]);
-                if (under && under->first > kBareDiff && under->second > kBareDiff) {
-                    ZR_LOG("%s(axis:%u): a line of %zu light patches one pitch beyond line %u, %.1f levels under the "
-                           "paper round the list, %.1f under the paper beyond them\n",
-                           __func__, static_cast<unsigned>(along), outerLine[side].size(), side == 0 ? 0 : count - 1,
-                           under->first, under->second);
-                    return true;
-                }
-                // Between two lists, the ring beyond each window lies over the other list's print, and the gaps
-                // either side of the window read the paper.
-                const auto between = LineUnderItsGaps(lineBetween[side], patchesBetween[side], *paper);
-                if (between && *between > kBareDiff) {
-                    ZR_LOG("%s(axis:%u): a line of %zu light patches between line %u and another list's print, %.1f "
-                           "levels under the paper in the gaps either side\n",
-                           __func__, static_cast<unsigned>(along), lineBetween[side].size(), side == 0 ? 0 : count - 1,
-                           *between);
-                    return true;
-                }
-            }
+        const cv::Point2d d = other.at - from;
+        const double forward = d.dot(away);
+        if (forward > least && std::abs(d.dot(lengthwise)) <= breadth / 2 && (!nearest || forward < *nearest))
+            nearest = forward;
+    }
+    return nearest;
+}
+
+/// The window `step` beyond the outer patch at `centre` along `away`, where another list's patches lie past it, within
+/// two more steps, and the paper in the gaps either side of it; `across` is the axis that `away` runs along.
+std::optional<WindowBetween> ReadWindowBetween(const cv::Mat& scan, const ListAmongMeasured& among,
+                                               const cv::Point2d& centre, const cv::Point2d& away,
+                                               const cv::Point2d& lengthwise, double step, Axis across)
+{
+    const PatchList& list = among.on.list;
+    const double size = Extent(list.patchSize_, across);
+    const double breadth = Extent(list.patchSize_, Other(across));
+    const cv::Point2d at = centre + step * away;
+    if (step <= size || !cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) ||
+        std::ranges::any_of(among.measured, [&](const MeasuredCentre& other) {
+            return cv::norm(other.at - at) < 0.5 * std::min(size, breadth);
+        }))
+        return std::nullopt;
+    const auto beyond = OtherListAlong(among, centre, away, lengthwise, breadth, step + 0.5 * size, false);
+    if (!beyond || *beyond > 3 * step)
+        return std::nullopt;
+    const auto window = MiddleAt(scan, list, at);
+    if (!window || !window->solid || window->grey < among.on.paper - kInkDiff)
+        return std::nullopt;
+    const double edge = 0.5 * size;
+    const auto before = BandGrey(scan, centre, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, lengthwise,
+                                 kEdgeBandReach * breadth);
+    const auto after = BandGrey(scan, at, away, edge + kPastEdgeBlur, edge + kPastEdgeBlur + kEdgeBand, lengthwise,
+                                kEdgeBandReach * breadth);
+    if (!before || !after)
+        return std::nullopt;
+    return WindowBetween{window->fineGrey, *before, *after};
+}
+
+/// The lines of a list across one axis, as the search for light print beyond its outer lines walks them.
+struct OuterLines {
+    Axis along;
+    unsigned count;         ///< Lines across the axis.
+    unsigned length;        ///< Places along each line.
+    double size;            ///< A patch's side along the axis.
+    double breadth;         ///< A patch's side along the lines.
+    double pitch;           ///< From one line to the next.
+    cv::Point2d ahead;      ///< A unit vector from one line to the next.
+    cv::Point2d lengthwise; ///< A unit vector along the lines.
+
+    /// True when the list gives a pitch from one line to the next.
+    bool HasPitch() const { return count >= 2 && pitch > 0; }
+};
+
+OuterLines OuterLinesOf(const ListOnPaper& on, Axis along)
+{
+    const PatchList& list = on.list;
+    return {along,
+            Select(along, list.cols_, list.rows_),
+            Select(along, list.rows_, list.cols_),
+            Extent(list.patchSize_, along),
+            Extent(list.patchSize_, Other(along)),
+            Coord(list.meanInterval_, along),
+            Select(along, on.row, on.column),
+            Select(along, on.column, on.row)};
+}
+
+/// How far beyond an outer line a light patch is looked for: one pitch where the list gives one; across a single
+/// strip or beside a lone patch, which give no pitch that way, anywhere a gap of up to a patch on.
+std::vector<double> StepsBeyond(const OuterLines& lines)
+{
+    std::vector<double> steps;
+    if (lines.HasPitch())
+        steps.push_back(lines.pitch);
+    else if (lines.count == 1)
+        for (double step = lines.size; step <= (1 + kMostLoneGap) * lines.size; step += kLoneGapStep)
+            steps.push_back(step);
+    return steps;
+}
+
+/// The paper that the print beyond the outer lines is read against. Light lines on both sides of a single strip lie in
+/// the ring round it and make it their grey; the gaps between the strip's patches show the paper they are printed on.
+int GroundOf(const cv::Mat& scan, const ListOnPaper& on, const OuterLines& lines)
+{
+    return lines.count == 1 ? std::max(on.paper, PaperBetweenThePatches(scan, on.list, lines.along).value_or(on.paper))
+                            : on.paper;
+}
+
+/// The paper beside the outer patch at `centre`, towards `away`. The ring round a list of separate patches lies over
+/// the patches round it, a light one among them; the gap between the outer patch and the window, past the blur of both
+/// their edges, is the paper. Narrower gaps read darker, and `ground` stands.
+int PaperBeside(const cv::Mat& scan, const OuterLines& lines, const cv::Point2d& centre, const cv::Point2d& away,
+                int ground)
+{
+    const auto gap =
+        BandGrey(scan, centre, away, 0.5 * lines.size + kPastEdgeBlur, 0.5 * lines.size + kPastEdgeBlur + kEdgeBand,
+                 lines.lengthwise, kEdgeBandReach * lines.breadth);
+    return gap ? std::max(ground, static_cast<int>(std::lround(*gap))) : ground;
+}
+
+/// The windows beyond each outer line of an axis, before and after the list, with the outer patches that each line
+/// has: one pitch beyond it, and between it and another list's print.
+struct WindowsBeyond {
+    std::array<std::vector<LightWindow>, 2> outerLine;
+    std::array<unsigned, 2> outerPatches{};
+    std::array<std::vector<WindowBetween>, 2> lineBetween;
+    std::array<unsigned, 2> patchesBetween{};
+};
+
+/// Adds to `windows` those beyond the outer patch at `centre`, on the side `sign` of the list, where `near` is the
+/// paper beside it.
+void GatherWindowsBeyond(const cv::Mat& scan, const ListAmongMeasured& among, const OuterLines& lines,
+                         const cv::Point2d& centre, double sign, int near, WindowsBeyond& windows)
+{
+    const std::size_t side = sign < 0 ? 0 : 1;
+    if (lines.HasPitch()) {
+        ++windows.outerPatches[side];
+        if (const auto light =
+                ReadLightWindow(scan, among.on, centre + sign * lines.pitch * lines.ahead, sign * lines.ahead, near))
+            windows.outerLine[side].push_back(*light);
+    }
+    // A single line gives no pitch across it; a line of its patches' size beside it, on the other side, does.
+    const auto lineStep = lines.HasPitch() ? std::optional<double>(lines.pitch)
+                                           : OtherListAlong(among, centre, -sign * lines.ahead, lines.lengthwise,
+                                                            lines.breadth, lines.size, true);
+    ++windows.patchesBetween[side];
+    if (lineStep && *lineStep <= kMostCellPitch * lines.size) {
+        if (const auto light =
+                ReadWindowBetween(scan, among, centre, sign * lines.ahead, lines.lengthwise, *lineStep, lines.along))
+            windows.lineBetween[side].push_back(*light);
+    }
+}
+
+/// The outer patch of a list at `centre`, on the side `sign` of it, with the paper beside it, `near`; at an end of a
+/// strip (`endsTheStrip`), `onwards` points past that end.
+struct OuterPatch {
+    cv::Point2d centre;
+    double sign;
+    int near;
+    bool endsTheStrip;
+    cv::Point2d onwards;
+};
+
+/// True when a light patch lies one of `steps` beyond the outer patch, or a light line ends there beside an end of a
+/// strip.
+bool ShowsALightPatchBeyond(const cv::Mat& scan, const ListOnPaper& on, const OuterLines& lines,
+                            const std::vector<double>& steps, const OuterPatch& outer)
+{
+    const auto& [centre, sign, near, endsTheStrip, onwards] = outer;
+    for (const double step : steps) {
+        const cv::Point2d beside = centre + sign * step * lines.ahead;
+        if (IsLightPatch(scan, on, beside, sign * lines.ahead, near) ||
+            (endsTheStrip && EndsLikeALightLine(scan, on, centre, beside, sign * lines.ahead, onwards, lines.along))) {
+            ZR_LOG("LeavesOutALightPatch(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n",
+                   static_cast<unsigned>(lines.along), sign * step, centre.x, centre.y, near);
+            return true;
         }
     }
     return false;
+}
+
+/// True when a whole line of light print lies one pitch beyond an outer line, or between it and another list's print;
+/// `paper` is the paper round the list.
+bool ShowsALightLineBeyond(const OuterLines& lines, const WindowsBeyond& windows, int paper)
+{
+    const unsigned count = lines.count;
+    // A whole line of light print one pitch beyond an outer line; one within 4 levels of the paper is taken for paper,
+    // as an outer line of a grid laid there would be.
+    for (std::size_t side = 0; side < 2; ++side) {
+        const auto under = LineUnderThePaper(windows.outerLine[side], windows.outerPatches[side]);
+        if (under && under->first > kBareDiff && under->second > kBareDiff) {
+            ZR_LOG("LeavesOutALightPatch(axis:%u): a line of %zu light patches one pitch beyond line %u, %.1f levels "
+                   "under the paper round the list, %.1f under the paper beyond them\n",
+                   static_cast<unsigned>(lines.along), windows.outerLine[side].size(), side == 0 ? 0 : count - 1,
+                   under->first, under->second);
+            return true;
+        }
+        // Between two lists, the ring beyond each window lies over the other list's print, and the gaps either side
+        // of the window read the paper.
+        const auto between = LineUnderItsGaps(windows.lineBetween[side], windows.patchesBetween[side], paper);
+        if (between && *between > kBareDiff) {
+            ZR_LOG("LeavesOutALightPatch(axis:%u): a line of %zu light patches between line %u and another list's "
+                   "print, %.1f levels under the paper in the gaps either side\n",
+                   static_cast<unsigned>(lines.along), windows.lineBetween[side].size(), side == 0 ? 0 : count - 1,
+                   *between);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// `LeavesOutALightPatch` for the outer lines of one list across the axis.
+bool LeavesOutALightPatchAlong(const cv::Mat& scan, const ListAmongMeasured& among, Axis along)
+{
+    const OuterLines lines = OuterLinesOf(among.on, along);
+    const std::vector<double> steps = StepsBeyond(lines);
+    const int ground = GroundOf(scan, among.on, lines);
+    WindowsBeyond windows;
+    for (const Patch& patch : among.on.list.patches_) {
+        const unsigned at = Select(along, patch.column, patch.row);
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (at != 0 && at + 1 != lines.count))
+            continue;
+        const cv::Point2d centre(patch.center.x, patch.center.y);
+        const unsigned place = Select(along, patch.row, patch.column);
+        const bool endsTheStrip = lines.count == 1 && lines.length >= 2 && (place == 0 || place + 1 == lines.length);
+        const cv::Point2d onwards = (place == 0 ? -1.0 : 1.0) * lines.lengthwise;
+        for (const double sign : {-1.0, 1.0}) {
+            if ((sign < 0 && at != 0) || (sign > 0 && at + 1 != lines.count))
+                continue;
+            const int near = PaperBeside(scan, lines, centre, sign * lines.ahead, ground);
+            GatherWindowsBeyond(scan, among, lines, centre, sign, near, windows);
+            if (ShowsALightPatchBeyond(scan, among.on, lines, steps, {centre, sign, near, endsTheStrip, onwards}))
+                return true;
+        }
+    }
+    return ShowsALightLineBeyond(lines, windows, among.on.paper);
+}
+
+} // namespace
+
+bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    const std::vector<MeasuredCentre> measured = MeasuredCentres(lists);
+    return AnyListOnItsPaper(scan, lists, [&](const ListOnPaper& on) {
+        const ListAmongMeasured among{on, lists, measured};
+        return std::ranges::any_of(kAxes, [&](Axis along) { return LeavesOutALightPatchAlong(scan, among, along); });
+    });
 }
 
 /// The distance from `at` along `away`, a unit vector, to the nearest side of `outline` that it meets; none where it
@@ -8200,45 +8424,50 @@ struct PrintLeftOut {
     std::size_t measured = 0;
 };
 
-PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>& lists)
-{
-    // The patches measured, their pitches, and the list with most of them, whose patch size and paper are the print's.
+/// The patches that a sheet's lists measure, their pitches, and the list with most of them, whose patch size and paper
+/// are the print's.
+struct MeasuredPrint {
     std::vector<cv::Point2d> centres;
     std::vector<double> pitches;
     const PatchList* largest = nullptr;
+};
+
+MeasuredPrint MeasuredPrintOf(const std::vector<PatchList>& lists)
+{
+    MeasuredPrint print;
     std::size_t most = 0;
     for (const PatchList& list : lists) {
-        const std::size_t before = centres.size();
+        const std::size_t before = print.centres.size();
         for (const Patch& patch : list.patches_) {
             if (patch.IsValid() && !patch.HasFlag(PatchFlag::kDeleted))
-                centres.emplace_back(patch.center.x, patch.center.y);
+                print.centres.emplace_back(patch.center.x, patch.center.y);
         }
-        if (centres.size() - before > most) {
-            most = centres.size() - before;
-            largest = &list;
+        if (print.centres.size() - before > most) {
+            most = print.centres.size() - before;
+            print.largest = &list;
         }
         for (const Axis axis : kAxes) {
             if (Coord(list.meanInterval_, axis) > 0)
-                pitches.push_back(Coord(list.meanInterval_, axis));
+                print.pitches.push_back(Coord(list.meanInterval_, axis));
         }
     }
-    PrintLeftOut found;
-    found.measured = centres.size();
-    if (!largest || pitches.empty())
-        return found;
-    const cv::Size2d patchSize = largest->patchSize_;
-    const cv::Point2d pitch(largest->meanInterval_.x, largest->meanInterval_.y);
-    const auto paper = PaperGrey(scan, *largest);
-    if (!paper || patchSize.width <= 0 || patchSize.height <= 0)
-        return found;
+    return print;
+}
 
-    // Print darker than the paper, less what lies within half a patch of any list's cells, in every kSampleStep-th
-    // pixel of every kSampleStep-th row: the least patch is still some 14 of them across, the gaps between separate
-    // patches 6.
+/// Print darker than `paper`, in every kSampleStep-th pixel of every kSampleStep-th row: the least patch is still some
+/// 14 of them across, the gaps between separate patches 6.
+cv::Mat SampledPrint(const cv::Mat& scan, int paper)
+{
     cv::Mat sampled;
     cv::resize(scan, sampled, cv::Size(scan.cols / kSampleStep, scan.rows / kSampleStep), 0, 0, cv::INTER_NEAREST);
     cv::Mat printed;
-    cv::threshold(sampled, printed, *paper - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::threshold(sampled, printed, paper - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    return printed;
+}
+
+/// The sampled print less what lies within half a patch of any list's cells.
+cv::Mat InkLeftOut(const cv::Mat& printed, const std::vector<PatchList>& lists)
+{
     cv::Mat ink = printed.clone();
     const cv::Rect whole(0, 0, ink.cols, ink.rows);
     for (const PatchList& list : lists) {
@@ -8249,77 +8478,105 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         if (!box.empty())
             ink(box).setTo(0);
     }
-    // A square of the patches' shorter side, or a patch of their size each side along its own axis: the patches of
-    // targets are often oblong, and a mark of about the shorter side that a grid was drawn out to lies in its line.
+    return ink;
+}
+
+/// True when a component of `width` by `height` sampled pixels fits a patch of `patchSize`: a square of the patches'
+/// shorter side, or a patch of their size each side along its own axis. The patches of targets are often oblong, and a
+/// mark of about the shorter side that a grid was drawn out to lies in its line.
+bool FitsAPatch(int width, int height, cv::Size2d patchSize)
+{
     const auto within = [](int length, double extent) {
         return length * kSampleStep >= kLeastSideFactor * extent && length * kSampleStep <= kMostSideFactor * extent;
     };
     const double side = std::min(patchSize.width, patchSize.height);
-    const auto fits = [&](int width, int height) {
-        return (within(width, side) && within(height, side)) ||
-               (within(width, patchSize.width) && within(height, patchSize.height));
-    };
-    const auto isSolid = [](const cv::Mat& stats, int label) {
-        return stats.at<int>(label, cv::CC_STAT_AREA) >=
-               kSolidPatchShare * stats.at<int>(label, cv::CC_STAT_WIDTH) * stats.at<int>(label, cv::CC_STAT_HEIGHT);
-    };
-    // The print lies turned as the measured patches do, while the boxes are laid square on the sampled grid: a bar
-    // turned by the angle t in a box of W x H is w x h, with W = w cos t + h sin t and H = w sin t + h cos t, and
-    // leaves the box's corners bare. Near a long bar's end those corners come to a sampled row, a fifth of a thin bar's
-    // box. The sides are solved for only at small angles: towards 45 degrees cos² t - sin² t, which they are divided
-    // by, goes to nothing, and there the box itself is taken.
-    const double sine = std::min(std::abs(largest->direction_.y), std::abs(largest->direction_.x));
-    const double cosine = std::sqrt(1 - sine * sine);
-    const auto isSolidTurned = [&](const cv::Mat& stats, int label) {
-        const double width = stats.at<int>(label, cv::CC_STAT_WIDTH);
-        const double height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
-        double turned = width * height;
-        if (sine <= kMostTurnedBoxSine) {
-            const double scale = cosine * cosine - sine * sine;
-            const double w = (width * cosine - height * sine) / scale;
-            const double h = (height * cosine - width * sine) / scale;
-            if (w > 0 && h > 0)
-                turned = std::max(w * h, 1.0);
-        }
-        return stats.at<int>(label, cv::CC_STAT_AREA) >= kSolidPatchShare * turned;
-    };
-    const auto middleOf = [](const cv::Mat& middles, int label) {
-        return cv::Point2d(middles.at<double>(label, 0) + 0.5, middles.at<double>(label, 1) + 0.5) * kSampleStep;
-    };
-    std::vector<cv::Point2d>& leftOut = found.squares;
-    {
-        cv::Mat labels;
-        cv::Mat stats;
-        cv::Mat middles;
-        const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
-        for (int label = 1; label < components; ++label) {
-            const bool fitsAPatch =
-                fits(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
-            if (fitsAPatch ? !isSolid(stats, label) : !isSolidTurned(stats, label))
-                continue;
-            if (fitsAPatch)
-                leftOut.push_back(middleOf(middles, label));
-            else
-                found.bars.emplace_back(stats.at<int>(label, cv::CC_STAT_LEFT) * kSampleStep,
-                                        stats.at<int>(label, cv::CC_STAT_TOP) * kSampleStep,
-                                        stats.at<int>(label, cv::CC_STAT_WIDTH) * kSampleStep,
-                                        stats.at<int>(label, cv::CC_STAT_HEIGHT) * kSampleStep);
-        }
-    }
+    return (within(width, side) && within(height, side)) ||
+           (within(width, patchSize.width) && within(height, patchSize.height));
+}
 
-    // Gapless patches of one colour side by side print as one block without an edge inside, whose metrics fail when
-    // it is cut out as a chart of its own. Such a block, as broad as a patch across it and a whole number of pitches
-    // long, holds that many patches a pitch apart. It is looked for in all the print, as a patch of a row left out lies
-    // within the half patch round the next row's cells when there is a gap between them; print that holds the middle
-    // of any list's cell is that list's.
-    const auto patchesInBlock = [&](int length, int breadth, Axis along) {
-        const double step = Coord(pitch, along);
-        const double across = Extent(patchSize, Other(along));
-        if (step <= 0 || std::abs(breadth * kSampleStep - across) > kBlockBreadthShare * across)
-            return 0;
-        const int count = cvRound(length * kSampleStep / step);
-        return count >= 2 && std::abs(length * kSampleStep - count * step) <= kPitchReach * step ? count : 0;
-    };
+/// True when the component `label` fills its box as solid print does.
+bool IsSolidComponent(const cv::Mat& stats, int label)
+{
+    return stats.at<int>(label, cv::CC_STAT_AREA) >=
+           kSolidPatchShare * stats.at<int>(label, cv::CC_STAT_WIDTH) * stats.at<int>(label, cv::CC_STAT_HEIGHT);
+}
+
+/// True when the component `label` is solid print turned by the angle whose sine is `sine`. The print lies turned as
+/// the measured patches do, while the boxes are laid square on the sampled grid: a bar turned by the angle t in a box
+/// of W x H is w x h, with W = w cos t + h sin t and H = w sin t + h cos t, and leaves the box's corners bare. Near a
+/// long bar's end those corners come to a sampled row, a fifth of a thin bar's box. The sides are solved for only at
+/// small angles: towards 45 degrees cos² t - sin² t, which they are divided by, goes to nothing, and there the box
+/// itself is taken.
+bool IsSolidTurnedComponent(const cv::Mat& stats, int label, double sine)
+{
+    const double cosine = std::sqrt(1 - sine * sine);
+    const double width = stats.at<int>(label, cv::CC_STAT_WIDTH);
+    const double height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+    double turned = width * height;
+    if (sine <= kMostTurnedBoxSine) {
+        const double scale = cosine * cosine - sine * sine;
+        const double w = (width * cosine - height * sine) / scale;
+        const double h = (height * cosine - width * sine) / scale;
+        if (w > 0 && h > 0)
+            turned = std::max(w * h, 1.0);
+    }
+    return stats.at<int>(label, cv::CC_STAT_AREA) >= kSolidPatchShare * turned;
+}
+
+/// The middle of the component `label` in the scan.
+cv::Point2d MiddleInScan(const cv::Mat& middles, int label)
+{
+    return cv::Point2d(middles.at<double>(label, 0) + 0.5, middles.at<double>(label, 1) + 0.5) * kSampleStep;
+}
+
+/// Adds to `found` the solid pieces of `ink`, the print that no list measures: squares of the size of the patches of
+/// `largest`, and the other pieces as bars.
+void FindSolidPiecesLeftOut(const cv::Mat& ink, const PatchList& largest, PrintLeftOut& found)
+{
+    const cv::Size2d patchSize = largest.patchSize_;
+    const double sine = std::min(std::abs(largest.direction_.y), std::abs(largest.direction_.x));
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat middles;
+    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    for (int label = 1; label < components; ++label) {
+        const bool fitsAPatch =
+            FitsAPatch(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT), patchSize);
+        if (fitsAPatch ? !IsSolidComponent(stats, label) : !IsSolidTurnedComponent(stats, label, sine))
+            continue;
+        if (fitsAPatch)
+            found.squares.push_back(MiddleInScan(middles, label));
+        else
+            found.bars.emplace_back(stats.at<int>(label, cv::CC_STAT_LEFT) * kSampleStep,
+                                    stats.at<int>(label, cv::CC_STAT_TOP) * kSampleStep,
+                                    stats.at<int>(label, cv::CC_STAT_WIDTH) * kSampleStep,
+                                    stats.at<int>(label, cv::CC_STAT_HEIGHT) * kSampleStep);
+    }
+}
+
+/// The number of patches that a solid block of `length` by `breadth` sampled pixels along `along` holds: as broad as a
+/// patch of `patchSize` across it and a whole number of `pitch` long, that many, a pitch apart; none otherwise.
+int PatchesInBlock(int length, int breadth, Axis along, cv::Point2d pitch, cv::Size2d patchSize)
+{
+    const double step = Coord(pitch, along);
+    const double across = Extent(patchSize, Other(along));
+    if (step <= 0 || std::abs(breadth * kSampleStep - across) > kBlockBreadthShare * across)
+        return 0;
+    const int count = cvRound(length * kSampleStep / step);
+    return count >= 2 && std::abs(length * kSampleStep - count * step) <= kPitchReach * step ? count : 0;
+}
+
+/// Adds to `leftOut` the middles of the patches in solid blocks of `printed` that hold the middle of no list's cell.
+///
+/// Gapless patches of one colour side by side print as one block without an edge inside, whose metrics fail when it is
+/// cut out as a chart of its own. Such a block, as broad as a patch across it and a whole number of pitches long, holds
+/// that many patches a pitch apart. It is looked for in all the print, as a patch of a row left out lies within the
+/// half patch round the next row's cells when there is a gap between them; print that holds the middle of any list's
+/// cell is that list's.
+void FindPatchesInBlocks(const cv::Mat& printed, const std::vector<PatchList>& lists, cv::Point2d pitch,
+                         cv::Size2d patchSize, std::vector<cv::Point2d>& leftOut)
+{
+    const cv::Rect whole(0, 0, printed.cols, printed.rows);
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat middles;
@@ -8333,35 +8590,57 @@ PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>&
         }
     }
     for (int label = 1; label < components; ++label) {
-        if (listed[static_cast<std::size_t>(label)] || !isSolid(stats, label))
+        if (listed[static_cast<std::size_t>(label)] || !IsSolidComponent(stats, label))
             continue;
         const int width = stats.at<int>(label, cv::CC_STAT_WIDTH);
         const int height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
         for (const Axis along : kAxes) {
-            const int count =
-                along == Axis::X ? patchesInBlock(width, height, along) : patchesInBlock(height, width, along);
-            const cv::Point2d middle = middleOf(middles, label);
+            const int count = along == Axis::X ? PatchesInBlock(width, height, along, pitch, patchSize)
+                                               : PatchesInBlock(height, width, along, pitch, patchSize);
+            const cv::Point2d middle = MiddleInScan(middles, label);
             for (int k = 0; k < count; ++k) {
                 cv::Point2d at = middle;
                 Coord(at, along) += (k - (count - 1) / 2.0) * Coord(pitch, along);
                 leftOut.push_back(at);
             }
             if (count > 0)
-                ZR_LOG("%s: a block of %dx%d px at (%.1f %.1f) holds %d patches\n", __func__, width * kSampleStep,
+                ZR_LOG("FindPrintLeftOut: a block of %dx%d px at (%.1f %.1f) holds %d patches\n", width * kSampleStep,
                        height * kSampleStep, middle.x, middle.y, count);
         }
     }
+}
+
+/// True when one of `others` lies one of `pitches` from `at`.
+bool LiesOnePitchFrom(const cv::Point2d& at, const std::vector<cv::Point2d>& others, const std::vector<double>& pitches)
+{
+    return std::ranges::any_of(others, [&](const cv::Point2d& other) {
+        const double distance = cv::norm(other - at);
+        return std::ranges::any_of(pitches,
+                                   [&](double pitch) { return std::abs(distance - pitch) <= kPitchReach * pitch; });
+    });
+}
+
+/// The print that the lists of a sheet leave out.
+PrintLeftOut FindPrintLeftOut(const cv::Mat& scan, const std::vector<PatchList>& lists)
+{
+    const MeasuredPrint print = MeasuredPrintOf(lists);
+    PrintLeftOut found;
+    found.measured = print.centres.size();
+    if (!print.largest || print.pitches.empty())
+        return found;
+    const cv::Size2d patchSize = print.largest->patchSize_;
+    const cv::Point2d pitch(print.largest->meanInterval_.x, print.largest->meanInterval_.y);
+    const auto paper = PaperGrey(scan, *print.largest);
+    if (!paper || patchSize.width <= 0 || patchSize.height <= 0)
+        return found;
+    const cv::Mat printed = SampledPrint(scan, *paper);
+    FindSolidPiecesLeftOut(InkLeftOut(printed, lists), *print.largest, found);
+    FindPatchesInBlocks(printed, lists, pitch, patchSize, found.squares);
     // A patch of the print has a neighbour, left out or measured, one of the print's pitches away; a mark at a corner
     // of the page, or a lone square beside a chart, has none.
-    const auto onePitchFrom = [&](const cv::Point2d& at, const std::vector<cv::Point2d>& others) {
-        return std::ranges::any_of(others, [&](const cv::Point2d& other) {
-            const double distance = cv::norm(other - at);
-            return std::ranges::any_of(pitches,
-                                       [&](double pitch) { return std::abs(distance - pitch) <= kPitchReach * pitch; });
-        });
-    };
-    std::ranges::copy_if(leftOut, std::back_inserter(found.patches),
-                         [&](const cv::Point2d& at) { return onePitchFrom(at, leftOut) || onePitchFrom(at, centres); });
+    std::ranges::copy_if(found.squares, std::back_inserter(found.patches), [&](const cv::Point2d& at) {
+        return LiesOnePitchFrom(at, found.squares, print.pitches) || LiesOnePitchFrom(at, print.centres, print.pitches);
+    });
     return found;
 }
 
