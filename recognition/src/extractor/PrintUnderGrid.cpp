@@ -73,6 +73,13 @@ constexpr int kFewestPairs = 4;
 constexpr int kFewestClearPairs = 3;
 /// Lines, each shifted by one cell from the last, that show a half pitch between cells that touch.
 constexpr int kFewestShiftedLines = 2;
+/// A grid at a third of the pitch over patches with gaps lays three cells on each patch and one on each gap: runs of
+/// three neighbours that are one patch, beside a cell of bare paper. A target's neighbours are seldom three alike, and
+/// where they are, as along a tone ramp of near steps, their runs are of any length and lie between patches: this
+/// many runs of three, in two lines or more, that hold nearly all the pairs that are one patch show it.
+constexpr int kFewestSplitRuns = 4;
+constexpr int kFewestSplitRunLines = 2;
+constexpr double kSplitRunShare = 0.8;
 /// The outer thirds of one patch differ by the noise alone, a few tenths of a level; a step of a tone ramp, about 2.
 constexpr double kRampStep = 0.75;
 /// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
@@ -1031,6 +1038,9 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 /// where the cell at a line's end outside those pairs is bare paper or holds print that runs on a quarter of a cell
 /// past the grid: on a gapless chart, that cell is a patch of its own, and the grid ends where it does. With a
 /// definition, cells of the paper's grey may be patches of the paper's white, and neither of these is looked for.
+/// Without a definition, a grid at a third of the pitch shows as runs of three cells of one patch each, beside a cell
+/// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a
+/// quarter of a pitch apart, are read so, and make pairs of both parities one patch alike.
 bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
                   std::optional<int> paper)
 {
@@ -1072,6 +1082,11 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int shiftedLines = 0;
     int printedLines = 0;
     bool endsPastGrid = true;
+    // Runs of two pairs in a row that are one patch, beside a cell of the paper's grey on one side at least, the lines
+    // that hold them, and the pairs in them.
+    int splitRuns = 0;
+    int splitRunPairs = 0;
+    int splitRunLines = 0;
     std::optional<unsigned> lastClear;
     std::optional<unsigned> lastParity;
     // The cells at the line's ends outside the pairs of parity `more` are bare paper or run on in their grey a quarter
@@ -1100,17 +1115,39 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         std::array<int, 2> same{};
         std::array<int, 2> count{};
         std::array<int, 2> bridgedPairs{};
+        int run = 0;             // pairs that are one patch, up to the current one
+        bool bareBefore = false; // the cell before the run is of the paper's grey
+        int lineRuns = 0;
+        const auto endRun = [&](bool bareAfter) {
+            if (paper && run == 2 && (bareBefore || bareAfter)) {
+                ++lineRuns;
+                splitRunPairs += run;
+            }
+            run = 0;
+        };
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
             const auto first = grid.At(along, line, i);
             const auto second = grid.At(along, line, i + 1);
-            if (!first || !second || (isBare(*first) && isBare(*second)))
+            if (!first || !second || (isBare(*first) && isBare(*second))) {
+                endRun(false);
+                bareBefore = false;
                 continue;
+            }
             ++count[i % 2];
             const int grey = (*first + *second) / 2;
             const bool one = std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, grey);
             same[i % 2] += one;
             bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
+            if (one) {
+                ++run;
+            } else {
+                endRun(isBare(*second));
+                bareBefore = isBare(*first);
+            }
         }
+        endRun(false);
+        splitRuns += lineRuns;
+        splitRunLines += lineRuns > 0;
         // Staggered lines are shifted by one: each line has its own parity.
         const unsigned more = same[0] * count[1] >= same[1] * count[0] ? 0 : 1;
         samePairs += same[more];
@@ -1128,9 +1165,13 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         }
     }
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
-           "clear of %d printed, %d shifted, ends %s\n",
+           "clear of %d printed, %d shifted, ends %s; %d runs of three cells in %d lines, %d pairs\n",
            __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, clearLines,
-           grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it");
+           grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it", splitRuns,
+           splitRunLines, splitRunPairs);
+    if (splitRuns >= kFewestSplitRuns && splitRunLines >= kFewestSplitRunLines &&
+        splitRunPairs >= kSplitRunShare * (samePairs + otherSame))
+        return true;
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
         return true;
     // Too few pairs to tell by their parity, but every pair that is one patch is so across the gap laid between them:

@@ -14,7 +14,8 @@
 // lattice, a patch whose own edges put it off the grid's line or, along both axes, off its middle (also where only two
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
-// staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, outer
+// staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
+// grid of three cells to each patch of staggered rows, outer
 // patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an outer line
 // printed wider and laid on the others' pitch, a single column that
 // runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
@@ -3705,6 +3706,46 @@ TEST(PrintUnderGrid, RefusesAGridWithGapsThatPartsOnePrintedPatchIntoTwoCells)
         list.patchSize_ = cv::Size2f(kPatch, kPatch);
         list.meanInterval_ = {static_cast<float>(kPitch), static_cast<float>(kPitch)};
         list.rect_ = ZR::ImageRect::FromCvRect(box(0, 0) | box(kGridRows - 1, 1));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
+{
+    // Rows of nine touching cells, as a grid at a third of the pitch lays over rows staggered by half a pitch whose
+    // patches are three gaps wide: each patch under three cells, a cell of bare paper on each gap, every other row
+    // shifted by two cells. Pairs of both parities are one patch alike, which a half pitch never shows. By letter, one
+    // patch's cells; '.', bare paper.
+    const struct {
+        const char* sheet;
+        std::vector<std::string> rows;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"three cells to each staggered patch",
+         {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "..ggg.hhh"},
+         kPatchWidthDeviationError},
+        {"the same, the last row one patch short",
+         {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "..ggg...."},
+         kPatchWidthDeviationError},
+        {"a gapless chart, every cell a patch of its own", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
+        {"a gapless chart, three alike neighbours in two rows",
+         {"aaabcdefg", "hijklmnop", "qrsttt.uv", "wxyzabcde"},
+         0},
+        {"a gapless ramp, three alike neighbours between other patches in every row",
+         {"abbbcdefg", "hijjjklmn", "opqrsssuv", "wxyzzzabc"},
+         0},
+        {"a gapless ramp, runs of alike neighbours of other lengths in every row",
+         {"aaaabccde", "fffghhhhi", "jjjjjklmm", "nopppppqr"},
+         0},
+    };
+    for (const auto& [sheet, rows, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+                box.setTo(cell == '.' ? 230 : 30 + 7 * (cell - 'a'));
+            },
+            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }

@@ -7125,6 +7125,63 @@ std::vector<SweepCase> ChartsDroppedUnread()
         {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_tilt0p98_shadow_noisy", kind, rows(false)}};
 }
 
+/// Rows printed each as a chart of its own, every other one moved by half a pitch, of patches about three gaps wide:
+/// the edges of both kinds of row lie together a quarter of a pitch apart, the narrow intervals between them were
+/// taken for the patch width, and a grid of three cells to a patch measured every patch on its middle and a third of
+/// a pitch either side, and the gaps between them on bare paper, as success. The same rows printed in line are read.
+std::vector<SweepCase> StaggeredRowsOfWidePatches()
+{
+    struct Print {
+        int rows;
+        int columns;
+        double patchMm;
+        double gapMm;
+        Palette palette;
+        double tilt;
+        double noise;
+        double blur;
+        bool numbers; ///< Row numbers 6 mm left of the rows.
+        unsigned seed;
+    };
+    const Print prints[] = {{8, 2, 13.85, 4.25, Palette::Ramps, -1.19, 4, 0, false, 37758},
+                            {5, 5, 13.2, 5.05, Palette::Target, 0.83, 0, 2.1, true, 2}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, patchMm, gapMm, palette, tilt, noise, blur, numbers, seed] : prints) {
+        for (const bool staggered : {true, false}) {
+            const std::string name = std::string(staggered ? "StaggeredRows_" : "RowsInLine_") + std::to_string(rows) +
+                                     "x" + std::to_string(columns) + "_patch" + Number(patchMm) + "_gap" +
+                                     Number(gapMm) + "_tilt" + Number(tilt) + "_bright";
+            cases.push_back({name, "staggered rows",
+                             [=] {
+                                 const double patch = Mm(patchMm);
+                                 const double gap = Mm(gapMm);
+                                 const double pitch = patch + gap;
+                                 Sheet sheet(cvCeil(2 * kLeft + columns * pitch - gap + pitch / 2),
+                                             cvCeil(kTop + rows * pitch - gap + kBottom));
+                                 for (int row = 0; row < rows; ++row) {
+                                     const double shift = staggered && row % 2 ? pitch / 2 : 0;
+                                     sheet = sheet.With(Chart(1, columns)
+                                                            .At(kLeft + shift, kTop + row * pitch)
+                                                            .Patches(patch)
+                                                            .Gaps(gap)
+                                                            .Coloured(palette, seed + 31 * row));
+                                     if (numbers)
+                                         sheet = sheet.WithText(std::to_string(row + 1), cvRound(kLeft - Mm(6) - 21),
+                                                                cvRound(kTop + row * pitch + patch / 2 + 15));
+                                 }
+                                 Scanner scanning = Scanner::BrightBacking();
+                                 if (noise > 0)
+                                     scanning = NoisyAndUneven(scanning, noise, 0.035);
+                                 if (blur > 0)
+                                     scanning.blur = blur;
+                                 return Automatic(sheet.Tilted(tilt).On(scanning).Seeded(seed));
+                             },
+                             staggered ? kMayRefuse : Expect::Right});
+        }
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -7211,6 +7268,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
     const std::vector<SweepCase> droppedUnread = ChartsDroppedUnread();
     cases.insert(cases.end(), droppedUnread.begin(), droppedUnread.end());
+    const std::vector<SweepCase> staggeredRows = StaggeredRowsOfWidePatches();
+    cases.insert(cases.end(), staggeredRows.begin(), staggeredRows.end());
     return cases;
 }
 
@@ -7811,6 +7870,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LightInnerColumn247_10x7_patch8p55x11p2_gap0p8_ramps_numbers_tint0p95_tiltm1p28_shadow", Verdict::Refused},
     // The strip's paper-white end shows no edge, and its cell was laid a gap long, off its print.
     {"DefinedAuto_4x1_patch6p8_gap0p55_tilt1p2_shadow_ramps_white0x0", Verdict::Refused},
+    // Staggered rows of patches about three gaps wide, read at a third of the pitch.
+    {"StaggeredRows_8x2_patch13p85_gap4p25_tiltm1p19_bright", Verdict::Refused},
+    {"StaggeredRows_5x5_patch13p2_gap5p05_tilt0p83_bright", Verdict::Refused},
 };
 
 bool IsStrict()
