@@ -191,6 +191,77 @@ bool DropsSeparatePatches(const std::vector<const ChartImageBase*>& dropped,
     return unmeasured >= kFewestPatches;
 }
 
+/// True when a chart that was read and set aside for its low confidence is a line of a print that shows patches: a
+/// single row, or single column, whose print shows patches of several greys, or that lies beside another such line
+/// as a line of the same print (patches of one size to within a quarter of a patch both ways, as broad to within a
+/// quarter of a patch and less than a patch from it across, starting or ending within half a patch of it), both
+/// showing patches. A chart whose gaps run much wider one way than the other is cut out line by line where the wide
+/// gaps part it; each line read alone is a strip, of a lower confidence than a grid beside it, and all its patches
+/// would go unmeasured. Titles, captions and row numbers show no patches, and a positioning bar or a start bar of one
+/// ink shows one grey.
+bool SetsAsideLinesOfPatches(const std::vector<const ChartImageBase*>& dropped)
+{
+    struct Line {
+        const ChartImageBase* chart;
+        ZR::RectL box;
+        bool isRow;
+        double length; ///< Of a patch, along the line.
+        double width;  ///< Of a patch, across it.
+        std::optional<bool> showsPatches;
+    };
+    std::vector<Line> lines;
+    for (const ChartImageBase* chart : dropped) {
+        const ZR::PatchList& list = chart->patchList_;
+        const bool isRow = list.rows_ == 1 && list.cols_ >= 2;
+        const bool isColumn = list.cols_ == 1 && list.rows_ >= 2;
+        if (CheckImageType(chart->type_) != ZR::ChartType::kBase || (!isRow && !isColumn) ||
+            list.patchSize_.width <= 0 || list.patchSize_.height <= 0)
+            continue;
+        const double length = isRow ? list.patchSize_.width : list.patchSize_.height;
+        const double width = isRow ? list.patchSize_.height : list.patchSize_.width;
+        lines.push_back({chart, chart->clipRange_.BoundingBox(), isRow, length, width, std::nullopt});
+    }
+    const auto showsPatches = [](Line& line) {
+        if (!line.showsPatches)
+            line.showsPatches = ZR::ShowsPatches(line.chart->image_);
+        return *line.showsPatches;
+    };
+    const auto span = [](const Line& line) {
+        return line.isRow ? std::pair(line.box.left, line.box.right) : std::pair(line.box.top, line.box.bottom);
+    };
+    const auto breadth = [](const Line& line) {
+        return line.isRow ? std::pair(line.box.top, line.box.bottom) : std::pair(line.box.left, line.box.right);
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (showsPatches(lines[i]) && ZR::ShowsSeveralGreys(lines[i].chart->image_)) {
+            SDKLOG_printf("%s: a line of %d x %d px of several greys was not measured\n", __func__,
+                          lines[i].box.Width(), lines[i].box.Height());
+            return true;
+        }
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
+            Line& a = lines[i];
+            Line& b = lines[j];
+            if (a.isRow != b.isRow || std::abs(a.length - b.length) > a.length / 4 ||
+                std::abs(a.width - b.width) > a.width / 4)
+                continue;
+            const auto [aFirst, aLast] = span(a);
+            const auto [bFirst, bLast] = span(b);
+            const auto [aNear, aFar] = breadth(a);
+            const auto [bNear, bFar] = breadth(b);
+            const int apart = std::max(aNear - bFar, bNear - aFar) - 1;
+            const bool together = std::abs(aFirst - bFirst) <= a.length / 2 || std::abs(aLast - bLast) <= a.length / 2;
+            if (!together || apart < 0 || apart >= a.width || std::abs((aFar - aNear) - (bFar - bNear)) > a.width / 4)
+                continue;
+            if (showsPatches(a) && showsPatches(b)) {
+                SDKLOG_printf("%s: lines of %d x %d and %d x %d px side by side were not measured\n", __func__,
+                              a.box.Width(), a.box.Height(), b.box.Width(), b.box.Height());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// True when print cut out as a chart goes unmeasured though it is of a chart's size and shows patches: a chart that
 /// could not be read, or that was read and set aside for its low confidence, is nearly as large along both axes as a
 /// chart that was kept, or could hold two by two of that chart's patches (or a line of two of them, unless it was not
@@ -199,7 +270,7 @@ bool DropsSeparatePatches(const std::vector<const ChartImageBase*>& dropped,
 /// photo or a gradient beside a chart is uneven within nearly every window. Print that lies as another line of a strip
 /// that was kept is a line of its chart, however few of its windows are even: patches of nearly the least size leave
 /// few windows wholly inside them. So are four or more separate patches cut out each on its own
-/// (DropsSeparatePatches).
+/// (DropsSeparatePatches), and lines of patches read each alone and set aside (SetsAsideLinesOfPatches).
 bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
 {
     constexpr double kReadShare = 0.8;
@@ -255,7 +326,7 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
             }
         }
     }
-    return DropsSeparatePatches(dropped, read);
+    return SetsAsideLinesOfPatches(dropped) || DropsSeparatePatches(dropped, read);
 }
 
 /// True when a patch of the lists was set aside as beyond the head's reach.

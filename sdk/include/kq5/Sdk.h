@@ -697,6 +697,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      each one solid patch, at least four fifths of the least patch size each way and within twice
 ///                      its shorter side of another such, with no measured patch inside: separate patches a little
 ///                      under the least size, each cut out alone and too low for a grid, beside a chart that was read.
+///                      So is a single row, or column, that was read as a chart of its own and left out for its low
+///                      confidence, where it shows patches (as above) of several greys, four or more even windows at
+///                      each end of them more than 20 levels apart, or lies beside another such line that shows
+///                      patches as a line of the same print (patches of one size to within a quarter of a patch both
+///                      ways, as broad to within a quarter of a patch, less than a patch from it, one end within half
+///                      a patch of its end): the columns of a chart whose column gaps are three times its row gaps,
+///                      each cut out alone and read as a strip of a lower confidence than a grid beside it. A
+///                      positioning bar or a start bar of one ink shows one grey; captions and row numbers show no
+///                      patches.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only

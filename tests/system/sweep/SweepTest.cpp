@@ -3835,10 +3835,41 @@ std::vector<SweepCase> PrintLeftUnmeasuredBesideAChart()
             });
         };
     };
+    // Column gaps three times the row gaps part the chart into its columns, each read as a strip of a lower
+    // confidence than the grid below it, and set aside; alone, the strips are all kept. So is a single column.
+    const auto columnsOverAGrid = [](int count, bool grid) {
+        return [=] {
+            const double width = Mm(7.05);
+            const double height = Mm(13.4);
+            const double across = Mm(5.4);
+            const double down = Mm(1.9);
+            const double left = 66;
+            const double top = 179;
+            const double below = top + 9 * (height + down) - down + Mm(7);
+            const Chart columns = Chart(9, count)
+                                      .At(left, top)
+                                      .Patches(width, height)
+                                      .Gaps(across, down)
+                                      .Coloured(Palette::Target, 48691);
+            const Chart lower =
+                Chart(4, 3).At(left, below).Patches(Mm(13), Mm(8.9)).Gaps(Mm(0.65)).Coloured(Palette::Target, 57522);
+            Sheet printed = Sheet(cvCeil(left + 9 * (width + across) - across + 154),
+                                  cvCeil(below + 4 * Mm(8.9) + 3 * Mm(0.65) + 437))
+                                .With(columns);
+            if (grid)
+                printed = printed.With(lower);
+            return Automatic(printed.Tilted(-0.69).OffCentre(-763.25).On(Scanner::ShadowLine()).Seeded(32621));
+        };
+    };
     std::vector<SweepCase> cases;
     for (const bool fault : {true, false}) {
         const std::string twin = fault ? "" : "_twin";
         const Expect expect = fault ? Expect::RightOrRefused : Expect::Right;
+        cases.push_back(
+            {"ColumnsApart_9x9_patch7p05x13p4_gaps5p4x1p9_below7_4x3p13x8p9_tiltm0p69_shadow_offm763" + twin,
+             "marks and two charts", columnsOverAGrid(9, fault), expect});
+        cases.push_back({"ColumnApart_9x1_patch7p05x13p4_below7_4x3p13x8p9_tiltm0p69_shadow_offm763" + twin,
+                         "marks and two charts", columnsOverAGrid(1, fault), expect});
         cases.push_back({"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5" + twin,
                          "grid, light outer row", lightColumn(fault), expect});
         cases.push_back(
@@ -7868,6 +7899,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5", Verdict::Refused},
     {"GaplessChartBeside_6x3_patch11p45_gap0_right2x5p7p4_tilt0p54_shadow", Verdict::Refused},
     {"LightInnerColumn247_10x7_patch8p55x11p2_gap0p8_ramps_numbers_tint0p95_tiltm1p28_shadow", Verdict::Refused},
+    // A column cut out alone is read as a strip of a lower confidence than the grid below, and set aside.
+    {"ColumnsApart_9x9_patch7p05x13p4_gaps5p4x1p9_below7_4x3p13x8p9_tiltm0p69_shadow_offm763", Verdict::Refused},
+    {"ColumnApart_9x1_patch7p05x13p4_below7_4x3p13x8p9_tiltm0p69_shadow_offm763", Verdict::Refused},
     // The strip's paper-white end shows no edge, and its cell was laid a gap long, off its print.
     {"DefinedAuto_4x1_patch6p8_gap0p55_tilt1p2_shadow_ramps_white0x0", Verdict::Refused},
     // Staggered rows of patches about three gaps wide, read at a third of the pitch.
