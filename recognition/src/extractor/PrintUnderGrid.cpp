@@ -1363,6 +1363,13 @@ bool IsPaperButOneCell(const cv::Mat& scan, const PatchList& list, Axis along, u
     return printed == 1 && bare >= kFewestOuterBare;
 }
 
+/// Where a patch of an outer line shows no print end beyond a quarter of a patch outwards of the grid's middle, the
+/// share of a patch from that middle at which its end is looked for again: a line printed at three quarters of the
+/// pitch, on which the grid carried the others' pitch, ends a quarter of a patch from that middle, and a search
+/// starting there found its end at some tilts only. Nearer the middle, a number printed in the patch shows edges of its
+/// own.
+constexpr double kNearerEndSearchFrom = 0.125;
+
 /// True when the patches of an outer line across the axis, on the side given by `sign`, show where the print ends in
 /// one place, and that place lies inside the grid's patch by more than twice kOffCentre: the outer patches are narrower
 /// than the others. Where neighbouring patches touch, the edge between them is often too faint to find, but the grid's
@@ -1370,7 +1377,8 @@ bool IsPaperButOneCell(const cv::Mat& scan, const PatchList& list, Axis along, u
 /// and its middle lies half the difference off. An end found beyond the grid's patch tells nothing, since a spacer
 /// printed along the outer line moves it outwards. A line of paper-white patches shows its end only where other print
 /// crosses it, as a strip target's start bar crosses every strip: where all its other cells are of the paper's grey,
-/// that one end tells.
+/// that one end tells. The end is looked for from a quarter of a patch outwards of the grid's middle, and where it
+/// shows none there, from kNearerEndSearchFrom of a patch.
 bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
 {
     const bool alongX = along == Axis::X;
@@ -1379,16 +1387,26 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
     const double size = Extent(list.patchSize_, along);
     const double breadth = Extent(list.patchSize_, Other(along));
     std::vector<double> reaches; // from the grid's middle to the print's end, outwards
+    bool nearer = false;         // one of them found nearer the middle
     for (const Patch& patch : list.patches_) {
         if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || (alongX ? patch.column : patch.row) != index)
             continue;
         const double centre = alongX ? patch.center.x : patch.center.y;
         const double middle = alongX ? patch.center.y : patch.center.x;
         const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-        if (const auto edge = EdgeFrom(scan, along, centre + sign * size / 4, size / 2, sign, band))
+        auto edge = EdgeFrom(scan, along, centre + sign * size / 4, size / 2, sign, band);
+        if (!edge) {
+            edge = EdgeFrom(scan, along, centre + sign * size * kNearerEndSearchFrom,
+                            size * (0.75 - kNearerEndSearchFrom), sign, band);
+            nearer = nearer || edge.has_value();
+        }
+        if (edge)
             reaches.push_back(sign * (*edge - centre));
     }
-    if (reaches.size() < kFewestEdgePatches && (reaches.size() != 1 || !IsPaperButOneCell(scan, list, along, index)))
+    // The one printed cell of a paper-white line tells only by an end beyond the quarter: nearer the middle, a number
+    // printed in a light patch whose own end shows no step is no end.
+    if (reaches.size() < kFewestEdgePatches &&
+        (reaches.size() != 1 || nearer || !IsPaperButOneCell(scan, list, along, index)))
         return false;
     const double reach = MedianOf(reaches);
     // The grid's line may part from the print's edge by as much as a line that follows its patches, evenly along it.

@@ -319,7 +319,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      found as a straight line parallel to the others, which is measured midway between its
 ///                      edges; without a definition, also outer
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's end,
-///                      also that of the one cell of a paper-white outer strip that shows print, as a start bar across
+///                      looked for from an eighth of a patch outwards of the cells' middles, also that of the one
+///                      cell of a paper-white outer strip that shows print, as a start bar across
 ///                      it, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
 ///                      patches run on in their grey beyond their cells to the print's end (a light patch's end that a
 ///                      soft scan blurs into the paper read at a fainter step), more than 0.3 mm off the cells' middles

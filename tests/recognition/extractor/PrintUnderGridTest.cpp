@@ -3767,6 +3767,11 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
         {"the last column narrower", false, kNarrower, false, false, kPatchWidthDeviationError},
         {"the last row narrower", true, kNarrower, false, false, kPatchHeightDeviationError},
         {"the last column 4 px narrower", false, 4, false, false, 0},
+        // Its print ends nearer the cells' middles than a quarter of a patch.
+        {"the last column at under three quarters of the width", false, kSide / 4 + 2, false, false,
+         kPatchWidthDeviationError},
+        {"the last row at under three quarters of the height", true, kSide / 4 + 2, false, false,
+         kPatchHeightDeviationError},
         {"a spacer beyond the last column", false, 0, true, false, 0},
         {"the last column white but for a narrower first patch", false, kNarrower, false, true,
          kPatchWidthDeviationError},

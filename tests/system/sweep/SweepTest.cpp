@@ -3940,6 +3940,18 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // Five gapless rows of 8.7 mm patches of distinct colours, on a sheet as wide as five such columns, whose first
+    // column is printed `share` times as wide, outwards from its inner edge.
+    const auto distinctNarrowerFirst = [](double share, double tilt, int scanner, unsigned seed) {
+        return [=] {
+            const double patch = Mm(8.7);
+            const double first = share * patch;
+            const Chart outer = Chart(5, 1).At(kLeft, kTop).Patches(first, patch).Coloured(Palette::Distinct, seed + 7);
+            const Chart others = Chart(5, 4).At(kLeft + first, kTop).Patches(patch).Coloured(Palette::Distinct, seed);
+            const Sheet sheet = SheetFor(5, 5, patch, 0).With(outer).With(others);
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
+        };
+    };
     // The outer column's patches black, light grey and the paper's white, from the first row down.
     const auto whiteLastOuter = [](Chart& outer, Chart&) {
         outer =
@@ -4556,6 +4568,14 @@ std::vector<SweepCase> OtherPrints()
          widerOuter(true, 0.8, 5, 5, 8.7, 0, 0.2, kShadow, 3708, likeNextOuter)},
         {"WideColumn_first1_patch8p7_gap0_whiteBelow_likeNext_5x5_tilt0p2_shadow", "grid, wider outer column",
          widerOuter(true, 1, 5, 5, 8.7, 0, 0.2, kShadow, 3708, likeNextOuter)},
+        // Five gapless rows whose first column is printed 0.74 times as wide: too narrow for its far edge to be taken
+        // as that column's, the grid carried the others' pitch over it, 13.5 px off its middle. Its print ends a
+        // quarter of a patch from the cells' middles, where the search for it began, and showed only at some tilts; it
+        // is refused now. Printed as wide as the others, it is read.
+        {"NarrowColumn_first0p74_patch8p7_gap0_distinct_5x5_tilt0p5_bright", "grid, wider outer column",
+         distinctNarrowerFirst(0.74, 0.5, kBright, 4986), Expect::RightOrRefused},
+        {"NarrowColumn_first1_patch8p7_gap0_distinct_5x5_tilt0p5_bright", "grid, wider outer column",
+         distinctNarrowerFirst(1, 0.5, kBright, 4986)},
         // Three rows of oblong separate patches whose first column is printed 1.4 times as wide, the middle row of the
         // others light, on a noisy scan: the grid carried the others' pitch over that column, 28 px off its middle. Of
         // its patches, one showed no end, and two were left to tell.
@@ -7650,6 +7670,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first21p93_patch10p2x13p4_gaps1p15x3_strips_9x11_tiltm1p33_bright", Verdict::Refused},
     {"WideColumn_first19p72_ramp_patch11p6x5p85_gap0_5x3_tilt1p32_shadow", Verdict::Refused},
     {"WideColumn_first2p1_patch8p6_gaps0p05x2p05_strips_2x9_tiltm0p62_bright", Verdict::Refused},
+    {"NarrowColumn_first0p74_patch8p7_gap0_distinct_5x5_tilt0p5_bright", Verdict::Refused},
     // A wider first column whose light patch shows no sides on the blurred scan, and a ramp laid at such a column's
     // pitch: the grid is seen to lie off the print, but nothing lays it on the print's own pitch.
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
