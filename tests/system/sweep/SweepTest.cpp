@@ -1202,6 +1202,28 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // The page's caption cuts the black start bar in two, and both parts, with the caption's dashed line, were read as
+    // one row of its own: its pitch came from the short part and the dashed line, the long part was filled with cells
+    // at that pitch, and one cell laid across the break, over the bar's end, the bare paper and the caption's digits,
+    // was measured as a patch as success. Its twin, scaled 1.46, reads each part of its bar as a row of its own.
+    cases.push_back({"Target_51_BlackWhiteSpacers_Scaled1p24_StartBarCutByTheCaption", "printtarg 51",
+                     [] {
+                         return Seeded(Target(
+                                           "-d2 -R -f57", "-i51 -b -a1.24 -R8729 -p150x200",
+                                           [](const PrinterTarget::Place& at) {
+                                               return at.row == 4 % std::max<std::size_t>(at.rows, 1);
+                                           },
+                                           0.28, ScannerNumber(kShadow), Given::Nothing),
+                                       18713);
+                     },
+                     kMayRefuse});
+    cases.push_back({"Target_51_Scaled1p46_StartBarPartsApart", "printtarg 51", [] {
+                         return Seeded(Target(
+                                           "-d2 -R -f68", "-i51 -a1.46 -R49707 -p150x200",
+                                           [](const PrinterTarget::Place& at) { return at.column == 2 % at.columns; },
+                                           -0.42, ScannerNumber(kBright), Given::Nothing),
+                                       85601);
+                     }});
     return cases;
 }
 
@@ -7795,6 +7817,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LightInnerColumn247_10x7_patch8p55x11p2_gap0p8_ramps_numbers_tint0p95_tiltm1p28_shadow", Verdict::Refused},
     // The strip's paper-white end shows no edge, and its cell was laid a gap long, off its print.
     {"DefinedAuto_4x1_patch6p8_gap0p55_tilt1p2_shadow_ramps_white0x0", Verdict::Refused},
+    // A start bar's cell lies across the break that the page's caption cuts in it.
+    {"Target_51_BlackWhiteSpacers_Scaled1p24_StartBarCutByTheCaption", Verdict::Refused},
 };
 
 bool IsStrict()
