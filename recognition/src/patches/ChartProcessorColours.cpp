@@ -120,10 +120,25 @@ LineSums SumsOf(const cv::Mat& window)
     return sums;
 }
 
+/// Whether the commonest grey of `part` is the paper's `paper`: the paper, with a stroke or a character printed on it.
+bool MostlyPaper(const cv::Mat& part, double paper)
+{
+    GreyHistogram histogram{};
+    for (int y = 0; y < part.rows; ++y) {
+        const unsigned char* const pixels = part.ptr<unsigned char>(y);
+        for (int x = 0; x < part.cols; ++x)
+            ++histogram[pixels[x]];
+    }
+    unsigned position = 0;
+    Histogram_FindPeaks(histogram.data(), Count(histogram), &position, nullptr, kSmoothingWindow, nullptr);
+    return std::abs(static_cast<double>(position) - paper) <= kBareDiff;
+}
+
 /// The axis along which the rectangle less its margin holds, along one whole side, a band of a solid grey of its own
 /// beside the solid grey of the rest, one of them the paper's `paper`: the grid's cell runs past a patch's edge onto
 /// the paper (a patch and a mark beside it taken for one grid at half their pitch), and the head would measure the
 /// patch off its middle, or the paper beside it. A band of print that is not the paper's may be a large character.
+/// The paper may hold a caption's characters, which darken its mean but not its commonest grey.
 std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, double paper)
 {
     rect = {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
@@ -153,8 +168,11 @@ std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, 
             const cv::Mat rest = atStart ? part(length - half, length) : part(0, half);
             const double sideMean = atStart ? meanOf(0, band) : meanOf(length - band, length);
             const double restMean = atStart ? meanOf(length - half, length) : meanOf(0, half);
-            const bool besidePaper = std::min(std::abs(sideMean - paper), std::abs(restMean - paper)) <= kBareDiff;
-            if (std::abs(sideMean - restMean) < kLeastSideContrast || !besidePaper)
+            if (std::abs(sideMean - restMean) < kLeastSideContrast)
+                continue;
+            const bool besidePaper = std::min(std::abs(sideMean - paper), std::abs(restMean - paper)) <= kBareDiff ||
+                                     MostlyPaper(side, paper) || MostlyPaper(rest, paper);
+            if (!besidePaper)
                 continue;
             const double middle = (sideMean + restMean) / 2;
             const double sideShare = ShareOnItsSide(side, sideMean, middle);

@@ -793,7 +793,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of it, over a quarter of it, and over its far half another at least 12 levels from it, one of
 ///                      the two the paper's: the cell runs past its patch's edge onto the paper (a lone patch and a
 ///                      wider light mark beside it read as one grid at half their height), and would be measured off
-///                      its middle.
+///                      its middle. A part whose commonest grey is the paper's counts as the paper, though characters
+///                      printed on it, as a page caption's, darken its mean (a cell laid across the end of a start bar
+///                      that the caption cuts in two).
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,

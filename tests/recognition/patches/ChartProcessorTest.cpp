@@ -356,20 +356,27 @@ TEST_F(PatchesOfAChart, AreRefusedWhereACellRunsPastItsPatchOntoThePaper)
         std::uint8_t grey;
         ConfidenceFlags expected;
         std::uint8_t ground = kPaper; ///< Of the rest of the cell.
+        bool captioned = false;       ///< Characters stand on the far part of the rest.
     };
     // A patch beside a wider mark, laid on one grid with it at half their pitch: a cell holds the paper along one
     // side of its window and the patch in the rest, and its middle lies off the patch's. A band of print that is not
-    // the paper's, like a large character, stays at most a warning; so does a patch that fills the window.
-    for (const auto& [acrossX, from, to, grey, expected, ground] :
+    // the paper's, like a large character, stays at most a warning; so does a patch that fills the window. A bar's
+    // end beside bare paper that holds a caption's characters, which darken the paper's mean, is such an edge too.
+    for (const auto& [acrossX, from, to, grey, expected, ground, captioned] :
          {Edge{true, 30, 100, 170, kPatchWidthMismatchError}, Edge{false, 0, 70, 200, kPatchHeightMismatchError},
-          Edge{true, 8, 92, 170, 0}, Edge{true, 0, 100, 170, 0}, Edge{true, 0, 40, 10, kNotSolidColorWarning, 170}}) {
-        SCOPED_TRACE(testing::Message() << "across x " << acrossX << ", from " << from << " to " << to);
+          Edge{true, 8, 92, 170, 0}, Edge{true, 0, 100, 170, 0}, Edge{true, 0, 40, 10, kNotSolidColorWarning, 170},
+          Edge{true, 0, 35, 10, kPatchWidthMismatchError | kNotSolidColorWarning, kPaper, true},
+          Edge{true, 0, 35, 10, kNotSolidColorWarning, 170, true}}) {
+        SCOPED_TRACE(testing::Message() << "across x " << acrossX << ", from " << from << " to " << to << ", ground "
+                                        << int{ground} << ", captioned " << captioned);
         whole.image_ = kPaper;
         chart.patchList_ = {};
         chart.edited_ = true;
         Pixels(2, 1) = ground;
         const cv::Mat cell = Pixels(2, 1);
         (acrossX ? cell.colRange(from, to) : cell.rowRange(from, to)) = grey;
+        for (int y = 20; captioned && y < 80; y += 15)
+            cell(cv::Rect(60, y, 20, 5)) = 10;
         ASSERT_EQ(processor.CreatePatchList(100, 100, 5), SUCCESS);
         chart.image_ = whole.image_; // The paper round the chart.
         processor.EvaluateOutmostPatchConfidence();

@@ -1202,6 +1202,28 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          kMayRefuse});
     }
+    // The page's caption cuts the black start bar in two, and both parts, with the caption's dashed line, were read as
+    // one row of its own: its pitch came from the short part and the dashed line, the long part was filled with cells
+    // at that pitch, and one cell laid across the break, over the bar's end, the bare paper and the caption's digits,
+    // was measured as a patch as success. Its twin, scaled 1.46, reads each part of its bar as a row of its own.
+    cases.push_back({"Target_51_BlackWhiteSpacers_Scaled1p24_StartBarCutByTheCaption", "printtarg 51",
+                     [] {
+                         return Seeded(Target(
+                                           "-d2 -R -f57", "-i51 -b -a1.24 -R8729 -p150x200",
+                                           [](const PrinterTarget::Place& at) {
+                                               return at.row == 4 % std::max<std::size_t>(at.rows, 1);
+                                           },
+                                           0.28, ScannerNumber(kShadow), Given::Nothing),
+                                       18713);
+                     },
+                     kMayRefuse});
+    cases.push_back({"Target_51_Scaled1p46_StartBarPartsApart", "printtarg 51", [] {
+                         return Seeded(Target(
+                                           "-d2 -R -f68", "-i51 -a1.46 -R49707 -p150x200",
+                                           [](const PrinterTarget::Place& at) { return at.column == 2 % at.columns; },
+                                           -0.42, ScannerNumber(kBright), Given::Nothing),
+                                       85601);
+                     }});
     return cases;
 }
 
@@ -7928,6 +7950,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Staggered rows of patches about three gaps wide, read at a third of the pitch.
     {"StaggeredRows_8x2_patch13p85_gap4p25_tiltm1p19_bright", Verdict::Refused},
     {"StaggeredRows_5x5_patch13p2_gap5p05_tilt0p83_bright", Verdict::Refused},
+    // A start bar's cell lies across the break that the page's caption cuts in it.
+    {"Target_51_BlackWhiteSpacers_Scaled1p24_StartBarCutByTheCaption", Verdict::Refused},
 };
 
 bool IsStrict()
