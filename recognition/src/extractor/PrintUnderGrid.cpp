@@ -8807,6 +8807,27 @@ bool BoundsACellBeyond(const MeasuredLine& line, const std::vector<cv::Rect2d>& 
     return false;
 }
 
+/// The median grey of the band of `box` that lies beyond `inner`, a rectangle inside it; nothing where `inner` fills
+/// the box.
+std::optional<int> MedianGreyOfBand(const cv::Mat& scan, const cv::Rect& box, const cv::Rect& inner)
+{
+    Histogram counts{};
+    int total = 0;
+    for (int y = box.y; y < box.br().y; ++y) {
+        const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        const bool across = y < inner.y || y >= inner.br().y;
+        for (int x = box.x; x < box.br().x; ++x) {
+            if (across || x < inner.x || x >= inner.br().x) {
+                ++counts[row[x]];
+                ++total;
+            }
+        }
+    }
+    if (total == 0)
+        return std::nullopt;
+    return Median(counts);
+}
+
 } // namespace
 
 bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -8832,12 +8853,22 @@ bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchLis
 {
     if (!IsGreyScan(scan))
         return false;
-    const auto paper = PaperGrey(scan, list);
+    auto paper = PaperGrey(scan, list);
     const cv::Rect box =
         (cutOut + cv::Size(2 * kCutOutBorder, 2 * kCutOutBorder) - cv::Point(kCutOutBorder, kCutOutBorder)) &
         cv::Rect(0, 0, scan.cols, scan.rows);
     if (!paper || box.width <= 2 || box.height <= 2)
         return false;
+    // The ring round the list lies half a patch to a patch beyond the print: on a sheet whose paper ends close round
+    // it, the ring shows the scanner's backing, and an ink threshold below the backing's grey takes the paper for ink,
+    // the whole cut-out one piece. The band just beyond the cut-out, which ends at the print, shows the paper. Ink only
+    // darkens the paper, so a band darker than the ring but not as dark as ink gives the paper's grey.
+    if (const auto band = MedianGreyOfBand(scan, box, cutOut & box);
+        band && *band >= kLeastPaperGrey && *band < *paper - kBareDiff) {
+        ZR_LOG("%s: the band round the cut-out is of grey %d, the ring round the list %d: the paper's is the band's\n",
+               __func__, *band, *paper);
+        paper = band;
+    }
     // A cell set aside as beyond the head's reach is the grid's own: its patch lies where the grid put it, and goes
     // unmeasured only as every patch in the margins does, which the host sees in the count of measured patches.
     std::vector<cv::Point2d> measured;

@@ -853,7 +853,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      to a gapless chart, closer than their gaps, that blur joined to it, and that its grid on its
 ///                      own pitch leaves out or drops as paper, would not be measured (there print that holds a
 ///                      measured patch's middle is that patch, a caption against it, and passes, and one such patch
-///                      alone may be a mark beyond a strip's end); and when such a gathered
+///                      alone may be a mark beyond a strip's end; print there is what lies more than 10 levels below
+///                      the paper's grey, which is the band's just beyond the cut-out where that band is darker by
+///                      more than 4 levels than the ring round the chart, as where the paper ends close round its
+///                      print on the scanner's brighter backing); and when such a gathered
 ///                      chart's first or last row (column) holds print in one cell alone, not at either end, and
 ///                      bare paper in all its others, while the next row (column) in is printed at both ends: a
 ///                      patch on the lattice one gap beyond the chart, away from the ends of its line, whose other

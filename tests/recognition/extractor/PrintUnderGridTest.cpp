@@ -1701,6 +1701,38 @@ TEST(PrintUnderGrid, TakesTheCellsBeyondTheHeadsReachForTheGrids)
     }
 }
 
+TEST(PrintUnderGrid, FindsPrintLeftOutOnAPaperThatEndsCloseRoundIt)
+{
+    // A chart of 4 x 4 separate patches at a pitch of 90 px on paper of 230, cut out whole; the paper ends `margin` px
+    // beyond the print, on a backing of 245, which fills the ring half a patch to a patch round the grid's area.
+    ZR::ResetWorkingMaxima(); // the largest patch, as the extractor sets it
+    const cv::Rect cutOut(kLeft, kTop, 4 * 90 - 30, 4 * 90 - 30);
+    const struct {
+        const char* sheet;
+        int margin;
+        int rows; // of the grid
+        bool leftOut;
+    } cases[] = {
+        {"its last row left out of the grid, the paper ending 20 px beyond the print", 20, 3, true},
+        {"its last row left out of the grid, on a whole page", 0, 3, true},
+        {"all its rows measured, the paper ending 20 px beyond the print", 20, 4, false},
+    };
+    for (const auto& [sheet, margin, rows, leftOut] : cases) {
+        cv::Mat scan = SeparatePatches(4, 4);
+        if (margin > 0) {
+            cv::Mat backing(scan.size(), CV_8UC1, cv::Scalar(255));
+            backing(
+                cv::Rect(cutOut.x - margin, cutOut.y - margin, cutOut.width + 2 * margin, cutOut.height + 2 * margin))
+                .setTo(0);
+            scan.setTo(245, backing);
+        }
+        const std::vector<ZR::PatchList> lists = {SeparateGrid({0, rows}, {0, 4})};
+        for (const bool gathered : {true, false})
+            EXPECT_EQ(ZR::LeavesCutOutPrintUnmeasured(scan, lists, lists[0], cutOut, gathered), leftOut)
+                << sheet << (gathered ? ", gathered" : ", cut out as one");
+    }
+}
+
 TEST(PrintUnderGrid, TellsPrintSetAsideFromTheBareCellsOfAShortLastRow)
 {
     // A grid of 3 x 4 patches 20 px apart whose last row holds two patches, then two cells of the paper's grey; the

@@ -5053,7 +5053,11 @@ std::vector<SweepCase> LikeNeighbours()
 
 /// Separate patches under 6 x 6 mm, too small each to be cut out as a chart, on a sheet with larger charts: a chart of
 /// separate patches and a gapless one above, and the small patches' chart below and to the right of them. And separate
-/// patches with white ones among them, in stairs with a larger chart.
+/// patches with white ones among them, in stairs with a larger chart. And a chart of small separate patches a few
+/// millimetres below one of large separate patches, on a paper that ends close round the print, on the bright backing:
+/// both were cut out as one chart, whose grid, on the large patches' pitch, dropped the rows that it carried over the
+/// small ones as bare paper (the paper's grey fills most of those cells), and the 24 small patches went unmeasured as
+/// success. Its twin, the small chart farther below, is cut out as a chart of its own and read right.
 std::vector<SweepCase> SmallPatchesBesideCharts()
 {
     struct Grid {
@@ -5112,6 +5116,24 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // The paper ends `close` px left, above and right of the print; no second chart where `smallMm` is 0.
+    const auto underALargerChart = [](double smallMm, double awayMm, double close, double tilt, unsigned seed) {
+        return [=] {
+            const double patch = Mm(14.3);
+            const double gap = Mm(2.95);
+            const double small = Mm(smallMm);
+            const double smallGap = Mm(3.1);
+            const double below = close + 5 * (patch + gap) - gap + Mm(awayMm);
+            const double bottom = smallMm > 0 ? below + 3 * (small + smallGap) - smallGap : below;
+            Sheet sheet =
+                Sheet(cvCeil(2 * close + 7 * (patch + gap) - gap), cvCeil(bottom + kBottom))
+                    .With(Chart(5, 7).At(close, close).Patches(patch).Gaps(gap).Coloured(Palette::Distinct, seed));
+            if (smallMm > 0)
+                sheet = sheet.With(
+                    Chart(3, 8).At(close, below).Patches(small).Gaps(smallGap).Coloured(Palette::Target, seed + 1));
+            return Automatic(sheet.Tilted(tilt).On(ScannerNumber(kBright)).Seeded(seed));
+        };
+    };
     return {{"SmallPatches_below_3x2_patch7p65_gap4p7_and_4x2_patch8p65_gap0_4x4_patch5p25_gap3p7_tiltm0p65_shadow",
              "separate patches beside a chart",
              stairs({{3, 2, 7.65, 4.7}, {4, 2, 8.65, 0}, {4, 4, 5.25, 3.7}}, 17.5, -0.65, kShadow, 45038)},
@@ -5132,7 +5154,11 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
             // and to the left of a gapless chart: all eight went unmeasured, and the chart was measured as a success.
             {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright",
              "separate patches beside a chart",
-             stairs({{2, 4, 5.05, 3.2, 4.25}, {4, 4, 10.3, 0}}, 8, -0.5, kBright, 52048), Expect::RightOrRefused}};
+             stairs({{2, 4, 5.05, 3.2, 4.25}, {4, 4, 10.3, 0}}, 8, -0.5, kBright, 52048), Expect::RightOrRefused},
+            {"SmallPatches_close_3x8_patch5p8_gap3p1_7p25below_5x7_patch14p3_gap2p95_edges70_tiltm0p54_bright",
+             "separate patches beside a chart", underALargerChart(5.8, 7.25, 70, -0.54, 11250)},
+            {"SmallPatches_close_none_below_5x7_patch14p3_gap2p95_edges70_tiltm0p54_bright",
+             "separate patches beside a chart", underALargerChart(0, 0, 70, -0.54, 11250)}};
 }
 
 /// Charts cut out with a few pixels of paper round their print, where the band of an edge's step runs on past the
@@ -7796,6 +7822,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Patches lower than the least patch, cut out each alone, give no grid; the chart beside them is no measurement of
     // the sheet.
     {"SmallPatches_low_2x4_patch5p05x4p25_gap3p2_beside_4x4_patch10p3_gap0_tiltm0p5_bright", Verdict::Refused},
+    // Small separate patches just below larger ones, cut out with them as one chart whose grid dropped its rows over
+    // them as bare paper: the small patches lie in no measured cell (0x00400000).
+    {"SmallPatches_close_3x8_patch5p8_gap3p1_7p25below_5x7_patch14p3_gap2p95_edges70_tiltm0p54_bright",
+     Verdict::Refused},
     // A last row of which a corner cell, or the bare cells at its end, lie beyond the head's reach: the chart is
     // measured as a block, so the row's printed patches within reach would go unmeasured.
     {"BottomMargin_askewm1p5_4x6_patch14_gap3_bare0_1CellsBeyond_bright", Verdict::Refused},
