@@ -533,6 +533,54 @@ std::optional<int> OneGreyBeyond(const cv::Mat& image, const std::vector<ZR::Pat
     return greys.front();
 }
 
+/// Pixels of paper, across the axis, that a run of print may hold and still be one stroke: the scanner's noise.
+constexpr int kRunBreak = 2;
+
+/// The first and last pixels, across the axis, of the print that runs through the middle of each patch's cell between
+/// `near` and `far` pixels (signed, along the axis) from its centre: a pixel across belongs to it where any pixel of
+/// that stretch along the axis is print, so that a tilted bar is followed to its ends. None where a middle is no print.
+std::optional<std::pair<int, int>> SpanAcross(const cv::Mat& image, const std::vector<ZR::Patch*>& patches, Axis axis,
+                                              double near, double far, int paper)
+{
+    const int alongExtent = axis == Axis::X ? image.cols : image.rows;
+    const int acrossExtent = axis == Axis::X ? image.rows : image.cols;
+    std::optional<std::pair<int, int>> span;
+    for (const ZR::Patch* patch : patches) {
+        const double centre = ZR::Coord(patch->center, axis);
+        const int first = std::max(0, ZR::RoundToInt(centre + std::min(near, far)));
+        const int last = std::min(alongExtent - 1, ZR::RoundToInt(centre + std::max(near, far)));
+        if (first > last)
+            return std::nullopt;
+        const auto printAt = [&](int at) {
+            for (int along = first; along <= last; ++along) {
+                const int grey =
+                    axis == Axis::X ? image.at<unsigned char>(at, along) : image.at<unsigned char>(along, at);
+                if (grey < paper - kPrintContrast)
+                    return true;
+            }
+            return false;
+        };
+        const int middle = ZR::RoundToInt(Select(axis, patch->center.y, patch->center.x));
+        if (middle < 0 || middle >= acrossExtent || !printAt(middle))
+            return std::nullopt;
+        const auto end = [&](int step) {
+            int at = middle, paperRun = 0;
+            for (int next = middle + step; next >= 0 && next < acrossExtent && paperRun <= kRunBreak; next += step) {
+                if (printAt(next)) {
+                    at = next;
+                    paperRun = 0;
+                } else {
+                    ++paperRun;
+                }
+            }
+            return at;
+        };
+        const std::pair<int, int> own{end(-1), end(+1)};
+        span = span ? std::pair{std::min(span->first, own.first), std::max(span->second, own.second)} : own;
+    }
+    return span;
+}
+
 /// A test of the print across the outer line of patches `outer`, at an offset out of the grid along the axis from their
 /// middles, against the grey of their cells `shift` pixels out; none where those cells show no one grey.
 auto PrintAcrossOuterLine(const cv::Mat& image, const std::vector<ZR::Patch*>& outer, Axis axis, bool fromStart,
@@ -593,17 +641,35 @@ bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart
             ZR_LOG("No spacer bar beside line %d\n", lines[outer]);
             return false;
         }
-        // The bar itself, however far its blur reaches into the cell beyond.
+        // The bar itself, however far its blur reaches into the cell beyond, and its near side, short of the line's
+        // patches.
+        double barStart = offset;
+        while (barStart > size / 2 && printAcross(barStart - 1))
+            barStart -= 1;
         while (offset <= pitch && printAcross(offset))
             offset += 1;
+        const auto bar = SpanAcross(image, inner, axis, outwards * barStart, outwards * (offset - 1), paper);
         // Up to the middle of the cell beyond the outermost line: a bar before paper-white patches there lies in
-        // between.
+        // between. Beyond the outermost line's middle, print that runs across the strip less far than its bar, as a
+        // corner mark's foot, bounds no patch: the line ends on bare paper.
         const double farthest = (static_cast<double>(outer) + 1) * pitch;
+        const double reach = Select(axis, list.patchSize_.height, list.patchSize_.width) / 4;
         for (; offset <= farthest; offset += 1) {
-            if (printAcross(offset)) {
-                ZR_LOG("Print across the cells %.0f px beyond line %d\n", offset, lines[outer]);
-                return false;
+            if (!printAcross(offset))
+                continue;
+            double end = offset;
+            while (end + 1 <= farthest + pitch && printAcross(end + 1))
+                end += 1;
+            const auto span = SpanAcross(image, inner, axis, outwards * offset, outwards * end, paper);
+            if (bar && span && offset > static_cast<double>(outer) * pitch &&
+                (span->first > bar->first + reach || span->second < bar->second - reach)) {
+                ZR_LOG("Print across the cells %.0f px beyond line %d spans %d-%d, not as the bar's %d-%d\n", offset,
+                       lines[outer], span->first, span->second, bar->first, bar->second);
+                offset = end;
+                continue;
             }
+            ZR_LOG("Print across the cells %.0f px beyond line %d\n", offset, lines[outer]);
+            return false;
         }
         return true;
     };

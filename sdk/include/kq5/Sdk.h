@@ -482,8 +482,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
 ///                      captions beside the chart, gaps as wide as patches; outer rows, or columns, of bare paper that
 ///                      lie beyond a spacer bar printed across the gap before them, with no print across them or the
-///                      band beyond, are left out with the warning 0x00000200, as a strip target's rows laid over the
-///                      paper up to its captions or corner marks, since its spacers bound a paper-white patch too; so
+///                      band beyond (print past the outer one's middle that runs across the strip short of that bar's
+///                      ends by a quarter of a patch, as a corner mark's foot, bounds no patch), are left out with the
+///                      warning 0x00000200, as a strip target's rows laid over the paper up to its captions or corner
+///                      marks, since its spacers bound a paper-white patch too; so
 ///                      is an outer line of three cells or more, each of the paper's grey, half of which or more hold
 ///                      print that runs on across the gaps between them, beside patches 1 mm apart or more, as a title
 ///                      printed a pitch above the chart whose letters' edges gave a row; numbers printed within each

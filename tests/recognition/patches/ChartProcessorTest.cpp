@@ -176,31 +176,40 @@ TEST_F(PatchesOfAChart, LoseBareRowsBeyondTheSpacerBarThatEndsAStrip)
 {
     // Patches of 80 px, 20 px apart, every line found: the print's rows bounded by spacer bars across the gaps, and the
     // top row laid over the paper up to a strip's caption. Cells beyond the print's first bar are none of its patches;
-    // a paper-white row that bars bound, or bare cells with no bar before them, may be its patches.
+    // a paper-white row that bars bound, or bare cells with no bar before them, may be its patches. Bars that run on
+    // past the grid, as across a strip's column left out, bound a row beyond only where the far one runs as far: a
+    // corner mark's foot does not.
     const struct {
         const char* name;
         std::vector<int> bars;
         int firstPrinted;
-        bool caption;
+        std::vector<cv::Rect> marks;
         int rowsKept;
         ConfidenceFlags flags;
     } cases[] = {
-        {"a bar before the print", {550}, 1, false, 4, kOuterWhiteDeletedWarning},
-        {"a bar before the print, a caption beyond", {550}, 1, true, 4, kOuterWhiteDeletedWarning},
-        {"no bar", {}, 1, false, 5, 0},
-        {"a bar before the bare row too", {450, 550}, 1, false, 5, 0},
+        {"a bar before the print", {550}, 1, {}, 4, kOuterWhiteDeletedWarning},
+        {"a bar before the print, a caption beyond", {550}, 1, {{480, 470, 20, 30}}, 4, kOuterWhiteDeletedWarning},
+        {"no bar", {}, 1, {}, 5, 0},
+        {"a bar before the bare row too", {450, 550}, 1, {}, 5, 0},
         // The bare row beyond the paper-white row's outer bar is left out, the paper-white row kept.
-        {"a paper-white row between bars", {550, 650}, 2, false, 4, kOuterWhiteDeletedWarning},
+        {"a paper-white row between bars", {550, 650}, 2, {}, 4, kOuterWhiteDeletedWarning},
+        {"long bars, a corner mark's foot beyond the bare row",
+         {},
+         1,
+         {{455, 546, 545, 9}, {460, 446, 480, 9}, {460, 446, 9, 50}},
+         4,
+         kOuterWhiteDeletedWarning},
+        {"long bars, one beyond the bare row too", {}, 1, {{455, 546, 545, 9}, {455, 446, 545, 9}}, 5, 0},
     };
-    for (const auto& [name, bars, firstPrinted, caption, rowsKept, flags] : cases) {
+    for (const auto& [name, bars, firstPrinted, marks, rowsKept, flags] : cases) {
         SCOPED_TRACE(name);
         whole.image_ = kPaper;
         LayLines(500, true);
         whole.image_(cv::Rect(460, 460 + 100 * firstPrinted, 480, 480 - 100 * firstPrinted)) = 120;
         for (const int y : bars)
             whole.image_(cv::Rect(455, y - 4, 490, 9)) = 30;
-        if (caption)
-            whole.image_(cv::Rect(480, 470, 20, 30)) = 0;
+        for (const cv::Rect& mark : marks)
+            whole.image_(mark) = 0;
         ExpectFiveColumnsOf(rowsKept, flags);
     }
 }

@@ -869,6 +869,25 @@ std::vector<SweepCase> PrinterTargets()
                              [](const PrinterTarget::Place& at) { return at.row >= 5 && at.row <= 7; }, 0.5,
                              ScannerNumber(kBright), Given::Nothing);
                      }});
+    // A two-column strip with spacer bars across both, scaled 0.73, all its patches paper white but two, of which one,
+    // in its last rows, shows: the chart cut out about it grew to take in the page's corner mark below the last bar,
+    // and a third row laid from that bar to the mark's foot, on pitch, was measured on bare paper as success. Its twin,
+    // at full scale with every patch printed but its last row's, reads that paper-white row between its bars and
+    // leaves out the row laid over the corner mark beyond.
+    for (const auto& [name, layout, white, expect] :
+         {std::tuple{"Hexagons_Scaled0p73_OnePrintedAboveTheLastBar", "-ii1 -h -a0.73 -R23362 -p120x160",
+                     printedOnly({{0, 3}, {0, 11}}), kMayRefuse},
+          std::tuple{"WhiteLastRowAboveTheCornerMark", "-ii1 -p120x160",
+                     PrinterTarget::PaperWhite([](const PrinterTarget::Place& at) { return at.row + 1 == at.rows; }),
+                     Expect::Right}}) {
+        cases.push_back({std::string("Target_i1_") + name, "printtarg i1",
+                         [=] {
+                             return Seeded(
+                                 Target("-d2 -R -f22", layout, white, -0.68, ScannerNumber(kBright), Given::Nothing),
+                                 77867);
+                         },
+                         expect});
+    }
     // The same on a soft scan, scaled 1.42, the black first patch the only one printed: it and the spacer bar beside it
     // scanned as one block, cut out as a chart of one patch a bar's thickness longer than the room between the bars
     // below, measured 17 px off its middle, and the white patches between those bars went unmeasured as success. Its
@@ -7567,6 +7586,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoTouchingAmongWhites", Verdict::Refused},
     {"Target_22_Scaled1p31_OneStrip_TwoPrintedBelowWhites", Verdict::Refused},
+    {"Target_i1_Hexagons_Scaled0p73_OnePrintedAboveTheLastBar", Verdict::Refused},
     {"Target_51_NoSpacers_Scaled0p89_TwoTouchingBlacks", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_GreyInside_Letter", Verdict::Refused},
