@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -59,6 +60,11 @@ double PerspectiveBeyond(const cv::Mat& H, const std::vector<ZR::ImageRect>& are
 /// How far apart the maps H and G put a point of the rectangles, each shrunk by `inset` on every side, at most, in
 /// pixels of their image; infinity where the horizon of either crosses them.
 double FarthestApart(const cv::Mat& H, const cv::Mat& G, const std::vector<ZR::ImageRect>& areas, double inset);
+
+/// How many of the points on the reference's edges in the areas, carried into the scan by H (from the reference's
+/// paper), find an edge of the scan within `reach` pixels across them: how well H lays the reference on the print.
+/// Two maps counted so are judged on the same edges, whatever pairs each was fitted to.
+std::size_t EdgesMet(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, const cv::Mat& H, unsigned reach);
 
 /// Append the origins on horizontal edges to `yList`, and those on vertical edges to `xList`.
 void FindSearchOriginsOnGap(cv::Mat img, std::vector<ZR::ImageRect> areas, std::vector<SearchOrigin>& yList,

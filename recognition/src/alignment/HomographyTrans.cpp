@@ -211,6 +211,20 @@ bool HomographyTrans::ExecAffineTrans(cv::Mat templ, cv::Mat scan, std::vector<Z
     return Refine(std::move(templ), std::move(scan), std::move(areas), std::move(H0), H, Model::Affine);
 }
 
+std::size_t EdgesMet(cv::Mat templ, cv::Mat scan, std::vector<ZR::ImageRect> areas, const cv::Mat& H, unsigned reach)
+{
+    std::vector<SearchOrigin> xList;
+    std::vector<SearchOrigin> yList;
+    FindSearchOriginsOnGap(std::move(templ), std::move(areas), yList, xList);
+    TransPoints(H, xList);
+    TransPoints(H, yList);
+    const auto met = [&](const std::vector<SearchOrigin>& origins, Axis across) {
+        return static_cast<std::size_t>(std::ranges::count_if(
+            origins, [&](const SearchOrigin& origin) { return FindEdge(scan, origin, across, reach).has_value(); }));
+    };
+    return met(xList, Axis::X) + met(yList, Axis::Y);
+}
+
 namespace {
 
 /// The points of the rectangles at tenths of their sides.

@@ -23,6 +23,12 @@ namespace {
 
 /// A patch is measured in its place within this many pixels of its middle.
 constexpr double kMostPerspective = 2;
+/// How near an edge of the scan a map must lay one of the reference's to meet it, in pixels.
+constexpr unsigned kEdgeReach = 2;
+/// Where two maps of one chart lay its patches apart, the one that meets fewer of the reference's edges than the other
+/// by more than one in this many is the one off its print: a map a whole gap off along a strip still meets most of them
+/// on the neighbouring patches, but a quarter fewer or more.
+constexpr std::size_t kMeetingShare = 10;
 
 /// How many times longer along an axis than the run of all the edges that the refinement placed them by the areas may
 /// be. An edge is found to within about half a pixel, and a scale or a turn taken from edges that lie within a length
@@ -206,11 +212,14 @@ int RefPatchAreaMask::RefineByHomography()
                beyond);
         const bool bends = bent > kMostPerspective || beyond > kMostPerspective;
         if (bent <= HALF_SEARCH_LEN2) {
-            // Fitted to the same pairs, the affine steps fail only where the homographies could not have
-            // succeeded; the lists then keep those. Where the two lay the patches' middles more than the bend allowed
-            // apart, the edges did not fix the perspective over the whole areas, though it bends them little: edges
-            // along one printed column beside a paper-white one hold how the rows lean over that column alone, and
-            // the homographies swing the white column's far end by what they took from the edges' scatter.
+            // The affine steps search the scan from the same origins, each from its own last map, so they pair
+            // edges of their own; where they find no map, the lists keep the homographies. Where the two lay the
+            // patches' middles more than the bend allowed apart, either the edges did not fix the perspective over
+            // the whole areas, though it bends them little (edges along one printed column beside a paper-white one
+            // hold how the rows lean over that column alone, and the homographies swing the white column's far end
+            // by what they took from the edges' scatter), or one of the searches settled on the wrong edges, as a
+            // whole gap along a strip whose gaps all look alike. Each map is then judged on the same edges of the
+            // reference, and the affine maps are taken unless they lay clearly fewer of them on the scan's.
             cv::Mat affine;
             try {
                 if (HomographyTrans::ExecAffineTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain,
@@ -220,7 +229,18 @@ int RefPatchAreaMask::RefineByHomography()
                                       refPatchAreaRects_, minPatchSize_ / 2);
                     ZR_LOG("RefineByHomography: the affine maps lay the patches up to %.2f px from the homographies\n",
                            apart);
-                    if (bends || apart > kMostPerspective) {
+                    bool takeAffine = bends;
+                    if (!bends && apart > kMostPerspective) {
+                        const std::size_t byHomographies = EdgesMet(refChartImage_, cisImage_, refPatchAreaRects_,
+                                                                    cv::Mat(correction * move * chain), kEdgeReach);
+                        const std::size_t byAffine = EdgesMet(refChartImage_, cisImage_, refPatchAreaRects_,
+                                                              cv::Mat(affine * move * chain), kEdgeReach);
+                        ZR_LOG("RefineByHomography: the reference's edges meet the scan's at %zu points by the "
+                               "homographies, at %zu by the affine maps\n",
+                               byHomographies, byAffine);
+                        takeAffine = byAffine * kMeetingShare >= byHomographies * (kMeetingShare - 1);
+                    }
+                    if (takeAffine) {
                         listMatrix_ = cv::Mat(affine * move);
                         ZR_LOG("RefineByHomography: patch lists refined by affine maps instead\n");
                     }

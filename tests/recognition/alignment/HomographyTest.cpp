@@ -170,6 +170,31 @@ TEST(HomographyTrans, MeasuresHowFarApartTwoMapsLayThePatchesMiddles)
               std::numeric_limits<double>::infinity());
 }
 
+TEST(HomographyTrans, CountsTheReferencesEdgesThatAMapLaysOnTheScans)
+{
+    // Lines a pitch apart repeat down the reference as the gaps of a strip do: a map a whole pitch off along them
+    // still meets all but the last line's, and only a map on the print meets them all.
+    cv::Mat1b lines = cv::Mat1b::zeros(400, 400);
+    for (int y = 63; y < 350; y += 65)
+        lines.row(y) = 200;
+    lines.col(45) = 200;
+    lines.col(355) = 200;
+    const std::vector<ZR::ImageRect> area = {ZR::RectL{40, 40, 360, 360}.Corners()};
+    Origins yList;
+    Origins xList;
+    FindSearchOriginsOnGap(lines, area, yList, xList);
+    const std::size_t all = xList.size() + yList.size();
+    ASSERT_GT(yList.size(), 20U);
+
+    EXPECT_EQ(EdgesMet(lines, lines, area, kIdentity, 2), all);
+    EXPECT_EQ(EdgesMet(lines, lines, area, Shift(1, -2), 2), all);
+    EXPECT_EQ(EdgesMet(lines, lines, area, Shift(0, 3), 2), xList.size());
+    const std::size_t pitchOff = EdgesMet(lines, lines, area, Shift(0, 65), 2);
+    EXPECT_LT(pitchOff, all);
+    EXPECT_GT(pitchOff, all * 3 / 4);
+    EXPECT_EQ(EdgesMet(lines, cv::Mat1b::zeros(400, 400), area, kIdentity, 2), 0U);
+}
+
 TEST(SearchOrigins, LieOnTheDiagonalsEvenAtTheImageBorder)
 {
     cv::Mat1b edges = cv::Mat1b::zeros(20, 30);

@@ -6622,6 +6622,36 @@ std::vector<SweepCase> DefinedTargetsPrintedInOneColumnOnly()
         {"Defined_SS_Scaled0p98_PrintedWhole", "definition mode, target", target(nullptr)}};
 }
 
+/// A strip of 14 patches along the feed given in the definition mode, with a black bar across each gap: its edges
+/// repeat a gap along the strip, and the affine refinement, searching the scan on its own, can settle a whole gap off
+/// beside homographies that lie on the print, or the homographies beside an affine map that does. Taking the affine
+/// maps wherever the two lay the patches more than 2 px apart refused the first sheet, whose patches' edges then lay
+/// 30 px off; the second is the other way about, and must stay right too.
+std::vector<SweepCase> DefinedStripsBetweenBlackBars()
+{
+    const auto strip = [](bool barsWider, double tilt, unsigned seed) {
+        return [=] {
+            const int count = 14;
+            const double patch = Mm(9);
+            const double gap = Mm(3);
+            const double left = kLeft + 200;
+            const double top = kTop + 100;
+            const Chart chart = Chart(count, 1).At(left, top).Patches(patch).Gaps(gap).Coloured(Palette::Target, seed);
+            Sheet layout = SheetFor(count + 2, 3, patch, gap).With(chart);
+            const double over = barsWider ? Mm(2) : 0;
+            for (int k = 0; k <= count; ++k) {
+                const double at = k * (patch + gap) - gap + Mm(0.5);
+                layout = layout.WithMark({left - over, top + at, patch + 2 * over, gap - Mm(1)}, sim::kBlack);
+            }
+            const Sheet truth = layout.Tilted(tilt).On(ScannerNumber(static_cast<int>(seed % 2))).Seeded(seed);
+            return Defined(layout, truth, RECOG_DEFINITION);
+        };
+    };
+    const char* const kind = "definition mode, strip between bars";
+    return {{"Defined_Strip14_BlackBarsWider_tilt1", kind, strip(true, 1.0, 9113)},
+            {"Defined_Strip14_BlackBarsFlush_tiltm0p2", kind, strip(false, -0.2, 9123)}};
+}
+
 /// How the inks of neighbouring patches share a pixel that they both reach.
 enum class Inking {
     Overprinted, ///< Each ink filters what the others left, as if it covered the whole pixel thinly: two that meet
@@ -7382,6 +7412,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), shortBesideWhite.begin(), shortBesideWhite.end());
     const std::vector<SweepCase> oneColumnOnly = DefinedTargetsPrintedInOneColumnOnly();
     cases.insert(cases.end(), oneColumnOnly.begin(), oneColumnOnly.end());
+    const std::vector<SweepCase> betweenBars = DefinedStripsBetweenBlackBars();
+    cases.insert(cases.end(), betweenBars.begin(), betweenBars.end());
     const std::vector<SweepCase> besideSeams = RampsLaidBesideTheirSeams();
     cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
     const std::vector<SweepCase> droppedUnread = ChartsDroppedUnread();
