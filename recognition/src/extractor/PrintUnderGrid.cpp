@@ -80,6 +80,11 @@ constexpr int kFewestShiftedLines = 2;
 constexpr int kFewestSplitRuns = 4;
 constexpr int kFewestSplitRunLines = 2;
 constexpr double kSplitRunShare = 0.8;
+/// Staggered rows whose gaps along them are about a patch wide, read as one gapless grid, put the paper's grey in every
+/// other cell of each line, a cell on from one line to the next: a checkerboard of bare cells, each between print along
+/// both axes. A target seldom prints its paper-white patches so, in so large a share of its cells.
+constexpr double kCheckerShare = 0.4;
+constexpr int kFewestCheckerCells = 6;
 /// The outer thirds of one patch differ by the noise alone, a few tenths of a level; a step of a tone ramp, about 2.
 constexpr double kRampStep = 0.75;
 /// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
@@ -642,6 +647,50 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
         }
     }
     return false;
+}
+
+/// True when the cells of the paper's grey, each between printed cells along both axes (the cells beyond the grid's
+/// ends tell nothing), are so many and so large a share of the grid's that they make a checkerboard with the print:
+/// staggered rows, or columns, read as one gapless grid whose every other cell lies on a gap.
+bool HasBareCheckerboard(const GreyGrid& grid, int paper)
+{
+    const unsigned columns = grid.Count(Axis::X);
+    const unsigned rows = grid.Count(Axis::Y);
+    const auto bare = [&](long row, long column) -> std::optional<bool> {
+        if (row < 0 || column < 0 || row >= static_cast<long>(rows) || column >= static_cast<long>(columns))
+            return std::nullopt;
+        const auto grey = grid.At(Axis::X, static_cast<unsigned>(row), static_cast<unsigned>(column));
+        return grey ? std::optional(std::abs(*grey - paper) <= kBareDiff) : std::nullopt;
+    };
+    int cells = 0;
+    int checker = 0;
+    for (long row = 0; row < static_cast<long>(rows); ++row) {
+        for (long column = 0; column < static_cast<long>(columns); ++column) {
+            const auto here = bare(row, column);
+            if (!here)
+                continue;
+            ++cells;
+            if (!*here)
+                continue;
+            bool between = true;
+            for (const auto& [down, across] : {std::pair{0L, 1L}, std::pair{1L, 0L}}) {
+                int printed = 0;
+                for (const long step : {-1L, 1L}) {
+                    if (const auto next = bare(row + step * down, column + step * across)) {
+                        between = between && !*next;
+                        printed += !*next;
+                    }
+                }
+                between = between && printed > 0;
+            }
+            checker += between;
+        }
+    }
+    if (checker < kFewestCheckerCells || checker < kCheckerShare * cells)
+        return false;
+    ZR_LOG("%s: %d of %d cells are bare paper between print along both axes, of grey %d\n", __func__, checker, cells,
+           paper);
+    return true;
 }
 
 /// True when a first or last line across the axis is bare paper but for cells whose halves, across the axis, differ: a
@@ -8410,9 +8459,9 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= kPatchWidthDeviationError;
     if (paper && LaysLinesOnPaperBesideBacking(scan, list, grid, *paper))
         flags |= kPatchCountMismatchError;
-    if (paper &&
-        (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
-         EndsOnBarePaper(scan, list, grid, Axis::X, *paper) || EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
+    if (paper && (HasBareLine(grid, Axis::X, *paper) || HasBareLine(grid, Axis::Y, *paper) ||
+                  HasBareCheckerboard(grid, *paper) || EndsOnBarePaper(scan, list, grid, Axis::X, *paper) ||
+                  EndsOnBarePaper(scan, list, grid, Axis::Y, *paper)))
         flags |= kPatchCountMismatchError;
     if (paper &&
         (EndsOffPitchOnBarePaper(list, grid, Axis::X, *paper) || EndsOffPitchOnBarePaper(list, grid, Axis::Y, *paper)))

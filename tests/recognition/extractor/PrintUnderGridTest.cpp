@@ -15,30 +15,29 @@
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
 // staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
-// grid of three cells to each patch of staggered rows, outer
-// patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an outer line
-// printed wider and laid on the others' pitch, a single column that
-// runs on over bare paper, ends in a cell of bare paper off its pitch or leans from its print towards patches that show
-// no edges, bare paper between small charts off their lattice, bare cells of a short print beside another a space
-// apart that is not their gap, an outer line that a bar beside the chart drew out,
-// touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
-// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches
-// (also where a light one shows only fainter edges), an outer line of another chart's patches (but not numbers printed
-// in the first row's patches), a lone mark in line with a row or below a single strip, to which the grid was drawn out
-// over bare paper, a short last line of one patch laid beside it, an outer line whose print lies between bare cells,
-// the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that
-// runs on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of
-// two or three patches, and one laid on the paper between its print), lines found one by one that reach over bare paper
-// (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
-// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, an oblong patch
-// or a block of gapless patches of one colour in no list, a light patch beside a small chart in no list, a lone patch
-// gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell; a list laid
-// turned or stretched about the patches that show edges, which carries its white ones off their print; and a grid whose
-// lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or too little of it;
-// a defined grid read at another pitch than the alignment laid its area at; an alignment of another size than
-// defined whose patches show the defined size; and light patches whose edge against a paper-white line, carried over
-// the list, puts that line off its print; and an outer column of paper-white patches that leans from the straight ends
-// of the spacer bars beside it.
+// grid of three cells to each patch of staggered rows, a checkerboard of bare paper among staggered rows' patches,
+// outer patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an
+// outer line printed wider and laid on the others' pitch, a single column that runs on over bare paper, ends in a cell
+// of bare paper off its pitch or leans from its print towards patches that show no edges, bare paper between small
+// charts off their lattice, bare cells of a short print beside another a space apart that is not their gap, an outer
+// line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off centre, a strip's rows
+// that the ends of a block of one colour space off centre, separate patches whose grid took in a gap, bare cells at a
+// line's end beside another chart's patches (also where a light one shows only fainter edges), an outer line of another
+// chart's patches (but not numbers printed in the first row's patches), a lone mark in line with a row or below a
+// single strip, to which the grid was drawn out over bare paper, a short last line of one patch laid beside it, an
+// outer line whose print lies between bare cells, the rows of a two-row grid beside the print, a strip in line whose
+// patches lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a list
+// laid off its print (also the grid of a chart of two or three patches, and one laid on the paper between its print),
+// lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two
+// charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a
+// sheet's separate patches in no list, an oblong patch or a block of gapless patches of one colour in no list, a light
+// patch beside a small chart in no list, a lone patch gathered with separate patches in no cell, and separate patches
+// cut out with a gapless chart in no cell; a list laid turned or stretched about the patches that show edges, which
+// carries its white ones off their print; and a grid whose lines scatter laid on the lattice of its print, but not
+// where the print shows no one lattice, or too little of it; a defined grid read at another pitch than the alignment
+// laid its area at; an alignment of another size than defined whose patches show the defined size; and light patches
+// whose edge against a paper-white line, carried over the list, puts that line off its print; and an outer column of
+// paper-white patches that leans from the straight ends of the spacer bars beside it.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -3779,6 +3778,35 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
             static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRows)
+{
+    // Rows staggered by half a pitch whose gaps along them are a patch wide, read as one gapless grid at half the
+    // pitch: a patch in every other cell of each row, a cell on from one row to the next, bare paper between. By
+    // letter, a patch; '.', bare paper.
+    const struct {
+        const char* sheet;
+        std::vector<std::string> rows;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"staggered rows", {"a.b.c.", ".d.e.f", "g.h.i.", ".j.k.l", "m.n.o."}, kPatchCountMismatchError},
+        {"staggered rows, the last one patch short",
+         {"a.b.c.", ".d.e.f", "g.h.i.", ".j.k.."},
+         kPatchCountMismatchError},
+        {"paper-white patches between print in one row", {"abcdef", "g.h.i.", "jklmno", "pqrstu", "vwxyza"}, 0},
+        {"paper-white patches scattered among the print", {"ab.def", "ghij.l", "m.opqr", "stu.wx", "yzab.d"}, 0},
+    };
+    for (const auto& [sheet, rows, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+                box.setTo(cell == '.' ? 230 : 30 + 7 * (cell - 'a'));
+            },
+            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, expected) << sheet;
     }
 }
 

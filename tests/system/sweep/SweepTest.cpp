@@ -7330,6 +7330,56 @@ std::vector<SweepCase> StaggeredRowsOfWidePatches()
     return cases;
 }
 
+/// Rows printed each as a chart of its own, every other one moved by half a pitch, whose gaps along them are about a
+/// patch wide: read as one gapless grid at half the pitch, every patch was measured on its middle, and every cell
+/// between them, in a checkerboard, on bare paper, as success. The same rows printed in line are read.
+std::vector<SweepCase> StaggeredRowsOfPatchWideGaps()
+{
+    struct Print {
+        int rows;
+        int columns;
+        int lastColumns; ///< Patches of the last row.
+        double patchMm;
+        cv::Size2d gapsMm;
+        Palette palette;
+        double tilt;
+        bool shadow;
+        double noise;
+        unsigned seed;
+    };
+    const Print prints[] = {{8, 5, 4, 5.25, {5.4, 0.8}, Palette::Distinct, 0.31, true, 0, 12946}};
+    std::vector<SweepCase> cases;
+    for (const auto& [rows, columns, lastColumns, patchMm, gapsMm, palette, tilt, shadow, noise, seed] : prints) {
+        for (const bool staggered : {true, false}) {
+            const std::string name = std::string(staggered ? "StaggeredRows_" : "RowsInLine_") + std::to_string(rows) +
+                                     "x" + std::to_string(columns) + "_patch" + Number(patchMm) + "_gaps" +
+                                     Number(gapsMm.width) + "x" + Number(gapsMm.height) + "_tilt" + Number(tilt) +
+                                     (shadow ? "_shadow" : "_bright");
+            cases.push_back({name, "staggered rows",
+                             [=] {
+                                 const double patch = Mm(patchMm);
+                                 const cv::Point2d pitch(patch + Mm(gapsMm.width), patch + Mm(gapsMm.height));
+                                 Sheet sheet(cvCeil(2 * kLeft + columns * pitch.x + pitch.x / 2),
+                                             cvCeil(kTop + rows * pitch.y + kBottom));
+                                 for (int row = 0; row < rows; ++row) {
+                                     const double shift = staggered && row % 2 ? pitch.x / 2 : 0;
+                                     sheet = sheet.With(Chart(1, row + 1 == rows ? lastColumns : columns)
+                                                            .At(kLeft + shift, kTop + row * pitch.y)
+                                                            .Patches(patch)
+                                                            .Gaps(Mm(gapsMm.width), Mm(gapsMm.height))
+                                                            .Coloured(palette, seed + 31 * row));
+                                 }
+                                 Scanner scanning = shadow ? Scanner::ShadowLine() : Scanner::BrightBacking();
+                                 if (noise > 0)
+                                     scanning = NoisyAndUneven(scanning, noise, 0.03);
+                                 return Automatic(sheet.Tilted(tilt).On(scanning).Seeded(seed));
+                             },
+                             staggered ? kMayRefuse : Expect::Right});
+        }
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -7420,6 +7470,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), droppedUnread.begin(), droppedUnread.end());
     const std::vector<SweepCase> staggeredRows = StaggeredRowsOfWidePatches();
     cases.insert(cases.end(), staggeredRows.begin(), staggeredRows.end());
+    const std::vector<SweepCase> staggeredWideGaps = StaggeredRowsOfPatchWideGaps();
+    cases.insert(cases.end(), staggeredWideGaps.begin(), staggeredWideGaps.end());
     return cases;
 }
 
@@ -8034,6 +8086,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"StaggeredRows_5x5_patch13p2_gap5p05_tilt0p83_bright", Verdict::Refused},
     // A start bar's cell lies across the break that the page's caption cuts in it.
     {"Target_51_BlackWhiteSpacers_Scaled1p24_StartBarCutByTheCaption", Verdict::Refused},
+    // Staggered rows whose gaps along them are about a patch wide, read as a checkerboard at half the pitch.
+    {"StaggeredRows_8x5_patch5p25_gaps5p4x0p8_tilt0p31_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
