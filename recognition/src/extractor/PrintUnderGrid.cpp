@@ -6606,10 +6606,10 @@ bool ShareALattice(const PatchList& one, const PatchList& other, Axis along)
 
 /// True when two lists of one lattice, found apart, leave exactly one of its lines between them, and that line's
 /// windows, wherever both lists hold a patch either side, are solid and more than 4 levels under the paper round the
-/// list: a row of faint print about the labelling threshold cuts a gapless chart in two, and its patches go unmeasured.
-/// Neither the ring beyond such a window nor the gaps either side of it read the paper on a gapless print, and the
-/// lower part may be a column narrower, its last column the paper's white. A caption or a title between two charts
-/// is not solid in a patch's window, and a line of the paper's white is not under it.
+/// list: a row of faint print about the scan's paper threshold cut a gapless chart in two, and its patches would go
+/// unmeasured. Neither the ring beyond such a window nor the gaps either side of it read the paper on a gapless print,
+/// and the lower part may be a column narrower, its last column the paper's white. A caption or a title between two
+/// charts is not solid in a patch's window, and a line of the paper's white is not under it.
 bool LeavesALineBetweenTwoLists(const cv::Mat& scan, const std::vector<PatchList>& lists,
                                 const std::vector<MeasuredCentre>& measured)
 {
