@@ -666,8 +666,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      windows, which then lies on average more than 4 levels under the paper read in the gaps either
 ///                      side of each window, both within 10 levels of the paper round the chart (a light column
 ///                      between two charts found apart, where the paper just beyond each window is the other chart's
-///                      print; a single strip takes its pitch from a strip of its size on its other side); with or
-///                      without one,
+///                      print; a single strip takes its pitch from a strip of its size on its other side), or when two
+///                      charts found apart, of one patch size and pitch and in line, leave exactly one line of their
+///                      lattice between them, and that line's windows, wherever both charts hold a patch either side,
+///                      are solid and each more than 4 levels under the paper round the chart (a faint row of a gapless
+///                      chart that cut it in two, neither its gaps nor the ring beyond it on the paper, the lower part
+///                      perhaps a column narrower); with or without one,
 ///                      0x00400000 also when an outer row, or column, that no edge bounds is left out as the paper's
 ///                      (0x00000200), though one of its patches differs from the paper by more than 4 grey levels (a
 ///                      short last row of patches nearly as light as the paper, which would not be measured; also

@@ -1495,6 +1495,45 @@ TEST(PrintUnderGrid, FindsALightLineBetweenTwoLists)
         EXPECT_EQ(ZR::LeavesOutALightPatch(columns(light, grey), lists), found) << sheet;
 }
 
+TEST(PrintUnderGrid, FindsALightRowBetweenTwoGaplessLists)
+{
+    // Five rows of gapless patches of 60 px on paper of 230, the third row of the given grey in its first four columns
+    // and the fifth column the paper's from there down, or that row a caption of thin strokes: the lists above and
+    // below it leave that one row of their lattice between them. Neither the gaps either side of its windows nor the
+    // ring beyond them read the paper, and the lower list is a column narrower than the upper.
+    const auto rows = [](int grey, bool caption) {
+        cv::Mat scan(kTop * 2 + 5 * 60, kLeft * 2 + 5 * 60, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < (row < 2 ? 5 : 4); ++column) {
+                const cv::Rect cell(kLeft + column * 60, kTop + row * 60, 60, 60);
+                if (row != 2)
+                    scan(cell).setTo(50 + 20 * column + 7 * row);
+                else if (!caption)
+                    scan(cell).setTo(grey);
+                else
+                    for (int y = 4; y < 60; y += 8)
+                        scan(cv::Rect(cell.x + 4, cell.y + y, 52, 2)).setTo(grey);
+            }
+        }
+        AddScannerNoise(scan, 11);
+        return scan;
+    };
+    const std::vector<ZR::PatchList> apart = {SeparateGrid({0, 2}, {0, 5}, 60), SeparateGrid({3, 5}, {0, 4}, 60)};
+    const struct {
+        const char* sheet;
+        int grey;
+        bool caption;
+        bool found;
+    } cases[] = {
+        {"a row 12 levels under the paper", 218, false, true},
+        {"a row 3 levels under it", 227, false, false},
+        {"a row of the paper's white", 230, false, false},
+        {"a dark caption", 60, true, false},
+    };
+    for (const auto& [sheet, grey, caption, found] : cases)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(rows(grey, caption), apart), found) << sheet;
+}
+
 TEST(PrintUnderGrid, FindsPrintThatThePapersEdgeCutsBeyondTheGrid)
 {
     // A strip of four touching patches, of which the list holds the first `listed`; the paper's right edge lies `edge`

@@ -639,6 +639,20 @@ std::vector<SweepCase> PrinterTargets()
         cases.push_back({std::string("Target_") + name, kind,
                          [=] { return Target(colourOptions, options, tilt, scanner, Given::Nothing); }, expect});
     }
+    // A gapless target of grey ramps on a noisy scan, whose twelfth row prints 10 to 20 levels under the paper, about
+    // the scan's paper threshold: it was cut out as two charts, the lower one a column narrower (its fifth column the
+    // paper's white), and the faint row's four patches between them went unmeasured as success. Its twin is
+    // FaintRow240_9x5_patch10_gap0_lowerNarrower_tiltm0p86_bright_twin.
+    cases.push_back({"Target_CM_NoSpacers_Unshuffled_A4_FaintRowApart", "printtarg CM",
+                     [] {
+                         Scanner noisy = Scanner::BrightBacking();
+                         noisy.noise = 5;
+                         Prepared setup =
+                             Target("-d2 -f0 -s19 -g14", "-iCM -n -r -R64854 -pA4", -0.86, noisy, Given::Nothing);
+                         setup.sheet = setup.sheet.Seeded(184682215);
+                         return setup;
+                     },
+                     kMayRefuse});
     // Staggered columns of ten patches, most of them the paper's white, on a soft scan: two pairs of black neighbours,
     // each across a spacer, looked like one patch each, and a grid of twice the rows, every patch measured twice 5 mm
     // off its middle, passed as success.
@@ -3902,7 +3916,30 @@ std::vector<SweepCase> PrintLeftUnmeasuredBesideAChart()
             return Automatic(printed.Tilted(-0.69).OffCentre(-763.25).On(Scanner::ShadowLine()).Seeded(32621));
         };
     };
-    std::vector<SweepCase> cases;
+    // A gapless chart whose fifth column is the paper's white from its fifth row down, that row printed 15 levels
+    // darker than the faint row of the target that was cut in two there: it is cut out whole and read.
+    const auto faintRow = [] {
+        return [] {
+            constexpr int kRows = 9;
+            constexpr int kColumns = 5;
+            constexpr int kFaint = 4;
+            const double patch = Mm(10);
+            const double left = 246;
+            const double top = 231;
+            Chart chart =
+                Chart(kRows, kColumns).At(left, top).Patches(patch).Gaps(0).Coloured(Palette::Distinct, 64854);
+            for (int row = kFaint; row < kRows; ++row)
+                chart = chart.Painted(row, kColumns - 1, sim::kPaperWhite);
+            for (int column = 0; column + 1 < kColumns; ++column)
+                chart =
+                    chart.Painted(kFaint, column, sim::Rgb::Grey(static_cast<std::uint8_t>(240 - 2 * (column % 2))));
+            const Sheet printed =
+                Sheet(cvCeil(left + kColumns * patch + 301), cvCeil(top + kRows * patch + 617)).With(chart);
+            return Automatic(printed.Tilted(-0.86).On(Scanner::BrightBacking()).Seeded(64854));
+        };
+    };
+    std::vector<SweepCase> cases{{"FaintRow240_9x5_patch10_gap0_lowerNarrower_tiltm0p86_bright_twin",
+                                  "grid, light outer row", faintRow(), Expect::Right}};
     for (const bool fault : {true, false}) {
         const std::string twin = fault ? "" : "_twin";
         const Expect expect = fault ? Expect::RightOrRefused : Expect::Right;
@@ -8079,6 +8116,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // A column cut out alone is read as a strip of a lower confidence than the grid below, and set aside.
     {"ColumnsApart_9x9_patch7p05x13p4_gaps5p4x1p9_below7_4x3p13x8p9_tiltm0p69_shadow_offm763", Verdict::Refused},
     {"ColumnApart_9x1_patch7p05x13p4_below7_4x3p13x8p9_tiltm0p69_shadow_offm763", Verdict::Refused},
+    {"Target_CM_NoSpacers_Unshuffled_A4_FaintRowApart", Verdict::Refused},
     // The strip's paper-white end shows no edge, and its cell was laid a gap long, off its print.
     {"DefinedAuto_4x1_patch6p8_gap0p55_tilt1p2_shadow_ramps_white0x0", Verdict::Refused},
     // Staggered rows of patches about three gaps wide, read at a third of the pitch.
