@@ -25,10 +25,13 @@ namespace {
 constexpr double kMostPerspective = 2;
 /// How near an edge of the scan a map must lay one of the reference's to meet it, in pixels.
 constexpr unsigned kEdgeReach = 2;
-/// Where two maps of one chart lay its patches apart, the one that meets fewer of the reference's edges than the other
-/// by more than one in this many is the one off its print: a map a whole gap off along a strip still meets most of them
-/// on the neighbouring patches, but a quarter fewer or more.
+/// Where two maps of one chart lay its patches a whole gap or so apart, the one that meets fewer of the reference's
+/// edges than the other by more than one in this many is the one off its print: a map a whole gap off along a strip
+/// still meets most of them on the neighbouring patches, but fewer, by about one in as many as the strip's gaps.
 constexpr std::size_t kMeetingShare = 10;
+/// Maps that lie apart by less than this share of the least patch disagree about patches that show no edges, as
+/// paper-white ones, which no count of edges met can judge; only a map that settled on other edges lies farther.
+constexpr double kOtherEdgesApart = 0.25;
 
 /// How many times longer along an axis than the run of all the edges that the refinement placed them by the areas may
 /// be. An edge is found to within about half a pixel, and a scale or a turn taken from edges that lie within a length
@@ -218,8 +221,10 @@ int RefPatchAreaMask::RefineByHomography()
             // the whole areas, though it bends them little (edges along one printed column beside a paper-white one
             // hold how the rows lean over that column alone, and the homographies swing the white column's far end
             // by what they took from the edges' scatter), or one of the searches settled on the wrong edges, as a
-            // whole gap along a strip whose gaps all look alike. Each map is then judged on the same edges of the
-            // reference, and the affine maps are taken unless they lay clearly fewer of them on the scan's.
+            // whole gap along a strip whose gaps all look alike. Where they lie a quarter of a patch or more apart,
+            // as maps on other edges do, each is judged on the same edges of the reference, and the affine maps are
+            // taken unless they lay clearly fewer of them on the scan's; nearer, they disagree about patches that show
+            // no edges, and the affine maps are taken.
             cv::Mat affine;
             try {
                 if (HomographyTrans::ExecAffineTrans(refChartImage_, cisImage_, refPatchAreaRects_, move * chain,
@@ -229,8 +234,8 @@ int RefPatchAreaMask::RefineByHomography()
                                       refPatchAreaRects_, minPatchSize_ / 2);
                     ZR_LOG("RefineByHomography: the affine maps lay the patches up to %.2f px from the homographies\n",
                            apart);
-                    bool takeAffine = bends;
-                    if (!bends && apart > kMostPerspective) {
+                    bool takeAffine = bends || apart > kMostPerspective;
+                    if (!bends && apart > kOtherEdgesApart * minPatchSize_) {
                         const std::size_t byHomographies = EdgesMet(refChartImage_, cisImage_, refPatchAreaRects_,
                                                                     cv::Mat(correction * move * chain), kEdgeReach);
                         const std::size_t byAffine = EdgesMet(refChartImage_, cisImage_, refPatchAreaRects_,
