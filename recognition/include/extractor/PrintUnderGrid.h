@@ -432,7 +432,7 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
 /// gapless chart beside them and that its grid leaves out (one alone may be a mark beyond a strip's end). Print that
 /// holds two measured middles or more is a small gapless chart; in a chart that was not gathered, print that holds one
 /// is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`, or from the band
-/// just beyond the box where that band is darker than it but no darker than paper, as where the paper ends close round
+/// just beyond `cutOut` where that band is darker than it but no darker than paper, as where the paper ends close round
 /// its print and the ring round `list` lies on the scanner's brighter backing. The scan is 8-bit grey, in the lists'
 /// coordinates.
 bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,

@@ -319,7 +319,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      found as a straight line parallel to the others, which is measured midway between its
 ///                      edges; without a definition, also outer
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's end,
-///                      looked for from an eighth of a patch outwards of the cells' middles, also that of the one
+///                      looked for from a quarter of a patch outwards of the cells' middles (from an eighth in a
+///                      patch that shows none there), and that of the one
 ///                      cell of a paper-white outer strip that shows print, as a start bar across
 ///                      it, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
 ///                      patches run on in their grey beyond their cells to the print's end (a light patch's end that a
@@ -482,8 +483,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      without a definition, 0x00400000 when a row or a column of the grid is bare paper (marks or
 ///                      captions beside the chart, gaps as wide as patches; outer rows, or columns, of bare paper that
 ///                      lie beyond a spacer bar printed across the gap before them, with no print across them or the
-///                      band beyond (print past the outer one's middle that runs across the strip short of that bar's
-///                      ends by a quarter of a patch, as a corner mark's foot, bounds no patch), are left out with the
+///                      band beyond (print past the outer one's middle that runs across the strip short of either
+///                      of that bar's ends by more than a quarter of a patch, as a corner mark's foot, bounds no
+///                      patch), are left out with the
 ///                      warning 0x00000200, as a strip target's rows laid over the paper up to its captions or corner
 ///                      marks, since its spacers bound a paper-white patch too; so
 ///                      is an outer line of three cells or more, each of the paper's grey, half of which or more hold
