@@ -371,8 +371,12 @@ ConfidenceFlags CheckOuterEndsAsScanned(const cv::Mat& scan, const std::vector<P
 /// are looked for in the band half a patch wide along its edge: a narrower strip touching it, as beside the wide first
 /// strip that some targets print to show which way up they lie, is not found as a column of the strip's width; there
 /// one such cell anywhere along the strip is print left out too where spacer bars cross the band at three in four of
-/// the gaps between the strip's cells, as they cross a touching strip and no mark beside it. The caller raises
-/// kPatchCountMismatchError. The scan is 8-bit grey, in the lists' coordinates.
+/// the gaps between the strip's cells, as they cross a touching strip and no mark beside it. Beside a gapless grid,
+/// cells are also looked for nearer, 0.3 of a patch beyond the outer line's edge in windows a quarter of a patch
+/// across: where every one beside that line holds solid print darker than the paper, of greys more than 40 levels
+/// apart, a line printed half a patch to 0.7 of one wide against it, which got no cells of its own, is left out; a
+/// bar or a rule is of one tone. The caller raises kPatchCountMismatchError. The scan is 8-bit grey, in the lists'
+/// coordinates.
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when a list without gaps across an axis has a single cell one pitch beyond its first or last line along it,
 /// beside an inner patch of that line, holding solid print more than 10 grey levels darker than the paper, with the

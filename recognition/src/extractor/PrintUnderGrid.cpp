@@ -308,6 +308,13 @@ constexpr int kCutOutBorder = 12;
 /// So many patches printed one pitch beyond a grid's outer line, each where a cell of the next line would lie, are no
 /// lone mark or blot: the grid stops short of its print.
 constexpr int kFewestPatchesBeyond = 2;
+/// Beyond a gapless line, a line printed narrower against it, down to about half a patch, leaves its middle nearer
+/// than a pitch: its cells are looked for this share of a patch beyond the grid's edge as well, in windows this share
+/// of a patch across, inside the narrowest such line's print by more than the scanner's blur. A grid is gapless where
+/// its pitch exceeds its patches by no more than kGaplessPitchShare of a patch.
+constexpr double kNarrowerBeyond = 0.3;
+constexpr double kNarrowerWindow = 0.25;
+constexpr double kGaplessPitchShare = 0.05;
 /// Beside a single strip, the next strip may touch it and be narrower, as beside a wide first strip that some targets
 /// print to show which way up they lie: its cells are looked for this many of the strip's patches across from the
 /// strip's middle, in the band half a patch wide along its edge.
@@ -6342,6 +6349,26 @@ bool AnyListOnItsPaper(const cv::Mat& scan, const std::vector<PatchList>& lists,
     return false;
 }
 
+/// True when the windows beside a line's `places` patches, by place, are all solid print, darker than the paper, and of
+/// greys more than kInkDiff apart: a line of gapless patches runs along the whole line, where a bar or a rule is of one
+/// tone.
+bool RunsAlongTheWholeLine(const std::map<unsigned, std::pair<cv::Point2d, std::optional<Window>>>& probes,
+                           unsigned places, int paper)
+{
+    if (places < kFewestPatchesBeyond || probes.size() != places)
+        return false;
+    int darkest = 255;
+    int lightest = 0;
+    for (const auto& [place, probe] : probes) {
+        const std::optional<Window>& window = probe.second;
+        if (!window || !window->solid || window->grey >= paper - kFaintInk)
+            return false;
+        darkest = std::min(darkest, window->grey);
+        lightest = std::max(lightest, window->grey);
+    }
+    return lightest - darkest > kInkDiff;
+}
+
 } // namespace
 
 bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -6355,65 +6382,82 @@ bool LeavesPrintBeyondTheGrid(const cv::Mat& scan, const std::vector<PatchList>&
             const double pitchAlongLine = Coord(list.meanInterval_, along == Axis::X ? Axis::Y : Axis::X);
             if (count < 1 || pitch <= 0 || pitchAlongLine <= 0)
                 continue;
-            const cv::Point2d step = (along == Axis::X ? row : column) * pitch;
+            const cv::Point2d outwards = along == Axis::X ? row : column;
             const cv::Point2d stepAlongLine = (along == Axis::X ? column : row) * pitchAlongLine;
-            for (const double sign : {-1.0, 1.0}) {
-                const unsigned end = sign < 0 ? 0 : count - 1;
-                // One pitch beyond each patch of the outer line, by its place along the line: the grey of the cell
-                // where the next line's patch would lie.
-                std::map<unsigned, std::pair<cv::Point2d, std::optional<Window>>> probes;
-                for (const Patch& patch : list.patches_) {
-                    if ((along == Axis::X ? patch.column : patch.row) != end || !patch.IsValid() ||
-                        patch.HasFlag(PatchFlag::kDeleted))
-                        continue;
-                    Patch probe;
-                    const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * step;
-                    probe.center = {at.x, at.y};
-                    probes[along == Axis::X ? patch.row : patch.column] = {
-                        at, on.IsMeasuredByAnother(at) ? std::nullopt : MiddleOf(scan, list, probe)};
-                }
-                const auto isInk = [&](const std::optional<Window>& window) {
-                    return window && window->solid && window->grey < paper - kInkDiff;
-                };
-                // A patch stands apart from its neighbours along the line, by their grey or by the paper of a gap
-                // between; a bar or other mark runs on in one tone.
-                const auto standsApart = [&](unsigned place, int side) {
-                    const auto& [at, window] = probes.at(place);
-                    const auto next = probes.find(static_cast<unsigned>(static_cast<int>(place) + side));
-                    if (next == probes.end())
+            // A narrower line against a gapless grid's edge is looked for nearer, in a window narrower across, and
+            // counts only where it runs along the whole line: its patches of distinct greys, no bar's or mark's.
+            const bool gapless = count > 1 && pitch <= (1 + kGaplessPitchShare) * patchAcross;
+            struct Reach {
+                double fromMiddle;
+                double halfAcross;
+                bool wholeLine;
+            };
+            std::vector<Reach> reaches{{pitch, patchAcross / 4.0, false}};
+            if (gapless)
+                reaches.push_back({pitch / 2 + kNarrowerBeyond * patchAcross, kNarrowerWindow * patchAcross / 2, true});
+            for (const auto& [reach, halfAcross, wholeLine] : reaches)
+                for (const double sign : {-1.0, 1.0}) {
+                    const unsigned end = sign < 0 ? 0 : count - 1;
+                    // Beyond each patch of the outer line, by its place along the line: the grey of the cell where the
+                    // next line's patch would lie.
+                    std::map<unsigned, std::pair<cv::Point2d, std::optional<Window>>> probes;
+                    const double halfAlong = Extent(list.patchSize_, Other(along)) / 4.0;
+                    for (const Patch& patch : list.patches_) {
+                        if ((along == Axis::X ? patch.column : patch.row) != end || !patch.IsValid() ||
+                            patch.HasFlag(PatchFlag::kDeleted))
+                            continue;
+                        const cv::Point2d at = cv::Point2d(patch.center.x, patch.center.y) + sign * reach * outwards;
+                        probes[along == Axis::X ? patch.row : patch.column] = {
+                            at, on.IsMeasuredByAnother(at)
+                                    ? std::nullopt
+                                    : WindowAround(scan, at, std::max(1.0, along == Axis::X ? halfAcross : halfAlong),
+                                                   std::max(1.0, along == Axis::X ? halfAlong : halfAcross))};
+                    }
+                    const auto isInk = [&](const std::optional<Window>& window) {
+                        return window && window->solid && window->grey < paper - kInkDiff;
+                    };
+                    // A patch stands apart from its neighbours along the line, by their grey or by the paper of a gap
+                    // between; a bar or other mark runs on in one tone.
+                    const auto standsApart = [&](unsigned place, int side) {
+                        const auto& [at, window] = probes.at(place);
+                        const auto next = probes.find(static_cast<unsigned>(static_cast<int>(place) + side));
+                        if (next == probes.end())
+                            return true;
+                        const auto& [nextAt, nextWindow] = next->second;
+                        if (!nextWindow || std::abs(nextWindow->grey - window->grey) > kInkDiff)
+                            return true;
+                        const auto gap = GapGrey(scan, at + 0.5 * side * stepAlongLine);
+                        return gap && *gap > window->grey + kInkDiff;
+                    };
+                    int beyond = 0;
+                    int gaps = 0;
+                    int barred = 0;
+                    bool atAnEnd = false;
+                    const unsigned places = along == Axis::X ? list.rows_ : list.cols_;
+                    for (const auto& [place, probe] : probes) {
+                        const bool isPatch = isInk(probe.second) && standsApart(place, -1) && standsApart(place, 1);
+                        beyond += isPatch;
+                        atAnEnd = atAnEnd || (isPatch && (place == 0 || place + 1 == places));
+                        if (probes.contains(place + 1)) {
+                            const auto gap = GapGrey(scan, probe.first + 0.5 * stepAlongLine);
+                            ++gaps;
+                            barred += gap && *gap < paper - kInkDiff;
+                        }
+                    }
+                    // A short last line holds its patches from one end, and its one patch there is the print's too; so
+                    // is one anywhere in a touching strip beside a single strip, whose spacer bars cross the band.
+                    const bool isBarredStrip =
+                        count == 1 && gaps >= kFewestPatchesBeyond && barred >= kBarredGapsBeside * gaps;
+                    const bool found =
+                        wholeLine ? RunsAlongTheWholeLine(probes, places, paper)
+                                  : beyond >= kFewestPatchesBeyond ||
+                                        (beyond == 1 && (atAnEnd || isBarredStrip) && places >= kFewestPatchesBeyond);
+                    if (found) {
+                        ZR_LOG("%s(axis:%u): %d patches of ink %.1f px beyond the middles of line %u\n", __func__,
+                               static_cast<unsigned>(along), beyond, reach, end);
                         return true;
-                    const auto& [nextAt, nextWindow] = next->second;
-                    if (!nextWindow || std::abs(nextWindow->grey - window->grey) > kInkDiff)
-                        return true;
-                    const auto gap = GapGrey(scan, at + 0.5 * side * stepAlongLine);
-                    return gap && *gap > window->grey + kInkDiff;
-                };
-                int beyond = 0;
-                int gaps = 0;
-                int barred = 0;
-                bool atAnEnd = false;
-                const unsigned places = along == Axis::X ? list.rows_ : list.cols_;
-                for (const auto& [place, probe] : probes) {
-                    const bool isPatch = isInk(probe.second) && standsApart(place, -1) && standsApart(place, 1);
-                    beyond += isPatch;
-                    atAnEnd = atAnEnd || (isPatch && (place == 0 || place + 1 == places));
-                    if (probes.contains(place + 1)) {
-                        const auto gap = GapGrey(scan, probe.first + 0.5 * stepAlongLine);
-                        ++gaps;
-                        barred += gap && *gap < paper - kInkDiff;
                     }
                 }
-                // A short last line holds its patches from one end, and its one patch there is the print's too; so is
-                // one anywhere in a touching strip beside a single strip, whose spacer bars cross the band.
-                const bool isBarredStrip =
-                    count == 1 && gaps >= kFewestPatchesBeyond && barred >= kBarredGapsBeside * gaps;
-                if (beyond >= kFewestPatchesBeyond ||
-                    (beyond == 1 && (atAnEnd || isBarredStrip) && places >= kFewestPatchesBeyond)) {
-                    ZR_LOG("%s(axis:%u): %d patches of ink one pitch beyond line %u\n", __func__,
-                           static_cast<unsigned>(along), beyond, end);
-                    return true;
-                }
-            }
         }
         return false;
     });

@@ -645,7 +645,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      more cells where the next line's patches would lie hold solid ink more than 40 grey levels
 ///                      darker than the paper, and no recognised patch (last columns of the chart, set apart by light
 ///                      patches, dropped; beside a single strip, such windows in the band half a patch wide along its
-///                      edge: a narrower strip against a wide first strip), or when one such cell, or, beside a chart
+///                      edge: a narrower strip against a wide first strip; beside a gapless grid, also windows 0.3 of
+///                      a patch beyond its outer line's edge, an eighth of a patch either side across, that hold solid
+///                      print more than 10 grey levels darker than the paper beside every patch of that line, their
+///                      greys more than 40 apart: a gapless outer line printed half a patch to 0.7 of one wide, which
+///                      gets no cells of its own), or when one such cell, or, beside a chart
 ///                      of a single patch or across a single strip, a window of its size anywhere up to a patch
 ///                      beyond it (columns of separate patches lie as far apart as their patches are broad), holds
 ///                      solid print at most 40 grey levels darker than the paper and more than 10 darker than both the

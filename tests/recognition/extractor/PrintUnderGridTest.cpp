@@ -1185,6 +1185,37 @@ TEST(PrintUnderGrid, FindsPatchesOfInkThatTheGridLeavesOutBeyondItsOuterLine)
         EXPECT_EQ(ZR::LeavesPrintBeyondTheGrid(image, lists), leftOut) << sheet;
 }
 
+TEST(PrintUnderGrid, FindsANarrowerColumnAgainstAGaplessGridThatItLeavesOut)
+{
+    // A gapless grid of 5 rows and 4 columns on paper of grey 230, and against its last column one printed `share` of
+    // a patch wide, its rows in the greys `tones` (the paper's where it runs out): too narrow to reach the window one
+    // pitch beyond the grid's outer line.
+    const auto scan = [](double share, std::vector<int> tones) {
+        cv::Mat image(kTop * 2 + 5 * kSide, kLeft * 2 + 6 * kSide, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 4; ++column)
+                image(cv::Rect(kLeft + column * kSide, kTop + row * kSide, kSide, kSide)).setTo(40 + 25 * column);
+            const int tone = row < static_cast<int>(tones.size()) ? tones[row] : 230;
+            image(cv::Rect(kLeft + 4 * kSide, kTop + row * kSide, cvRound(share * kSide), kSide)).setTo(tone);
+        }
+        return image;
+    };
+    const std::vector<ZR::PatchList> read = {Part({0, 5}, {0, 4})};
+    const struct {
+        const char* sheet;
+        cv::Mat scan;
+        bool leftOut;
+    } cases[] = {
+        {"patches of several greys, 0.55 of a patch wide", scan(0.55, {60, 150, 120, 170, 90}), true},
+        {"and 0.68 wide", scan(0.68, {60, 150, 120, 170, 90}), true},
+        {"a bar of one tone", scan(0.6, {100, 100, 100, 100, 100}), false},
+        {"along part of the line", scan(0.6, {60, 150, 120}), false},
+        {"a rule much thinner than a patch", scan(0.1, {60, 150, 120, 170, 90}), false},
+    };
+    for (const auto& [sheet, image, leftOut] : cases)
+        EXPECT_EQ(ZR::LeavesPrintBeyondTheGrid(image, read), leftOut) << sheet;
+}
+
 TEST(PrintUnderGrid, FindsALonePatchAgainstAGaplessGridThatNoListMeasures)
 {
     // A gapless grid of four rows and four columns, one cell in from the corner of a sheet of six by six cells, and

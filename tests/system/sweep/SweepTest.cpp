@@ -4654,6 +4654,14 @@ std::vector<SweepCase> OtherPrints()
          distinctNarrowerFirst(0.74, 0.5, kBright, 4986), Expect::RightOrRefused},
         {"NarrowColumn_first1_patch8p7_gap0_distinct_5x5_tilt0p5_bright", "grid, wider outer column",
          distinctNarrowerFirst(1, 0.5, kBright, 4986)},
+        // Five gapless rows whose first column is printed 0.62 times as wide: narrower than a column's centre line is
+        // taken, it got no cells, and the sheet was measured without it as success. The window one pitch beyond the
+        // grid's outer line reached past its print; its patches of several greys run along the whole line half a
+        // patch nearer, and it is refused now. Printed as wide as the others, it is read.
+        {"NarrowColumn_first0p62_patch8p7_gap0_distinct_5x5_tilt0p5_bright", "grid, wider outer column",
+         distinctNarrowerFirst(0.62, 0.5, kBright, 7526), Expect::RightOrRefused},
+        {"NarrowColumn_first1_patch8p7_gap0_distinct_5x5_tilt0p5_bright_s7526", "grid, wider outer column",
+         distinctNarrowerFirst(1, 0.5, kBright, 7526)},
         // Three rows of oblong separate patches whose first column is printed 1.4 times as wide, the middle row of the
         // others light, on a noisy scan: the grid carried the others' pitch over that column, 28 px off its middle. Of
         // its patches, one showed no end, and two were left to tell.
@@ -7860,6 +7868,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first19p72_ramp_patch11p6x5p85_gap0_5x3_tilt1p32_shadow", Verdict::Refused},
     {"WideColumn_first2p1_patch8p6_gaps0p05x2p05_strips_2x9_tiltm0p62_bright", Verdict::Refused},
     {"NarrowColumn_first0p74_patch8p7_gap0_distinct_5x5_tilt0p5_bright", Verdict::Refused},
+    {"NarrowColumn_first0p62_patch8p7_gap0_distinct_5x5_tilt0p5_bright", Verdict::Refused},
     // A wider first column whose light patch shows no sides on the blurred scan, and a ramp laid at such a column's
     // pitch: the grid is seen to lie off the print, but nothing lays it on the print's own pitch.
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
