@@ -3049,14 +3049,31 @@ TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
     }
 }
 
+/// Two rows of four patches 80 px on a 120 px pitch, the second row's 6 levels under `paper`; the first column's are
+/// `width` px wide, reaching from 40 px right of the cells' middles outwards, the second of them `light` levels under
+/// the paper; with the top left corner of the first column's first patch.
+std::pair<cv::Mat, cv::Point> WiderOuterColumnScan(int gap, int paper, int width, int light)
+{
+    const int printed = kSide - gap;
+    cv::Mat scan = Scan(
+        [=](cv::Mat box, int row, int column) {
+            if (column > 0)
+                box(cv::Rect(gap / 2, gap / 2, printed, printed)).setTo(row == 0 ? 60 + 30 * column : paper - 6);
+        },
+        2, 4);
+    const cv::Point first(kLeft + kSide / 2 + printed / 2 - width, kTop + gap / 2);
+    for (int row = 0; row < 2; ++row)
+        scan(cv::Rect(first.x, first.y + row * kSide, width, printed)).setTo(row == 0 ? 50 : paper - light);
+    return {scan, first};
+}
+
 TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdges)
 {
-    // Two rows of four patches 80 px on a 120 px pitch, the second row's 6 levels under the paper; the first column's
-    // are `width` px wide, reaching from 40 px right of the cells' middles outwards, the second of them `light` levels
-    // under the paper, whose sides step by less than a patch's edge: laid on the others' pitch, both are measured off
-    // their middles, but the light one shows its sides only by their fainter steps. On a scan blurred by `blur` px, a
-    // patch 21 levels under the paper steps into it by about 10 levels, less than half a patch edge's strength. A light
-    // patch nearly of the paper's white shows no sides at all, and the dark one's alone tell that the column is off.
+    // A wider first column (WiderOuterColumnScan) whose light patch's sides step by less than a patch's edge: laid on
+    // the others' pitch, both its patches are measured off their middles, but the light one shows its sides only by
+    // their fainter steps. On a scan blurred by `blur` px, a patch 21 levels under the paper steps into it by about 10
+    // levels, less than half a patch edge's strength. A light patch nearly of the paper's white shows no sides at all,
+    // and the dark one's alone tell that the column is off.
     constexpr int kGap = 40;
     constexpr int kPrinted = kSide - kGap;
     constexpr int kPaper = 230;
@@ -3076,16 +3093,7 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
         {"a first column of the others' width whose light patch is nearly the paper's white", kPrinted, 6, 0, 0},
     };
     for (const auto& [grid, width, light, blur, expected] : cases) {
-        cv::Mat scan = Scan(
-            [](cv::Mat box, int row, int column) {
-                if (column > 0)
-                    box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted))
-                        .setTo(row == 0 ? 60 + 30 * column : kPaper - 6);
-            },
-            2, 4);
-        for (int row = 0; row < 2; ++row)
-            scan(cv::Rect(kLeft + kSide / 2 + kPrinted / 2 - width, kTop + row * kSide + kGap / 2, width, kPrinted))
-                .setTo(row == 0 ? 50 : kPaper - light);
+        cv::Mat scan = WiderOuterColumnScan(kGap, kPaper, width, light).first;
         if (blur > 0)
             cv::GaussianBlur(scan, scan, {}, blur);
         AddScannerNoise(scan, 11);
@@ -3121,18 +3129,8 @@ TEST(PrintUnderGrid, ReadsALoneOuterPatchWithACaptionOrABarPrintedAgainstIt)
     };
     constexpr int kThick = 24;
     for (const auto& [grid, width, above, high, expected] : cases) {
-        cv::Mat scan = Scan(
-            [](cv::Mat box, int row, int column) {
-                if (column > 0)
-                    box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted))
-                        .setTo(row == 0 ? 60 + 30 * column : kPaper - 6);
-            },
-            2, 4);
-        const int left = kLeft + kSide / 2 + kPrinted / 2 - width;
-        const int top = kTop + kGap / 2;
-        for (int row = 0; row < 2; ++row)
-            scan(cv::Rect(left, top + row * kSide, width, kPrinted)).setTo(row == 0 ? 50 : kPaper - 6);
-        scan(cv::Rect(left - kThick, top - above, kThick, high)).setTo(40);
+        auto [scan, first] = WiderOuterColumnScan(kGap, kPaper, width, 6);
+        scan(cv::Rect(first.x - kThick, first.y - above, kThick, high)).setTo(40);
         AddScannerNoise(scan, 11);
         EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, 2, 4), expected) << grid;
     }
