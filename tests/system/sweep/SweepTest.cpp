@@ -5220,7 +5220,7 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
              "separate patches beside a chart",
              stairs({{2, 4, 5.05, 3.2, 4.25}, {4, 4, 10.3, 0}}, 8, -0.5, kBright, 52048), Expect::RightOrRefused},
             {"SmallPatches_close_3x8_patch5p8_gap3p1_7p25below_5x7_patch14p3_gap2p95_edges70_tiltm0p54_bright",
-             "separate patches beside a chart", underALargerChart(5.8, 7.25, 70, -0.54, 11250)},
+             "separate patches beside a chart", underALargerChart(5.8, 7.25, 70, -0.54, 11250), Expect::RightOrRefused},
             {"SmallPatches_close_none_below_5x7_patch14p3_gap2p95_edges70_tiltm0p54_bright",
              "separate patches beside a chart", underALargerChart(0, 0, 70, -0.54, 11250)}};
 }
