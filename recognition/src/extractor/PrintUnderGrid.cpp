@@ -1082,6 +1082,59 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
     return count > 0 ? sum / count : kWhite;
 }
 
+/// Runs of exactly two pairs in a row that are one patch, three cells of one patch, beside a cell of the paper's grey
+/// on one side at least, counted pair by pair along each line of a grid: the runs, the lines that hold them, and the
+/// pairs in them.
+class SplitRuns {
+public:
+    int runs = 0;
+    int lines = 0;
+    int pairs = 0;
+
+    void StartLine()
+    {
+        run_ = 0;
+        bareBefore_ = false;
+        lineRuns_ = 0;
+    }
+    /// The next pair of neighbours, one patch or not, each cell of the paper's grey or not.
+    void Pair(bool one, bool firstBare, bool secondBare)
+    {
+        if (one) {
+            ++run_;
+            return;
+        }
+        EndRun(secondBare);
+        bareBefore_ = firstBare;
+    }
+    /// A pair that could not be read, or of bare paper both.
+    void Break()
+    {
+        EndRun(false);
+        bareBefore_ = false;
+    }
+    void EndLine()
+    {
+        EndRun(false);
+        runs += lineRuns_;
+        lines += lineRuns_ > 0;
+    }
+
+private:
+    void EndRun(bool bareAfter)
+    {
+        if (run_ == 2 && (bareBefore_ || bareAfter)) {
+            ++lineRuns_;
+            pairs += run_;
+        }
+        run_ = 0;
+    }
+
+    int run_ = 0;             ///< Pairs that are one patch, up to the current one.
+    bool bareBefore_ = false; ///< The cell before the run is of the paper's grey.
+    int lineRuns_ = 0;
+};
+
 /// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines.
 /// Two windows of the paper's grey look alike whether they hold one patch of the paper's white or two, so such pairs
 /// tell nothing and are left out. Two neighbours of one grey are two patches all the same where the print between their
@@ -1138,11 +1191,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int shiftedLines = 0;
     int printedLines = 0;
     bool endsPastGrid = true;
-    // Runs of two pairs in a row that are one patch, beside a cell of the paper's grey on one side at least, the lines
-    // that hold them, and the pairs in them.
-    int splitRuns = 0;
-    int splitRunPairs = 0;
-    int splitRunLines = 0;
+    SplitRuns splits;
     std::optional<unsigned> lastClear;
     std::optional<unsigned> lastParity;
     // The cells at the line's ends outside the pairs of parity `more` are bare paper or run on in their grey a quarter
@@ -1171,22 +1220,12 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         std::array<int, 2> same{};
         std::array<int, 2> count{};
         std::array<int, 2> bridgedPairs{};
-        int run = 0;             // pairs that are one patch, up to the current one
-        bool bareBefore = false; // the cell before the run is of the paper's grey
-        int lineRuns = 0;
-        const auto endRun = [&](bool bareAfter) {
-            if (paper && run == 2 && (bareBefore || bareAfter)) {
-                ++lineRuns;
-                splitRunPairs += run;
-            }
-            run = 0;
-        };
+        splits.StartLine();
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
             const auto first = grid.At(along, line, i);
             const auto second = grid.At(along, line, i + 1);
             if (!first || !second || (isBare(*first) && isBare(*second))) {
-                endRun(false);
-                bareBefore = false;
+                splits.Break();
                 continue;
             }
             ++count[i % 2];
@@ -1194,16 +1233,10 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             const bool one = std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, grey);
             same[i % 2] += one;
             bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
-            if (one) {
-                ++run;
-            } else {
-                endRun(isBare(*second));
-                bareBefore = isBare(*first);
-            }
+            if (paper)
+                splits.Pair(one, isBare(*first), isBare(*second));
         }
-        endRun(false);
-        splitRuns += lineRuns;
-        splitRunLines += lineRuns > 0;
+        splits.EndLine();
         // Staggered lines are shifted by one: each line has its own parity.
         const unsigned more = same[0] * count[1] >= same[1] * count[0] ? 0 : 1;
         samePairs += same[more];
@@ -1223,10 +1256,10 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
            "clear of %d printed, %d shifted, ends %s; %d runs of three cells in %d lines, %d pairs\n",
            __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, clearLines,
-           grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it", splitRuns,
-           splitRunLines, splitRunPairs);
-    if (splitRuns >= kFewestSplitRuns && splitRunLines >= kFewestSplitRunLines &&
-        splitRunPairs >= kSplitRunShare * (samePairs + otherSame))
+           grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it", splits.runs,
+           splits.lines, splits.pairs);
+    if (splits.runs >= kFewestSplitRuns && splits.lines >= kFewestSplitRunLines &&
+        splits.pairs >= kSplitRunShare * (samePairs + otherSame))
         return true;
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
         return true;
