@@ -3049,21 +3049,28 @@ TEST(PrintUnderGrid, RefusesAnOuterLineOfAnotherPrintsPatches)
     }
 }
 
-/// Two rows of four patches 80 px on a 120 px pitch, the second row's 6 levels under `paper`; the first column's are
+/// The gap, the patches' printed size and the paper's grey of WiderOuterColumnScan.
+constexpr int kWiderColumnGap = 40;
+constexpr int kWiderColumnPrinted = kSide - kWiderColumnGap;
+constexpr int kWiderColumnPaper = 230;
+
+/// Two rows of four patches 80 px on a 120 px pitch, the second row's 6 levels under the paper; the first column's are
 /// `width` px wide, reaching from 40 px right of the cells' middles outwards, the second of them `light` levels under
 /// the paper; with the top left corner of the first column's first patch.
-std::pair<cv::Mat, cv::Point> WiderOuterColumnScan(int gap, int paper, int width, int light)
+std::pair<cv::Mat, cv::Point> WiderOuterColumnScan(int width, int light)
 {
-    const int printed = kSide - gap;
+    constexpr int kGap = kWiderColumnGap;
+    constexpr int kPrinted = kWiderColumnPrinted;
+    constexpr int kPaper = kWiderColumnPaper;
     cv::Mat scan = Scan(
-        [=](cv::Mat box, int row, int column) {
+        [](cv::Mat box, int row, int column) {
             if (column > 0)
-                box(cv::Rect(gap / 2, gap / 2, printed, printed)).setTo(row == 0 ? 60 + 30 * column : paper - 6);
+                box(cv::Rect(kGap / 2, kGap / 2, kPrinted, kPrinted)).setTo(row == 0 ? 60 + 30 * column : kPaper - 6);
         },
         2, 4);
-    const cv::Point first(kLeft + kSide / 2 + printed / 2 - width, kTop + gap / 2);
+    const cv::Point first(kLeft + kSide / 2 + kPrinted / 2 - width, kTop + kGap / 2);
     for (int row = 0; row < 2; ++row)
-        scan(cv::Rect(first.x, first.y + row * kSide, width, printed)).setTo(row == 0 ? 50 : paper - light);
+        scan(cv::Rect(first.x, first.y + row * kSide, width, kPrinted)).setTo(row == 0 ? 50 : kPaper - light);
     return {scan, first};
 }
 
@@ -3074,9 +3081,8 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
     // their fainter steps. On a scan blurred by `blur` px, a patch 21 levels under the paper steps into it by about 10
     // levels, less than half a patch edge's strength. A light patch nearly of the paper's white shows no sides at all,
     // and the dark one's alone tell that the column is off.
-    constexpr int kGap = 40;
-    constexpr int kPrinted = kSide - kGap;
-    constexpr int kPaper = 230;
+    constexpr int kGap = kWiderColumnGap;
+    constexpr int kPrinted = kWiderColumnPrinted;
     const struct {
         const char* grid;
         int width;
@@ -3093,7 +3099,7 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
         {"a first column of the others' width whose light patch is nearly the paper's white", kPrinted, 6, 0, 0},
     };
     for (const auto& [grid, width, light, blur, expected] : cases) {
-        cv::Mat scan = WiderOuterColumnScan(kGap, kPaper, width, light).first;
+        cv::Mat scan = WiderOuterColumnScan(width, light).first;
         if (blur > 0)
             cv::GaussianBlur(scan, scan, {}, blur);
         AddScannerNoise(scan, 11);
@@ -3109,9 +3115,8 @@ TEST(PrintUnderGrid, ReadsALoneOuterPatchWithACaptionOrABarPrintedAgainstIt)
     // moves the edge found in the patch's middle, as a wider patch's would. The caption leaves the patch's own edge
     // showing above and below it; a bar that runs on past the patch's end, down the column or up from the margin, is
     // no print of the patch, which ends with it. A bar as tall as the patch looks like a wider patch's own print.
-    constexpr int kGap = 40;
-    constexpr int kPrinted = kSide - kGap;
-    constexpr int kPaper = 230;
+    constexpr int kGap = kWiderColumnGap;
+    constexpr int kPrinted = kWiderColumnPrinted;
     const struct {
         const char* grid;
         int width;
@@ -3129,7 +3134,7 @@ TEST(PrintUnderGrid, ReadsALoneOuterPatchWithACaptionOrABarPrintedAgainstIt)
     };
     constexpr int kThick = 24;
     for (const auto& [grid, width, above, high, expected] : cases) {
-        auto [scan, first] = WiderOuterColumnScan(kGap, kPaper, width, 6);
+        auto [scan, first] = WiderOuterColumnScan(width, 6);
         scan(cv::Rect(first.x - kThick, first.y - above, kThick, high)).setTo(40);
         AddScannerNoise(scan, 11);
         EXPECT_EQ(CountMismatchOfGappedGrid(scan, kGap, 2, 4), expected) << grid;

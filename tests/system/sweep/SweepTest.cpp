@@ -6593,8 +6593,7 @@ std::vector<SweepCase> DefinedTargetsWhiteButTwoPatches()
         return [=] {
             const std::string colours = "-d2 -R -f41";
             const std::string layout = "-ii1 -b -a1.18 -R64869 -p120x160";
-            const auto printed = white ? std::make_shared<const PrinterTarget>(colours, layout, white)
-                                       : std::make_shared<const PrinterTarget>(colours, layout);
+            const auto printed = std::make_shared<const PrinterTarget>(colours, layout, white);
             Prepared setup =
                 Target(printed, 0.66, NoisyAndUneven(ScannerNumber(0), 4.5, 0.01), Given::DefinitionForDefinitionMode);
             setup.sheet = setup.sheet.Seeded(39785);
@@ -6629,8 +6628,7 @@ std::vector<SweepCase> DefinedTargetsWithAShortStripBesideAWhiteOne()
         return [=] {
             const std::string colours = "-d2 -R -f39";
             const std::string layout = "-iSS -b -a1.16 -R54990 -p120x160";
-            const auto printed = white ? std::make_shared<const PrinterTarget>(colours, layout, white)
-                                       : std::make_shared<const PrinterTarget>(colours, layout);
+            const auto printed = std::make_shared<const PrinterTarget>(colours, layout, white);
             return Seeded(Target(printed, -0.11, ScannerNumber(kBright), Given::DefinitionForDefinitionMode), 60187);
         };
     };
@@ -6651,8 +6649,7 @@ std::vector<SweepCase> DefinedTargetsPrintedInOneColumnOnly()
         return [=] {
             const std::string colours = "-d4 -R -f28";
             const std::string layout = "-iSS -a0.98 -R91626 -p120x160";
-            const auto printed = white ? std::make_shared<const PrinterTarget>(colours, layout, white)
-                                       : std::make_shared<const PrinterTarget>(colours, layout);
+            const auto printed = std::make_shared<const PrinterTarget>(colours, layout, white);
             Scanner soft = ScannerNumber(kBright);
             soft.blur = 1.75;
             return Seeded(Target(printed, 0.66, soft, Given::DefinitionForDefinitionMode), 3834);
