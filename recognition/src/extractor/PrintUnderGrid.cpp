@@ -6717,85 +6717,6 @@ struct ListAmongMeasured {
     const std::vector<MeasuredCentre>& measured;
 };
 
-/// Two lists of one patch size and pitch along `along`, whose lines run the same way.
-bool ShareALattice(const PatchList& one, const PatchList& other, Axis along)
-{
-    const auto near = [](double a, double b) { return std::abs(a - b) <= kLatticeSizeShare * std::max(a, b); };
-    const cv::Point2d way(one.direction_.x, one.direction_.y);
-    const cv::Point2d otherWay(other.direction_.x, other.direction_.y);
-    const unsigned count = along == Axis::X ? other.cols_ : other.rows_;
-    return count >= 2 && near(one.patchSize_.width, other.patchSize_.width) &&
-           near(one.patchSize_.height, other.patchSize_.height) &&
-           near(Coord(one.meanInterval_, along), Coord(other.meanInterval_, along)) &&
-           std::abs(way.cross(otherWay)) <= kMostSkew && way.dot(otherWay) > 0;
-}
-
-/// True when two lists of one lattice, found apart, leave exactly one of its lines between them, and that line's
-/// windows, wherever both lists hold a patch either side, are solid and more than 4 levels under the paper round the
-/// list: a row of faint print about the scan's paper threshold cut a gapless chart in two, and its patches would go
-/// unmeasured. Neither the ring beyond such a window nor the gaps either side of it read the paper on a gapless print,
-/// and the lower part may be a column narrower, its last column the paper's white. A caption or a title between two
-/// charts is not solid in a patch's window, and a line of the paper's white is not under it.
-bool LeavesALineBetweenTwoLists(const cv::Mat& scan, const std::vector<PatchList>& lists,
-                                const std::vector<MeasuredCentre>& measured)
-{
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        const PatchList& list = lists[index];
-        const auto paper = PaperGrey(scan, list);
-        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
-            continue;
-        const cv::Point2d row(list.direction_.x, list.direction_.y);
-        const cv::Point2d column(-row.y, row.x);
-        const double least = std::min(list.patchSize_.width, list.patchSize_.height);
-        for (const Axis along : kAxes) {
-            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
-            const double pitch = Coord(list.meanInterval_, along);
-            if (count < 2 || pitch <= 0)
-                continue;
-            const cv::Point2d ahead = along == Axis::X ? row : column;
-            for (const double sign : {-1.0, 1.0}) {
-                const unsigned outer = sign < 0 ? 0 : count - 1;
-                std::vector<double> under;
-                bool broken = false;
-                for (const Patch& patch : list.patches_) {
-                    if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
-                        (along == Axis::X ? patch.column : patch.row) != outer)
-                        continue;
-                    const cv::Point2d centre(patch.center.x, patch.center.y);
-                    const cv::Point2d at = centre + sign * pitch * ahead;
-                    const cv::Point2d next = centre + 2 * sign * pitch * ahead;
-                    if (!std::ranges::any_of(measured, [&](const MeasuredCentre& other) {
-                            return other.list != index && cv::norm(other.at - next) <= kLatticeSizeShare * least &&
-                                   ShareALattice(list, lists[other.list], along);
-                        }))
-                        continue;
-                    Patch probe;
-                    probe.center = {at.x, at.y};
-                    const auto window = cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at)
-                                            ? MiddleOf(scan, list, probe)
-                                            : std::nullopt;
-                    if (std::ranges::any_of(
-                            measured,
-                            [&](const MeasuredCentre& other) { return cv::norm(other.at - at) < 0.5 * least; }) ||
-                        !window || !window->solid || window->fineGrey >= *paper - kBareDiff) {
-                        broken = true;
-                        break;
-                    }
-                    under.push_back(*paper - window->fineGrey);
-                }
-                if (!broken && under.size() >= kFewestOuterBare) {
-                    ZR_LOG("%s(axis:%u): a line of %zu patches %.1f to %.1f levels under the paper's %d between line "
-                           "%u and another list of its lattice\n",
-                           __func__, static_cast<unsigned>(along), under.size(), std::ranges::min(under),
-                           std::ranges::max(under), *paper, outer);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 /// The centre of every measured patch of `lists`, with the index of its list.
 std::vector<MeasuredCentre> MeasuredCentres(const std::vector<PatchList>& lists)
 {
@@ -7103,6 +7024,86 @@ bool LeavesOutALightPatchAlong(const cv::Mat& scan, const ListAmongMeasured& amo
     return ShowsALightLineBeyond(lines, windows, among.on.paper);
 }
 
+/// Two lists of one patch size and pitch along `along`, whose lines run the same way.
+bool ShareALattice(const PatchList& one, const PatchList& other, Axis along)
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) <= kLatticeSizeShare * std::max(a, b); };
+    const cv::Point2d way(one.direction_.x, one.direction_.y);
+    const cv::Point2d otherWay(other.direction_.x, other.direction_.y);
+    const unsigned count = along == Axis::X ? other.cols_ : other.rows_;
+    return count >= 2 && near(one.patchSize_.width, other.patchSize_.width) &&
+           near(one.patchSize_.height, other.patchSize_.height) &&
+           near(Coord(one.meanInterval_, along), Coord(other.meanInterval_, along)) &&
+           std::abs(way.cross(otherWay)) <= kMostSkew && way.dot(otherWay) > 0;
+}
+
+/// True when a list other than this one, of its lattice along `along`, measures a patch whose middle lies within
+/// kLatticeSizeShare of `least`, the list's shorter side, of `next`.
+bool AnotherListOfItsLatticeAt(const ListAmongMeasured& among, const cv::Point2d& next, Axis along, double least)
+{
+    return std::ranges::any_of(among.measured, [&](const MeasuredCentre& other) {
+        return other.list != among.on.index && cv::norm(other.at - next) <= kLatticeSizeShare * least &&
+               ShareALattice(among.on.list, among.lists[other.list], along);
+    });
+}
+
+/// How far under the paper round the list lie the windows of the line one pitch beyond its outer line on the side
+/// `sign`, at each outer patch that has another list of its lattice a line further on; none where any such window lies
+/// off the scan, on a measured patch, or is not solid print more than kBareDiff under the paper.
+std::optional<std::vector<double>> LineBetweenUnderThePaper(const cv::Mat& scan, const ListAmongMeasured& among,
+                                                            const OuterLines& lines, double sign)
+{
+    const PatchList& list = among.on.list;
+    const unsigned outer = sign < 0 ? 0 : lines.count - 1;
+    const double least = std::min(list.patchSize_.width, list.patchSize_.height);
+    std::vector<double> under;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
+            Select(lines.along, patch.column, patch.row) != outer)
+            continue;
+        const cv::Point2d centre(patch.center.x, patch.center.y);
+        const cv::Point2d at = centre + sign * lines.pitch * lines.ahead;
+        if (!AnotherListOfItsLatticeAt(among, centre + 2 * sign * lines.pitch * lines.ahead, lines.along, least))
+            continue;
+        // A window whose middle lies off the scan breaks the line, though the part of it on the scan would read.
+        if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at))
+            return std::nullopt;
+        const auto window = MiddleAt(scan, list, at);
+        if (std::ranges::any_of(among.measured,
+                                [&](const MeasuredCentre& other) { return cv::norm(other.at - at) < 0.5 * least; }) ||
+            !window || !window->solid || window->fineGrey >= among.on.paper - kBareDiff)
+            return std::nullopt;
+        under.push_back(among.on.paper - window->fineGrey);
+    }
+    return under;
+}
+
+/// True when the list and another of its lattice, found apart, leave exactly one of its lines between them, and that
+/// line's windows, wherever both lists hold a patch either side, are solid and more than 4 levels under the paper round
+/// the list: a row of faint print about the scan's paper threshold cut a gapless chart in two, and its patches would go
+/// unmeasured. Neither the ring beyond such a window nor the gaps either side of it read the paper on a gapless print,
+/// and the lower part may be a column narrower, its last column the paper's white. A caption or a title between two
+/// charts is not solid in a patch's window, and a line of the paper's white is not under it.
+bool LeavesALineBetweenTwoLists(const cv::Mat& scan, const ListAmongMeasured& among)
+{
+    for (const Axis along : kAxes) {
+        const OuterLines lines = OuterLinesOf(among.on, along);
+        if (!lines.HasPitch())
+            continue;
+        for (const double sign : {-1.0, 1.0}) {
+            const auto under = LineBetweenUnderThePaper(scan, among, lines, sign);
+            if (under && under->size() >= kFewestOuterBare) {
+                ZR_LOG("%s(axis:%u): a line of %zu patches %.1f to %.1f levels under the paper's %d between line "
+                       "%u and another list of its lattice\n",
+                       __func__, static_cast<unsigned>(along), under->size(), std::ranges::min(*under),
+                       std::ranges::max(*under), among.on.paper, sign < 0 ? 0 : lines.count - 1);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -7112,7 +7113,9 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
         const ListAmongMeasured among{on, lists, measured};
         return std::ranges::any_of(kAxes, [&](Axis along) { return LeavesOutALightPatchAlong(scan, among, along); });
     });
-    return beyondALine || LeavesALineBetweenTwoLists(scan, lists, measured);
+    return beyondALine || AnyListOnItsPaper(scan, lists, [&](const ListOnPaper& on) {
+               return LeavesALineBetweenTwoLists(scan, {on, lists, measured});
+           });
 }
 
 /// The distance from `at` along `away`, a unit vector, to the nearest side of `outline` that it meets; none where it
