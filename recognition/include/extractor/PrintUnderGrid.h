@@ -438,10 +438,10 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
 /// beside; or, two such patches or more in a chart that was not gathered, separate patches that blur joined to a
 /// gapless chart beside them and that its grid leaves out (one alone may be a mark beyond a strip's end). Print that
 /// holds two measured middles or more is a small gapless chart; in a chart that was not gathered, print that holds one
-/// is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`, or from the band
-/// just beyond `cutOut` where that band is darker than it but no darker than paper, as where the paper ends close round
-/// its print and the ring round `list` lies on the scanner's brighter backing. The scan is 8-bit grey, in the lists'
-/// coordinates.
+/// is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`, or from the band of
+/// 12 pixels just beyond `cutOut`, within the scan, where that band is more than 4 levels darker than it but of grey
+/// 160 or lighter, as paper is, as where the paper ends close round its print and the ring round `list` lies on the
+/// scanner's brighter backing. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
                                  const cv::Rect& cutOut, bool gathered);
 /// True when a patch to be measured in `before` is set aside in `after`, the same list with more of its patches set
