@@ -292,8 +292,10 @@ int CVelmarchCore::alignDefinition(TemplateMatchingResult& result, const tKQ5_Ch
     return 0;
 }
 
-bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, const PatchLists& defined,
-                                    const TemplateMatchingResult& alignment)
+namespace {
+
+/// True when the match had nothing to place the chart by along an axis, or the refinement folded its areas.
+bool IsPlacedByNothing(const std::vector<ZR::PatchList>& lists, const CVelmarchCore::TemplateMatchingResult& alignment)
 {
     // A grey picture whose edges all run one way gave its match nothing to place the chart by along them: the match
     // settles wherever the scan's own edges pull it, at the right size but turned and shifted, and the print under
@@ -309,6 +311,13 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches are folded onto one another\n", kFlow);
         return true;
     }
+    return false;
+}
+
+/// True when an aligned patch lies on print of two greys, on bare paper, along print that runs on past it, or off its
+/// printed edges.
+bool LiesOffItsPrint(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists)
+{
     // Wide stripes can leave most patches on one of their greys, and a tone ramp along rows that show no edges lets
     // the alignment slide the chart onto the print beside it while the greys still agree: the alignment then settles
     // at any place. As the result, each patch must lie on print of one grey, as every printed patch does, whether its
@@ -337,6 +346,14 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches lie off their printed edges\n", kFlow);
         return true;
     }
+    return false;
+}
+
+/// True when the fainter edges, the seams or the defined lattice put the chart off its print, or its lines bent
+/// unevenly apart or askew. `defined` holds the same areas before they were aligned.
+bool IsBentOffItsPrint(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists,
+                       const std::vector<ZR::PatchList>& defined)
+{
     // Where light patches show no edges, the alignment can settle turned or stretched about the patches that do, which
     // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
     // patches show, carried over the whole chart, tell, as they do for a defined chart in the automatic mode. The
@@ -392,6 +409,12 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the defined lattice, laid through the patches that show print, puts far cells off\n", kFlow);
         return true;
     }
+    return false;
+}
+
+/// True when the aligned chart turns about a lone printed patch, or parts from the straight ends of its spacer bars.
+bool TurnsAboutItsFewPrintedPatches(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists)
+{
     // A strip white but for one patch shows that patch's edges alone, and the alignment can settle turned about it: the
     // patch lies in its place and shows no offset to carry over, but its sides, straight along the strip, show the
     // turn.
@@ -407,6 +430,14 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the aligned patches part from the straight ends of the spacer bars beside them\n", kFlow);
         return true;
     }
+    return false;
+}
+
+/// True when the edges that placed the chart lie along too short a part of it, or the rough search settled by nothing
+/// that the print shows.
+bool IsSettledByTooLittle(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists,
+                          const CVelmarchCore::TemplateMatchingResult& alignment)
+{
     // Where every edge that placed the defined areas lies within a short part of them along an axis, as at one
     // printed patch among paper-white ones, the refinement fitted the scale along that axis and the turn of the rest
     // to that part alone: a turn that its edges leave a quarter of a degree off lays the far patches off their print,
@@ -441,12 +472,19 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         SDKLOG_printf("%s the rough search ends at its scale or turn beside a line of paper-white patches\n", kFlow);
         return true;
     }
+    return false;
+}
+
+/// True when the head would leave aligned patches unmeasured, beyond the paper's found edge or all of them in the
+/// margins.
+bool LeavesThePatchesUnreached(const PatchPosExtractor& extractor, const std::vector<ZR::PatchList>& lists)
+{
     // Where the paper's edge was found along the print, as on paper nearly as bright as the backing, the aligned
     // patches beyond it would be set aside as beyond the head's reach and go unmeasured.
-    PatchLists reached = lists;
+    std::vector<ZR::PatchList> reached = lists;
     for (ZR::PatchList& list : reached)
-        m_pPatchExtractor->CheckPatchListForMargins(list, 0);
-    if (m_pPatchExtractor->SetsAsidePrintOnPapersEdge(reached)) {
+        extractor.CheckPatchListForMargins(list, 0);
+    if (extractor.SetsAsidePrintOnPapersEdge(reached)) {
         SDKLOG_printf("%s the paper's found edge crosses the aligned patches\n", kFlow);
         return true;
     }
@@ -457,6 +495,16 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists, const PatchLists& defined,
+                                    const TemplateMatchingResult& alignment)
+{
+    return IsPlacedByNothing(lists, alignment) || LiesOffItsPrint(scan, lists) ||
+           IsBentOffItsPrint(scan, lists, defined) || TurnsAboutItsFewPrintedPatches(scan, lists) ||
+           IsSettledByTooLittle(scan, lists, alignment) || LeavesThePatchesUnreached(*m_pPatchExtractor, lists);
 }
 
 int CVelmarchCore::judgeKeptAsResult(bool densityOff, const tKQ5_ChartCoordinate& definition)

@@ -403,8 +403,11 @@ bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchL
 /// patches lie within two pitches past such a line, the paper just beyond its windows is that print: the line will do
 /// where on average it lies more than 4 levels under the paper in the gaps either side of each window, both within 10
 /// levels of the paper round the list; a single strip takes its pitch from a list of its patches' size on its other
-/// side. A light patch of the chart that a noisy scan's paper threshold took for paper would not be measured; a mark
-/// beside a chart is dark. The scan is 8-bit grey, in the lists' coordinates.
+/// side. Where two lists of one patch size and pitch, in line, leave exactly one line of their lattice between them,
+/// that line will do where its windows, wherever both lists hold a patch either side, are solid and each more than 4
+/// levels under the paper round the list: on a gapless print neither its gaps nor the ring beyond it read the paper. A
+/// light patch of the chart that a noisy scan's paper threshold took for paper would not be measured; a mark beside a
+/// chart is dark. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when, beyond a list's first or last line along an axis of two or more, the paper's edge (`paper`, its found
 /// outline) cuts the place of a next line's patch, leaving a quarter of it or more on the paper, and print more than 40
@@ -435,10 +438,10 @@ bool LeavesPrintedPatchesUnmeasured(const cv::Mat& scan, const std::vector<Patch
 /// beside; or, two such patches or more in a chart that was not gathered, separate patches that blur joined to a
 /// gapless chart beside them and that its grid leaves out (one alone may be a mark beyond a strip's end). Print that
 /// holds two measured middles or more is a small gapless chart; in a chart that was not gathered, print that holds one
-/// is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`, or from the band
-/// just beyond `cutOut` where that band is darker than it but no darker than paper, as where the paper ends close round
-/// its print and the ring round `list` lies on the scanner's brighter backing. The scan is 8-bit grey, in the lists'
-/// coordinates.
+/// is that patch, with a caption or a mark that touches it. The paper's grey is taken round `list`, or from the band of
+/// 12 pixels just beyond `cutOut`, within the scan, where that band is more than 4 levels darker than it but of grey
+/// 160 or lighter, as paper is, as where the paper ends close round its print and the ring round `list` lies on the
+/// scanner's brighter backing. The scan is 8-bit grey, in the lists' coordinates.
 bool LeavesCutOutPrintUnmeasured(const cv::Mat& scan, const std::vector<PatchList>& lists, const PatchList& list,
                                  const cv::Rect& cutOut, bool gathered);
 /// True when a patch to be measured in `before` is set aside in `after`, the same list with more of its patches set

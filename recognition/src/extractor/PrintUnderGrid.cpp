@@ -3694,10 +3694,8 @@ bool IsPaperBetween(const cv::Mat& scan, const PatchList& list, const std::vecto
 {
     for (int missing = 1; missing < steps; ++missing) {
         for (std::size_t line = 0; line < ends.size(); ++line) {
-            Patch probe;
             const cv::Point2d at = ends[line] + (starts[line] - ends[line]) * (static_cast<double>(missing) / steps);
-            probe.center = {at.x, at.y};
-            const auto window = MiddleOf(scan, list, probe);
+            const auto window = MiddleAt(scan, list, at);
             if (!window || std::abs(window->grey - paper) > kBareDiff)
                 return false;
         }
@@ -3732,15 +3730,25 @@ double PitchOfSingleLines(const PatchList& one, const PatchList& other, Axis alo
     return TakenPitch(shown, (Extent(one.patchSize_, along) + Extent(other.patchSize_, along)) / 2, along);
 }
 
-/// True when the lists are one grid that lines of the paper's grey across the axis break in two: they have as many
-/// lines along it, of one pitch and one patch size (across the axis, one pitch where both show one), and each of them
-/// continues one of the other's across a whole number of pitches, with nothing but windows of the paper's grey where
-/// the patches between would lie.
-bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList& other, Axis along)
+/// The places of `list` along the axis: its columns along x, its rows along y.
+unsigned CountAlong(const PatchList& list, Axis along)
+{
+    return Select(along, list.cols_, list.rows_);
+}
+
+/// The patch at `index` along the axis in the line `line` across it.
+const Patch* PatchAlong(const PatchList& list, Axis along, unsigned index, unsigned line)
+{
+    return along == Axis::X ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
+}
+
+/// The pitch along the axis of one grid that the lists may be parts of, where both have patches and are of one pitch
+/// and one patch size (across the axis, one pitch where both show one); none where they differ.
+std::optional<double> PitchOfOneGrid(const PatchList& one, const PatchList& other, Axis along)
 {
     const Axis across = Other(along);
-    const auto count = [along](const PatchList& list) { return Select(along, list.cols_, list.rows_); };
-    const auto lines = [across](const PatchList& list) { return Select(across, list.cols_, list.rows_); };
+    const auto count = [along](const PatchList& list) { return CountAlong(list, along); };
+    const auto lines = [across](const PatchList& list) { return CountAlong(list, across); };
     // A part of a single line along the axis, as where a row of paper-white patches cuts off the first row, takes the
     // pitch of the other; where both show one, they agree. Its size along the axis comes only from its own two edges,
     // which spacers beside it widen, so only its size across is compared; so too where a part has two lines, both of
@@ -3748,7 +3756,7 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
     // by a bar's width, 138 px over patches printed 133 px tall. A part may have fewer lines, as where the cut runs
     // through a short last column: each of its lines then continues one of the other's.
     if (lines(one) == 0 || lines(other) == 0 || count(one) == 0 || count(other) == 0)
-        return false;
+        return std::nullopt;
     const bool bothSingle = count(one) < 2 && count(other) < 2;
     const double pitch =
         bothSingle ? PitchOfSingleLines(one, other, along) : Coord((count(one) < 2 ? other : one).meanInterval_, along);
@@ -3763,19 +3771,41 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         (bothShowPitchAcross && Agree(Coord(one.meanInterval_, across), Coord(other.meanInterval_, across)));
     if ((bothShowPitch && !Agree(pitch, Coord(other.meanInterval_, along))) ||
         (bothShowInnerLines && !Agree(Extent(one.patchSize_, along), Extent(other.patchSize_, along))) || !agreeAcross)
-        return false;
+        return std::nullopt;
+    return pitch;
+}
 
+/// Two lists taken for parts of one grid along an axis, in their order along it.
+struct PartsOfOneGrid {
+    Axis along;
+    const PatchList& before;
+    const PatchList& after;
+    bool isBeforeNarrow;  ///< `before` has fewer lines across the axis than `after`.
+    unsigned shift;       ///< The line of the part with more lines that the other's first line continues.
+    double pitch;         ///< Along the axis, as PitchOfOneGrid gives it.
+    double acrossPitch;   ///< Across it.
+    double stripPitch;    ///< Along it, of the part with more patches.
+    bool bothSingle;      ///< Neither part shows a pitch along the axis.
+    cv::Point2d forward;  ///< A unit vector along the axis.
+    cv::Point2d sideways; ///< A unit vector across it.
+};
+
+/// The lists as parts of one grid of `pitch` along the axis, `before` the one whose first patch comes first; none where
+/// a part has no first patch, no pitch shows either way, or the first line of the part with fewer lines across the
+/// axis continues none of the other's.
+std::optional<PartsOfOneGrid> OrderParts(const PatchList& one, const PatchList& other, Axis along, double pitch)
+{
+    const Axis across = Other(along);
+    const auto count = [along](const PatchList& list) { return CountAlong(list, along); };
+    const auto lines = [across](const PatchList& list) { return CountAlong(list, across); };
     // Along a row runs `direction_`; along a column, the direction turned a quarter towards increasing y.
     const cv::Point2d row(one.direction_.x, one.direction_.y);
     const cv::Point2d forward = along == Axis::X ? row : cv::Point2d(-row.y, row.x);
     const cv::Point2d sideways = along == Axis::X ? cv::Point2d(-row.y, row.x) : row;
-    const auto patchAt = [along](const PatchList& list, unsigned index, unsigned line) {
-        return along == Axis::X ? list.GetPatch(line, index, false) : list.GetPatch(index, line, false);
-    };
-    const Patch* firstOfOne = patchAt(one, 0, 0);
-    const Patch* firstOfOther = patchAt(other, 0, 0);
+    const Patch* firstOfOne = PatchAlong(one, along, 0, 0);
+    const Patch* firstOfOther = PatchAlong(other, along, 0, 0);
     if (!firstOfOne || !firstOfOther)
-        return false;
+        return std::nullopt;
     const bool oneFirst = (cv::Point2d(firstOfOther->center.x, firstOfOther->center.y) -
                            cv::Point2d(firstOfOne->center.x, firstOfOne->center.y))
                               .dot(forward) > 0;
@@ -3786,17 +3816,17 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
                                                         : one;
     const double acrossPitch = lines(shown) > 1 ? Coord(shown.meanInterval_, across) : Extent(shown.patchSize_, across);
     if (pitch <= 0 || acrossPitch <= 0)
-        return false;
+        return std::nullopt;
     // Which line of the part with more lines the first line of the other continues.
     const bool isBeforeNarrow = lines(before) < lines(after);
     const PatchList& narrow = isBeforeNarrow ? before : after;
     const PatchList& wide = isBeforeNarrow ? after : before;
     unsigned shift = 0;
     if (lines(narrow) != lines(wide)) {
-        const Patch* firstOfNarrow = patchAt(narrow, 0, 0);
-        const Patch* firstOfWide = patchAt(wide, 0, 0);
+        const Patch* firstOfNarrow = PatchAlong(narrow, along, 0, 0);
+        const Patch* firstOfWide = PatchAlong(wide, along, 0, 0);
         if (!firstOfNarrow || !firstOfWide)
-            return false;
+            return std::nullopt;
         const double offset = (cv::Point2d(firstOfNarrow->center.x, firstOfNarrow->center.y) -
                                cv::Point2d(firstOfWide->center.x, firstOfWide->center.y))
                                   .dot(sideways) /
@@ -3804,22 +3834,51 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         const long whole = std::lround(offset);
         if (whole < 0 || whole > static_cast<long>(lines(wide) - lines(narrow)) ||
             std::abs(offset - static_cast<double>(whole)) > kContinuedShare)
-            return false;
+            return std::nullopt;
         shift = static_cast<unsigned>(whole);
     }
-    // The pitch that the cells between follow is best known from the part with more patches. A single line continues
-    // one line of the other part as a strip does: where the patches between print the paper's white, a strip of a
-    // target that is white but for a few patches is read as a grid above and lone patches below it, on its lattice.
-    const bool isStrip = lines(narrow) == 1;
+    // The pitch that the cells between follow is best known from the part with more patches.
     const double stripPitch = Coord((count(one) >= count(other) ? one : other).meanInterval_, along);
+    return PartsOfOneGrid{.along = along,
+                          .before = before,
+                          .after = after,
+                          .isBeforeNarrow = isBeforeNarrow,
+                          .shift = shift,
+                          .pitch = pitch,
+                          .acrossPitch = acrossPitch,
+                          .stripPitch = stripPitch,
+                          .bothSingle = count(one) < 2 && count(other) < 2,
+                          .forward = forward,
+                          .sideways = sideways};
+}
+
+/// The lines of a grid in two parts that run across the gap between them: the end patch of each in the part before,
+/// and the start patch in the part after, a whole number of pitches on.
+struct LinesAcrossTheGap {
     int steps = 0;
     std::vector<cv::Point2d> ends;
     std::vector<cv::Point2d> starts;
-    for (unsigned line = 0; line < lines(narrow); ++line) {
-        const Patch* end = patchAt(before, count(before) - 1, isBeforeNarrow ? line : line + shift);
-        const Patch* start = patchAt(after, 0, isBeforeNarrow ? line + shift : line);
+};
+
+/// The lines of the part with fewer lines across the axis, each continued in the other part by one of its lines across
+/// one whole number of pitches; none where any of them is not.
+std::optional<LinesAcrossTheGap> ContinuedLines(const PartsOfOneGrid& parts)
+{
+    const auto& [along, before, after, isBeforeNarrow, shift, pitch, acrossPitch, stripPitch, bothSingle, forward,
+                 sideways] = parts;
+    const Axis across = Other(along);
+    // A single line continues one line of the other part as a strip does: where the patches between print the paper's
+    // white, a strip of a target that is white but for a few patches is read as a grid above and lone patches below
+    // it, on its lattice.
+    const unsigned narrowLines = CountAlong(isBeforeNarrow ? before : after, across);
+    const bool isStrip = narrowLines == 1;
+    LinesAcrossTheGap lines;
+    for (unsigned line = 0; line < narrowLines; ++line) {
+        const Patch* end =
+            PatchAlong(before, along, CountAlong(before, along) - 1, isBeforeNarrow ? line : line + shift);
+        const Patch* start = PatchAlong(after, along, 0, isBeforeNarrow ? line + shift : line);
         if (!end || !start)
-            return false;
+            return std::nullopt;
         const cv::Point2d from(end->center.x, end->center.y);
         const cv::Point2d step = cv::Point2d(start->center.x, start->center.y) - from;
         const double pitches = step.dot(forward) / pitch;
@@ -3829,17 +3888,31 @@ bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList&
         const bool offPitch = bothSingle ? std::abs(step.dot(forward) - whole * pitch) > kOffTakenPitch
                                          : std::abs(pitches - whole) > kContinuedShare;
         if (whole < 2 || (whole > kMostBrokenLines + 1 && !runsOn) || offPitch ||
-            std::abs(step.dot(sideways)) > kContinuedShare * acrossPitch || (steps != 0 && whole != steps))
-            return false;
-        steps = whole;
-        ends.push_back(from);
-        starts.push_back(from + step);
+            std::abs(step.dot(sideways)) > kContinuedShare * acrossPitch || (lines.steps != 0 && whole != lines.steps))
+            return std::nullopt;
+        lines.steps = whole;
+        lines.ends.push_back(from);
+        lines.starts.push_back(from + step);
     }
-    const auto paper = PaperGrey(scan, before);
-    if (!paper || !IsPaperBetween(scan, before, ends, starts, steps, *paper))
+    return lines;
+}
+
+/// True when the lists are one grid that lines of the paper's grey across the axis break in two: they have as many
+/// lines along it, of one pitch and one patch size (across the axis, one pitch where both show one), and each of them
+/// continues one of the other's across a whole number of pitches, with nothing but windows of the paper's grey where
+/// the patches between would lie.
+bool AreOneGridApart(const cv::Mat& scan, const PatchList& one, const PatchList& other, Axis along)
+{
+    const auto pitch = PitchOfOneGrid(one, other, along);
+    const auto parts = pitch ? OrderParts(one, other, along, *pitch) : std::nullopt;
+    const auto lines = parts ? ContinuedLines(*parts) : std::nullopt;
+    if (!lines)
+        return false;
+    const auto paper = PaperGrey(scan, parts->before);
+    if (!paper || !IsPaperBetween(scan, parts->before, lines->ends, lines->starts, lines->steps, *paper))
         return false;
     ZR_LOG("%s(axis:%u): %d line(s) of %zu patches of the paper's grey %d between two charts\n", __func__,
-           static_cast<unsigned>(along), steps - 1, ends.size(), *paper);
+           static_cast<unsigned>(along), lines->steps - 1, lines->ends.size(), *paper);
     return true;
 }
 
@@ -6717,85 +6790,6 @@ struct ListAmongMeasured {
     const std::vector<MeasuredCentre>& measured;
 };
 
-/// Two lists of one patch size and pitch along `along`, whose lines run the same way.
-bool ShareALattice(const PatchList& one, const PatchList& other, Axis along)
-{
-    const auto near = [](double a, double b) { return std::abs(a - b) <= kLatticeSizeShare * std::max(a, b); };
-    const cv::Point2d way(one.direction_.x, one.direction_.y);
-    const cv::Point2d otherWay(other.direction_.x, other.direction_.y);
-    const unsigned count = along == Axis::X ? other.cols_ : other.rows_;
-    return count >= 2 && near(one.patchSize_.width, other.patchSize_.width) &&
-           near(one.patchSize_.height, other.patchSize_.height) &&
-           near(Coord(one.meanInterval_, along), Coord(other.meanInterval_, along)) &&
-           std::abs(way.cross(otherWay)) <= kMostSkew && way.dot(otherWay) > 0;
-}
-
-/// True when two lists of one lattice, found apart, leave exactly one of its lines between them, and that line's
-/// windows, wherever both lists hold a patch either side, are solid and more than 4 levels under the paper round the
-/// list: a row of faint print about the scan's paper threshold cut a gapless chart in two, and its patches would go
-/// unmeasured. Neither the ring beyond such a window nor the gaps either side of it read the paper on a gapless print,
-/// and the lower part may be a column narrower, its last column the paper's white. A caption or a title between two
-/// charts is not solid in a patch's window, and a line of the paper's white is not under it.
-bool LeavesALineBetweenTwoLists(const cv::Mat& scan, const std::vector<PatchList>& lists,
-                                const std::vector<MeasuredCentre>& measured)
-{
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        const PatchList& list = lists[index];
-        const auto paper = PaperGrey(scan, list);
-        if (!paper || std::min(list.patchSize_.width, list.patchSize_.height) <= 0)
-            continue;
-        const cv::Point2d row(list.direction_.x, list.direction_.y);
-        const cv::Point2d column(-row.y, row.x);
-        const double least = std::min(list.patchSize_.width, list.patchSize_.height);
-        for (const Axis along : kAxes) {
-            const unsigned count = along == Axis::X ? list.cols_ : list.rows_;
-            const double pitch = Coord(list.meanInterval_, along);
-            if (count < 2 || pitch <= 0)
-                continue;
-            const cv::Point2d ahead = along == Axis::X ? row : column;
-            for (const double sign : {-1.0, 1.0}) {
-                const unsigned outer = sign < 0 ? 0 : count - 1;
-                std::vector<double> under;
-                bool broken = false;
-                for (const Patch& patch : list.patches_) {
-                    if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
-                        (along == Axis::X ? patch.column : patch.row) != outer)
-                        continue;
-                    const cv::Point2d centre(patch.center.x, patch.center.y);
-                    const cv::Point2d at = centre + sign * pitch * ahead;
-                    const cv::Point2d next = centre + 2 * sign * pitch * ahead;
-                    if (!std::ranges::any_of(measured, [&](const MeasuredCentre& other) {
-                            return other.list != index && cv::norm(other.at - next) <= kLatticeSizeShare * least &&
-                                   ShareALattice(list, lists[other.list], along);
-                        }))
-                        continue;
-                    Patch probe;
-                    probe.center = {at.x, at.y};
-                    const auto window = cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at)
-                                            ? MiddleOf(scan, list, probe)
-                                            : std::nullopt;
-                    if (std::ranges::any_of(
-                            measured,
-                            [&](const MeasuredCentre& other) { return cv::norm(other.at - at) < 0.5 * least; }) ||
-                        !window || !window->solid || window->fineGrey >= *paper - kBareDiff) {
-                        broken = true;
-                        break;
-                    }
-                    under.push_back(*paper - window->fineGrey);
-                }
-                if (!broken && under.size() >= kFewestOuterBare) {
-                    ZR_LOG("%s(axis:%u): a line of %zu patches %.1f to %.1f levels under the paper's %d between line "
-                           "%u and another list of its lattice\n",
-                           __func__, static_cast<unsigned>(along), under.size(), std::ranges::min(under),
-                           std::ranges::max(under), *paper, outer);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 /// The centre of every measured patch of `lists`, with the index of its list.
 std::vector<MeasuredCentre> MeasuredCentres(const std::vector<PatchList>& lists)
 {
@@ -7103,6 +7097,86 @@ bool LeavesOutALightPatchAlong(const cv::Mat& scan, const ListAmongMeasured& amo
     return ShowsALightLineBeyond(lines, windows, among.on.paper);
 }
 
+/// Two lists of one patch size and pitch along `along`, whose lines run the same way.
+bool ShareALattice(const PatchList& one, const PatchList& other, Axis along)
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) <= kLatticeSizeShare * std::max(a, b); };
+    const cv::Point2d way(one.direction_.x, one.direction_.y);
+    const cv::Point2d otherWay(other.direction_.x, other.direction_.y);
+    const unsigned count = along == Axis::X ? other.cols_ : other.rows_;
+    return count >= 2 && near(one.patchSize_.width, other.patchSize_.width) &&
+           near(one.patchSize_.height, other.patchSize_.height) &&
+           near(Coord(one.meanInterval_, along), Coord(other.meanInterval_, along)) &&
+           std::abs(way.cross(otherWay)) <= kMostSkew && way.dot(otherWay) > 0;
+}
+
+/// True when a list other than this one, of its lattice along `along`, measures a patch whose middle lies within
+/// kLatticeSizeShare of `least`, the list's shorter side, of `next`.
+bool AnotherListOfItsLatticeAt(const ListAmongMeasured& among, const cv::Point2d& next, Axis along, double least)
+{
+    return std::ranges::any_of(among.measured, [&](const MeasuredCentre& other) {
+        return other.list != among.on.index && cv::norm(other.at - next) <= kLatticeSizeShare * least &&
+               ShareALattice(among.on.list, among.lists[other.list], along);
+    });
+}
+
+/// How far under the paper round the list lie the windows of the line one pitch beyond its outer line on the side
+/// `sign`, at each outer patch that has another list of its lattice a line further on; none where any such window lies
+/// off the scan, on a measured patch, or is not solid print more than kBareDiff under the paper.
+std::optional<std::vector<double>> LineBetweenUnderThePaper(const cv::Mat& scan, const ListAmongMeasured& among,
+                                                            const OuterLines& lines, double sign)
+{
+    const PatchList& list = among.on.list;
+    const unsigned outer = sign < 0 ? 0 : lines.count - 1;
+    const double least = std::min(list.patchSize_.width, list.patchSize_.height);
+    std::vector<double> under;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) ||
+            Select(lines.along, patch.column, patch.row) != outer)
+            continue;
+        const cv::Point2d centre(patch.center.x, patch.center.y);
+        const cv::Point2d at = centre + sign * lines.pitch * lines.ahead;
+        if (!AnotherListOfItsLatticeAt(among, centre + 2 * sign * lines.pitch * lines.ahead, lines.along, least))
+            continue;
+        // A window whose middle lies off the scan breaks the line, though the part of it on the scan would read.
+        if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at))
+            return std::nullopt;
+        const auto window = MiddleAt(scan, list, at);
+        if (std::ranges::any_of(among.measured,
+                                [&](const MeasuredCentre& other) { return cv::norm(other.at - at) < 0.5 * least; }) ||
+            !window || !window->solid || window->fineGrey >= among.on.paper - kBareDiff)
+            return std::nullopt;
+        under.push_back(among.on.paper - window->fineGrey);
+    }
+    return under;
+}
+
+/// True when the list and another of its lattice, found apart, leave exactly one of its lines between them, and that
+/// line's windows, wherever both lists hold a patch either side, are solid and more than 4 levels under the paper round
+/// the list: a row of faint print about the scan's paper threshold cut a gapless chart in two, and its patches would go
+/// unmeasured. Neither the ring beyond such a window nor the gaps either side of it read the paper on a gapless print,
+/// and the lower part may be a column narrower, its last column the paper's white. A caption or a title between two
+/// charts is not solid in a patch's window, and a line of the paper's white is not under it.
+bool LeavesALineBetweenTwoLists(const cv::Mat& scan, const ListAmongMeasured& among)
+{
+    for (const Axis along : kAxes) {
+        const OuterLines lines = OuterLinesOf(among.on, along);
+        if (!lines.HasPitch())
+            continue;
+        for (const double sign : {-1.0, 1.0}) {
+            const auto under = LineBetweenUnderThePaper(scan, among, lines, sign);
+            if (under && under->size() >= kFewestOuterBare) {
+                ZR_LOG("%s(axis:%u): a line of %zu patches %.1f to %.1f levels under the paper's %d between line "
+                       "%u and another list of its lattice\n",
+                       __func__, static_cast<unsigned>(along), under->size(), std::ranges::min(*under),
+                       std::ranges::max(*under), among.on.paper, sign < 0 ? 0 : lines.count - 1);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists)
@@ -7112,7 +7186,9 @@ bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lis
         const ListAmongMeasured among{on, lists, measured};
         return std::ranges::any_of(kAxes, [&](Axis along) { return LeavesOutALightPatchAlong(scan, among, along); });
     });
-    return beyondALine || LeavesALineBetweenTwoLists(scan, lists, measured);
+    return beyondALine || AnyListOnItsPaper(scan, lists, [&](const ListOnPaper& on) {
+               return LeavesALineBetweenTwoLists(scan, {on, lists, measured});
+           });
 }
 
 /// The distance from `at` along `away`, a unit vector, to the nearest side of `outline` that it meets; none where it

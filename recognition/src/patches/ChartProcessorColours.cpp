@@ -650,8 +650,9 @@ bool LeavesOutBareLinesBeyondABar(ZR::PatchList& list, Axis axis, bool fromStart
             offset += 1;
         const auto bar = SpanAcross(image, inner, axis, outwards * barStart, outwards * (offset - 1), paper);
         // Up to the middle of the cell beyond the outermost line: a bar before paper-white patches there lies in
-        // between. Beyond the outermost line's middle, print that runs across the strip less far than its bar, as a
-        // corner mark's foot, bounds no patch: the line ends on bare paper.
+        // between. Beyond the outermost line's middle, print that runs across the strip short of either of its bar's
+        // ends by more than a quarter of a patch, as a corner mark's foot, bounds no patch: the line ends on bare
+        // paper.
         const double farthest = (static_cast<double>(outer) + 1) * pitch;
         const double reach = Select(axis, list.patchSize_.height, list.patchSize_.width) / 4;
         for (; offset <= farthest; offset += 1) {

@@ -321,7 +321,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's end,
 ///                      looked for from a quarter of a patch outwards of the cells' middles (from an eighth in a
 ///                      patch that shows none there), and that of the one
-///                      cell of a paper-white outer strip that shows print, as a start bar across
+///                      cell of a paper-white outer strip that shows print, found from the quarter alone, as a start
+///                      bar across
 ///                      it, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
 ///                      patches run on in their grey beyond their cells to the print's end (a light patch's end that a
 ///                      soft scan blurs into the paper read at a fainter step), more than 0.3 mm off the cells' middles
@@ -871,7 +872,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      measured patch's middle is that patch, a caption against it, and passes, and one such patch
 ///                      alone may be a mark beyond a strip's end; print there is what lies more than 10 levels below
 ///                      the paper's grey, which is the band's just beyond the cut-out where that band is darker by
-///                      more than 4 levels than the ring round the chart, as where the paper ends close round its
+///                      more than 4 levels than the ring round the chart, but of grey 160 or lighter, as where the
+///                      paper ends close round its
 ///                      print on the scanner's brighter backing); and when such a gathered
 ///                      chart's first or last row (column) holds print in one cell alone, not at either end, and
 ///                      bare paper in all its others, while the next row (column) in is printed at both ends: a

@@ -7315,6 +7315,39 @@ std::vector<SweepCase> ChartsDroppedUnread()
         {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_tilt0p98_shadow_noisy", kind, rows(false)}};
 }
 
+/// Rows printed each as a chart of its own from the page's top left margin: `rows` of `columns` square patches, the
+/// last row of `lastColumns`, `patch` px wide with `gaps` px between columns and between rows, every other row moved
+/// by half a pitch where `staggered`.
+struct RowsOfCharts {
+    int rows;
+    int columns;
+    int lastColumns;
+    double patch;
+    cv::Point2d gaps;
+    Palette palette;
+    unsigned seed;
+    bool staggered;
+    bool numbers; ///< Row numbers 6 mm left of the rows.
+};
+
+/// `sheet` with the rows of `print` on it.
+Sheet WithRowsOfCharts(Sheet sheet, const RowsOfCharts& print)
+{
+    const cv::Point2d pitch(print.patch + print.gaps.x, print.patch + print.gaps.y);
+    for (int row = 0; row < print.rows; ++row) {
+        const double shift = print.staggered && row % 2 ? pitch.x / 2 : 0;
+        sheet = sheet.With(Chart(1, row + 1 == print.rows ? print.lastColumns : print.columns)
+                               .At(kLeft + shift, kTop + row * pitch.y)
+                               .Patches(print.patch)
+                               .Gaps(print.gaps.x, print.gaps.y)
+                               .Coloured(print.palette, print.seed + 31 * row));
+        if (print.numbers)
+            sheet = sheet.WithText(std::to_string(row + 1), cvRound(kLeft - Mm(6) - 21),
+                                   cvRound(kTop + row * pitch.y + print.patch / 2 + 15));
+    }
+    return sheet;
+}
+
 /// Rows printed each as a chart of its own, every other one moved by half a pitch, of patches about three gaps wide:
 /// the edges of both kinds of row lie together a quarter of a pitch apart, the narrow intervals between them were
 /// taken for the patch width, and a grid of three cells to a patch measured every patch on its middle and a third of
@@ -7346,19 +7379,10 @@ std::vector<SweepCase> StaggeredRowsOfWidePatches()
                                  const double patch = Mm(patchMm);
                                  const double gap = Mm(gapMm);
                                  const double pitch = patch + gap;
-                                 Sheet sheet(cvCeil(2 * kLeft + columns * pitch - gap + pitch / 2),
-                                             cvCeil(kTop + rows * pitch - gap + kBottom));
-                                 for (int row = 0; row < rows; ++row) {
-                                     const double shift = staggered && row % 2 ? pitch / 2 : 0;
-                                     sheet = sheet.With(Chart(1, columns)
-                                                            .At(kLeft + shift, kTop + row * pitch)
-                                                            .Patches(patch)
-                                                            .Gaps(gap)
-                                                            .Coloured(palette, seed + 31 * row));
-                                     if (numbers)
-                                         sheet = sheet.WithText(std::to_string(row + 1), cvRound(kLeft - Mm(6) - 21),
-                                                                cvRound(kTop + row * pitch + patch / 2 + 15));
-                                 }
+                                 const Sheet sheet = WithRowsOfCharts(
+                                     Sheet(cvCeil(2 * kLeft + columns * pitch - gap + pitch / 2),
+                                           cvCeil(kTop + rows * pitch - gap + kBottom)),
+                                     {rows, columns, columns, patch, {gap, gap}, palette, seed, staggered, numbers});
                                  Scanner scanning = Scanner::BrightBacking();
                                  if (noise > 0)
                                      scanning = NoisyAndUneven(scanning, noise, 0.035);
@@ -7400,17 +7424,12 @@ std::vector<SweepCase> StaggeredRowsOfPatchWideGaps()
             cases.push_back({name, "staggered rows",
                              [=] {
                                  const double patch = Mm(patchMm);
-                                 const cv::Point2d pitch(patch + Mm(gapsMm.width), patch + Mm(gapsMm.height));
-                                 Sheet sheet(cvCeil(2 * kLeft + columns * pitch.x + pitch.x / 2),
-                                             cvCeil(kTop + rows * pitch.y + kBottom));
-                                 for (int row = 0; row < rows; ++row) {
-                                     const double shift = staggered && row % 2 ? pitch.x / 2 : 0;
-                                     sheet = sheet.With(Chart(1, row + 1 == rows ? lastColumns : columns)
-                                                            .At(kLeft + shift, kTop + row * pitch.y)
-                                                            .Patches(patch)
-                                                            .Gaps(Mm(gapsMm.width), Mm(gapsMm.height))
-                                                            .Coloured(palette, seed + 31 * row));
-                                 }
+                                 const cv::Point2d gaps(Mm(gapsMm.width), Mm(gapsMm.height));
+                                 const cv::Point2d pitch(patch + gaps.x, patch + gaps.y);
+                                 const Sheet sheet = WithRowsOfCharts(
+                                     Sheet(cvCeil(2 * kLeft + columns * pitch.x + pitch.x / 2),
+                                           cvCeil(kTop + rows * pitch.y + kBottom)),
+                                     {rows, columns, lastColumns, patch, gaps, palette, seed, staggered, false});
                                  Scanner scanning = shadow ? Scanner::ShadowLine() : Scanner::BrightBacking();
                                  if (noise > 0)
                                      scanning = NoisyAndUneven(scanning, noise, 0.03);
