@@ -1084,22 +1084,28 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
 
 /// Runs of exactly two pairs in a row that are one patch, three cells of one patch, beside a cell of the paper's grey
 /// on one side at least, counted pair by pair along each line of a grid: the runs, the lines that hold them, and the
-/// pairs in them.
+/// pairs in them. Also the lines whose every cell is printed and unlike its neighbours: each cell there is a patch of
+/// its own.
 class SplitRuns {
 public:
     int runs = 0;
     int lines = 0;
     int pairs = 0;
+    int unlikeLines = 0;
 
     void StartLine()
     {
         run_ = 0;
         bareBefore_ = false;
         lineRuns_ = 0;
+        linePairs_ = 0;
+        unlike_ = true;
     }
     /// The next pair of neighbours, one patch or not, each cell of the paper's grey or not.
     void Pair(bool one, bool firstBare, bool secondBare)
     {
+        ++linePairs_;
+        unlike_ = unlike_ && !one && !firstBare && !secondBare;
         if (one) {
             ++run_;
             return;
@@ -1110,6 +1116,7 @@ public:
     /// A pair that could not be read, or of bare paper both.
     void Break()
     {
+        unlike_ = false;
         EndRun(false);
         bareBefore_ = false;
     }
@@ -1118,6 +1125,7 @@ public:
         EndRun(false);
         runs += lineRuns_;
         lines += lineRuns_ > 0;
+        unlikeLines += linePairs_ > 0 && unlike_;
     }
 
 private:
@@ -1133,6 +1141,8 @@ private:
     int run_ = 0;             ///< Pairs that are one patch, up to the current one.
     bool bareBefore_ = false; ///< The cell before the run is of the paper's grey.
     int lineRuns_ = 0;
+    int linePairs_ = 0;
+    bool unlike_ = true; ///< No pair of the line so far is one patch, holds a cell of the paper's grey or is unread.
 };
 
 /// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines.
@@ -1149,7 +1159,9 @@ private:
 /// definition, cells of the paper's grey may be patches of the paper's white, and neither of these is looked for.
 /// Without a definition, a grid at a third of the pitch shows as runs of three cells of one patch each, beside a cell
 /// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a
-/// quarter of a pitch apart, are read so, and make pairs of both parities one patch alike.
+/// quarter of a pitch apart, are read so, and make pairs of both parities one patch alike. Each of their lines is
+/// patches three cells wide and gaps; a line whose every cell is printed and unlike its neighbours shows the grid at
+/// the print's own pitch, and its runs are three patches of one grey beside patches of the paper's white.
 bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
                   std::optional<int> paper)
 {
@@ -1254,12 +1266,13 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         }
     }
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
-           "clear of %d printed, %d shifted, ends %s; %d runs of three cells in %d lines, %d pairs\n",
+           "clear of %d printed, %d shifted, ends %s; %d runs of three cells in %d lines, %d pairs, %d lines of unlike "
+           "patches\n",
            __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, clearLines,
            grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it", splits.runs,
-           splits.lines, splits.pairs);
+           splits.lines, splits.pairs, splits.unlikeLines);
     if (splits.runs >= kFewestSplitRuns && splits.lines >= kFewestSplitRunLines &&
-        splits.pairs >= kSplitRunShare * (samePairs + otherSame))
+        splits.pairs >= kSplitRunShare * (samePairs + otherSame) && splits.unlikeLines == 0)
         return true;
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
         return true;
@@ -1458,6 +1471,11 @@ bool IsPaperButOneCell(const cv::Mat& scan, const PatchList& list, Axis along, u
 /// starting there found its end at some tilts only. Nearer the middle, a number printed in the patch shows edges of its
 /// own.
 constexpr double kNearerEndSearchFrom = 0.125;
+/// How far from the grid's middle, as a share of a patch, an edge on the inward side shows that an end found nearer
+/// the middle outwards is a stroke of a number printed in the patch: a centred number shows strokes on either side of
+/// its middle, while a narrower patch's print runs on evenly inwards of that middle, well short of the edge it shares
+/// with its neighbour.
+constexpr double kNumberReach = 0.375;
 
 /// True when the patches of an outer line across the axis, on the side given by `sign`, show where the print ends in
 /// one place, and that place lies inside the grid's patch by more than twice kOffCentre: the outer patches are narrower
@@ -1467,7 +1485,8 @@ constexpr double kNearerEndSearchFrom = 0.125;
 /// printed along the outer line moves it outwards. A line of paper-white patches shows its end only where other print
 /// crosses it, as a strip target's start bar crosses every strip: where all its other cells are of the paper's grey,
 /// that one end tells. The end is looked for from a quarter of a patch outwards of the grid's middle, and where it
-/// shows none there, from kNearerEndSearchFrom of a patch.
+/// shows none there, from kNearerEndSearchFrom of a patch; an edge found so is no end where the print inwards of the
+/// middle shows one as near it (out to kNumberReach), as the strokes of a number in a light patch do.
 bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
 {
     const bool alongX = along == Axis::X;
@@ -1488,6 +1507,9 @@ bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along
             edge = EdgeFrom(scan, along, centre + sign * size * kNearerEndSearchFrom,
                             size * (0.75 - kNearerEndSearchFrom), sign, band);
             nearer = nearer || edge.has_value();
+            if (edge && EdgeFrom(scan, along, centre - sign * size * kNearerEndSearchFrom,
+                                 size * (kNumberReach - kNearerEndSearchFrom), -sign, band))
+                edge.reset();
         }
         if (edge)
             reaches.push_back(sign * (*edge - centre));

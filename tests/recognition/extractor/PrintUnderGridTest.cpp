@@ -15,8 +15,9 @@
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
 // staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
-// grid of three cells to each patch of staggered rows, a checkerboard of bare paper among staggered rows' patches,
-// outer patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an
+// grid of three cells to each patch of staggered rows (but not three like patches beside paper-white ones between rows
+// of unlike patches), a checkerboard of bare paper among staggered rows' patches, outer patches narrower than the
+// grid's (also a paper-white outer strip whose one printed cell shows its end, but not the numbers of a light one), an
 // outer line printed wider and laid on the others' pitch, a single column that runs on over bare paper, ends in a cell
 // of bare paper off its pitch or leans from its print towards patches that show no edges, bare paper between small
 // charts off their lattice, bare cells of a short print beside another a space apart that is not their gap, an outer
@@ -3841,6 +3842,9 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
         {"a gapless ramp, runs of alike neighbours of other lengths in every row",
          {"aaaabccde", "fffghhhhi", "jjjjjklmm", "nopppppqr"},
          0},
+        {"a gapless chart, three alike patches beside paper-white ones between rows of unlike patches",
+         {"aaa.bbb.c", "defghijkl", "mmm.nnn.o", "pqrstuvwx"},
+         0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
         const cv::Mat scan = Scan(
@@ -3930,6 +3934,41 @@ TEST(PrintUnderGrid, RefusesOuterPatchesNarrowerThanTheGridsWhereOnlyThePrintsEn
         // With a definition, a border of the masked scan may lie inside an outer patch.
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), true) & kDeviations, 0U)
             << sheet << ", defined";
+    }
+}
+
+TEST(PrintUnderGrid, TakesNoNumberInALightOuterPatchForTheEndOfItsPrint)
+{
+    // A gapless chart whose last column is nearly the paper's grey, so that its print's end shows no step, with marks
+    // in each of its patches a fifth of a patch from their middles, as the strokes of a centred number lie.
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kStroke = 3;
+    constexpr int kFromMiddle = kSide / 5;
+    const struct {
+        const char* sheet;
+        bool inwards; ///< A stroke on the inward side of the middle too.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"strokes either side of the middles, as of numbers", true, 0},
+        // One mark on the outward side alone is where the print of a narrower patch ends.
+        {"a mark on the outward side alone", false, kPatchWidthDeviationError},
+    };
+    for (const auto& [sheet, inwards, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int r, int c) {
+                if (c + 1 < kManyColumns) {
+                    box.setTo(100 + 8 * ((r + c) % 3));
+                    return;
+                }
+                box.setTo(226);
+                const cv::Range rows(kSide / 4, 3 * kSide / 4);
+                box(rows, cv::Range(kSide / 2 + kFromMiddle, kSide / 2 + kFromMiddle + kStroke)).setTo(30);
+                if (inwards)
+                    box(rows, cv::Range(kSide / 2 - kFromMiddle - kStroke, kSide / 2 - kFromMiddle)).setTo(30);
+            },
+            kManyRows, kManyColumns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), false) & kDeviations, expected) << sheet;
     }
 }
 

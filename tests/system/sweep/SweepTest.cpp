@@ -4030,6 +4030,26 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // Five gapless rows of a 10 mm tone ramp whose last column is nearly the paper's white, with or without a number
+    // 30 px high printed in the middle of each of that column's patches.
+    const auto numberedLightLast = [](bool numbers) {
+        return [=] {
+            constexpr int kSize = 5;
+            const double patch = Mm(10);
+            const double left = 260;
+            const double top = 320;
+            Chart chart = Chart(kSize, kSize).At(left, top).Patches(patch).Gaps(0).Coloured(Palette::Ramps, 401);
+            for (int row = 0; row < kSize; ++row)
+                chart = chart.Painted(row, kSize - 1, sim::Rgb::Grey(static_cast<std::uint8_t>(246 - (row + 4) % 3)));
+            Sheet sheet = Sheet(cvCeil(2 * left + kSize * patch), cvCeil(top + kSize * patch + 460)).With(chart);
+            for (int row = 0; numbers && row < kSize; ++row) {
+                const std::string number = std::to_string(kSize * (row + 1));
+                sheet = sheet.WithText(number, cvRound(left + (kSize - 0.5) * patch - TextWidth(number, 30) / 2.0),
+                                       cvRound(top + (row + 0.5) * patch + 15), 30);
+            }
+            return Automatic(sheet.Tilted(0.6).On(Scanner::ShadowLine()).Seeded(3061));
+        };
+    };
     // The outer column's patches black, light grey and the paper's white, from the first row down.
     const auto whiteLastOuter = [](Chart& outer, Chart&) {
         outer =
@@ -4662,6 +4682,14 @@ std::vector<SweepCase> OtherPrints()
          distinctNarrowerFirst(0.62, 0.5, kBright, 7526), Expect::RightOrRefused},
         {"NarrowColumn_first1_patch8p7_gap0_distinct_5x5_tilt0p5_bright_s7526", "grid, wider outer column",
          distinctNarrowerFirst(1, 0.5, kBright, 7526)},
+        // A gapless ramp of faint touching edges whose last column is nearly the paper's white, its print's end showing
+        // no step, with a number printed in each of its patches: the strokes of the numbers, a fifth of a patch from
+        // the cells' middles, were taken for the print's end of a narrower column, and the sheet refused. Without the
+        // numbers, it is read.
+        {"NumberedLightColumn246_last_5x5_patch10_gap0_ramps_tilt0p6_shadow", "grid, wider outer column",
+         numberedLightLast(true)},
+        {"LightColumn246_last_5x5_patch10_gap0_ramps_tilt0p6_shadow", "grid, wider outer column",
+         numberedLightLast(false)},
         // Three rows of oblong separate patches whose first column is printed 1.4 times as wide, the middle row of the
         // others light, on a noisy scan: the grid carried the others' pitch over that column, 28 px off its middle. Of
         // its patches, one showed no end, and two were left to tell.
@@ -7392,6 +7420,35 @@ std::vector<SweepCase> StaggeredRowsOfWidePatches()
                              },
                              staggered ? kMayRefuse : Expect::Right});
         }
+    }
+    // A gapless chart whose rows print three like patches beside paper-white ones, between rows of unlike patches:
+    // those runs look as the cells of a grid at a third of the pitch do, but the rows between show the grid at the
+    // print's own pitch. With the white cells printed in a colour, it is read too.
+    for (const bool white : {true, false}) {
+        cases.push_back(
+            {std::string("LikeTriplets_4x8_patch8p5_gap0_") + (white ? "whiteBeside" : "colourBeside") +
+                 "_betweenUnlikeRows_tiltm0p55_shadow",
+             "staggered rows", [white] {
+                 constexpr int kRows = 4;
+                 constexpr int kColumns = 8;
+                 const double patch = Mm(8.5);
+                 const double left = 260;
+                 const double top = 300;
+                 Chart chart =
+                     Chart(kRows, kColumns).At(left, top).Patches(patch).Gaps(0).Coloured(Palette::Distinct, 60);
+                 constexpr std::uint8_t kGreys[2][2] = {{60, 150}, {100, 190}};
+                 for (int row = 0; row < kRows; row += 2) {
+                     for (int column = 0; column < kColumns; ++column) {
+                         const bool bare = column % 4 == 3;
+                         chart = chart.Painted(row, column,
+                                               bare ? (white ? sim::kPaperWhite : sim::Rgb{200, 90, 40})
+                                                    : sim::Rgb::Grey(kGreys[row / 2][column / 4]));
+                     }
+                 }
+                 const Sheet sheet =
+                     Sheet(cvCeil(2 * left + kColumns * patch), cvCeil(top + kRows * patch + 460)).With(chart);
+                 return Automatic(sheet.Tilted(-0.55).On(Scanner::ShadowLine()).Seeded(2044));
+             }});
     }
     return cases;
 }
