@@ -262,6 +262,18 @@ bool SetsAsideLinesOfPatches(const std::vector<const ChartImageBase*>& dropped)
     return false;
 }
 
+/// True when the middle of a patch measured in one of the charts lies in the box.
+bool HoldsMeasuredPatch(const ZR::RectL& box, const std::vector<const ChartImageBase*>& read)
+{
+    const cv::Rect area = box.GetCvRect();
+    return std::ranges::any_of(read, [&](const ChartImageBase* chart) {
+        return std::ranges::any_of(chart->patchList_.patches_, [&](const ZR::Patch& patch) {
+            return patch.IsValid() && !patch.HasFlag(ZR::PatchFlag::kDeleted) &&
+                   area.contains(cv::Point2d(patch.center.x, patch.center.y));
+        });
+    });
+}
+
 /// True when print cut out as a chart goes unmeasured though it is of a chart's size and shows patches: a chart that
 /// could not be read, or that was read and set aside for its low confidence, is nearly as large along both axes as a
 /// chart that was kept, or could hold two by two of that chart's patches (or a line of two of them, unless it was not
@@ -269,7 +281,9 @@ bool SetsAsideLinesOfPatches(const std::vector<const ChartImageBase*>& dropped)
 /// Captions, start bars and marks cut out beside a chart are much smaller than that along one axis; a QR symbol, a
 /// photo or a gradient beside a chart is uneven within nearly every window. Print that lies as another line of a strip
 /// that was kept is a line of its chart, however few of its windows are even: patches of nearly the least size leave
-/// few windows wholly inside them. So are four or more separate patches cut out each on its own
+/// few windows wholly inside them. So is print that could not be read, of whatever size, holding four or more solid
+/// patches of one size on a lattice and no measured patch: separate patches cut out with a frame far round them and a
+/// title inside it, whose edges outvote the patches'. So are four or more separate patches cut out each on its own
 /// (DropsSeparatePatches), and lines of patches read each alone and set aside (SetsAsideLinesOfPatches).
 bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
 {
@@ -324,6 +338,13 @@ bool DropsChartOfReadSize(const ChartImageList& charts, const PatchLists& kept)
                               lost.Width(), lost.Height(), kept.Width(), kept.Height());
                 return true;
             }
+        }
+        // Separate patches of a size of their own, cut out with a frame round them, or a title, that outvote their
+        // edges, are a chart that could not be read, whatever the size of the charts that were.
+        if (!setAside && !HoldsMeasuredPatch(lost, read) && ZR::HoldsLatticeOfSolidPatches(unmeasured->image_)) {
+            SDKLOG_printf("%s: a chart of %d x %d px holding separate patches on a lattice was not read\n", __func__,
+                          lost.Width(), lost.Height());
+            return true;
         }
     }
     return SetsAsideLinesOfPatches(dropped) || DropsSeparatePatches(dropped, read);

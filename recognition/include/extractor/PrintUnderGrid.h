@@ -485,4 +485,12 @@ bool ShowsSeveralGreys(const cv::Mat& print);
 /// much of the print.
 bool IsOneSolidPatch(const cv::Mat& print);
 
+/// True when print cut out with paper round it holds four or more solid patches of one size, each with another of its
+/// size in its row and in its column, within three of its sides: a chart of separate patches, however much else was
+/// cut out with it, as a frame round it and a title inside the frame. A solid patch is a piece darker than the paper
+/// round the print, clear of the print's border, at least four fifths of the least patch size along both axes and no
+/// more than the largest, at most twice as long as it is broad, and filling four fifths of its box or more. Captions,
+/// frames, lone marks and a single line of patches hold none such.
+bool HoldsLatticeOfSolidPatches(const cv::Mat& print);
+
 } // namespace ZR

@@ -7510,6 +7510,59 @@ bool IsOneSolidPatch(const cv::Mat& print)
            area >= kSolidPatchShare * width * height && area >= kSolidPatchShare * cv::countNonZero(ink);
 }
 
+bool HoldsLatticeOfSolidPatches(const cv::Mat& print)
+{
+    // Patches of one print scan as one size to within this share, whatever their greys do to their blurred outlines.
+    constexpr double kOneSizeShare = 0.15;
+    // A patch's neighbour along its row or column stands within so many of its sides, centre to centre.
+    constexpr double kMostSidesApart = 3;
+    if (print.empty() || print.type() != CV_8UC1)
+        return false;
+    cv::Mat ink;
+    cv::threshold(print, ink, PaperRound(print) - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat middles;
+    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    std::vector<cv::Rect2d> squares;
+    for (int label = 1; label < components; ++label) {
+        const cv::Rect piece(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+                             stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        // What reaches the border may be print cut through by it.
+        if (piece.x == 0 || piece.y == 0 || piece.br().x == print.cols || piece.br().y == print.rows)
+            continue;
+        const bool tooLarge = (gl_nPatchWidthMax > 0 && piece.width > gl_nPatchWidthMax) ||
+                              (gl_nPatchHeightMax > 0 && piece.height > gl_nPatchHeightMax);
+        if (piece.width < kSolidPatchShare * gl_nPatchWidthMin ||
+            piece.height < kSolidPatchShare * gl_nPatchHeightMin || tooLarge ||
+            std::max(piece.width, piece.height) > kMostSeparatePatchRatio * std::min(piece.width, piece.height) ||
+            stats.at<int>(label, cv::CC_STAT_AREA) < kSolidPatchShare * piece.area())
+            continue;
+        squares.emplace_back(piece);
+    }
+    const auto oneSize = [](const cv::Rect2d& a, const cv::Rect2d& b) {
+        return std::abs(a.width - b.width) <= kOneSizeShare * a.width &&
+               std::abs(a.height - b.height) <= kOneSizeShare * a.height;
+    };
+    // A neighbour in the line through `a` along the axis: as far off across it as a tilt or the scanner's skew puts
+    // the next patch, and near enough along it to be the next one or the one after a paper-white patch.
+    const auto neighbour = [&](const cv::Rect2d& a, Axis along) {
+        const cv::Point2d middle = (a.tl() + a.br()) / 2.0;
+        return std::ranges::any_of(squares, [&](const cv::Rect2d& b) {
+            const cv::Point2d apart = (b.tl() + b.br()) / 2.0 - middle;
+            const double forward = std::abs(along == Axis::X ? apart.x : apart.y);
+            const double across = std::abs(along == Axis::X ? apart.y : apart.x);
+            return &a != &b && oneSize(a, b) && across <= kInLineShare * Extent(a.size(), Other(along)) &&
+                   forward <= kMostSidesApart * Extent(a.size(), along);
+        });
+    };
+    const auto onLattice = std::ranges::count_if(
+        squares, [&](const cv::Rect2d& square) { return neighbour(square, Axis::X) && neighbour(square, Axis::Y); });
+    ZR_LOG("%s: %zu solid pieces of a patch's size, %d of them with one of their size along their row and column\n",
+           __func__, squares.size(), static_cast<int>(onLattice));
+    return onLattice >= static_cast<std::ptrdiff_t>(kFewestPatchesLeftOut);
+}
+
 namespace {
 
 /// Where the fainter printed edges of a patch that shows its own put its middle along an axis, less where the list

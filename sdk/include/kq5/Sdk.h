@@ -725,7 +725,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      a patch of its end): the columns of a chart whose column gaps are three times its row gaps,
 ///                      each cut out alone and read as a strip of a lower confidence than a grid beside it. A
 ///                      positioning bar or a start bar of one ink shows one grey; captions and row numbers show no
-///                      patches.
+///                      patches. So is print cut out as a chart that could not be read, of whatever size, with no
+///                      measured patch inside it, that holds four or more solid patches of one size (to within 15 %),
+///                      each with another of its size in its row and in its column within three of its sides: a chart
+///                      of separate patches cut out with a frame far round it and a title inside the frame, whose
+///                      edges outvoted the patches' so that no row was read.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only

@@ -5590,6 +5590,48 @@ TEST(PrintUnderGrid, TellsASeparatePatchCutOutAloneFromAMarkOrACaption)
     EXPECT_FALSE(ZR::IsOneSolidPatch(cv::Mat(100, 100, CV_8UC3, cv::Scalar::all(128))));
 }
 
+TEST(PrintUnderGrid, FindsSeparatePatchesOnALatticeWhateverIsCutOutWithThem)
+{
+    // Print of 600 px square: a frame 6 px thick round it, a title of thin strokes at its top, and patches from
+    // (150, 150) on, each `patch(column, row)` px square (0 for none) at a pitch of `pitch` px.
+    constexpr int kSide = 600;
+    constexpr int kFirst = 150;
+    const auto framed = [](int columns, int rows, int pitch, std::function<int(int, int)> patch) {
+        return [=](int x, int y) {
+            if (x < 6 || y < 6 || x >= kSide - 6 || y >= kSide - 6)
+                return 30.0;
+            if (y >= 30 && y < 70 && x >= 100 && x < 500 && x / 9 % 3 != 0)
+                return 40.0;
+            const int column = (x - kFirst) / pitch;
+            const int row = (y - kFirst) / pitch;
+            if (x < kFirst || y < kFirst || column >= columns || row >= rows)
+                return 230.0;
+            const int side = patch(column, row);
+            return (x - kFirst) % pitch < side && (y - kFirst) % pitch < side ? 60.0 + 25 * (column + 2 * row) : 230.0;
+        };
+    };
+    const auto every = [](int side) { return [side](int, int) { return side; }; };
+    const struct {
+        const char* print;
+        std::function<double(int, int)> grey;
+        bool expected;
+    } cases[] = {
+        {"a 3 x 2 chart of 70 px patches", framed(3, 2, 90, every(70)), true},
+        {"the frame and the title alone", framed(0, 0, 90, every(70)), false},
+        {"a single row of patches", framed(4, 1, 90, every(70)), false},
+        {"two sizes, a row's and a column's neighbours each of the other",
+         framed(2, 2, 90, [](int column, int row) { return (column + row) % 2 ? 50 : 70; }), false},
+        {"three squares, as a symbol's finders",
+         framed(2, 2, 90, [](int column, int row) { return column + row < 2 ? 70 : 0; }), false},
+        {"four squares four of their sides apart", framed(2, 2, 280, every(70)), false},
+        {"a gapless chart, one piece", framed(3, 3, 70, every(70)), false},
+    };
+    for (const auto& [print, grey, expected] : cases)
+        EXPECT_EQ(ZR::HoldsLatticeOfSolidPatches(CutOut(kSide, grey)), expected) << print;
+    EXPECT_FALSE(ZR::HoldsLatticeOfSolidPatches(cv::Mat()));
+    EXPECT_FALSE(ZR::HoldsLatticeOfSolidPatches(cv::Mat(300, 300, CV_8UC3, cv::Scalar::all(128))));
+}
+
 TEST(PrintUnderGrid, TellsAGaplessChartCutOutAsOnePieceFromABarOfOneInk)
 {
     // Print of 350 px square in patches of 70 px without gaps, or in one ink.

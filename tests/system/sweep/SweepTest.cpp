@@ -7281,7 +7281,9 @@ std::vector<SweepCase> RampsLaidBesideTheirSeams()
 /// went unmeasured as success. A target's start bar, cut out so too but one solid piece, is a mark, and stays right. A
 /// grid whose rows are each found as a chart of their own, with an inner row of 252 grey that the scan does not tell
 /// from the paper: every column stepped over that row, its five patches unmeasured as success; printed whole, it stays
-/// right.
+/// right. A chart of small patches in a frame far round it, with its title inside the frame, cut out with both: the
+/// frame's edges outvoted the patches', no row was read, and the gapless chart beside it was measured alone as
+/// success. With the frame close round the chart, and the title above the frame, both charts are read.
 std::vector<SweepCase> ChartsDroppedUnread()
 {
     const auto target = [](std::string colours, std::string layout, PrinterTarget::PaperWhite white, double tilt,
@@ -7321,6 +7323,46 @@ std::vector<SweepCase> ChartsDroppedUnread()
                 sheet.With(chart).Tilted(0.98).On(NoisyAndUneven(Scanner::ShadowLine(), 4, 0.025)).Seeded(25051));
         };
     };
+    // 6 x 3 patches of 6.45 mm with gaps of 2.25 mm, a title 13.5 mm above them and a frame `awayMm` round them, and
+    // 15 mm to the right a gapless 3 x 6 chart of 8.7 mm patches, on tinted paper.
+    const auto framed = [](double awayMm) {
+        return [=] {
+            const double patch = Mm(6.45);
+            const double gap = Mm(2.25);
+            const double big = Mm(8.7);
+            const auto frame = [](Sheet sheet, const cv::Rect2d& around, double away, double thick) {
+                const cv::Rect2d box = around + cv::Point2d(-away - thick, -away - thick) +
+                                       cv::Size2d(2 * (away + thick), 2 * (away + thick));
+                return sheet.WithMark({box.x, box.y, box.width, thick})
+                    .WithMark({box.x, box.br().y - thick, box.width, thick})
+                    .WithMark({box.x, box.y + thick, thick, box.height - 2 * thick})
+                    .WithMark({box.br().x - thick, box.y + thick, thick, box.height - 2 * thick});
+            };
+            const cv::Rect2d first(509.118, 365.118, 3 * (patch + gap) - gap, 6 * (patch + gap) - gap);
+            Sheet printed =
+                Sheet(2162, 1823)
+                    .With(Chart(6, 3)
+                              .At(first.x, first.y)
+                              .Patches(patch, patch)
+                              .Gaps(gap, gap)
+                              .Coloured(Palette::Distinct, 84925))
+                    .With(
+                        Chart(3, 6).At(1226.843, 191.748).Patches(big, big).Gaps(0, 0).Coloured(Palette::Target, 79660))
+                    .WithText(FittedText("Press profile, sheet 1 of 2, coated", 34, first.width), cvRound(first.x),
+                              cvRound(first.y - Mm(13.5)), 34);
+            printed = frame(printed, first, Mm(awayMm), Mm(0.75));
+            const auto tinted = [](cv::Mat3b& picture) {
+                const cv::Vec3d tint(0.937755, 0.97, 1);
+                for (cv::Vec3b& pixel : picture) {
+                    for (int channel = 0; channel < 3; ++channel)
+                        pixel[channel] = cv::saturate_cast<uchar>(pixel[channel] * tint[channel]);
+                }
+            };
+            return Repainted(printed.WithMarginText(), tinted, [](const Sheet& sheet) {
+                return sheet.Tilted(0.95).On(Scanner::ShadowLine()).Seeded(1622);
+            });
+        };
+    };
     const char* const kind = "chart cut out, not read";
     const char* const kTarget22 = "-i22 -a1.1 -R60940 -pLetter";
     const char* const kTargetCm = "-iCM -b -a1.16 -R49656 -p120x160";
@@ -7340,7 +7382,10 @@ std::vector<SweepCase> ChartsDroppedUnread()
         {"Target_51_BlackWhiteSpacers_Scaled1p18_tiltm1p19_shadow", kind,
          target("-d2 -R -f21", kTarget51, nullptr, -1.19, Scanner::ShadowLine(), 87038)},
         {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_lightRow252_tilt0p98_shadow_noisy", kind, rows(true), kMayRefuse},
-        {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_tilt0p98_shadow_noisy", kind, rows(false)}};
+        {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_tilt0p98_shadow_noisy", kind, rows(false)},
+        {"Framed_6x3_patch6p45_gap2p25_titleInside_frame17p38_besideGapless3x6_tint0p97_tilt0p95_shadow", kind,
+         framed(17.3787), kMayRefuse},
+        {"Framed_6x3_patch6p45_gap2p25_titleAbove_frame3_besideGapless3x6_tint0p97_tilt0p95_shadow", kind, framed(3)}};
 }
 
 /// Rows printed each as a chart of its own from the page's top left margin: `rows` of `columns` square patches, the
@@ -8189,6 +8234,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_BlackWhiteSpacers_Scaled1p16_WhiteSixthRow_tiltm0p4_shadow", Verdict::Refused},
     // Every column steps over a row that the scan does not tell from the paper.
     {"RowsAlone_6x5_patch10p7x8p9_gaps1p45x2p85_lightRow252_tilt0p98_shadow_noisy", Verdict::Refused},
+    // Its frame's edges, far round it and its title, outvoted its patches': no row was read.
+    {"Framed_6x3_patch6p45_gap2p25_titleInside_frame17p38_besideGapless3x6_tint0p97_tilt0p95_shadow", Verdict::Refused},
     // An outer row a few levels under the paper, beyond the chart's cut-out, would not be measured.
     {"FaintLastRow250_10x5_patch5p7x8p25_gap0p55_numbers_tiltm1p5_bright_blur1p35", Verdict::Refused},
     {"FaintFirstRow247_4x6_patch7p5_gap3p75_letters_title_below_tilt1p28_bright_noise2p5", Verdict::Refused},
