@@ -36,6 +36,9 @@ bool IsGreyScan(const cv::Mat& scan)
 
 /// Two windows of one patch differ by the noise alone; neighbouring patches of a target seldom come so close.
 constexpr int kSamePatchDiff = 3;
+/// Ink that fades across the page leaves the two ends of a patch about twice as wide as its neighbours up to this many
+/// levels apart: 4 on a dark one where the ink fades by an eighth across a sheet some seven such patches wide.
+constexpr int kFadedPatchDiff = 2 * kSamePatchDiff;
 /// A window this near the grey of the paper round the chart is bare paper, or a patch of the paper's white.
 constexpr int kBareDiff = 4;
 /// So many patches of the paper's white in one line of a target are rare, in an outer one rarer still.
@@ -1966,7 +1969,8 @@ std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& 
 /// pair beside them. Where no gap parts the patches, an outer pair of one grey in every line, with no edge between them
 /// in any, may as well be two lines printed alike as one printed twice as wide, and nothing in the print tells which;
 /// measuring a wide patch twice, each time off its middle, is the worse answer, so three such lines, or both of two,
-/// are enough there too.
+/// are enough there too. Where a gap that the grid lays between the outer pair shows their grey, ink that fades across
+/// the page may leave the pair's two windows a few levels apart, and they are one patch still.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -1982,12 +1986,32 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
     const auto bandAcross = [&](double middle) {
         return cv::Range(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
     };
+    // The grey of the middle half of the gap that the grid lays between two neighbouring cells of a line.
+    const double gap = Coord(list.meanInterval_, along) - size;
+    const auto gapGrey = [&](unsigned line, unsigned first, unsigned second) {
+        const Patch* from = patchAt(line, first);
+        const Patch* to = patchAt(line, second);
+        if (!from || !to)
+            return std::optional<double>();
+        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        return std::optional(BandMean(scan, along, at - gap / 4, at + gap / 4, bandAcross(middle)));
+    };
+    // Where the grid lays a gap between the two cells and that gap shows their grey, not the paper, one patch lies
+    // under both even where ink that fades across the page leaves its two ends a few levels apart.
+    const auto bridgesFadedPair = [&](unsigned line, unsigned first, unsigned second, int oneGrey, int otherGrey) {
+        if (gap < kLeastBridgedGap || std::abs(oneGrey - otherGrey) > kFadedPatchDiff)
+            return false;
+        const auto between = gapGrey(line, first, second);
+        return between && std::abs(*between - (oneGrey + otherGrey) / 2.0) <= kSamePatchDiff;
+    };
     const auto isOnePatch = [&](unsigned line, unsigned first, unsigned second, bool throughPrint) {
         const auto& one = grid.WindowAt(along, line, first);
         const auto& other = grid.WindowAt(along, line, second);
         if (!one || !other || !one->solid || !other->solid || std::abs(one->grey - paper) <= kBareDiff)
             return std::optional<bool>();
-        if (std::abs(one->grey - other->grey) > kSamePatchDiff)
+        if (std::abs(one->grey - other->grey) > kSamePatchDiff &&
+            !(throughPrint && bridgesFadedPair(line, first, second, one->grey, other->grey)))
             return std::optional(false);
         if (!throughPrint)
             return std::optional(true);
@@ -2003,17 +2027,6 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
     const auto isPaperWhite = [&](unsigned line, unsigned index) {
         const auto& window = grid.WindowAt(along, line, index);
         return window && window->solid && std::abs(window->grey - paper) <= kBareDiff;
-    };
-    // The grey of the middle half of the gap that the grid lays between two neighbouring cells of a line.
-    const double gap = Coord(list.meanInterval_, along) - size;
-    const auto gapGrey = [&](unsigned line, unsigned first, unsigned second) {
-        const Patch* from = patchAt(line, first);
-        const Patch* to = patchAt(line, second);
-        if (!from || !to)
-            return std::optional<double>();
-        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
-        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
-        return std::optional(BandMean(scan, along, at - gap / 4, at + gap / 4, bandAcross(middle)));
     };
     // A single line across has no other line to show it, but its own gaps can: where the gaps that the grid lays
     // between the other neighbours show paper, lighter than both, while the one between the outer pair shows their

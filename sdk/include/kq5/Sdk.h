@@ -330,7 +330,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      a chart's rows are found as strips of their own, its one patch more than 7 px off; a lone patch
 ///                      found as a chart of its own is its one column and its one row, and is judged so along both,
 ///                      as where a row number's stroke beside it cut its cell short), or on which
-///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
+///                      the grid laid two columns that show one patch in nearly every row (where the gap that the
+///                      grid lays between them shows their grey, also with their two cells up to 6 levels apart, as
+///                      ink that fades across the page leaves a wide patch's two ends), in both rows of a grid of
 ///                      two, or of three whose third shows the paper's white under both, or in two or more rows, nearly
 ///                      all but those white, of a larger gapless grid whose print ends more than 3.5 px from where two
 ///                      patches at the pitch would, in a single row with gaps where the gap that the grid lays

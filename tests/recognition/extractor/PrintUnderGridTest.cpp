@@ -4257,6 +4257,49 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
     }
 }
 
+TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoOnFadingInk)
+{
+    // Five rows of five patches 20 px apart, whose last column is printed two patches and a gap wide, laid as two
+    // cells, its last row's patch the paper's white; the ink fades by `fade` from the scan's left edge to its right, so
+    // that the wide patches' two cells read up to 5 levels apart. Without the wide column, the two outer columns are
+    // separate patches, 3 to 5 levels apart, with the paper between them.
+    constexpr int kManyRows = 5;
+    constexpr int kManyColumns = 5;
+    constexpr int kGap = 20;
+    constexpr int kPaperGrey = 230;
+    for (const auto& [sheet, wide, fade, expected] :
+         {std::tuple{"even ink, the last column twice as wide", true, 0.0, kPatchWidthDeviationError},
+          std::tuple{"fading ink, the last column twice as wide", true, 0.2, kPatchWidthDeviationError},
+          std::tuple{"fading ink, the outer two columns alike", false, 0.2, ConfidenceFlags{0}}}) {
+        const int outer = kManyColumns - 1;
+        const auto tone = [&](int row, int column) {
+            if (column >= outer && row == kManyRows - 1)
+                return kPaperGrey;
+            return column >= outer ? 40 + 30 * row : 40 + 30 * ((row + column) % 4);
+        };
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                cv::Rect part(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap);
+                if (wide && column == outer)
+                    part.width = kSide - kGap / 2;
+                else if (wide && column > outer)
+                    part = cv::Rect(0, part.y, kSide - kGap / 2, part.height);
+                box(part).setTo(tone(row, std::min(column, outer)));
+            },
+            kManyRows, kManyColumns + 1);
+        for (int y = 0; y < scan.rows; ++y) {
+            for (int x = 0; x < scan.cols; ++x) {
+                std::uint8_t& grey = scan.at<std::uint8_t>(y, x);
+                grey = cv::saturate_cast<std::uint8_t>(kPaperGrey - (kPaperGrey - grey) * (1 - fade * x / scan.cols));
+            }
+        }
+        ZR::PatchList list = Grid(kManyRows, kManyColumns + 1);
+        list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesALonePatchWhoseCellEndsShortOfItsPrint)
 {
     // A lone patch found as a chart of its own, its cell laid from the print's top to a stroke `short` px above its
