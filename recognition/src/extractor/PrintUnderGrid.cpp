@@ -1969,8 +1969,10 @@ std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& 
 /// pair beside them. Where no gap parts the patches, an outer pair of one grey in every line, with no edge between them
 /// in any, may as well be two lines printed alike as one printed twice as wide, and nothing in the print tells which;
 /// measuring a wide patch twice, each time off its middle, is the worse answer, so three such lines, or both of two,
-/// are enough there too. Where a gap that the grid lays between the outer pair shows their grey, ink that fades across
-/// the page may leave the pair's two windows a few levels apart, and they are one patch still.
+/// are enough there too. So are three outer cells of one grey in nearly every line, or in both of two, where no gap
+/// parts them and the line beyond is of another grey: a line twice as wide beside a like neighbour gives the same
+/// print as three like lines. Where a gap that the grid lays between the outer pair shows their grey, ink that fades
+/// across the page may leave the pair's two windows a few levels apart, and they are one patch still.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -2065,16 +2067,33 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         int innerPairs = 0;
         int innerSame = 0;
         int white = 0;
+        // The outer three cells of one grey, with no edge between them, and the pair beyond them.
+        const unsigned beyond = outer == 0 ? 3 : count - 4;
+        int runs = 0;
+        int runSame = 0;
+        int beyondPairs = 0;
+        int beyondSame = 0;
         for (unsigned line = 0; line < grid.Count(across); ++line) {
-            if (const auto one = isOnePatch(line, outer, next, true)) {
+            const auto outerPair = isOnePatch(line, outer, next, true);
+            if (outerPair) {
                 ++pairs;
-                same += *one;
+                same += *outerPair;
             } else if (isPaperWhite(line, outer) && isPaperWhite(line, next)) {
                 ++white;
             }
             if (const auto one = isOnePatch(line, next, further, false)) {
                 ++innerPairs;
                 innerSame += *one;
+            }
+            if (count < 4)
+                continue;
+            if (const auto innerPair = isOnePatch(line, next, further, true); outerPair && innerPair) {
+                ++runs;
+                runSame += *outerPair && *innerPair;
+            }
+            if (const auto one = isOnePatch(line, further, beyond, false)) {
+                ++beyondPairs;
+                beyondSame += *one;
             }
         }
         ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines, the next pair in %d of %d, %d "
@@ -2100,6 +2119,11 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         const int fewest = std::min(static_cast<int>(kFewestEdgePatches), telling);
         if (fewest >= 2 && pairs >= fewest && same >= kHalfPitchSameShare * pairs &&
             innerSame < kHalfPitchSameShare * innerPairs)
+            return true;
+        // Where no gap parts the cells, a wide outer line whose neighbour is printed alike gives three cells of one
+        // grey in nearly every line across, as three like lines would, and the line beyond them of another grey.
+        if (gap < kLeastBridgedGap && fewest >= 2 && runs >= fewest && runSame >= kHalfPitchSameShare * runs &&
+            beyondSame < kHalfPitchSameShare * beyondPairs)
             return true;
         if (bridgesOuterGapOfALine(outer, next))
             return true;

@@ -4300,6 +4300,26 @@ TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoOnFadingInk)
     }
 }
 
+TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoBesideALikePatch)
+{
+    // Two gapless rows of six cells whose last three are printed in one grey in the first row (and, with `both`, in
+    // the second): in both rows, they may as well be a column twice as wide beside a like patch, laid as two cells,
+    // and nothing in the print tells which; in one row only, the other row shows three patches there.
+    constexpr int kManyColumns = 6;
+    for (const auto& [sheet, both, expected] :
+         {std::tuple{"the last three columns alike in both rows", true, kPatchWidthDeviationError},
+          std::tuple{"the last three columns alike in the first row only", false, ConfidenceFlags{0}}}) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                box.setTo(column >= kManyColumns - 3 && (row == 0 || both) ? 70 + 60 * row
+                                                                           : 40 + 30 * ((row + column) % 4));
+            },
+            2, kManyColumns);
+        ZR::PatchList list = Grid(2, kManyColumns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesALonePatchWhoseCellEndsShortOfItsPrint)
 {
     // A lone patch found as a chart of its own, its cell laid from the print's top to a stroke `short` px above its

@@ -4184,6 +4184,27 @@ std::vector<SweepCase> OtherPrints()
                 [](const Sheet& placed) { return placed.Tilted(0.08).On(ScannerNumber(kBright)).Seeded(81906); });
         };
     };
+    // Two gapless rows of three patches of 5.55 by 14.15 mm beside a first column `wideMm` wide, whose first `like`
+    // patches of the first row (and, with `both`, of the second) are printed in that row's grey of the first column.
+    const auto likeBesideWide = [](double wideMm, int like, bool both) {
+        return [=] {
+            const double width = Mm(5.55);
+            const double height = Mm(14.15);
+            const double wide = Mm(wideMm);
+            constexpr std::array<std::array<std::uint8_t, 4>, 2> kGreys{{{103, 61, 172, 120}, {154, 173, 91, 60}}};
+            Chart outer = Chart(2, 1).At(kLeft, kTop).Patches(wide, height).Coloured(Palette::Target, 56818);
+            Chart others = Chart(2, 3).At(kLeft + wide, kTop).Patches(width, height).Coloured(Palette::Target, 56811);
+            for (int row = 0; row < 2; ++row) {
+                outer = outer.Painted(row, 0, sim::Rgb::Grey(kGreys[row][0]));
+                for (int column = 0; column < 3; ++column) {
+                    const bool alike = column < like && (row == 0 || both);
+                    others = others.Painted(row, column, sim::Rgb::Grey(kGreys[row][alike ? 0 : column + 1]));
+                }
+            }
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 3 * width), cvCeil(kTop + 2 * height + kBottom));
+            return Automatic(sheet.With(outer).With(others).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(56811));
+        };
+    };
     // Three gapless rows of three patches of 13.95 mm beside a first column printed `share` times as wide, outwards
     // from its inner edge, whose lower two patches are light, on a noisy scan blurred by 1.6 px.
     const auto blurredLightEnds = [](double share) {
@@ -4806,6 +4827,13 @@ std::vector<SweepCase> OtherPrints()
          fadedBesideWide(22.2), Expect::RightOrRefused},
         {"WideColumn_first10p4_patch10p4x6p1_gap1p4_faded_whiteLast_5x3_tilt0p08_bright", "grid, wider outer column",
          fadedBesideWide(10.4)},
+        // Two gapless rows whose first column is printed nearly twice as wide, beside a patch of its grey in both:
+        // the pair of cells beyond it showed one patch too, and each wide patch was measured twice, 33 px either side
+        // of its middle. Printed as wide as the others, with three like patches in the first row only, it is read.
+        {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", "grid, wider outer column",
+         likeBesideWide(10.82, 1, true), Expect::RightOrRefused},
+        {"WideColumn_first5p55_patch5p55x14p15_gap0_likeFirstRow_2x4_tilt1p1_shadow", "grid, wider outer column",
+         likeBesideWide(5.55, 2, false)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -7915,6 +7943,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", Verdict::Refused},
     // A first column two patches and a gap wide, printed with ink that fades across the page.
     {"WideColumn_first22p2_patch10p4x6p1_gap1p4_faded_whiteLast_5x3_tilt0p08_bright", Verdict::Refused},
+    // A gapless first column about twice as wide beside a patch of its grey in both rows, as three like columns print.
+    {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
