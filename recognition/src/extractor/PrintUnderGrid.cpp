@@ -2164,8 +2164,11 @@ bool LaysAGapBetweenTouchingLines(const cv::Mat& scan, const PatchList& list, co
         const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
         const double from = alongX ? first->center.x : first->center.y;
         const double to = alongX ? second->center.x : second->center.y;
-        const auto end = EdgeFrom(scan, along, from + size / 4, size, +1, band);
-        const auto start = EdgeFrom(scan, along, to - size / 4, size, -1, band);
+        // Neighbours of a ramp step by less than the strong edges between unlike patches: a third of their
+        // difference is enough there.
+        const double least = std::clamp(std::abs(*one - *other) / 3.0, kFaintInk / 2.0, kEdgeStep);
+        const auto end = EdgeFrom(scan, along, from + size / 4, size, +1, band, least);
+        const auto start = EdgeFrom(scan, along, to - size / 4, size, -1, band, least);
         if (!end || !start)
             continue;
         // The edge between them steps from the one patch's grey to the other's.

@@ -343,10 +343,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      of a grid of two, while the column beyond is not alike: a wide column beside a like patch, or
 ///                      three like columns, which the print cannot tell apart); or, without a definition, when a grid
 ///                      of two columns, or rows, lays a gap between them that the print does not show, their patches
-///                      touching in three in four of its rows, and three or more, so that one is printed wider than the
-///                      other, as two like patches side by side would be (a gapless chart of only two columns, or rows,
-///                      whose widths differ by 1.2 mm or more, is refused so where the grid takes the narrower one's
-///                      size); and
+///                      touching in three in four of its rows, and three or more (the edge between two patches of
+///                      near greys, as of a ramp, read at a step of a third of their difference), so that one is
+///                      printed wider than the other, as two like patches side by side would be (a gapless chart of
+///                      only two columns, or rows, whose widths differ by 1.2 mm or more, is refused so where the grid
+///                      takes the narrower one's size); and
 ///                      without a definition, two charts of as many columns, or rows, of one patch size,
 ///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
 ///                      more than 3.5 px apart: the parts of one print that a paper-white row parts, one of them laid

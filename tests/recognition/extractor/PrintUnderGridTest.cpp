@@ -4092,28 +4092,35 @@ TEST(PrintUnderGrid, ReadsAGaplessTargetWhoseMiddleColumnIsPrintedWider)
 TEST(PrintUnderGrid, RefusesTwoTouchingColumnsWhoseGridLaysAGapBetweenThem)
 {
     // Four rows of two columns, the second `wider` px wider than the first and `gap` px beside it, each row of two
-    // greys. The grid lays each column in its print's middle, its patches of the first column's size: between two
-    // touching columns it lays a gap that the print does not show, and the wider one may as well be two like patches.
+    // greys (with `step`, the second column's that many levels from the first's, lighter and darker in turn). The grid
+    // lays each column in its print's middle, its patches of the first column's size: between two touching columns it
+    // lays a gap that the print does not show, and the wider one may as well be two like patches.
     constexpr int kManyRows = 4;
     const struct {
         const char* sheet;
         int wider;
         int gap;
+        int step;
         ConfidenceFlags expected;
     } cases[] = {
-        {"as wide as each other, touching", 0, 0, 0},
-        {"as wide as each other, 20 px apart", 0, 20, 0},
-        {"the second 40 px wider, touching", 40, 0, kPatchWidthDeviationError},
-        {"the second 40 px wider, 20 px apart", 40, 20, 0},
+        {"as wide as each other, touching", 0, 0, 0, 0},
+        {"as wide as each other, 20 px apart", 0, 20, 0, 0},
+        {"the second 40 px wider, touching", 40, 0, 0, kPatchWidthDeviationError},
+        {"the second 40 px wider, 20 px apart", 40, 20, 0, 0},
+        // Neighbours 20 levels apart step by less than a strong edge across the blur, but by a third of that.
+        {"the second 40 px wider, touching, 20 levels apart", 40, 0, 20, kPatchWidthDeviationError},
+        {"the second 40 px wider, 20 px apart, 20 levels apart", 40, 20, 20, 0},
     };
-    for (const auto& [sheet, wider, gap, expected] : cases) {
+    for (const auto& [sheet, wider, gap, step, expected] : cases) {
         const int widths[2] = {kSide, kSide + wider};
         const int lefts[2] = {kLeft, kLeft + kSide + gap};
         cv::Mat scan(kTop * 2 + kManyRows * kSide, kLeft * 2 + 2 * kSide + wider + gap, CV_8UC1, cv::Scalar(230));
         for (int row = 0; row < kManyRows; ++row) {
+            const int first = 60 + 30 * row;
+            const int second = step > 0 ? first + (row % 2 ? -step : step) : 170 - 30 * row;
             for (int column = 0; column < 2; ++column)
                 scan(cv::Rect(lefts[column], kTop + row * kSide, widths[column], kSide))
-                    .setTo(column == 0 ? 60 + 30 * row : 170 - 30 * row);
+                    .setTo(column == 0 ? first : second);
         }
         cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
         ZR::PatchList list = Grid(kManyRows, 2);

@@ -4205,6 +4205,30 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.With(outer).With(others).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(56811));
         };
     };
+    // Seven gapless rows of `columns` patches of 9.55 mm, each row's two 2 levels apart, as of a faint tone ramp,
+    // beside a first column `wideMm` wide whose patches lie 17 to 107 levels from them, on a noisy, uneven scan.
+    const auto faintRampBesideWide = [](double wideMm, int columns) {
+        return [=] {
+            const double patch = Mm(9.55);
+            const double wide = Mm(wideMm);
+            constexpr std::array<std::uint8_t, 7> kWide{129, 24, 93, 148, 89, 168, 137};
+            constexpr std::array<std::uint8_t, 7> kRamp{108, 130, 136, 94, 69, 150, 96};
+            Chart outer = Chart(7, 1).At(kLeft, kTop).Patches(wide, patch).Coloured(Palette::Target, 43929);
+            Chart others = Chart(7, columns).At(kLeft + wide, kTop).Patches(patch).Coloured(Palette::Ramps, 43922);
+            for (int row = 0; row < 7; ++row) {
+                outer = outer.Painted(row, 0, sim::Rgb::Grey(kWide[row]));
+                for (int column = 0; column < columns; ++column)
+                    others =
+                        others.Painted(row, column, sim::Rgb::Grey(static_cast<std::uint8_t>(kRamp[row] + 2 * column)));
+            }
+            const Sheet sheet(cvCeil(2 * kLeft + wide + columns * patch), cvCeil(kTop + 7 * patch + kBottom));
+            return Automatic(sheet.With(outer)
+                                 .With(others)
+                                 .Tilted(-1.13)
+                                 .On(NoisyAndUneven(ScannerNumber(kBright), 2.5, 0.005))
+                                 .Seeded(43922));
+        };
+    };
     // Three gapless rows of three patches of 13.95 mm beside a first column printed `share` times as wide, outwards
     // from its inner edge, whose lower two patches are light, on a noisy scan blurred by 1.6 px.
     const auto blurredLightEnds = [](double share) {
@@ -4834,6 +4858,14 @@ std::vector<SweepCase> OtherPrints()
          likeBesideWide(10.82, 1, true), Expect::RightOrRefused},
         {"WideColumn_first5p55_patch5p55x14p15_gap0_likeFirstRow_2x4_tilt1p1_shadow", "grid, wider outer column",
          likeBesideWide(5.55, 2, false)},
+        // Seven gapless rows of a faint ramp of two columns beside a first column 17.67 mm wide, whose edge against
+        // them steps by 17 to 43 levels in five rows, too little for a strong edge across the scanner's blur: the grid
+        // took that column's width for the pitch, and measured each row's two ramp patches as one, on the edge
+        // between them, 56 px off each. Of one ramp column beside a first column at its width, it is read.
+        {"WideColumn_first17p67_faintRamp_patch9p55_gap0_7x3_tiltm1p13_bright", "grid, wider outer column",
+         faintRampBesideWide(17.67, 2), Expect::RightOrRefused},
+        {"WideColumn_first9p55_faintRamp_patch9p55_gap0_7x2_tiltm1p13_bright", "grid, wider outer column",
+         faintRampBesideWide(9.55, 1)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -7945,6 +7977,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first22p2_patch10p4x6p1_gap1p4_faded_whiteLast_5x3_tilt0p08_bright", Verdict::Refused},
     // A gapless first column about twice as wide beside a patch of its grey in both rows, as three like columns print.
     {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", Verdict::Refused},
+    // A first column beside two ramp columns that touch it, whose edge against them is too faint for a strong edge.
+    {"WideColumn_first17p67_faintRamp_patch9p55_gap0_7x3_tiltm1p13_bright", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
