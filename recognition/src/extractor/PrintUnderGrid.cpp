@@ -36,6 +36,9 @@ bool IsGreyScan(const cv::Mat& scan)
 
 /// Two windows of one patch differ by the noise alone; neighbouring patches of a target seldom come so close.
 constexpr int kSamePatchDiff = 3;
+/// Ink that fades across the page leaves the two ends of a patch about twice as wide as its neighbours up to this many
+/// levels apart: 4 on a dark one where the ink fades by an eighth across a sheet some seven such patches wide.
+constexpr int kFadedPatchDiff = 2 * kSamePatchDiff;
 /// A window this near the grey of the paper round the chart is bare paper, or a patch of the paper's white.
 constexpr int kBareDiff = 4;
 /// So many patches of the paper's white in one line of a target are rare, in an outer one rarer still.
@@ -1988,7 +1991,10 @@ std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& 
 /// pair beside them. Where no gap parts the patches, an outer pair of one grey in every line, with no edge between them
 /// in any, may as well be two lines printed alike as one printed twice as wide, and nothing in the print tells which;
 /// measuring a wide patch twice, each time off its middle, is the worse answer, so three such lines, or both of two,
-/// are enough there too.
+/// are enough there too. So are three outer cells of one grey in nearly every line, or in both of two, where no gap
+/// parts them and the line beyond is of another grey: a line twice as wide beside a like neighbour gives the same
+/// print as three like lines. Where a gap that the grid lays between the outer pair shows their grey, ink that fades
+/// across the page may leave the pair's two windows a few levels apart, and they are one patch still.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -2004,12 +2010,32 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
     const auto bandAcross = [&](double middle) {
         return cv::Range(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
     };
+    // The grey of the middle half of the gap that the grid lays between two neighbouring cells of a line.
+    const double gap = Coord(list.meanInterval_, along) - size;
+    const auto gapGrey = [&](unsigned line, unsigned first, unsigned second) {
+        const Patch* from = patchAt(line, first);
+        const Patch* to = patchAt(line, second);
+        if (!from || !to)
+            return std::optional<double>();
+        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        return std::optional(BandMean(scan, along, at - gap / 4, at + gap / 4, bandAcross(middle)));
+    };
+    // Where the grid lays a gap between the two cells and that gap shows their grey, not the paper, one patch lies
+    // under both even where ink that fades across the page leaves its two ends a few levels apart.
+    const auto bridgesFadedPair = [&](unsigned line, unsigned first, unsigned second, int oneGrey, int otherGrey) {
+        if (gap < kLeastBridgedGap || std::abs(oneGrey - otherGrey) > kFadedPatchDiff)
+            return false;
+        const auto between = gapGrey(line, first, second);
+        return between && std::abs(*between - (oneGrey + otherGrey) / 2.0) <= kSamePatchDiff;
+    };
     const auto isOnePatch = [&](unsigned line, unsigned first, unsigned second, bool throughPrint) {
         const auto& one = grid.WindowAt(along, line, first);
         const auto& other = grid.WindowAt(along, line, second);
         if (!one || !other || !one->solid || !other->solid || std::abs(one->grey - paper) <= kBareDiff)
             return std::optional<bool>();
-        if (std::abs(one->grey - other->grey) > kSamePatchDiff)
+        if (std::abs(one->grey - other->grey) > kSamePatchDiff &&
+            !(throughPrint && bridgesFadedPair(line, first, second, one->grey, other->grey)))
             return std::optional(false);
         if (!throughPrint)
             return std::optional(true);
@@ -2025,17 +2051,6 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
     const auto isPaperWhite = [&](unsigned line, unsigned index) {
         const auto& window = grid.WindowAt(along, line, index);
         return window && window->solid && std::abs(window->grey - paper) <= kBareDiff;
-    };
-    // The grey of the middle half of the gap that the grid lays between two neighbouring cells of a line.
-    const double gap = Coord(list.meanInterval_, along) - size;
-    const auto gapGrey = [&](unsigned line, unsigned first, unsigned second) {
-        const Patch* from = patchAt(line, first);
-        const Patch* to = patchAt(line, second);
-        if (!from || !to)
-            return std::optional<double>();
-        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
-        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
-        return std::optional(BandMean(scan, along, at - gap / 4, at + gap / 4, bandAcross(middle)));
     };
     // A single line across has no other line to show it, but its own gaps can: where the gaps that the grid lays
     // between the other neighbours show paper, lighter than both, while the one between the outer pair shows their
@@ -2074,16 +2089,33 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         int innerPairs = 0;
         int innerSame = 0;
         int white = 0;
+        // The outer three cells of one grey, with no edge between them, and the pair beyond them.
+        const unsigned beyond = outer == 0 ? 3 : count - 4;
+        int runs = 0;
+        int runSame = 0;
+        int beyondPairs = 0;
+        int beyondSame = 0;
         for (unsigned line = 0; line < grid.Count(across); ++line) {
-            if (const auto one = isOnePatch(line, outer, next, true)) {
+            const auto outerPair = isOnePatch(line, outer, next, true);
+            if (outerPair) {
                 ++pairs;
-                same += *one;
+                same += *outerPair;
             } else if (isPaperWhite(line, outer) && isPaperWhite(line, next)) {
                 ++white;
             }
             if (const auto one = isOnePatch(line, next, further, false)) {
                 ++innerPairs;
                 innerSame += *one;
+            }
+            if (count < 4)
+                continue;
+            if (const auto innerPair = isOnePatch(line, next, further, true); outerPair && innerPair) {
+                ++runs;
+                runSame += *outerPair && *innerPair;
+            }
+            if (const auto one = isOnePatch(line, further, beyond, false)) {
+                ++beyondPairs;
+                beyondSame += *one;
             }
         }
         ZR_LOG("%s(axis:%u): line %u and the next show one patch in %d of %d lines, the next pair in %d of %d, %d "
@@ -2109,6 +2141,11 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         const int fewest = std::min(static_cast<int>(kFewestEdgePatches), telling);
         if (fewest >= 2 && pairs >= fewest && same >= kHalfPitchSameShare * pairs &&
             innerSame < kHalfPitchSameShare * innerPairs)
+            return true;
+        // Where no gap parts the cells, a wide outer line whose neighbour is printed alike gives three cells of one
+        // grey in nearly every line across, as three like lines would, and the line beyond them of another grey.
+        if (gap < kLeastBridgedGap && fewest >= 2 && runs >= fewest && runSame >= kHalfPitchSameShare * runs &&
+            beyondSame < kHalfPitchSameShare * beyondPairs)
             return true;
         if (bridgesOuterGapOfALine(outer, next))
             return true;
@@ -2149,8 +2186,11 @@ bool LaysAGapBetweenTouchingLines(const cv::Mat& scan, const PatchList& list, co
         const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
         const double from = alongX ? first->center.x : first->center.y;
         const double to = alongX ? second->center.x : second->center.y;
-        const auto end = EdgeFrom(scan, along, from + size / 4, size, +1, band);
-        const auto start = EdgeFrom(scan, along, to - size / 4, size, -1, band);
+        // Neighbours of a ramp step by less than the strong edges between unlike patches: a third of their
+        // difference is enough there.
+        const double least = std::clamp(std::abs(*one - *other) / 3.0, kFaintInk / 2.0, kEdgeStep);
+        const auto end = EdgeFrom(scan, along, from + size / 4, size, +1, band, least);
+        const auto start = EdgeFrom(scan, along, to - size / 4, size, -1, band, least);
         if (!end || !start)
             continue;
         // The edge between them steps from the one patch's grey to the other's.

@@ -333,19 +333,24 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      a chart's rows are found as strips of their own, its one patch more than 7 px off; a lone patch
 ///                      found as a chart of its own is its one column and its one row, and is judged so along both,
 ///                      as where a row number's stroke beside it cut its cell short), or on which
-///                      the grid laid two columns that show one patch in nearly every row, in both rows of a grid of
+///                      the grid laid two columns that show one patch in nearly every row (where the gap that the
+///                      grid lays between them shows their grey, also with their two cells up to 6 levels apart, as
+///                      ink that fades across the page leaves a wide patch's two ends), in both rows of a grid of
 ///                      two, or of three whose third shows the paper's white under both, or in two or more rows, nearly
 ///                      all but those white, of a larger gapless grid whose print ends more than 3.5 px from where two
 ///                      patches at the pitch would, in a single row with gaps where the gap that the grid lays
 ///                      between those two shows their grey while those between the
 ///                      others show the paper, or in both of two rows found as charts of their own, one beside the
-///                      other on one pitch, where their next two columns in are not both alike; or, without a
-///                      definition, when a grid of
-///                      two columns, or rows, lays a gap between them that the print does not show, their patches
-///                      touching in three in four of its rows, and three or more, so that one is printed wider than the
-///                      other, as two like patches side by side would be (a gapless chart of only two columns, or rows,
-///                      whose widths differ by 1.2 mm or more, is refused so where the grid takes the narrower one's
-///                      size); and
+///                      other on one pitch, where their next two columns in are not both alike (in a gapless grid
+///                      where they are, the outer three columns showing one patch in nearly every row, and in both rows
+///                      of a grid of two, while the column beyond is not alike: a wide column beside a like patch, or
+///                      three like columns, which the print cannot tell apart); or, without a definition, when a grid
+///                      of two columns, or rows, lays a gap between them that the print does not show, their patches
+///                      touching in three in four of its rows, and three or more (the edge between two patches of
+///                      near greys, as of a ramp, read at a step of a third of their difference), so that one is
+///                      printed wider than the other, as two like patches side by side would be (a gapless chart of
+///                      only two columns, or rows, whose widths differ by 1.2 mm or more, is refused so where the grid
+///                      takes the narrower one's size); and
 ///                      without a definition, two charts of as many columns, or rows, of one patch size,
 ///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
 ///                      more than 3.5 px apart: the parts of one print that a paper-white row parts, one of them laid

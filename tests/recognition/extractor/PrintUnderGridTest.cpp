@@ -4131,28 +4131,35 @@ TEST(PrintUnderGrid, ReadsAGaplessTargetWhoseMiddleColumnIsPrintedWider)
 TEST(PrintUnderGrid, RefusesTwoTouchingColumnsWhoseGridLaysAGapBetweenThem)
 {
     // Four rows of two columns, the second `wider` px wider than the first and `gap` px beside it, each row of two
-    // greys. The grid lays each column in its print's middle, its patches of the first column's size: between two
-    // touching columns it lays a gap that the print does not show, and the wider one may as well be two like patches.
+    // greys (with `step`, the second column's that many levels from the first's, lighter and darker in turn). The grid
+    // lays each column in its print's middle, its patches of the first column's size: between two touching columns it
+    // lays a gap that the print does not show, and the wider one may as well be two like patches.
     constexpr int kManyRows = 4;
     const struct {
         const char* sheet;
         int wider;
         int gap;
+        int step;
         ConfidenceFlags expected;
     } cases[] = {
-        {"as wide as each other, touching", 0, 0, 0},
-        {"as wide as each other, 20 px apart", 0, 20, 0},
-        {"the second 40 px wider, touching", 40, 0, kPatchWidthDeviationError},
-        {"the second 40 px wider, 20 px apart", 40, 20, 0},
+        {"as wide as each other, touching", 0, 0, 0, 0},
+        {"as wide as each other, 20 px apart", 0, 20, 0, 0},
+        {"the second 40 px wider, touching", 40, 0, 0, kPatchWidthDeviationError},
+        {"the second 40 px wider, 20 px apart", 40, 20, 0, 0},
+        // Neighbours 20 levels apart step by less than a strong edge across the blur, but by a third of that.
+        {"the second 40 px wider, touching, 20 levels apart", 40, 0, 20, kPatchWidthDeviationError},
+        {"the second 40 px wider, 20 px apart, 20 levels apart", 40, 20, 20, 0},
     };
-    for (const auto& [sheet, wider, gap, expected] : cases) {
+    for (const auto& [sheet, wider, gap, step, expected] : cases) {
         const int widths[2] = {kSide, kSide + wider};
         const int lefts[2] = {kLeft, kLeft + kSide + gap};
         cv::Mat scan(kTop * 2 + kManyRows * kSide, kLeft * 2 + 2 * kSide + wider + gap, CV_8UC1, cv::Scalar(230));
         for (int row = 0; row < kManyRows; ++row) {
+            const int first = 60 + 30 * row;
+            const int second = step > 0 ? first + (row % 2 ? -step : step) : 170 - 30 * row;
             for (int column = 0; column < 2; ++column)
                 scan(cv::Rect(lefts[column], kTop + row * kSide, widths[column], kSide))
-                    .setTo(column == 0 ? 60 + 30 * row : 170 - 30 * row);
+                    .setTo(column == 0 ? first : second);
         }
         cv::GaussianBlur(scan, scan, {0, 0}, 1.5);
         ZR::PatchList list = Grid(kManyRows, 2);
@@ -4292,6 +4299,69 @@ TEST(PrintUnderGrid, RefusesAWiderOuterLineLaidOnTheOthersPitch)
         ZR::PatchList list = split ? Grid(rows, kManyColumns + 1) : Grid(rows, kManyColumns);
         list.patchSize_ = cv::Size2d(kSide - gap, kSide - gap);
         list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoOnFadingInk)
+{
+    // Five rows of five patches 20 px apart, whose last column is printed two patches and a gap wide, laid as two
+    // cells, its last row's patch the paper's white; the ink fades by `fade` from the scan's left edge to its right, so
+    // that the wide patches' two cells read up to 5 levels apart. Without the wide column, the two outer columns are
+    // separate patches, 3 to 5 levels apart, with the paper between them.
+    constexpr int kManyRows = 5;
+    constexpr int kManyColumns = 5;
+    constexpr int kGap = 20;
+    constexpr int kPaperGrey = 230;
+    for (const auto& [sheet, wide, fade, expected] :
+         {std::tuple{"even ink, the last column twice as wide", true, 0.0, kPatchWidthDeviationError},
+          std::tuple{"fading ink, the last column twice as wide", true, 0.2, kPatchWidthDeviationError},
+          std::tuple{"fading ink, the outer two columns alike", false, 0.2, ConfidenceFlags{0}}}) {
+        const int outer = kManyColumns - 1;
+        const auto tone = [&](int row, int column) {
+            if (column >= outer && row == kManyRows - 1)
+                return kPaperGrey;
+            return column >= outer ? 40 + 30 * row : 40 + 30 * ((row + column) % 4);
+        };
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                cv::Rect part(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap);
+                if (wide && column == outer)
+                    part.width = kSide - kGap / 2;
+                else if (wide && column > outer)
+                    part = cv::Rect(0, part.y, kSide - kGap / 2, part.height);
+                box(part).setTo(tone(row, std::min(column, outer)));
+            },
+            kManyRows, kManyColumns + 1);
+        for (int y = 0; y < scan.rows; ++y) {
+            for (int x = 0; x < scan.cols; ++x) {
+                std::uint8_t& grey = scan.at<std::uint8_t>(y, x);
+                grey = cv::saturate_cast<std::uint8_t>(kPaperGrey - (kPaperGrey - grey) * (1 - fade * x / scan.cols));
+            }
+        }
+        ZR::PatchList list = Grid(kManyRows, kManyColumns + 1);
+        list.patchSize_ = cv::Size2d(kSide - kGap, kSide - kGap);
+        list.meanInterval_ = {kSide, kSide};
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoBesideALikePatch)
+{
+    // Two gapless rows of six cells whose last three are printed in one grey in the first row (and, with `both`, in
+    // the second): in both rows, they may as well be a column twice as wide beside a like patch, laid as two cells,
+    // and nothing in the print tells which; in one row only, the other row shows three patches there.
+    constexpr int kManyColumns = 6;
+    for (const auto& [sheet, both, expected] :
+         {std::tuple{"the last three columns alike in both rows", true, kPatchWidthDeviationError},
+          std::tuple{"the last three columns alike in the first row only", false, ConfidenceFlags{0}}}) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                box.setTo(column >= kManyColumns - 3 && (row == 0 || both) ? 70 + 60 * row
+                                                                           : 40 + 30 * ((row + column) % 4));
+            },
+            2, kManyColumns);
+        ZR::PatchList list = Grid(2, kManyColumns);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }

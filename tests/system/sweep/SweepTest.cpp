@@ -4174,6 +4174,81 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.With(outer).With(others).Tilted(0.76).On(ScannerNumber(kShadow)).Seeded(60830));
         };
     };
+    // Five rows 1.4 mm apart of two patches of 10.4 by 6.1 mm, 1.4 mm apart, beside a first column `wideMm` wide whose
+    // first patch is dark and whose last is the paper's white, printed with ink that fades by 15 % from the page's
+    // left edge to its right.
+    const auto fadedBesideWide = [](double wideMm) {
+        return [=] {
+            const double width = Mm(10.4);
+            const double height = Mm(6.1);
+            const double gap = Mm(1.4);
+            const double wide = Mm(wideMm);
+            constexpr std::array<std::array<std::uint8_t, 3>, 5> kGreys{
+                {{40, 150, 185}, {160, 195, 145}, {180, 140, 170}, {150, 175, 140}, {sim::kPaperWhite.red, 145, 190}}};
+            Chart outer = Chart(5, 1).At(kLeft, kTop).Patches(wide, height).Gaps(gap).Coloured(Palette::Target, 81913);
+            Chart others = Chart(5, 2)
+                               .At(kLeft + wide + gap, kTop)
+                               .Patches(width, height)
+                               .Gaps(gap)
+                               .Coloured(Palette::Target, 81906);
+            for (int row = 0; row < 5; ++row) {
+                outer = outer.Painted(row, 0, sim::Rgb::Grey(kGreys[row][0]));
+                for (int column = 0; column < 2; ++column)
+                    others = others.Painted(row, column, sim::Rgb::Grey(kGreys[row][column + 1]));
+            }
+            const double across = 2 * kLeft + wide + 2 * (width + gap);
+            const Sheet sheet =
+                Sheet(cvCeil(across), cvCeil(kTop + 5 * height + 4 * gap + kBottom)).With(outer).With(others);
+            return Repainted(
+                sheet, InkTimes([=](int x, int) { return 1 - 0.15 * x / across; }),
+                [](const Sheet& placed) { return placed.Tilted(0.08).On(ScannerNumber(kBright)).Seeded(81906); });
+        };
+    };
+    // Two gapless rows of three patches of 5.55 by 14.15 mm beside a first column `wideMm` wide, whose first `like`
+    // patches of the first row (and, with `both`, of the second) are printed in that row's grey of the first column.
+    const auto likeBesideWide = [](double wideMm, int like, bool both) {
+        return [=] {
+            const double width = Mm(5.55);
+            const double height = Mm(14.15);
+            const double wide = Mm(wideMm);
+            constexpr std::array<std::array<std::uint8_t, 4>, 2> kGreys{{{103, 61, 172, 120}, {154, 173, 91, 60}}};
+            Chart outer = Chart(2, 1).At(kLeft, kTop).Patches(wide, height).Coloured(Palette::Target, 56818);
+            Chart others = Chart(2, 3).At(kLeft + wide, kTop).Patches(width, height).Coloured(Palette::Target, 56811);
+            for (int row = 0; row < 2; ++row) {
+                outer = outer.Painted(row, 0, sim::Rgb::Grey(kGreys[row][0]));
+                for (int column = 0; column < 3; ++column) {
+                    const bool alike = column < like && (row == 0 || both);
+                    others = others.Painted(row, column, sim::Rgb::Grey(kGreys[row][alike ? 0 : column + 1]));
+                }
+            }
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 3 * width), cvCeil(kTop + 2 * height + kBottom));
+            return Automatic(sheet.With(outer).With(others).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(56811));
+        };
+    };
+    // Seven gapless rows of `columns` patches of 9.55 mm, each row's two 2 levels apart, as of a faint tone ramp,
+    // beside a first column `wideMm` wide whose patches lie 17 to 107 levels from them, on a noisy, uneven scan.
+    const auto faintRampBesideWide = [](double wideMm, int columns) {
+        return [=] {
+            const double patch = Mm(9.55);
+            const double wide = Mm(wideMm);
+            constexpr std::array<std::uint8_t, 7> kWide{129, 24, 93, 148, 89, 168, 137};
+            constexpr std::array<std::uint8_t, 7> kRamp{108, 130, 136, 94, 69, 150, 96};
+            Chart outer = Chart(7, 1).At(kLeft, kTop).Patches(wide, patch).Coloured(Palette::Target, 43929);
+            Chart others = Chart(7, columns).At(kLeft + wide, kTop).Patches(patch).Coloured(Palette::Ramps, 43922);
+            for (int row = 0; row < 7; ++row) {
+                outer = outer.Painted(row, 0, sim::Rgb::Grey(kWide[row]));
+                for (int column = 0; column < columns; ++column)
+                    others =
+                        others.Painted(row, column, sim::Rgb::Grey(static_cast<std::uint8_t>(kRamp[row] + 2 * column)));
+            }
+            const Sheet sheet(cvCeil(2 * kLeft + wide + columns * patch), cvCeil(kTop + 7 * patch + kBottom));
+            return Automatic(sheet.With(outer)
+                                 .With(others)
+                                 .Tilted(-1.13)
+                                 .On(NoisyAndUneven(ScannerNumber(kBright), 2.5, 0.005))
+                                 .Seeded(43922));
+        };
+    };
     // Three gapless rows of three patches of 13.95 mm beside a first column printed `share` times as wide, outwards
     // from its inner edge, whose lower two patches are light, on a noisy scan blurred by 1.6 px.
     const auto blurredLightEnds = [](double share) {
@@ -4796,6 +4871,29 @@ std::vector<SweepCase> OtherPrints()
          wideFirstNarrowRamp(10.97), Expect::RightOrRefused},
         {"WideColumn_first5p35_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", "grid, wider outer column",
          wideFirstNarrowRamp(5.35, Palette::Target)},
+        // Five rows 1.4 mm apart whose first column is printed two patches and a gap wide, its last patch the
+        // paper's white, with ink that fades across the page: its dark first patch's two cells read more than 3
+        // levels apart, so that three only of the four rows not white showed one patch under both, and each row's
+        // wide patch was measured twice, 70 px either side of its middle. Printed as wide as the others, it is read.
+        {"WideColumn_first22p2_patch10p4x6p1_gap1p4_faded_whiteLast_5x3_tilt0p08_bright", "grid, wider outer column",
+         fadedBesideWide(22.2), Expect::RightOrRefused},
+        {"WideColumn_first10p4_patch10p4x6p1_gap1p4_faded_whiteLast_5x3_tilt0p08_bright", "grid, wider outer column",
+         fadedBesideWide(10.4)},
+        // Two gapless rows whose first column is printed nearly twice as wide, beside a patch of its grey in both:
+        // the pair of cells beyond it showed one patch too, and each wide patch was measured twice, 33 px either side
+        // of its middle. Printed as wide as the others, with three like patches in the first row only, it is read.
+        {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", "grid, wider outer column",
+         likeBesideWide(10.82, 1, true), Expect::RightOrRefused},
+        {"WideColumn_first5p55_patch5p55x14p15_gap0_likeFirstRow_2x4_tilt1p1_shadow", "grid, wider outer column",
+         likeBesideWide(5.55, 2, false)},
+        // Seven gapless rows of a faint ramp of two columns beside a first column 17.67 mm wide, whose edge against
+        // them steps by 17 to 43 levels in five rows, too little for a strong edge across the scanner's blur: the grid
+        // took that column's width for the pitch, and measured each row's two ramp patches as one, on the edge
+        // between them, 56 px off each. Of one ramp column beside a first column at its width, it is read.
+        {"WideColumn_first17p67_faintRamp_patch9p55_gap0_7x3_tiltm1p13_bright", "grid, wider outer column",
+         faintRampBesideWide(17.67, 2), Expect::RightOrRefused},
+        {"WideColumn_first9p55_faintRamp_patch9p55_gap0_7x2_tiltm1p13_bright", "grid, wider outer column",
+         faintRampBesideWide(9.55, 1)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -7996,6 +8094,12 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first10p97_ramp_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", Verdict::Refused},
     // A first column a fifth narrower beside one other, which cannot be told from two like patches beside a wider one.
     {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", Verdict::Refused},
+    // A first column two patches and a gap wide, printed with ink that fades across the page.
+    {"WideColumn_first22p2_patch10p4x6p1_gap1p4_faded_whiteLast_5x3_tilt0p08_bright", Verdict::Refused},
+    // A gapless first column about twice as wide beside a patch of its grey in both rows, as three like columns print.
+    {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", Verdict::Refused},
+    // A first column beside two ramp columns that touch it, whose edge against them is too faint for a strong edge.
+    {"WideColumn_first17p67_faintRamp_patch9p55_gap0_7x3_tiltm1p13_bright", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
