@@ -658,16 +658,34 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
 
 /// True when the cells of the paper's grey, each between printed cells along both axes (the cells beyond the grid's
 /// ends tell nothing), are so many and so large a share of the grid's that they make a checkerboard with the print:
-/// staggered rows, or columns, read as one gapless grid whose every other cell lies on a gap.
+/// staggered rows, or columns, read as one gapless grid whose every other cell lies on a gap. A cell of the paper's
+/// grey whose neighbours are all of it too tells nothing either: in the checkerboard it is a patch of the paper's white
+/// among the gaps round it, on a target a patch among others of its white.
 bool HasBareCheckerboard(const GreyGrid& grid, int paper)
 {
     const unsigned columns = grid.Count(Axis::X);
     const unsigned rows = grid.Count(Axis::Y);
-    const auto bare = [&](long row, long column) -> std::optional<bool> {
+    const auto paperAt = [&](long row, long column) -> std::optional<bool> {
         if (row < 0 || column < 0 || row >= static_cast<long>(rows) || column >= static_cast<long>(columns))
             return std::nullopt;
         const auto grey = grid.At(Axis::X, static_cast<unsigned>(row), static_cast<unsigned>(column));
         return grey ? std::optional(std::abs(*grey - paper) <= kBareDiff) : std::nullopt;
+    };
+    constexpr std::array<std::pair<long, long>, 4> kNeighbours = {std::pair{0L, -1L}, std::pair{0L, 1L},
+                                                                  std::pair{-1L, 0L}, std::pair{1L, 0L}};
+    const auto bare = [&](long row, long column) -> std::optional<bool> {
+        const auto here = paperAt(row, column);
+        if (!here || !*here)
+            return here;
+        bool enclosed = false;
+        for (const auto& [down, across] : kNeighbours) {
+            if (const auto next = paperAt(row + down, column + across)) {
+                if (!*next)
+                    return here;
+                enclosed = true;
+            }
+        }
+        return enclosed ? std::nullopt : here;
     };
     int cells = 0;
     int checker = 0;

@@ -495,7 +495,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      when six or more of the grid's cells, and two fifths of them or more, are of the paper's grey
 ///                      with print on both sides of them along both axes, where they have a neighbour (a checkerboard:
 ///                      rows staggered by half a pitch, whose gaps along them are about a patch wide, read as one
-///                      gapless grid at half the pitch, a cell on bare paper between every two patches), or
+///                      gapless grid at half the pitch, a cell on bare paper between every two patches; a cell of the
+///                      paper's grey whose neighbours are all of it, as a paper-white patch among the gaps, counts
+///                      neither way), or
 ///                      when beyond the spacer bar that ends the grid lie two cells of paper, each followed by a bar at
 ///                      a spacer's place, that stand apart from the print (paper-white patches between spacers that
 ///                      the chart was cut out without), or a single such cell whose far bar stands alone, with nothing

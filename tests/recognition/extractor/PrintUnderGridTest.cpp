@@ -15,7 +15,8 @@
 // patches of a small chart show their edges), a single patch whose grid took its outline for an edge, gapless
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
 // staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
-// grid of three cells to each patch of staggered rows, a checkerboard of bare paper among staggered rows' patches,
+// grid of three cells to each patch of staggered rows, a checkerboard of bare paper among staggered rows' patches (also
+// where some of them print paper white),
 // outer patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an
 // outer line printed wider and laid on the others' pitch, a single column that runs on over bare paper, ends in a cell
 // of bare paper off its pitch or leans from its print towards patches that show no edges, bare paper between small
@@ -3870,6 +3871,11 @@ TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRo
          kPatchCountMismatchError},
         {"paper-white patches between print in one row", {"abcdef", "g.h.i.", "jklmno", "pqrstu", "vwxyza"}, 0},
         {"paper-white patches scattered among the print", {"ab.def", "ghij.l", "m.opqr", "stu.wx", "yzab.d"}, 0},
+        // The gaps round a paper-white patch have no print beside them along its line.
+        {"staggered rows, two patches of them paper white",
+         {"a...c.", ".d.e.f", "g.h...", ".j.k.l", "m.n.o."},
+         kPatchCountMismatchError},
+        {"a cross of paper-white patches in a gapless chart", {"abcdef", "gh.jkl", "m...qr", "st.vwx", "yzabcd"}, 0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
         const cv::Mat scan = Scan(
