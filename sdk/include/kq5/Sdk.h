@@ -307,8 +307,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      one printed patch into two cells, its grey across the gap between them, where a grid of
 ///                      touching cells lays two cells on each printed patch of every column with print, each column's
 ///                      pair a cell on from the last one's and the cell outside it at the column's end bare or
-///                      running on past the grid, without a definition (staggered columns of few printed patches), or
-///                      where mottled ink parts the halves of some patches), or, without a definition, at a third
+///                      running on past the grid, without a definition (staggered columns of few printed patches),
+///                      where mottled ink parts the halves of some patches, or where, of the neighbours of one grey,
+///                      nearly every other pair shows no line between their middles and hardly any of the pairs
+///                      between do, a hairline of another grey parting them, each line's such pairs a cell on from
+///                      the last one's (staggered rows of near-even ramp steps with hairline gaps)), or, without a
+///                      definition, at a third
 ///                      of the printed pitch, where four runs or more of exactly three cells in a line, each of one
 ///                      patch and beside a cell of the paper's grey, in two lines or more, hold four fifths of the
 ///                      neighbours that are one patch (rows staggered by half a pitch, each printed as a chart of

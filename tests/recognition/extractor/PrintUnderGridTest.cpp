@@ -16,7 +16,7 @@
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
 // staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
 // grid of three cells to each patch of staggered rows, a checkerboard of bare paper among staggered rows' patches (also
-// where some of them print paper white),
+// where some of them print paper white), a half pitch over staggered ramp steps that hairline gaps part,
 // outer patches narrower than the grid's (also a paper-white outer strip whose one printed cell shows its end), an
 // outer line printed wider and laid on the others' pitch, a single column that runs on over bare paper, ends in a cell
 // of bare paper off its pitch or leans from its print towards patches that show no edges, bare paper between small
@@ -3886,6 +3886,36 @@ TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRo
             static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredRampStepsThatHairlineGapsPart)
+{
+    // Touching cells over the steps of a ramp, two levels apart, so that neighbours across a step look one patch; a
+    // hairline of paper parts every two patches. By letter, one patch's cells; '.', bare paper.
+    const struct {
+        const char* sheet;
+        std::vector<std::string> rows;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"two cells to each patch of staggered rows",
+         {"aabbccdd.", ".eeffgghh", "iijjkkll.", ".mmnnoopp"},
+         kPatchWidthDeviationError},
+        {"a cell to each patch", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
+    };
+    for (const auto& [sheet, rows, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const std::string& line = rows[static_cast<std::size_t>(row)];
+                const char cell = line[static_cast<std::size_t>(column)];
+                box.setTo(cell == '.' ? 230 : 60 + 2 * (cell - 'a'));
+                const char before = column > 0 ? line[static_cast<std::size_t>(column - 1)] : '.';
+                if (cell != '.' && before != '.' && before != cell)
+                    box(cv::Rect(0, 0, 2, kSide)).setTo(230);
+            },
+            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }
 

@@ -7374,8 +7374,9 @@ std::vector<SweepCase> StaggeredRowsOfWidePatches()
 
 /// Rows printed each as a chart of its own, every other one moved by half a pitch, read as one grid at half the pitch.
 /// Where their gaps along them are about a patch wide, every patch was measured on its middle, and every cell between
-/// them, in a checkerboard, on bare paper, as success; paper-white patches among them break the checkerboard. The same
-/// rows printed in line are read.
+/// them, in a checkerboard, on bare paper, as success; paper-white patches among them break the checkerboard. Where
+/// hairline gaps part the near-even steps of a ramp, every patch was measured twice, off its middle. The same rows
+/// printed in line are read.
 std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
 {
     struct Print {
@@ -7393,7 +7394,8 @@ std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
     };
     const Print prints[] = {{8, 5, 4, 5.25, {5.4, 0.8}, Palette::Distinct, 0.31, true, 0, 0, 12946},
                             // Two of its patches print paper white, among gaps of the paper.
-                            {4, 6, 6, 9.85, {5.8, 5.8}, Palette::Target, -0.5, true, 4, 0.01, 89903}};
+                            {4, 6, 6, 9.85, {5.8, 5.8}, Palette::Target, -0.5, true, 4, 0.01, 89903},
+                            {4, 9, 9, 13.5, {0.1, 0.1}, Palette::Ramps, 0.76, true, 0, 0, 90071}};
     std::vector<SweepCase> cases;
     for (const auto& [rows, columns, lastColumns, patchMm, gapsMm, palette, tilt, shadow, noise, unevenness, seed] :
          prints) {
@@ -8139,6 +8141,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"StaggeredRows_8x5_patch5p25_gaps5p4x0p8_tilt0p31_shadow", Verdict::Refused},
     // The same, with paper-white patches among the gaps.
     {"StaggeredRows_4x6_patch9p85_gaps5p8x5p8_tiltm0p5_shadow_noise4", Verdict::Refused},
+    // Staggered rows of near-even ramp steps, parted by hairline gaps, read at half the pitch.
+    {"StaggeredRows_4x9_patch13p5_gaps0p1x0p1_tilt0p76_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
