@@ -54,6 +54,9 @@ constexpr int kLeastPaperGrey = 160;
 /// A half pitch makes nearly every other pair of neighbours one patch, and hardly any of the pairs between.
 constexpr double kHalfPitchSameShare = 0.8;
 constexpr double kHalfPitchOtherShare = 0.3;
+/// The band's mean grey across a patch keeps within 1.5 levels of the patch's from one place to the next; a hairline
+/// gap between two patches, 0.1 mm of paper, lies 15 levels and more from theirs.
+constexpr double kHairlineStep = 8;
 /// Mottled ink parts the halves of some patches by more than kSamePatchDiff, but seldom makes two patches one: over
 /// this many pairs, fewer of one parity that are one patch show a half pitch where hardly any of the other are.
 constexpr int kFewestMottledPairs = 12;
@@ -661,16 +664,34 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
 
 /// True when the cells of the paper's grey, each between printed cells along both axes (the cells beyond the grid's
 /// ends tell nothing), are so many and so large a share of the grid's that they make a checkerboard with the print:
-/// staggered rows, or columns, read as one gapless grid whose every other cell lies on a gap.
+/// staggered rows, or columns, read as one gapless grid whose every other cell lies on a gap. A cell of the paper's
+/// grey whose neighbours are all of it too tells nothing either: in the checkerboard it is a patch of the paper's white
+/// among the gaps round it, on a target a patch among others of its white.
 bool HasBareCheckerboard(const GreyGrid& grid, int paper)
 {
     const unsigned columns = grid.Count(Axis::X);
     const unsigned rows = grid.Count(Axis::Y);
-    const auto bare = [&](long row, long column) -> std::optional<bool> {
+    const auto paperAt = [&](long row, long column) -> std::optional<bool> {
         if (row < 0 || column < 0 || row >= static_cast<long>(rows) || column >= static_cast<long>(columns))
             return std::nullopt;
         const auto grey = grid.At(Axis::X, static_cast<unsigned>(row), static_cast<unsigned>(column));
         return grey ? std::optional(std::abs(*grey - paper) <= kBareDiff) : std::nullopt;
+    };
+    constexpr std::array<std::pair<long, long>, 4> kNeighbours = {std::pair{0L, -1L}, std::pair{0L, 1L},
+                                                                  std::pair{-1L, 0L}, std::pair{1L, 0L}};
+    const auto bare = [&](long row, long column) -> std::optional<bool> {
+        const auto here = paperAt(row, column);
+        if (!here || !*here)
+            return here;
+        bool enclosed = false;
+        for (const auto& [down, across] : kNeighbours) {
+            if (const auto next = paperAt(row + down, column + across)) {
+                if (!*next)
+                    return here;
+                enclosed = true;
+            }
+        }
+        return enclosed ? std::nullopt : here;
     };
     int cells = 0;
     int checker = 0;
@@ -1085,6 +1106,24 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
     return count > 0 ? sum / count : kWhite;
 }
 
+/// The farthest that the band's mean grey across the axis, at any one place between `from` and `to` along it, lies from
+/// `grey`: a line of another grey between two middles, however narrow, such as a hairline gap between two patches.
+double FarthestFrom(const cv::Mat& scan, Axis along, double from, double to, cv::Range band, double grey)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvRound(std::min(from, to)));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
+    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
+    double farthest = 0;
+    for (int at = first; at <= last && band.size() > 0; ++at) {
+        double sum = 0;
+        for (int line = band.start; line < band.end; ++line)
+            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
+        farthest = std::max(farthest, std::abs(sum / band.size() - grey));
+    }
+    return farthest;
+}
+
 /// Runs of exactly two pairs in a row that are one patch, three cells of one patch, beside a cell of the paper's grey
 /// on one side at least, counted pair by pair along each line of a grid: the runs, the lines that hold them, and the
 /// pairs in them. Also the lines whose every cell is printed and unlike its neighbours: each cell there is a patch of
@@ -1164,7 +1203,10 @@ private:
 /// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a
 /// quarter of a pitch apart, are read so, and make pairs of both parities one patch alike. Each of their lines is
 /// patches three cells wide and gaps; a line whose every cell is printed and unlike its neighbours shows the grid at
-/// the print's own pitch, and its runs are three patches of one grey beside patches of the paper's white.
+/// the print's own pitch, and its runs are three patches of one grey beside patches of the paper's white. Near-even
+/// steps of a ramp look one patch across the hairline gaps between them, whose paper the band's mean hardly shows:
+/// counted only where no line of another grey crosses the band between their middles, the pairs show the half pitch of
+/// staggered lines, each line's hairlines a cell on from the last one's.
 bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
                   std::optional<int> paper)
 {
@@ -1183,6 +1225,17 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             BandMean(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y, band);
         return std::abs(between - grey) <= kSamePatchDiff;
     };
+    // A line of another grey crosses the band somewhere between the two middles, however narrow: a hairline gap.
+    const auto isParted = [&](unsigned line, unsigned first, unsigned second, int grey) {
+        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
+        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
+        if (!from || !to)
+            return false;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        return FarthestFrom(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y,
+                            band, grey) > kHairlineStep;
+    };
     // The middle half of the gap that the grid lays between the two cells shows their grey.
     const double gap = Coord(list.meanInterval_, along) - Extent(list.patchSize_, along);
     const auto isBridged = [&](unsigned line, unsigned first, unsigned second, int grey) {
@@ -1200,6 +1253,15 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int otherSame = 0;
     int otherPairs = 0;
     int bridged = 0;
+    // The same, of the pairs that no hairline parts, and the lines that hold such pairs, of those the ones whose parity
+    // differs from the last one's as the rows or columns of a staggered target do.
+    int unpartedSame = 0;
+    int unpartedPairs = 0;
+    int unpartedOtherSame = 0;
+    int unpartedOtherPairs = 0;
+    int unpartedLines = 0;
+    int unpartedShifted = 0;
+    std::optional<std::pair<unsigned, unsigned>> lastUnparted; // line, parity
     // Lines in which every pair of one parity is one patch and none of the other, and of those, the neighbours whose
     // parities differ: staggered columns shift each line's patches by half of one.
     int clearLines = 0;
@@ -1235,6 +1297,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         std::array<int, 2> same{};
         std::array<int, 2> count{};
         std::array<int, 2> bridgedPairs{};
+        std::array<int, 2> unparted{};
         splits.StartLine();
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
             const auto first = grid.At(along, line, i);
@@ -1248,6 +1311,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             const bool one = std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, grey);
             same[i % 2] += one;
             bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
+            unparted[i % 2] += one && !isParted(line, i, i + 1, grey);
             if (paper)
                 splits.Pair(one, isBare(*first), isBare(*second));
         }
@@ -1259,6 +1323,17 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         otherSame += same[1 - more];
         otherPairs += count[1 - more];
         bridged += bridgedPairs[more];
+        const unsigned whole = unparted[0] * count[1] >= unparted[1] * count[0] ? 0 : 1;
+        unpartedSame += unparted[whole];
+        unpartedPairs += count[whole];
+        unpartedOtherSame += unparted[1 - whole];
+        unpartedOtherPairs += count[1 - whole];
+        if (unparted[whole] > 0) {
+            ++unpartedLines;
+            unpartedShifted +=
+                lastUnparted && (lastUnparted->second != whole) == ((line - lastUnparted->first) % 2 == 1);
+            lastUnparted = std::pair{line, whole};
+        }
         printedLines += count[0] + count[1] > 0;
         if (same[more] > 0 && same[more] == count[more] && same[1 - more] == 0 && count[1 - more] > 0) {
             ++clearLines;
@@ -1270,10 +1345,11 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     }
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
            "clear of %d printed, %d shifted, ends %s; %d runs of three cells in %d lines, %d pairs, %d lines of unlike "
-           "patches\n",
+           "patches; unparted by a hairline %d of %d, between them %d of %d, in %d lines, %d shifted\n",
            __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, clearLines,
            grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it", splits.runs,
-           splits.lines, splits.pairs, splits.unlikeLines);
+           splits.lines, splits.pairs, splits.unlikeLines, unpartedSame, unpartedPairs, unpartedOtherSame,
+           unpartedOtherPairs, unpartedLines, unpartedShifted);
     if (splits.runs >= kFewestSplitRuns && splits.lines >= kFewestSplitRunLines &&
         splits.pairs >= kSplitRunShare * (samePairs + otherSame) && splits.unlikeLines == 0)
         return true;
@@ -1294,8 +1370,16 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     if (pairs >= kFewestMottledPairs && otherPairs >= kFewestMottledPairs &&
         samePairs >= kMottledHalfPitchSameShare * pairs && otherSame <= kMottledHalfPitchOtherShare * otherPairs)
         return true;
-    return pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
-           otherSame <= kHalfPitchOtherShare * otherPairs;
+    if (pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
+        otherSame <= kHalfPitchOtherShare * otherPairs)
+        return true;
+    // Near-even steps of a ramp look one patch across the hairline gaps between them, but the hairlines still part
+    // them; staggered, each line's hairlines lie a cell on from the last one's. In lines that follow the print, every
+    // pair of neighbours is parted alike, and the lines' pairs alike.
+    return unpartedPairs >= kFewestPairs && unpartedOtherPairs >= kFewestPairs &&
+           unpartedSame >= kHalfPitchSameShare * unpartedPairs &&
+           unpartedOtherSame <= kHalfPitchOtherShare * unpartedOtherPairs && unpartedLines >= kFewestShiftedLines &&
+           unpartedShifted + 1 == unpartedLines;
 }
 
 /// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark

@@ -307,8 +307,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      one printed patch into two cells, its grey across the gap between them, where a grid of
 ///                      touching cells lays two cells on each printed patch of every column with print, each column's
 ///                      pair a cell on from the last one's and the cell outside it at the column's end bare or
-///                      running on past the grid, without a definition (staggered columns of few printed patches), or
-///                      where mottled ink parts the halves of some patches), or, without a definition, at a third
+///                      running on past the grid, without a definition (staggered columns of few printed patches),
+///                      where mottled ink parts the halves of some patches, or where, of the neighbours of one grey,
+///                      nearly every other pair shows no line between their middles and hardly any of the pairs
+///                      between do, a hairline of another grey parting them, each line's such pairs a cell on from
+///                      the last one's (staggered rows of near-even ramp steps with hairline gaps)), or, without a
+///                      definition, at a third
 ///                      of the printed pitch, where four runs or more of exactly three cells in a line, each of one
 ///                      patch and beside a cell of the paper's grey, in two lines or more, hold four fifths of the
 ///                      neighbours that are one patch and no line's cells are all printed and unlike their
@@ -503,7 +507,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      when six or more of the grid's cells, and two fifths of them or more, are of the paper's grey
 ///                      with print on both sides of them along both axes, where they have a neighbour (a checkerboard:
 ///                      rows staggered by half a pitch, whose gaps along them are about a patch wide, read as one
-///                      gapless grid at half the pitch, a cell on bare paper between every two patches), or
+///                      gapless grid at half the pitch, a cell on bare paper between every two patches; a cell of the
+///                      paper's grey whose neighbours are all of it, as a paper-white patch among the gaps, counts
+///                      neither way), or
 ///                      when beyond the spacer bar that ends the grid lie two cells of paper, each followed by a bar at
 ///                      a spacer's place, that stand apart from the print (paper-white patches between spacers that
 ///                      the chart was cut out without), or a single such cell whose far bar stands alone, with nothing

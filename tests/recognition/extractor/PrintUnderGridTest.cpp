@@ -16,8 +16,9 @@
 // neighbours of one grey read as one patch of a small chart, a half pitch among patches of the paper's white or over
 // staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
 // grid of three cells to each patch of staggered rows (but not three like patches beside paper-white ones between rows
-// of unlike patches), a checkerboard of bare paper among staggered rows' patches, outer patches narrower than the
-// grid's (also a paper-white outer strip whose one printed cell shows its end, but not the numbers of a light one), an
+// of unlike patches), a checkerboard of bare paper among staggered rows' patches (also where some of them print paper
+// white), a half pitch over staggered ramp steps that hairline gaps part, outer patches narrower than the grid's (also
+// a paper-white outer strip whose one printed cell shows its end, but not the numbers of a light one), an
 // outer line printed wider and laid on the others' pitch, a single column that runs on over bare paper, ends in a cell
 // of bare paper off its pitch or leans from its print towards patches that show no edges, bare paper between small
 // charts off their lattice, bare cells of a short print beside another a space apart that is not their gap, an outer
@@ -3874,6 +3875,11 @@ TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRo
          kPatchCountMismatchError},
         {"paper-white patches between print in one row", {"abcdef", "g.h.i.", "jklmno", "pqrstu", "vwxyza"}, 0},
         {"paper-white patches scattered among the print", {"ab.def", "ghij.l", "m.opqr", "stu.wx", "yzab.d"}, 0},
+        // The gaps round a paper-white patch have no print beside them along its line.
+        {"staggered rows, two patches of them paper white",
+         {"a...c.", ".d.e.f", "g.h...", ".j.k.l", "m.n.o."},
+         kPatchCountMismatchError},
+        {"a cross of paper-white patches in a gapless chart", {"abcdef", "gh.jkl", "m...qr", "st.vwx", "yzabcd"}, 0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
         const cv::Mat scan = Scan(
@@ -3884,6 +3890,36 @@ TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRo
             static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredRampStepsThatHairlineGapsPart)
+{
+    // Touching cells over the steps of a ramp, two levels apart, so that neighbours across a step look one patch; a
+    // hairline of paper parts every two patches. By letter, one patch's cells; '.', bare paper.
+    const struct {
+        const char* sheet;
+        std::vector<std::string> rows;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"two cells to each patch of staggered rows",
+         {"aabbccdd.", ".eeffgghh", "iijjkkll.", ".mmnnoopp"},
+         kPatchWidthDeviationError},
+        {"a cell to each patch", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
+    };
+    for (const auto& [sheet, rows, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const std::string& line = rows[static_cast<std::size_t>(row)];
+                const char cell = line[static_cast<std::size_t>(column)];
+                box.setTo(cell == '.' ? 230 : 60 + 2 * (cell - 'a'));
+                const char before = column > 0 ? line[static_cast<std::size_t>(column - 1)] : '.';
+                if (cell != '.' && before != '.' && before != cell)
+                    box(cv::Rect(0, 0, 2, kSide)).setTo(230);
+            },
+            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }
 

@@ -7596,10 +7596,12 @@ std::vector<SweepCase> StaggeredRowsOfWidePatches()
     return cases;
 }
 
-/// Rows printed each as a chart of its own, every other one moved by half a pitch, whose gaps along them are about a
-/// patch wide: read as one gapless grid at half the pitch, every patch was measured on its middle, and every cell
-/// between them, in a checkerboard, on bare paper, as success. The same rows printed in line are read.
-std::vector<SweepCase> StaggeredRowsOfPatchWideGaps()
+/// Rows printed each as a chart of its own, every other one moved by half a pitch, read as one grid at half the pitch.
+/// Where their gaps along them are about a patch wide, every patch was measured on its middle, and every cell between
+/// them, in a checkerboard, on bare paper, as success; paper-white patches among them break the checkerboard. Where
+/// hairline gaps part the near-even steps of a ramp, every patch was measured twice, off its middle. The same rows
+/// printed in line are read.
+std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
 {
     struct Print {
         int rows;
@@ -7611,16 +7613,21 @@ std::vector<SweepCase> StaggeredRowsOfPatchWideGaps()
         double tilt;
         bool shadow;
         double noise;
+        double unevenness;
         unsigned seed;
     };
-    const Print prints[] = {{8, 5, 4, 5.25, {5.4, 0.8}, Palette::Distinct, 0.31, true, 0, 12946}};
+    const Print prints[] = {{8, 5, 4, 5.25, {5.4, 0.8}, Palette::Distinct, 0.31, true, 0, 0, 12946},
+                            // Two of its patches print paper white, among gaps of the paper.
+                            {4, 6, 6, 9.85, {5.8, 5.8}, Palette::Target, -0.5, true, 4, 0.01, 89903},
+                            {4, 9, 9, 13.5, {0.1, 0.1}, Palette::Ramps, 0.76, true, 0, 0, 90071}};
     std::vector<SweepCase> cases;
-    for (const auto& [rows, columns, lastColumns, patchMm, gapsMm, palette, tilt, shadow, noise, seed] : prints) {
+    for (const auto& [rows, columns, lastColumns, patchMm, gapsMm, palette, tilt, shadow, noise, unevenness, seed] :
+         prints) {
         for (const bool staggered : {true, false}) {
             const std::string name = std::string(staggered ? "StaggeredRows_" : "RowsInLine_") + std::to_string(rows) +
                                      "x" + std::to_string(columns) + "_patch" + Number(patchMm) + "_gaps" +
                                      Number(gapsMm.width) + "x" + Number(gapsMm.height) + "_tilt" + Number(tilt) +
-                                     (shadow ? "_shadow" : "_bright");
+                                     (shadow ? "_shadow" : "_bright") + (noise > 0 ? "_noise" + Number(noise) : "");
             cases.push_back({name, "staggered rows",
                              [=] {
                                  const double patch = Mm(patchMm);
@@ -7632,7 +7639,7 @@ std::vector<SweepCase> StaggeredRowsOfPatchWideGaps()
                                      {rows, columns, lastColumns, patch, gaps, palette, seed, staggered, false});
                                  Scanner scanning = shadow ? Scanner::ShadowLine() : Scanner::BrightBacking();
                                  if (noise > 0)
-                                     scanning = NoisyAndUneven(scanning, noise, 0.03);
+                                     scanning = NoisyAndUneven(scanning, noise, unevenness);
                                  return Automatic(sheet.Tilted(tilt).On(scanning).Seeded(seed));
                              },
                              staggered ? kMayRefuse : Expect::Right});
@@ -7731,7 +7738,7 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), droppedUnread.begin(), droppedUnread.end());
     const std::vector<SweepCase> staggeredRows = StaggeredRowsOfWidePatches();
     cases.insert(cases.end(), staggeredRows.begin(), staggeredRows.end());
-    const std::vector<SweepCase> staggeredWideGaps = StaggeredRowsOfPatchWideGaps();
+    const std::vector<SweepCase> staggeredWideGaps = StaggeredRowsAtHalfThePitch();
     cases.insert(cases.end(), staggeredWideGaps.begin(), staggeredWideGaps.end());
     return cases;
 }
@@ -8359,6 +8366,10 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_51_BlackWhiteSpacers_Scaled1p24_StartBarCutByTheCaption", Verdict::Refused},
     // Staggered rows whose gaps along them are about a patch wide, read as a checkerboard at half the pitch.
     {"StaggeredRows_8x5_patch5p25_gaps5p4x0p8_tilt0p31_shadow", Verdict::Refused},
+    // The same, with paper-white patches among the gaps.
+    {"StaggeredRows_4x6_patch9p85_gaps5p8x5p8_tiltm0p5_shadow_noise4", Verdict::Refused},
+    // Staggered rows of near-even ramp steps, parted by hairline gaps, read at half the pitch.
+    {"StaggeredRows_4x9_patch13p5_gaps0p1x0p1_tilt0p76_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
