@@ -57,7 +57,8 @@ namespace ZR {
 ///   patches of print), as where it ran on to a caption's edge or a row number's stroke, since a patch of the paper's
 ///   white would lie one pitch on, or ends in a cell that holds a mark's edge (its
 ///   window's halves along the line differ, or a printed edge lies outwards of the middle of its window of the paper's
-///   grey, inside the patch it would hold), as where it ran on to a thin bar beyond its end, or when the first or the
+///   grey, inside the patch it would hold, or at its far side the print there crosses only a part of the patch's
+///   breadth), as where it ran on to a thin bar beyond its end or a corner mark's foot, or when the first or the
 ///   last line of any grid holds no patch but print narrower than the least patch, as where a grid took in such a bar
 ///   beside it as a line of its own. Rows of paper-white patches look the same, so this is asked only where no
 ///   definition tells how many rows and columns there are

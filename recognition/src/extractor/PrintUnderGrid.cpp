@@ -1282,13 +1282,44 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
            otherSame <= kHalfPitchOtherShare * otherPairs;
 }
 
+/// A spacer across a strip covers the whole of a patch's breadth at its end: at every one that bounded a strip's white
+/// end patch on the sheets read right, all of it. The foot of a page's corner mark below a strip covered 0.55 to 0.62.
+constexpr double kSpacerShare = 0.9;
+
+/// The share of the middle three quarters of a patch's `breadth` across the axis, about `middle`, that print covers at
+/// an edge found at `at` along it: at each place across, the darkest grey within 0.3 mm of the edge either way, counted
+/// where it lies nearer the darkest of them all than the `paper`'s grey. A spacer, or a patch, runs across the whole
+/// patch; the stroke of a mark smaller than the patch does not.
+double PrintShareAcross(const cv::Mat& scan, Axis along, double at, double middle, double breadth, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvFloor(at - kPatchOffCentre));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvCeil(at + kPatchOffCentre));
+    const cv::Range band = cv::Range(cvRound(middle - 3 * breadth / 8), cvRound(middle + 3 * breadth / 8)) &
+                           cv::Range(0, alongX ? scan.rows : scan.cols);
+    if (band.size() < 1 || last < first)
+        return 0;
+    std::vector<int> darkest;
+    for (int line = band.start; line < band.end; ++line) {
+        int least = 255;
+        for (int pos = first; pos <= last; ++pos)
+            least = std::min<int>(least, alongX ? scan.at<std::uint8_t>(line, pos) : scan.at<std::uint8_t>(pos, line));
+        darkest.push_back(least);
+    }
+    const int ink = *std::ranges::min_element(darkest);
+    const double halfway = (ink + paper) / 2.0;
+    const auto covered = std::ranges::count_if(darkest, [&](int grey) { return grey < halfway; });
+    return static_cast<double>(covered) / static_cast<double>(darkest.size());
+}
+
 /// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
 /// rather than a patch: its window's halves along the line differ, or its window has the paper's grey and a printed
 /// edge lies outwards of its middle, inside the patch that the cell would hold, or at its far side with print still
-/// there a gap and 0.3 mm, and a quarter of a patch, beyond that edge. A bar beside the strip's end, narrower than a
-/// patch, drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper; so did a
-/// smaller mark whose edge lay where a patch there would end. A patch of the paper's white shows no edge inside itself,
-/// and a spacer beside it lies at its side or in the gap beyond, no wider than the gap.
+/// there a gap and 0.3 mm, and a quarter of a patch, beyond that edge, or print there that crosses only a part of the
+/// patch. A bar beside the strip's end, narrower than a patch, drew the line out by a cell, whose measurement would
+/// fall on the bar's edge or on bare paper; so did a smaller mark whose edge lay where a patch there would end, as the
+/// foot of a page's corner mark a cell beyond the strip's last patch. A patch of the paper's white shows no edge inside
+/// itself, and a spacer beside it lies at its side or in the gap beyond, no wider than the gap, and crosses the strip.
 bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -1304,6 +1335,7 @@ bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid
             continue;
         const bool split = window->split[static_cast<std::size_t>(along)] > kSplitDiff;
         bool edgeBeyond = false;
+        bool stroke = false;
         if (!split && std::abs(window->grey - paper) <= kBareDiff) {
             // From the cell's middle out to within an eighth of a patch of where the patch would end.
             const double middle = alongX ? patch->center.x : patch->center.y;
@@ -1320,12 +1352,18 @@ bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid
                     const double past = *side + outwards * std::max(gap + kPatchOffCentre, size / 4);
                     edgeBeyond = std::abs(BandMean(scan, along, past, past + outwards * kPatchOffCentre, band) -
                                           paper) > kEdgeStep / 2;
+                    // A spacer runs across the whole patch; the stroke of a smaller mark, as a page's corner mark whose
+                    // foot lies where a patch a cell beyond the strip's last would end, covers only a part of it.
+                    stroke = !edgeBeyond && PrintShareAcross(scan, along, *side, across, breadth, paper) < kSpacerShare;
                 }
             }
         }
-        if (split || edgeBeyond) {
+        if (split || edgeBeyond || stroke) {
             ZR_LOG("%s(axis:%u): the cell at index %u holds a mark's edge (%s)\n", __func__,
-                   static_cast<unsigned>(along), index, split ? "its halves differ" : "beyond bare paper");
+                   static_cast<unsigned>(along), index,
+                   split        ? "its halves differ"
+                   : edgeBeyond ? "beyond bare paper"
+                                : "a stroke across a part of its far side");
             return true;
         }
     }

@@ -4500,9 +4500,10 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintWhereOneLineShowsTheSpaceAndTh
 TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
 {
     // Patches whose grid runs on by a first column (row) over a bar printed beside the chart: its cells hold the bar,
-    // `from` to `to` pixels into them along the line, or patches of the paper's white, or of ink. Each sheet is laid
-    // out as a row, as a column, and as a grid of three rows whose first column is so drawn out. Only a single line's
-    // one cell is judged by its bare middle or by its halves; a grid's outer line of bare cells is bare paper.
+    // `from` to `to` pixels into them along the line and `across` pixels from the line's side across it, or patches of
+    // the paper's white, or of ink. Each sheet is laid out as a row, as a column, and as a grid of three rows whose
+    // first column is so drawn out. Only a single line's one cell is judged by its bare middle or by its halves; a
+    // grid's outer line of bare cells is bare paper.
     constexpr int kLength = 7;
     constexpr int kGridRows = 3;
     const struct {
@@ -4512,6 +4513,7 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
         bool bareCell;
         ConfidenceFlags strip;
         ConfidenceFlags grid;
+        int across = kSide * kGridRows;
     } cases[] = {
         {"a bar across the cell's middle", 20, 60, true, kPatchCountMismatchError, kPatchCountMismatchError},
         {"a bar in the cell's outer quarter, bare paper in its middle", 5, 22, true, kPatchCountMismatchError,
@@ -4521,13 +4523,15 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
         {"a patch of the paper's white", 0, 0, true, 0, kPatchCountMismatchError},
         {"a patch of the paper's white, a spacer at its outer side", 0, 6, true, 0, kPatchCountMismatchError},
         {"a patch of the paper's white, a spacer just beyond it", -6, 0, true, 0, kPatchCountMismatchError},
+        {"bare paper up to the foot of a corner mark, across part of the cell where a patch would end", -6, 0, true,
+         kPatchCountMismatchError, kPatchCountMismatchError, 70},
         {"bare paper up to a smaller mark that begins where a patch would end", -60, 0, true, kPatchCountMismatchError,
          kPatchCountMismatchError},
         {"a printed patch", 0, 0, false, 0, 0},
         {"a narrower printed patch, wider than any bar", 25, 95, true, 0, 0},
     };
     enum class Shape { Row, Column, Grid };
-    for (const auto& [sheet, from, to, bareCell, strip, grid] : cases) {
+    for (const auto& [sheet, from, to, bareCell, strip, grid, across] : cases) {
         for (const Shape shape : {Shape::Row, Shape::Column, Shape::Grid}) {
             const bool alongX = shape != Shape::Column;
             const int rows = shape == Shape::Row ? 1 : shape == Shape::Grid ? kGridRows : kLength;
@@ -4538,8 +4542,8 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
             if (bareCell)
                 scan(first).setTo(230);
             if (to > from)
-                scan(alongX ? cv::Rect(kLeft + from, kTop, to - from, first.height)
-                            : cv::Rect(kLeft, kTop + from, first.width, to - from))
+                scan(alongX ? cv::Rect(kLeft + from, kTop, to - from, std::min(first.height, across))
+                            : cv::Rect(kLeft, kTop + from, std::min(first.width, across), to - from))
                     .setTo(30);
             const ZR::PatchList list = Grid(rows, columns);
             const char* name = shape == Shape::Row ? ", row" : shape == Shape::Column ? ", column" : ", grid";

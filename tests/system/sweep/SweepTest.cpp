@@ -653,6 +653,23 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // A single gapless strip whose last patch, black, lies a cell's room above the page's corner mark: the grid ran on
+    // by a cell over the bare paper between them to the mark's foot, 1.7 px beyond the strip's pitch, and measured it
+    // as a patch of the paper's white as success. The foot covers a part of that cell's far side only, where a spacer
+    // beyond a white patch would cross it whole. Its twin, the same page given its definition, is read.
+    cases.push_back({"Target_i1_NoSpacers_Hexagons_Scaled1p13_CornerMarkACellBelow", "printtarg i1",
+                     [] {
+                         return Seeded(Target("-d2 -R -f18", "-ii1 -n -h -a1.13 -R44463 -p180x240", -1.14,
+                                              ScannerNumber(kBright), Given::Nothing),
+                                       45037);
+                     },
+                     kMayRefuse});
+    cases.push_back(
+        {"DefinedAuto_i1_NoSpacers_Hexagons_Scaled1p13_CornerMarkACellBelow", "automatic, defined target", [] {
+             return Seeded(Target("-d2 -R -f18", "-ii1 -n -h -a1.13 -R44463 -p180x240", -1.14, ScannerNumber(kBright),
+                                  Given::DefinitionForAutomatic),
+                           45037);
+         }});
     // Staggered columns of ten patches, most of them the paper's white, on a soft scan: two pairs of black neighbours,
     // each across a spacer, looked like one patch each, and a grid of twice the rows, every patch measured twice 5 mm
     // off its middle, passed as success.
@@ -7681,6 +7698,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few_Tiltm0p6", Verdict::Refused},
     {"Target_22_BlackWhiteSpacers_Scaled1p29_Letter", Verdict::Refused},
     {"Target_22_Scaled0p9_OneStrip", Verdict::Refused},
+    {"Target_i1_NoSpacers_Hexagons_Scaled1p13_CornerMarkACellBelow", Verdict::Refused},
     // Its outer columns, printed narrower, are laid midway between their edges, but too few of their patches show both
     // edges, and the print's outer end alone, judged against a patch of the grid's size, puts them 3.2 px off.
     {"Target_51_Scaled1p1", Verdict::Refused},
