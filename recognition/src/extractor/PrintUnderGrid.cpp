@@ -3299,6 +3299,48 @@ std::optional<Axis> MissesMiddlesByFainterEdges(const cv::Mat& scan, const Patch
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
+/// The axis along which a light patch lies farther off, where it shows no pair of the edges that MissesPatchMiddles
+/// judges but its fainter edges along both axes, each pair as far apart as the patches' edges in `shown` show them
+/// printed, put its middle more than 0.3 mm from the grid's: a light patch steps into the paper of the gaps round it
+/// by less than an edge between patches needs, and the grid's lines through those gaps can lie off it unseen, as where
+/// lone lines in narrow gaps beside it were the edges of its darker neighbours, not the gaps' middles.
+std::optional<Axis> MissesLightPatchMiddles(const cv::Mat& scan, const PatchList& list, int paper,
+                                            const std::array<std::vector<ShownEdges>, 2>& shown)
+{
+    const std::vector<ShownEdges>& acrossX = shown[0];
+    const std::vector<ShownEdges>& acrossY = shown[1];
+    if (list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+        return std::nullopt;
+    const double printedX = PrintedSize(acrossX, list.patchSize_.width);
+    const double printedY = PrintedSize(acrossY, list.patchSize_.height);
+    const double agreement = SizeAgreement(list);
+    const auto offset = [agreement](const ShownEdges& edges, double printed) -> std::optional<double> {
+        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > agreement)
+            return std::nullopt;
+        return (*edges.low + *edges.high) / 2 - edges.centre;
+    };
+    double largest = 0;
+    std::optional<Axis> farther;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || patch.row >= list.rows_ ||
+            patch.column >= list.cols_)
+            continue;
+        const std::size_t cell = static_cast<std::size_t>(patch.row) * list.cols_ + patch.column;
+        if (cell >= acrossX.size() || cell >= acrossY.size() ||
+            (offset(acrossX[cell], printedX) && offset(acrossY[cell], printedY)) ||
+            !ShowsItsOwnEdges(scan, list, patch, paper))
+            continue;
+        const auto dx = offset(FainterEdgesOf(scan, list, patch, Axis::X, paper), printedX);
+        const auto dy = offset(FainterEdgesOf(scan, list, patch, Axis::Y, paper), printedY);
+        if (!dx || !dy || std::hypot(*dx, *dy) <= largest)
+            continue;
+        largest = std::hypot(*dx, *dy);
+        farther = std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
+    }
+    ZR_LOG("%s: a light patch's fainter edges put its middle %.1f px off\n", __func__, largest);
+    return largest > kPatchOffCentre ? farther : std::nullopt;
+}
+
 /// True when the first or the last line along the axis (a row, along x) is short, filled up at an end with cells of
 /// the paper's grey, and its patches show both edges, two or more of them and all alike, within the search of the
 /// grid's size but at a width more than twice the agreement of one print's patches from the grid's printed one. Only
@@ -8631,6 +8673,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         ShowsEdgesInMiddles(scan, list, Axis::Y, defined))
         flags |= kPatchHeightDeviationError;
     if (const auto axis = MissesPatchMiddles(scan, list, defined, edges))
+        flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    if (const auto axis = paper ? MissesLightPatchMiddles(scan, list, *paper, edges) : std::nullopt)
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     // With a definition, the masked scan's border can lie inside the print's end, and tells nothing of it.
     if (!defined) {

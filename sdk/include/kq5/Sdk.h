@@ -374,7 +374,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      laid beside the print of that patch, or a strip's edge found askew; where all four of its
 ///                      edges are found so, also when they put its middle more than 3.5 px off in all, though less
 ///                      along each axis, the bit of the axis along which it lies farther off: lines laid at dark
-///                      outlines round the patches moved the grid both ways; for two or more touching neighbours
+///                      outlines round the patches moved the grid both ways; without a definition, a light patch too
+///                      faint for those edges counts the fainter ones that it shows along both axes so: lone lines in
+///                      narrow gaps beside it, its darker neighbours' edges, moved its cell; for two or more touching
+///                      neighbours
 ///                      that show no edge between them, too faint to see or not printed between patches of one
 ///                      colour, their outer edges, as many patches' size apart, as where captions beside a chart gave
 ///                      the grid a wider pitch than its patches, or where a strip's three black patches, one block of

@@ -3437,6 +3437,36 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
     }
 }
 
+TEST(PrintUnderGrid, RefusesALightPatchWhoseFainterEdgesPutItsMiddleOffTheGrids)
+{
+    // Patch (1, 2) prints 18 levels under the paper, too faint a step for the edges between patches: only its fainter
+    // edges show where it lies, as where lone lines in the narrow gaps beside it moved its cell.
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kGap = 6;
+    const struct {
+        const char* grid;
+        cv::Point2d shift; // of the centre of patch (1, 2)
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", {0, 0}, 0},
+        {"2 px off, as a patch measured in its place may be", {2, -2}, 0},
+        {"3 px off across the columns, 2.5 across the rows", {2.8, -3}, kPatchWidthDeviationError},
+    };
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int row, int column) {
+            const int grey = row == 1 && column == 2 ? 212 : 40 + 30 * ((row + column) % 4);
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(grey);
+        },
+        kManyRows, kManyColumns);
+    for (const auto& [grid, shift, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        MovePatches(
+            list, [](const ZR::Patch& patch) { return patch.row == 1 && patch.column == 2; }, shift);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAPatchOfASmallChartWhereTwoPatchesShowThePrintedWidth)
 {
     // A strip of three patches with gaps, the first as light as to show no edge; the grid's patches are 3 px wider

@@ -2923,6 +2923,38 @@ std::vector<SweepCase> FewRowsOfFewLoneLines()
     return cases;
 }
 
+/// A strip of patches with narrow gaps, among them a paper-white and a light one, whose gaps show the edges of their
+/// darker neighbours alone: those lone lines lie off the gaps' middles, and their lattice, held to the strip's outer
+/// edges, took a side of the gap beyond the light patch for that gap's middle, so that the light patch was measured
+/// 3.7 px off as success. Its fainter edges show it off its cell. Its twin, tilted the other way, is read.
+std::vector<SweepCase> StripsOfLoneLinesBesideLightPatches()
+{
+    constexpr int kColumns = 10;
+    std::vector<SweepCase> cases;
+    for (const double tilt : {-0.73, 1.1}) {
+        cases.push_back(
+            {"FewRows_gap0p5x2p65_patch8p05_tilt" + Number(tilt) + "_1x10_shadow_target_lightBesideLoneLines",
+             "grid, few rows",
+             [=] {
+                 const double patch = Mm(8.05);
+                 const double across = Mm(0.5);
+                 const double down = Mm(2.65);
+                 constexpr unsigned kColours = 84427;
+                 return Automatic(SheetFor(1, kColumns, patch, across, down)
+                                      .With(Chart(1, kColumns)
+                                                .At(kLeft, kTop)
+                                                .Patches(patch)
+                                                .Gaps(across, down)
+                                                .Coloured(Palette::Target, kColours))
+                                      .Tilted(tilt)
+                                      .On(ScannerNumber(kShadow))
+                                      .Seeded(kColours));
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Grids of two columns, whose gaps between rows and between columns differ, and of which those between columns show
 /// as one line each: the outer columns reach only from their edge to that gap's middle, however wide the gaps
 /// between the rows.
@@ -7459,6 +7491,7 @@ std::vector<SweepCase> AllCases()
                       FewRows(),
                       FewRowsWithEnds(),
                       FewRowsOfFewLoneLines(),
+                      StripsOfLoneLinesBesideLightPatches(),
                       FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
@@ -7760,6 +7793,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // its print, though no one patch's edges show 3.5 px: in turn, column 1 askew, 2.1 to 3.2 px off (a patch 3.8 px
     // off with its row's error); the last row askew, 1.6 to 3.5 px off; the middle row 2.1 to 2.8 px off.
     {"FewRows_gap0p75_patch6p1_tiltm1p4_3x4_bright_lightEnds", Verdict::Refused},
+    {"FewRows_gap0p5x2p65_patch8p05_tiltm0p73_1x10_shadow_target_lightBesideLoneLines", Verdict::Refused},
     {"FewRows_gap0p5_patch8p7_tiltm0p3_3x16_shadow_lightEnds", Verdict::Refused},
     // Its columns lie on their print now, but for the one beside a line laid askew across its gap, 2.3 px from the
     // gap's middle, whose interval to the next strays by 3.1 px; its rows lean 0.1 degree from the print, which the
