@@ -25,8 +25,10 @@ namespace ZR {
 ///   both edges about a patch apart puts its middle more than 3 px off the grid's on one side, however their widths
 ///   differ (a border of the masked scan run over the outer edges of a defined grid), or when both printed edges of one
 ///   patch, or the outer edges of two touching neighbours whose shared edge is too faint to see, put a patch more
-///   than 3.5 px off the grid's middle, or when a straight line through the printed middles of two or more patches of a
-///   column, or row, lies more than 2.4 px from the grid's line at one of them (a narrow gap's edge taken from pieces
+///   than 3.5 px off the grid's middle (without a definition, for a light patch too faint for those edges, its fainter
+///   edges along both axes, as where lone lines beside it in narrow gaps moved its cell), or when a straight line
+///   through the printed middles of two or more patches of a column, or row, lies more than 2.4 px from the grid's
+///   line at one of them (a narrow gap's edge taken from pieces
 ///   of both its sides and its middle, which laid the whole line beside its print); with a definition (`defined` true),
 ///   also when one column, or row, of patch centres leans from the others by more than 2.2 px over its length, since
 ///   the lines of one print are parallel and a border of the masked scan, a little askew beside a patch's edge, can
@@ -57,7 +59,8 @@ namespace ZR {
 ///   patches of print), as where it ran on to a caption's edge or a row number's stroke, since a patch of the paper's
 ///   white would lie one pitch on, or ends in a cell that holds a mark's edge (its
 ///   window's halves along the line differ, or a printed edge lies outwards of the middle of its window of the paper's
-///   grey, inside the patch it would hold), as where it ran on to a thin bar beyond its end, or when the first or the
+///   grey, inside the patch it would hold, or at its far side the print there crosses only a part of the patch's
+///   breadth), as where it ran on to a thin bar beyond its end or a corner mark's foot, or when the first or the
 ///   last line of any grid holds no patch but print narrower than the least patch, as where a grid took in such a bar
 ///   beside it as a line of its own. Rows of paper-white patches look the same, so this is asked only where no
 ///   definition tells how many rows and columns there are

@@ -1382,13 +1382,44 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
            unpartedShifted + 1 == unpartedLines;
 }
 
+/// A spacer across a strip covers the whole of a patch's breadth at its end: at every one that bounded a strip's white
+/// end patch on the sheets read right, all of it. The foot of a page's corner mark below a strip covered 0.55 to 0.62.
+constexpr double kSpacerShare = 0.9;
+
+/// The share of the middle three quarters of a patch's `breadth` across the axis, about `middle`, that print covers at
+/// an edge found at `at` along it: at each place across, the darkest grey within 0.3 mm of the edge either way, counted
+/// where it lies nearer the darkest of them all than the `paper`'s grey. A spacer, or a patch, runs across the whole
+/// patch; the stroke of a mark smaller than the patch does not.
+double PrintShareAcross(const cv::Mat& scan, Axis along, double at, double middle, double breadth, int paper)
+{
+    const bool alongX = along == Axis::X;
+    const int first = std::max(0, cvFloor(at - kPatchOffCentre));
+    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvCeil(at + kPatchOffCentre));
+    const cv::Range band = cv::Range(cvRound(middle - 3 * breadth / 8), cvRound(middle + 3 * breadth / 8)) &
+                           cv::Range(0, alongX ? scan.rows : scan.cols);
+    if (band.size() < 1 || last < first)
+        return 0;
+    std::vector<int> darkest;
+    for (int line = band.start; line < band.end; ++line) {
+        int least = 255;
+        for (int pos = first; pos <= last; ++pos)
+            least = std::min<int>(least, alongX ? scan.at<std::uint8_t>(line, pos) : scan.at<std::uint8_t>(pos, line));
+        darkest.push_back(least);
+    }
+    const int ink = *std::ranges::min_element(darkest);
+    const double halfway = (ink + paper) / 2.0;
+    const auto covered = std::ranges::count_if(darkest, [&](int grey) { return grey < halfway; });
+    return static_cast<double>(covered) / static_cast<double>(darkest.size());
+}
+
 /// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
 /// rather than a patch: its window's halves along the line differ, or its window has the paper's grey and a printed
 /// edge lies outwards of its middle, inside the patch that the cell would hold, or at its far side with print still
-/// there a gap and 0.3 mm, and a quarter of a patch, beyond that edge. A bar beside the strip's end, narrower than a
-/// patch, drew the line out by a cell, whose measurement would fall on the bar's edge or on bare paper; so did a
-/// smaller mark whose edge lay where a patch there would end. A patch of the paper's white shows no edge inside itself,
-/// and a spacer beside it lies at its side or in the gap beyond, no wider than the gap.
+/// there a gap and 0.3 mm, and a quarter of a patch, beyond that edge, or print there that crosses only a part of the
+/// patch. A bar beside the strip's end, narrower than a patch, drew the line out by a cell, whose measurement would
+/// fall on the bar's edge or on bare paper; so did a smaller mark whose edge lay where a patch there would end, as the
+/// foot of a page's corner mark a cell beyond the strip's last patch. A patch of the paper's white shows no edge inside
+/// itself, and a spacer beside it lies at its side or in the gap beyond, no wider than the gap, and crosses the strip.
 bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -1404,6 +1435,7 @@ bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid
             continue;
         const bool split = window->split[static_cast<std::size_t>(along)] > kSplitDiff;
         bool edgeBeyond = false;
+        bool stroke = false;
         if (!split && std::abs(window->grey - paper) <= kBareDiff) {
             // From the cell's middle out to within an eighth of a patch of where the patch would end.
             const double middle = alongX ? patch->center.x : patch->center.y;
@@ -1420,12 +1452,18 @@ bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid
                     const double past = *side + outwards * std::max(gap + kPatchOffCentre, size / 4);
                     edgeBeyond = std::abs(BandMean(scan, along, past, past + outwards * kPatchOffCentre, band) -
                                           paper) > kEdgeStep / 2;
+                    // A spacer runs across the whole patch; the stroke of a smaller mark, as a page's corner mark whose
+                    // foot lies where a patch a cell beyond the strip's last would end, covers only a part of it.
+                    stroke = !edgeBeyond && PrintShareAcross(scan, along, *side, across, breadth, paper) < kSpacerShare;
                 }
             }
         }
-        if (split || edgeBeyond) {
+        if (split || edgeBeyond || stroke) {
             ZR_LOG("%s(axis:%u): the cell at index %u holds a mark's edge (%s)\n", __func__,
-                   static_cast<unsigned>(along), index, split ? "its halves differ" : "beyond bare paper");
+                   static_cast<unsigned>(along), index,
+                   split        ? "its halves differ"
+                   : edgeBeyond ? "beyond bare paper"
+                                : "a stroke across a part of its far side");
             return true;
         }
     }
@@ -3404,6 +3442,48 @@ std::optional<Axis> MissesMiddlesByFainterEdges(const cv::Mat& scan, const Patch
         farther = std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
     }
     ZR_LOG("%s: a patch's fainter edges put its middle %.1f px off\n", __func__, largest);
+    return largest > kPatchOffCentre ? farther : std::nullopt;
+}
+
+/// The axis along which a light patch lies farther off, where it shows no pair of the edges that MissesPatchMiddles
+/// judges but its fainter edges along both axes, each pair as far apart as the patches' edges in `shown` show them
+/// printed, put its middle more than 0.3 mm from the grid's: a light patch steps into the paper of the gaps round it
+/// by less than an edge between patches needs, and the grid's lines through those gaps can lie off it unseen, as where
+/// lone lines in narrow gaps beside it were the edges of its darker neighbours, not the gaps' middles.
+std::optional<Axis> MissesLightPatchMiddles(const cv::Mat& scan, const PatchList& list, int paper,
+                                            const std::array<std::vector<ShownEdges>, 2>& shown)
+{
+    const std::vector<ShownEdges>& acrossX = shown[0];
+    const std::vector<ShownEdges>& acrossY = shown[1];
+    if (list.patchSize_.width < kLeastEdgeSearch || list.patchSize_.height < kLeastEdgeSearch)
+        return std::nullopt;
+    const double printedX = PrintedSize(acrossX, list.patchSize_.width);
+    const double printedY = PrintedSize(acrossY, list.patchSize_.height);
+    const double agreement = SizeAgreement(list);
+    const auto offset = [agreement](const ShownEdges& edges, double printed) -> std::optional<double> {
+        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > agreement)
+            return std::nullopt;
+        return (*edges.low + *edges.high) / 2 - edges.centre;
+    };
+    double largest = 0;
+    std::optional<Axis> farther;
+    for (const Patch& patch : list.patches_) {
+        if (!patch.IsValid() || patch.HasFlag(PatchFlag::kDeleted) || patch.row >= list.rows_ ||
+            patch.column >= list.cols_)
+            continue;
+        const std::size_t cell = static_cast<std::size_t>(patch.row) * list.cols_ + patch.column;
+        if (cell >= acrossX.size() || cell >= acrossY.size() ||
+            (offset(acrossX[cell], printedX) && offset(acrossY[cell], printedY)) ||
+            !ShowsItsOwnEdges(scan, list, patch, paper))
+            continue;
+        const auto dx = offset(FainterEdgesOf(scan, list, patch, Axis::X, paper), printedX);
+        const auto dy = offset(FainterEdgesOf(scan, list, patch, Axis::Y, paper), printedY);
+        if (!dx || !dy || std::hypot(*dx, *dy) <= largest)
+            continue;
+        largest = std::hypot(*dx, *dy);
+        farther = std::abs(*dx) >= std::abs(*dy) ? Axis::X : Axis::Y;
+    }
+    ZR_LOG("%s: a light patch's fainter edges put its middle %.1f px off\n", __func__, largest);
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
@@ -8868,6 +8948,8 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         ShowsEdgesInMiddles(scan, list, Axis::Y, defined))
         flags |= kPatchHeightDeviationError;
     if (const auto axis = MissesPatchMiddles(scan, list, defined, edges))
+        flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    if (const auto axis = paper ? MissesLightPatchMiddles(scan, list, *paper, edges) : std::nullopt)
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     // With a definition, the masked scan's border can lie inside the print's end, and tells nothing of it.
     if (!defined) {

@@ -386,7 +386,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      laid beside the print of that patch, or a strip's edge found askew; where all four of its
 ///                      edges are found so, also when they put its middle more than 3.5 px off in all, though less
 ///                      along each axis, the bit of the axis along which it lies farther off: lines laid at dark
-///                      outlines round the patches moved the grid both ways; for two or more touching neighbours
+///                      outlines round the patches moved the grid both ways; without a definition, a light patch too
+///                      faint for those edges counts the fainter ones that it shows along both axes so: lone lines in
+///                      narrow gaps beside it, its darker neighbours' edges, moved its cell; for two or more touching
+///                      neighbours
 ///                      that show no edge between them, too faint to see or not printed between patches of one
 ///                      colour, their outer edges, as many patches' size apart, as where captions beside a chart gave
 ///                      the grid a wider pitch than its patches, or where a strip's three black patches, one block of
@@ -572,10 +575,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      edge, where a patch of the paper's white would show none), or at the far side of that patch
 ///                      with print still there a gap and 0.3 mm, and a quarter of a patch, beyond it (a smaller mark
 ///                      whose edge lies where the patch would end; a spacer beyond a white patch is no wider than the
-///                      gap), or when, in any row (column), one
-///                      or two cells of bare paper lie between two patches whose printed middles stand more than
-///                      0.3 mm nearer to each other, or farther, than the pitch that neighbouring patches of the grid
-///                      show (two small charts a patch or so apart, read as one grid with bare paper between them,
+///                      gap), or with print there that crosses less than nine tenths of the middle three quarters of
+///                      the patch's breadth (the foot of a page's corner mark a cell below a strip's last patch; a
+///                      spacer crosses the whole strip), or when, in any row (column), one or two cells of bare
+///                      paper lie between two patches whose printed middles stand more than 0.3 mm nearer to each
+///                      other, or farther, than the pitch that neighbouring patches of the grid show (two small
+///                      charts a patch or so apart, read as one grid with bare paper between them,
 ///                      where white patches would lie on the print's lattice), or when rows (columns) end in runs of
 ///                      bare paper and, where those runs meet the print, every row (column) that prints both sides,
 ///                      two or more, shows a gap between the patches either side more than 0.3 mm narrower or wider

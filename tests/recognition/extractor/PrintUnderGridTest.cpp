@@ -3439,6 +3439,36 @@ TEST(PrintUnderGrid, RefusesAPatchWhoseEdgesPutItsMiddleOffTheGrids)
     }
 }
 
+TEST(PrintUnderGrid, RefusesALightPatchWhoseFainterEdgesPutItsMiddleOffTheGrids)
+{
+    // Patch (1, 2) prints 18 levels under the paper, too faint a step for the edges between patches: only its fainter
+    // edges show where it lies, as where lone lines in the narrow gaps beside it moved its cell.
+    constexpr int kManyRows = 4;
+    constexpr int kManyColumns = 5;
+    constexpr int kGap = 6;
+    const struct {
+        const char* grid;
+        cv::Point2d shift; // of the centre of patch (1, 2)
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", {0, 0}, 0},
+        {"2 px off, as a patch measured in its place may be", {2, -2}, 0},
+        {"3 px off across the columns, 2.5 across the rows", {2.8, -3}, kPatchWidthDeviationError},
+    };
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int row, int column) {
+            const int grey = row == 1 && column == 2 ? 212 : 40 + 30 * ((row + column) % 4);
+            box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(grey);
+        },
+        kManyRows, kManyColumns);
+    for (const auto& [grid, shift, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, kManyRows, kManyColumns);
+        MovePatches(
+            list, [](const ZR::Patch& patch) { return patch.row == 1 && patch.column == 2; }, shift);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAPatchOfASmallChartWhereTwoPatchesShowThePrintedWidth)
 {
     // A strip of three patches with gaps, the first as light as to show no edge; the grid's patches are 3 px wider
@@ -4645,9 +4675,10 @@ TEST(PrintUnderGrid, RefusesBareCellsOfAShortPrintWhereOneLineShowsTheSpaceAndTh
 TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
 {
     // Patches whose grid runs on by a first column (row) over a bar printed beside the chart: its cells hold the bar,
-    // `from` to `to` pixels into them along the line, or patches of the paper's white, or of ink. Each sheet is laid
-    // out as a row, as a column, and as a grid of three rows whose first column is so drawn out. Only a single line's
-    // one cell is judged by its bare middle or by its halves; a grid's outer line of bare cells is bare paper.
+    // `from` to `to` pixels into them along the line and `across` pixels from the line's side across it, or patches of
+    // the paper's white, or of ink. Each sheet is laid out as a row, as a column, and as a grid of three rows whose
+    // first column is so drawn out. Only a single line's one cell is judged by its bare middle or by its halves; a
+    // grid's outer line of bare cells is bare paper.
     constexpr int kLength = 7;
     constexpr int kGridRows = 3;
     const struct {
@@ -4657,6 +4688,7 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
         bool bareCell;
         ConfidenceFlags strip;
         ConfidenceFlags grid;
+        int across = kSide * kGridRows;
     } cases[] = {
         {"a bar across the cell's middle", 20, 60, true, kPatchCountMismatchError, kPatchCountMismatchError},
         {"a bar in the cell's outer quarter, bare paper in its middle", 5, 22, true, kPatchCountMismatchError,
@@ -4666,13 +4698,15 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
         {"a patch of the paper's white", 0, 0, true, 0, kPatchCountMismatchError},
         {"a patch of the paper's white, a spacer at its outer side", 0, 6, true, 0, kPatchCountMismatchError},
         {"a patch of the paper's white, a spacer just beyond it", -6, 0, true, 0, kPatchCountMismatchError},
+        {"bare paper up to the foot of a corner mark, across part of the cell where a patch would end", -6, 0, true,
+         kPatchCountMismatchError, kPatchCountMismatchError, 70},
         {"bare paper up to a smaller mark that begins where a patch would end", -60, 0, true, kPatchCountMismatchError,
          kPatchCountMismatchError},
         {"a printed patch", 0, 0, false, 0, 0},
         {"a narrower printed patch, wider than any bar", 25, 95, true, 0, 0},
     };
     enum class Shape { Row, Column, Grid };
-    for (const auto& [sheet, from, to, bareCell, strip, grid] : cases) {
+    for (const auto& [sheet, from, to, bareCell, strip, grid, across] : cases) {
         for (const Shape shape : {Shape::Row, Shape::Column, Shape::Grid}) {
             const bool alongX = shape != Shape::Column;
             const int rows = shape == Shape::Row ? 1 : shape == Shape::Grid ? kGridRows : kLength;
@@ -4683,8 +4717,8 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
             if (bareCell)
                 scan(first).setTo(230);
             if (to > from)
-                scan(alongX ? cv::Rect(kLeft + from, kTop, to - from, first.height)
-                            : cv::Rect(kLeft, kTop + from, first.width, to - from))
+                scan(alongX ? cv::Rect(kLeft + from, kTop, to - from, std::min(first.height, across))
+                            : cv::Rect(kLeft, kTop + from, std::min(first.width, across), to - from))
                     .setTo(30);
             const ZR::PatchList list = Grid(rows, columns);
             const char* name = shape == Shape::Row ? ", row" : shape == Shape::Column ? ", column" : ", grid";

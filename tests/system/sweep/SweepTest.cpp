@@ -653,6 +653,23 @@ std::vector<SweepCase> PrinterTargets()
                          return setup;
                      },
                      kMayRefuse});
+    // A single gapless strip whose last patch, black, lies a cell's room above the page's corner mark: the grid ran on
+    // by a cell over the bare paper between them to the mark's foot, 1.7 px beyond the strip's pitch, and measured it
+    // as a patch of the paper's white as success. The foot covers a part of that cell's far side only, where a spacer
+    // beyond a white patch would cross it whole. Its twin, the same page given its definition, is read.
+    cases.push_back({"Target_i1_NoSpacers_Hexagons_Scaled1p13_CornerMarkACellBelow", "printtarg i1",
+                     [] {
+                         return Seeded(Target("-d2 -R -f18", "-ii1 -n -h -a1.13 -R44463 -p180x240", -1.14,
+                                              ScannerNumber(kBright), Given::Nothing),
+                                       45037);
+                     },
+                     kMayRefuse});
+    cases.push_back(
+        {"DefinedAuto_i1_NoSpacers_Hexagons_Scaled1p13_CornerMarkACellBelow", "automatic, defined target", [] {
+             return Seeded(Target("-d2 -R -f18", "-ii1 -n -h -a1.13 -R44463 -p180x240", -1.14, ScannerNumber(kBright),
+                                  Given::DefinitionForAutomatic),
+                           45037);
+         }});
     // Staggered columns of ten patches, most of them the paper's white, on a soft scan: two pairs of black neighbours,
     // each across a spacer, looked like one patch each, and a grid of twice the rows, every patch measured twice 5 mm
     // off its middle, passed as success.
@@ -2902,6 +2919,38 @@ std::vector<SweepCase> FewRowsOfFewLoneLines()
                                                   .Seeded(seed));
                          },
                          Expect::RightOrRefused});
+    }
+    return cases;
+}
+
+/// A strip of patches with narrow gaps, among them a paper-white and a light one, whose gaps show the edges of their
+/// darker neighbours alone: those lone lines lie off the gaps' middles, and their lattice, held to the strip's outer
+/// edges, took a side of the gap beyond the light patch for that gap's middle, so that the light patch was measured
+/// 3.7 px off as success. Its fainter edges show it off its cell. Its twin, tilted the other way, is read.
+std::vector<SweepCase> StripsOfLoneLinesBesideLightPatches()
+{
+    constexpr int kColumns = 10;
+    std::vector<SweepCase> cases;
+    for (const double tilt : {-0.73, 1.1}) {
+        cases.push_back(
+            {"FewRows_gap0p5x2p65_patch8p05_tilt" + Number(tilt) + "_1x10_shadow_target_lightBesideLoneLines",
+             "grid, few rows",
+             [=] {
+                 const double patch = Mm(8.05);
+                 const double across = Mm(0.5);
+                 const double down = Mm(2.65);
+                 constexpr unsigned kColours = 84427;
+                 return Automatic(SheetFor(1, kColumns, patch, across, down)
+                                      .With(Chart(1, kColumns)
+                                                .At(kLeft, kTop)
+                                                .Patches(patch)
+                                                .Gaps(across, down)
+                                                .Coloured(Palette::Target, kColours))
+                                      .Tilted(tilt)
+                                      .On(ScannerNumber(kShadow))
+                                      .Seeded(kColours));
+             },
+             Expect::RightOrRefused});
     }
     return cases;
 }
@@ -7668,6 +7717,7 @@ std::vector<SweepCase> AllCases()
                       FewRows(),
                       FewRowsWithEnds(),
                       FewRowsOfFewLoneLines(),
+                      StripsOfLoneLinesBesideLightPatches(),
                       FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
@@ -7907,6 +7957,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_22_BlackWhiteSpacers_Scaled0p9_Few_Tiltm0p6", Verdict::Refused},
     {"Target_22_BlackWhiteSpacers_Scaled1p29_Letter", Verdict::Refused},
     {"Target_22_Scaled0p9_OneStrip", Verdict::Refused},
+    {"Target_i1_NoSpacers_Hexagons_Scaled1p13_CornerMarkACellBelow", Verdict::Refused},
     // Its outer columns, printed narrower, are laid midway between their edges, but too few of their patches show both
     // edges, and the print's outer end alone, judged against a patch of the grid's size, puts them 3.2 px off.
     {"Target_51_Scaled1p1", Verdict::Refused},
@@ -7968,6 +8019,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // its print, though no one patch's edges show 3.5 px: in turn, column 1 askew, 2.1 to 3.2 px off (a patch 3.8 px
     // off with its row's error); the last row askew, 1.6 to 3.5 px off; the middle row 2.1 to 2.8 px off.
     {"FewRows_gap0p75_patch6p1_tiltm1p4_3x4_bright_lightEnds", Verdict::Refused},
+    {"FewRows_gap0p5x2p65_patch8p05_tiltm0p73_1x10_shadow_target_lightBesideLoneLines", Verdict::Refused},
     {"FewRows_gap0p5_patch8p7_tiltm0p3_3x16_shadow_lightEnds", Verdict::Refused},
     // Its columns lie on their print now, but for the one beside a line laid askew across its gap, 2.3 px from the
     // gap's middle, whose interval to the next strays by 3.1 px; its rows lean 0.1 degree from the print, which the
