@@ -745,7 +745,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      measured patch inside it, that holds four or more solid patches of one size (to within 15 %),
 ///                      each with another of its size in its row and in its column within three of its sides: a chart
 ///                      of separate patches cut out with a frame far round it and a title inside the frame, whose
-///                      edges outvoted the patches' so that no row was read.
+///                      edges outvoted the patches' so that no row was read. A legend of two rows or more of small
+///                      coloured squares beside a chart is such print too.
 ///                      With a definition, 0x00200000 also when a defined chart with
 ///                      only two rows, or columns, was left unread because their widths differ by 5 px or more (the
 ///                      masked scan's border hid the outer edge of one, and nothing tells which); where it is the only
