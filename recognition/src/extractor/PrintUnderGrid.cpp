@@ -1389,8 +1389,11 @@ constexpr double kSpacerShare = 0.9;
 /// The share of the middle three quarters of a patch's `breadth` across the axis, about `middle`, that print covers at
 /// an edge found at `at` along it: at each place across, the darkest grey within 0.3 mm of the edge either way, counted
 /// where it lies nearer the darkest of them all than the `paper`'s grey. A spacer, or a patch, runs across the whole
-/// patch; the stroke of a mark smaller than the patch does not.
-double PrintShareAcross(const cv::Mat& scan, Axis along, double at, double middle, double breadth, int paper)
+/// patch; the stroke of a mark smaller than the patch does not, and beside it lies bare paper. None where a tenth of
+/// the places or more are neither that print nor within half an edge's step of the paper: the edge is then a patch's,
+/// of a grey that the paper round a strip misread, and what crosses it beyond is a caption's stroke.
+std::optional<double> PrintShareAcross(const cv::Mat& scan, Axis along, double at, double middle, double breadth,
+                                       int paper)
 {
     const bool alongX = along == Axis::X;
     const int first = std::max(0, cvFloor(at - kPatchOffCentre));
@@ -1398,7 +1401,7 @@ double PrintShareAcross(const cv::Mat& scan, Axis along, double at, double middl
     const cv::Range band = cv::Range(cvRound(middle - 3 * breadth / 8), cvRound(middle + 3 * breadth / 8)) &
                            cv::Range(0, alongX ? scan.rows : scan.cols);
     if (band.size() < 1 || last < first)
-        return 0;
+        return 0.0;
     std::vector<int> darkest;
     for (int line = band.start; line < band.end; ++line) {
         int least = 255;
@@ -1409,7 +1412,11 @@ double PrintShareAcross(const cv::Mat& scan, Axis along, double at, double middl
     const int ink = *std::ranges::min_element(darkest);
     const double halfway = (ink + paper) / 2.0;
     const auto covered = std::ranges::count_if(darkest, [&](int grey) { return grey < halfway; });
-    return static_cast<double>(covered) / static_cast<double>(darkest.size());
+    const auto bare = std::ranges::count_if(darkest, [&](int grey) { return std::abs(grey - paper) <= kEdgeStep / 2; });
+    const double places = static_cast<double>(darkest.size());
+    if (static_cast<double>(covered + bare) < kSpacerShare * places)
+        return std::nullopt;
+    return static_cast<double>(covered) / places;
 }
 
 /// True when a chart of a single line along the axis ends, at either side, in a cell that holds the edge of a mark
@@ -1454,7 +1461,9 @@ bool EndsInAMarksEdge(const cv::Mat& scan, const PatchList& list, const GreyGrid
                                           paper) > kEdgeStep / 2;
                     // A spacer runs across the whole patch; the stroke of a smaller mark, as a page's corner mark whose
                     // foot lies where a patch a cell beyond the strip's last would end, covers only a part of it.
-                    stroke = !edgeBeyond && PrintShareAcross(scan, along, *side, across, breadth, paper) < kSpacerShare;
+                    const auto share =
+                        edgeBeyond ? std::nullopt : PrintShareAcross(scan, along, *side, across, breadth, paper);
+                    stroke = share && *share < kSpacerShare;
                 }
             }
         }
@@ -2113,9 +2122,10 @@ std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& 
 /// pair beside them. Where no gap parts the patches, an outer pair of one grey in every line, with no edge between them
 /// in any, may as well be two lines printed alike as one printed twice as wide, and nothing in the print tells which;
 /// measuring a wide patch twice, each time off its middle, is the worse answer, so three such lines, or both of two,
-/// are enough there too. So are three outer cells of one grey in nearly every line, or in both of two, where no gap
-/// parts them and the line beyond is of another grey: a line twice as wide beside a like neighbour gives the same
-/// print as three like lines. Where a gap that the grid lays between the outer pair shows their grey, ink that fades
+/// are enough there too. So are three outer cells of one grey in every line that shows them, three or more, or both
+/// of two, where no gap parts them and the line beyond is of another grey: a line twice as wide beside a like
+/// neighbour gives the same print as three like lines, while the near-even steps of a ramp come so close in some lines
+/// only. Where a gap that the grid lays between the outer pair shows their grey, ink that fades
 /// across the page may leave the pair's two windows a few levels apart, and they are one patch still.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
@@ -2265,8 +2275,8 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
             innerSame < kHalfPitchSameShare * innerPairs)
             return true;
         // Where no gap parts the cells, a wide outer line whose neighbour is printed alike gives three cells of one
-        // grey in nearly every line across, as three like lines would, and the line beyond them of another grey.
-        if (gap < kLeastBridgedGap && fewest >= 2 && runs >= fewest && runSame >= kHalfPitchSameShare * runs &&
+        // grey in every line across, as three like lines would, and the line beyond them of another grey.
+        if (gap < kLeastBridgedGap && fewest >= 2 && runs >= fewest && runSame == runs &&
             beyondSame < kHalfPitchSameShare * beyondPairs)
             return true;
         if (bridgesOuterGapOfALine(outer, next))

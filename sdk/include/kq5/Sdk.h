@@ -346,9 +346,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      between those two shows their grey while those between the
 ///                      others show the paper, or in both of two rows found as charts of their own, one beside the
 ///                      other on one pitch, where their next two columns in are not both alike (in a gapless grid
-///                      where they are, the outer three columns showing one patch in nearly every row, and in both rows
-///                      of a grid of two, while the column beyond is not alike: a wide column beside a like patch, or
-///                      three like columns, which the print cannot tell apart); or, without a definition, when a grid
+///                      where they are, the outer three columns showing one patch in every row that shows them, and
+///                      in both rows of a grid of two, while the column beyond is not alike: a wide column beside a
+///                      like patch, or three like columns, which the print cannot tell apart); or, without a
+///                      definition, when a grid
 ///                      of two columns, or rows, lays a gap between them that the print does not show, their patches
 ///                      touching in three in four of its rows, and three or more (the edge between two patches of
 ///                      near greys, as of a ramp, read at a step of a third of their difference), so that one is
