@@ -2125,8 +2125,9 @@ std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& 
 /// are enough there too. So are three outer cells of one grey in every line that shows them, three or more, or both
 /// of two, where no gap parts them and the line beyond is of another grey: a line twice as wide beside a like
 /// neighbour gives the same print as three like lines, while the near-even steps of a ramp come so close in some lines
-/// only. Where a gap that the grid lays between the outer pair shows their grey, ink that fades
-/// across the page may leave the pair's two windows a few levels apart, and they are one patch still.
+/// only, or show the hairline gaps between them. Where a gap that the grid lays between the outer pair shows their
+/// grey, ink that fades across the page may leave the pair's two windows a few levels apart, and they are one patch
+/// still.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -2160,6 +2161,18 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
             return false;
         const auto between = gapGrey(line, first, second);
         return between && std::abs(*between - (oneGrey + otherGrey) / 2.0) <= kSamePatchDiff;
+    };
+    // A line of another grey crosses the band somewhere between the two cells' middles, however narrow: a hairline
+    // gap between two patches.
+    const auto isParted = [&](unsigned line, unsigned first, unsigned second) {
+        const Patch* from = patchAt(line, first);
+        const Patch* to = patchAt(line, second);
+        const auto& one = grid.WindowAt(along, line, first);
+        if (!from || !to || !one)
+            return false;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        return FarthestFrom(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y,
+                            bandAcross(middle), one->grey) > kHairlineStep;
     };
     const auto isOnePatch = [&](unsigned line, unsigned first, unsigned second, bool throughPrint) {
         const auto& one = grid.WindowAt(along, line, first);
@@ -2243,7 +2256,7 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
                 continue;
             if (const auto innerPair = isOnePatch(line, next, further, true); outerPair && innerPair) {
                 ++runs;
-                runSame += *outerPair && *innerPair;
+                runSame += *outerPair && *innerPair && !isParted(line, outer, next) && !isParted(line, next, further);
             }
             if (const auto one = isOnePatch(line, further, beyond, false)) {
                 ++beyondPairs;
@@ -2275,7 +2288,8 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
             innerSame < kHalfPitchSameShare * innerPairs)
             return true;
         // Where no gap parts the cells, a wide outer line whose neighbour is printed alike gives three cells of one
-        // grey in every line across, as three like lines would, and the line beyond them of another grey.
+        // grey in every line across, as three like lines would, and the line beyond them of another grey; the hairline
+        // gaps between a ramp's near-even steps part its patches.
         if (gap < kLeastBridgedGap && fewest >= 2 && runs >= fewest && runSame == runs &&
             beyondSame < kHalfPitchSameShare * beyondPairs)
             return true;
