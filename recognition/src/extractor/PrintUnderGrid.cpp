@@ -79,6 +79,9 @@ constexpr int kFewestPairs = 4;
 constexpr int kFewestClearPairs = 3;
 /// Lines, each shifted by one cell from the last, that show a half pitch between cells that touch.
 constexpr int kFewestShiftedLines = 2;
+/// The two cells of one patch, at half the pitch of gapless staggered rows of ramp steps, differed by 0.2 levels on
+/// average, against 1.7 between patches; a gapless ramp read at its own pitch, 1.6 against 1.8.
+constexpr double kHalvedStepShare = 0.5;
 /// A grid at a third of the pitch over patches with gaps lays three cells on each patch and one on each gap: runs of
 /// three neighbours that are one patch, beside a cell of bare paper. A target's neighbours are seldom three alike, and
 /// where they are, as along a tone ramp of near steps, their runs are of any length and lie between patches: this
@@ -1269,6 +1272,16 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int printedLines = 0;
     bool endsPastGrid = true;
     SplitRuns splits;
+    // Lines that end in a single cell of the paper's grey, the rest printed, and whose pairs that start a cell on from
+    // that end are each one patch; and whether each such line's bare end is the other one from the last line's.
+    int halvedLines = 0;
+    // The grey levels by which the cells of those pairs differ, and those of the other pairs whose cells are printed.
+    double halvedDiff = 0;
+    int halvedPairs = 0;
+    double halvedOtherDiff = 0;
+    int halvedOtherPairs = 0;
+    bool halvesAlternate = true;
+    std::optional<std::pair<unsigned, bool>> lastHalved; // line, bare at its start
     std::optional<unsigned> lastClear;
     std::optional<unsigned> lastParity;
     // The cells at the line's ends outside the pairs of parity `more` are bare paper or run on in their grey a quarter
@@ -1299,6 +1312,21 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         std::array<int, 2> bridgedPairs{};
         std::array<int, 2> unparted{};
         splits.StartLine();
+        const unsigned cells = grid.Count(along);
+        unsigned bareCells = 0;
+        bool unread = false;
+        for (unsigned i = 0; i < cells; ++i) {
+            const auto grey = grid.At(along, line, i);
+            unread = unread || !grey;
+            bareCells += grey && isBare(*grey);
+        }
+        const auto bareAt = [&](unsigned index) {
+            const auto grey = grid.At(along, line, index);
+            return grey && isBare(*grey);
+        };
+        const bool bareStart = cells >= 3 && cells % 2 == 1 && bareCells == 1 && !unread && bareAt(0);
+        const bool bareEnd = cells >= 3 && cells % 2 == 1 && bareCells == 1 && !unread && bareAt(cells - 1);
+        bool halved = bareStart || bareEnd;
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
             const auto first = grid.At(along, line, i);
             const auto second = grid.At(along, line, i + 1);
@@ -1309,6 +1337,14 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             ++count[i % 2];
             const int grey = (*first + *second) / 2;
             const bool one = std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, grey);
+            if (i % 2 == (bareStart ? 1U : 0U) && i + 1 < cells - (bareEnd ? 1 : 0)) {
+                halved = halved && one;
+                halvedDiff += std::abs(*first - *second);
+                ++halvedPairs;
+            } else if (!isBare(*first) && !isBare(*second)) {
+                ++halvedOtherPairs;
+                halvedOtherDiff += std::abs(*first - *second);
+            }
             same[i % 2] += one;
             bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
             unparted[i % 2] += one && !isParted(line, i, i + 1, grey);
@@ -1335,6 +1371,13 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             lastUnparted = std::pair{line, whole};
         }
         printedLines += count[0] + count[1] > 0;
+        if (count[0] + count[1] > 0) {
+            halvedLines += halved;
+            halvesAlternate =
+                halvesAlternate && halved &&
+                (!lastHalved || (lastHalved->second != bareStart) == ((line - lastHalved->first) % 2 == 1));
+            lastHalved = std::pair{line, bareStart};
+        }
         if (same[more] > 0 && same[more] == count[more] && same[1 - more] == 0 && count[1 - more] > 0) {
             ++clearLines;
             shiftedLines += lastClear && (*lastParity != more) == ((line - *lastClear) % 2 == 1);
@@ -1345,11 +1388,14 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     }
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
            "clear of %d printed, %d shifted, ends %s; %d runs of three cells in %d lines, %d pairs, %d lines of unlike "
-           "patches; unparted by a hairline %d of %d, between them %d of %d, in %d lines, %d shifted\n",
+           "patches; unparted by a hairline %d of %d, between them %d of %d, in %d lines, %d shifted; %d lines halved "
+           "beside one bare end cell%s, their cells %.2f levels apart, %.2f between them\n",
            __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, clearLines,
            grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it", splits.runs,
            splits.lines, splits.pairs, splits.unlikeLines, unpartedSame, unpartedPairs, unpartedOtherSame,
-           unpartedOtherPairs, unpartedLines, unpartedShifted);
+           unpartedOtherPairs, unpartedLines, unpartedShifted, halvedLines,
+           halvesAlternate ? ", at alternate ends" : "", halvedDiff / std::max(1, halvedPairs),
+           halvedOtherDiff / std::max(1, halvedOtherPairs));
     if (splits.runs >= kFewestSplitRuns && splits.lines >= kFewestSplitRunLines &&
         splits.pairs >= kSplitRunShare * (samePairs + otherSame) && splits.unlikeLines == 0)
         return true;
@@ -1366,6 +1412,17 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     // to the next, ends each column in a patch of its own that ends with the grid.
     if (paper && gap < kLeastBridgedGap && clearLines >= kFewestShiftedLines && clearLines == printedLines &&
         shiftedLines + 1 == clearLines && endsPastGrid && (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
+        return true;
+    // Gapless staggered lines read at half the pitch hold no edge inside a line to show it, and near-even ramp steps
+    // look one patch across the pairs between patches too. But each patch then fills two cells, and each line's half
+    // patch of overhang leaves one cell of bare paper at the end it is shifted away from: the lines end in a single
+    // bare cell, at the start and at the end by turns, and the pairs from beside that cell on are each one patch. The
+    // two cells of one patch differ by the scan's noise alone, far less than the steps between patches do; a gapless
+    // ramp of near-even steps read at its own pitch, each row ending in a paper-white patch at alternate ends, shows
+    // steps in both.
+    if (paper && gap < kLeastBridgedGap && printedLines >= kFewestShiftedLines && halvedLines == printedLines &&
+        halvesAlternate && halvedOtherPairs > 0 &&
+        halvedDiff / halvedPairs < kHalvedStepShare * halvedOtherDiff / halvedOtherPairs)
         return true;
     if (pairs >= kFewestMottledPairs && otherPairs >= kFewestMottledPairs &&
         samePairs >= kMottledHalfPitchSameShare * pairs && otherSame <= kMottledHalfPitchOtherShare * otherPairs)

@@ -311,7 +311,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      where mottled ink parts the halves of some patches, or where, of the neighbours of one grey,
 ///                      nearly every other pair shows no line between their middles and hardly any of the pairs
 ///                      between do, a hairline of another grey parting them, each line's such pairs a cell on from
-///                      the last one's (staggered rows of near-even ramp steps with hairline gaps)), or, without a
+///                      the last one's (staggered rows of near-even ramp steps with hairline gaps), or where, without
+///                      a definition, cells that touch end every line with print in a single cell of the paper's grey,
+///                      at its start and at its end by turns from line to line, the pairs from beside that cell on
+///                      each one patch, whose two cells differ on average by under half as much as the pairs between
+///                      them (gapless staggered rows of near-even ramp steps)), or, without a
 ///                      definition, at a third
 ///                      of the printed pitch, where four runs or more of exactly three cells in a line, each of one
 ///                      patch and beside a cell of the paper's grey, in two lines or more, hold four fifths of the

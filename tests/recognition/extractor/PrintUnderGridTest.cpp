@@ -17,8 +17,8 @@
 // staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
 // grid of three cells to each patch of staggered rows (but not three like patches beside paper-white ones between rows
 // of unlike patches), a checkerboard of bare paper among staggered rows' patches (also where some of them print paper
-// white), a half pitch over staggered ramp steps that hairline gaps part, outer patches narrower than the grid's (also
-// a paper-white outer strip whose one printed cell shows its end, but not the numbers of a light one), an
+// white), a half pitch over staggered ramp steps, gapless or parted by hairline gaps, outer patches narrower than the
+// grid's (also a paper-white outer strip whose one printed cell shows its end, but not the numbers of a light one), an
 // outer line printed wider and laid on the others' pitch, a single column that runs on over bare paper, ends in a cell
 // of bare paper off its pitch or leans from its print towards patches that show no edges, bare paper between small
 // charts off their lattice, bare cells of a short print beside another a space apart that is not their gap, an outer
@@ -3946,6 +3946,42 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredRampStepsThatHairlineGapsPart
                 const char before = column > 0 ? line[static_cast<std::size_t>(column - 1)] : '.';
                 if (cell != '.' && before != '.' && before != cell)
                     box(cv::Rect(0, 0, 2, kSide)).setTo(230);
+            },
+            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAHalfPitchOverGaplessStaggeredRampSteps)
+{
+    // Touching cells over gapless rows staggered by half a patch, read at half the pitch: each patch under two cells,
+    // each row's end cell bare paper at the start and at the end by turns. The steps of the ramp are 3 and 4 levels
+    // apart by turns, so that half the pairs between patches look one patch too; no edge parts them. By letter, one
+    // patch's cells; '.', bare paper.
+    const struct {
+        const char* sheet;
+        std::vector<std::string> rows;
+        int levels; ///< Between every two steps, or 0 for 3 and 4 by turns.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"two cells to each patch of staggered rows",
+         {"aabbccdd.", ".eeffgghh", "iijjkkll.", ".mmnnoopp"},
+         0,
+         kPatchWidthDeviationError},
+        {"the same, three rows", {".aabbccdd", "eeffgghh.", ".iijjkkll"}, 0, kPatchWidthDeviationError},
+        // Each row of unlike patches ends in a paper-white one, at alternate ends.
+        {"a cell to each patch, paper white at alternate ends", {"abcdefgh.", ".ijklmnop", "qrstuvwx."}, 7, 0},
+        // Every neighbour looks one patch: the cells may be the steps themselves.
+        {"a cell to each of even steps, paper white at alternate ends", {"abcdefgh.", ".ijklmnop", "qrstuvwx."}, 2, 0},
+        {"two cells to each patch, the rows in line", {"aabbccdd.", "eeffgghh.", "iijjkkll."}, 0, 0},
+    };
+    for (const auto& [sheet, rows, levels, expected] : cases) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+                const int step = cell - 'a';
+                box.setTo(cell == '.' ? 230 : 60 + (levels > 0 ? levels * step : 7 * step / 2));
             },
             static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
         const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));

@@ -7694,6 +7694,37 @@ std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
                              staggered ? kMayRefuse : Expect::Right});
         }
     }
+    // Gapless staggered rows of near-even ramp steps show no edge inside a row: read at half the pitch, every patch
+    // was measured twice, a quarter of a pitch either side of its middle, and each row's end cell on bare paper, at
+    // the start and at the end by turns. A gapless chart whose rows end in a paper-white patch at alternate ends, as
+    // such rows read, is read.
+    cases.push_back({"StaggeredRows_3x3_patch11p75_gapless_ramps_tilt1p32_bright", "staggered rows",
+                     [] {
+                         const double patch = Mm(11.75);
+                         const Sheet sheet = WithRowsOfCharts(
+                             Sheet(cvCeil(2 * kLeft + 3.5 * patch), cvCeil(kTop + 3 * patch + kBottom)),
+                             {3, 3, 3, patch, {0, 0}, Palette::Ramps, 87660, true, false});
+                         return Automatic(sheet.Tilted(1.32).On(Scanner::BrightBacking()).Seeded(87660));
+                     },
+                     kMayRefuse});
+    for (const Palette palette : {Palette::Target, Palette::Ramps}) {
+        cases.push_back({std::string("GaplessChart_3x7_patch11p75_whiteAtAlternateEnds_") +
+                             (palette == Palette::Ramps ? "ramps" : "target") + "_tilt1p32_bright",
+                         "staggered rows", [palette] {
+                             const double patch = Mm(11.75);
+                             const Chart chart = Chart(3, 7)
+                                                     .At(kLeft, kTop)
+                                                     .Patches(patch)
+                                                     .Gaps(0)
+                                                     .Coloured(palette, 87660)
+                                                     .Painted(0, 6, sim::kPaperWhite)
+                                                     .Painted(1, 0, sim::kPaperWhite)
+                                                     .Painted(2, 6, sim::kPaperWhite);
+                             const Sheet sheet =
+                                 Sheet(cvCeil(2 * kLeft + 7 * patch), cvCeil(kTop + 3 * patch + kBottom)).With(chart);
+                             return Automatic(sheet.Tilted(1.32).On(Scanner::BrightBacking()).Seeded(87660));
+                         }});
+    }
     return cases;
 }
 
@@ -8422,6 +8453,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"StaggeredRows_4x6_patch9p85_gaps5p8x5p8_tiltm0p5_shadow_noise4", Verdict::Refused},
     // Staggered rows of near-even ramp steps, parted by hairline gaps, read at half the pitch.
     {"StaggeredRows_4x9_patch13p5_gaps0p1x0p1_tilt0p76_shadow", Verdict::Refused},
+    // The same without gaps: each row ends in one cell of bare paper, at alternate ends.
+    {"StaggeredRows_3x3_patch11p75_gapless_ramps_tilt1p32_bright", Verdict::Refused},
 };
 
 bool IsStrict()
