@@ -903,11 +903,14 @@ RampCount CountRampSteps(const std::array<RampLines, 2>& lines, int windows, boo
     return count;
 }
 
+double MedianOf(std::vector<double> values);
+
 /// True, for each axis, when most patches change in tone across it: the patches of the grid each hold steps of
 /// a ramp too faint for the edges between them to be seen, so that the grid has fewer lines than the print.
 /// A wider outer line, as the first column that some charts print to show which way up they lie, may set the grid's
 /// pitch: each of its cells holds its one patch, while the others each hold two or more steps of the ramp beside it.
-/// Where an outer line across the axis has no window that changes, the share is judged again without it.
+/// Where an outer line across the axis has no window that changes, the share is judged again without it; of two lines,
+/// the other's windows are judged alone, by the way that most of them change.
 std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
 {
     int windows = 0;
@@ -932,6 +935,34 @@ std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
             rest.ramps[axis] = count.ramps[axis];
             ZR_LOG("%s: without the outer line %u across %s, of %d windows %d change\n", __func__, at,
                    axis == 0 ? "x" : "y", rest.windows, rest.ramps[axis]);
+            holds[axis] = holds[axis] || rest.Holds(kFewestWholeRampWindowsOfAGrid)[axis];
+        }
+    }
+    // A grid of two lines whose one holds a wide patch in each cell and the other two narrow steps of a ramp: each line
+    // across holds one window of each, too few to show which way the ramp runs, but the steps of the other line all
+    // run one way, cell after cell, where a patch of its own changes in tone across it only as ink fades.
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        if (holds[axis] || byPlace[axis].size() != 2)
+            continue;
+        for (const auto& [at, counted] : byPlace[axis]) {
+            if (counted[1] > 0)
+                continue;
+            std::vector<double> steps;
+            for (const auto& [line, windows] : lines[axis])
+                for (const RampWindow& window : windows)
+                    if (window.at != at)
+                        steps.push_back(window.step);
+            if (steps.empty())
+                continue;
+            const double median = MedianOf(steps);
+            if (std::abs(median) < kRampStep)
+                continue;
+            RampCount rest;
+            rest.windows = static_cast<int>(steps.size());
+            rest.ramps[axis] = static_cast<int>(
+                std::ranges::count_if(steps, [&](double step) { return (median > 0 ? step : -step) >= kRampStep; }));
+            ZR_LOG("%s: beside the line %u across %s, whose windows do not change, of %d windows %d step one way\n",
+                   __func__, at, axis == 0 ? "x" : "y", rest.windows, rest.ramps[axis]);
             holds[axis] = holds[axis] || rest.Holds(kFewestWholeRampWindowsOfAGrid)[axis];
         }
     }

@@ -826,7 +826,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      ramp too faint for their edges to be seen were taken for one patch (ink mottled by the press,
 ///                      which shades patches this way and that, does not count; an outer column, or row, none of whose
 ///                      patches changes so, as a wider first column that set the grid's pitch holds, is left out of
-///                      the count where most of the others do); charts of fewer than four patches,
+///                      the count where most of the others do; in a grid of two columns, or rows, where the one's
+///                      patches do not change so, the other's are judged alone, each changing the way that most do:
+///                      a first column as wide as the two ramp steps beside it, read as one, gives such a grid);
+///                      charts of fewer than four patches,
 ///                      as rows of such a ramp found as charts of their own, are judged
 ///                      together, each patch that changes so counting whichever way its row runs.
 ///                      Where the grid is read from the print's lines, they also say that a patch's window,

@@ -252,6 +252,37 @@ TEST(PrintUnderGrid, RefusesStepsOfARampBesideAnOuterColumnOfOnePatchEach)
     }
 }
 
+TEST(PrintUnderGrid, RefusesStepsOfARampBesideAnOuterColumnInAGridOfTwoColumns)
+{
+    // Of three rows of two, the first column holds one patch in each cell, as a first column as wide as the two steps
+    // beside it holds where the grid took them for one patch; its tones lie against the way the steps run, so that
+    // no row of two windows shows a ramp, and the second column's steps are judged alone.
+    const auto beside = [](int first, std::function<int(int, int)> rise) {
+        return [=](cv::Mat box, int row, int column) {
+            if (column == 0)
+                box.setTo(first + 5 * row);
+            else
+                Steps(2, 0, rise)(box, row, column);
+        };
+    };
+    const auto falling = [](int, int) { return -1; };
+    const struct {
+        const char* sheet;
+        std::function<void(cv::Mat, int, int)> paint;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"steps rising beside lighter patches", beside(200, {}), kPatchWidthMismatchError},
+        {"steps falling beside darker patches", beside(20, falling), kPatchWidthMismatchError},
+        {"mottle this way and that beside lighter patches", beside(200, [](int row, int) { return row % 2 ? -1 : 1; }),
+         0},
+        {"one patch each in both columns", Steps(1, 0), 0},
+    };
+    for (const auto& [sheet, paint, expected] : cases) {
+        const ConfidenceFlags flags = ZR::CheckPrintUnderGrid(Scan(paint, 3, 2), Grid(3, 2), false);
+        EXPECT_EQ(flags & (kPatchWidthMismatchError | kPatchHeightMismatchError), expected) << sheet;
+    }
+}
+
 /// Patches of side kSide without gaps from (kLeft, kTop): the grid's rows `rows` and columns `columns`, numbered from 0
 /// and moved by `shift` pixels.
 ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})

@@ -4274,6 +4274,33 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.With(outer).With(others).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(56811));
         };
     };
+    // Nine gapless rows of `columns` patches of 14.55 by 12.8 mm, each row's two 0.5 to 2.5 levels apart and stepping
+    // one way, as of a faint tone ramp, beside a first column `wideMm` wide, on a noisy, uneven scan.
+    const auto rampPairBesideWide = [](double wideMm, int columns) {
+        return [=] {
+            const double width = Mm(14.55);
+            const double height = Mm(12.8);
+            const double wide = Mm(wideMm);
+            constexpr std::array<std::uint8_t, 9> kWide{58, 65, 134, 216, 177, 112, 60, 147, 100};
+            constexpr std::array<std::uint8_t, 9> kRamp{85, 152, 68, 46, 71, 146, 57, 106, 80};
+            constexpr std::array<std::uint8_t, 9> kStep{1, 2, 2, 1, 2, 1, 2, 1, 1};
+            Chart outer = Chart(9, 1).At(kLeft, kTop).Patches(wide, height).Coloured(Palette::Target, 74880);
+            Chart others =
+                Chart(9, columns).At(kLeft + wide, kTop).Patches(width, height).Coloured(Palette::Ramps, 74881);
+            for (int row = 0; row < 9; ++row) {
+                outer = outer.Painted(row, 0, sim::Rgb::Grey(kWide[row]));
+                for (int column = 0; column < columns; ++column)
+                    others = others.Painted(
+                        row, column, sim::Rgb::Grey(static_cast<std::uint8_t>(kRamp[row] + kStep[row] * column)));
+            }
+            const Sheet sheet(cvCeil(2 * kLeft + wide + columns * width), cvCeil(kTop + 9 * height + kBottom));
+            return Automatic(sheet.With(outer)
+                                 .With(others)
+                                 .Tilted(-1.47)
+                                 .On(NoisyAndUneven(ScannerNumber(kBright), 2.5, 0.035))
+                                 .Seeded(74880));
+        };
+    };
     // Seven gapless rows of `columns` patches of 9.55 mm, each row's two 2 levels apart, as of a faint tone ramp,
     // beside a first column `wideMm` wide whose patches lie 17 to 107 levels from them, on a noisy, uneven scan.
     const auto faintRampBesideWide = [](double wideMm, int columns) {
@@ -4943,6 +4970,13 @@ std::vector<SweepCase> OtherPrints()
          faintRampBesideWide(17.67, 2), Expect::RightOrRefused},
         {"WideColumn_first9p55_faintRamp_patch9p55_gap0_7x2_tiltm1p13_bright", "grid, wider outer column",
          faintRampBesideWide(9.55, 1)},
+        // Nine gapless rows of a faint ramp of two columns beside a first column 30 mm wide, about as wide as the
+        // pair: the grid took the pair for one patch, and measured it on the edge between them, 86 px off each. Of one
+        // ramp column beside a first column at its width, it is read.
+        {"WideColumn_first30_rampPair_patch14p55x12p8_gap0_9x3_tiltm1p47_bright", "grid, wider outer column",
+         rampPairBesideWide(30, 2), Expect::RightOrRefused},
+        {"WideColumn_first14p55_rampPair_patch14p55x12p8_gap0_9x2_tiltm1p47_bright", "grid, wider outer column",
+         rampPairBesideWide(14.55, 1)},
         // Two rows of separate patches whose first two columns are of one grey in both rows: the gap between them
         // shows two patches, and the sheet is read.
         {"WideColumn_likeNeighbours_patch10_gap3_2x7_tiltm0p5_bright", "grid, wider outer column",
@@ -8190,6 +8224,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", Verdict::Refused},
     // A first column beside two ramp columns that touch it, whose edge against them is too faint for a strong edge.
     {"WideColumn_first17p67_faintRamp_patch9p55_gap0_7x3_tiltm1p13_bright", Verdict::Refused},
+    {"WideColumn_first30_rampPair_patch14p55x12p8_gap0_9x3_tiltm1p47_bright", Verdict::Refused},
     // A chart of separate patches closer beside a gapless one than its gaps, whose nearest column the gapless chart's
     // grid took in.
     {"TwoCharts_3x5_patch11p7_gap0_1p2mm_beside_3x3_patch9p25x9_gap2p6_tiltm1p2_shadow", Verdict::Refused},
