@@ -65,6 +65,10 @@ constexpr double kMottledHalfPitchOtherShare = 0.15;
 /// A solid patch lies within this many grey levels of its median, but for a mark and the noise.
 constexpr int kSolidBand = 16;
 constexpr double kSolidShare = 0.75;
+/// A window with ink printed over it, a number or a label, is read by what this share of it, at least, left of it.
+constexpr double kLeastLeftOfInked = 0.5;
+/// The scanner's blur carries ink this many pixels into the print round it.
+constexpr int kInkBlurReach = 2;
 /// The halves of a window that holds one patch differ by the noise and by a mark at most.
 constexpr int kSplitDiff = 12;
 /// On a grid that follows the print, only a window beside a blot or a misprint is split.
@@ -409,8 +413,11 @@ struct Window {
 };
 
 /// The window of the scan round `at`, `halfWidth` and `halfHeight` from it; nothing where too little of it lies in the
-/// scan.
-std::optional<Window> WindowAround(const cv::Mat& scan, const cv::Point2d& at, double halfWidth, double halfHeight)
+/// scan. Greys under `leaveOutUnder` are left out, as ink printed over the patch, with the pixels within kInkBlurReach
+/// of them, and the window is solid where most of what is left lies near its median; nothing where less than
+/// kLeastLeftOfInked of it is left.
+std::optional<Window> WindowAround(const cv::Mat& scan, const cv::Point2d& at, double halfWidth, double halfHeight,
+                                   int leaveOutUnder = 0)
 {
     const cv::Rect window = cv::Rect(cvRound(at.x - halfWidth), cvRound(at.y - halfHeight), cvRound(2 * halfWidth),
                                      cvRound(2 * halfHeight)) &
@@ -418,14 +425,23 @@ std::optional<Window> WindowAround(const cv::Mat& scan, const cv::Point2d& at, d
     if (window.width < 2 || window.height < 2)
         return std::nullopt;
 
+    // The ink left out, with the blur along its edges, which would read as a faint tint.
+    cv::Mat inked;
+    if (leaveOutUnder > 0) {
+        inked = scan(window) < leaveOutUnder;
+        cv::dilate(inked, inked, cv::Mat(), cv::Point(-1, -1), kInkBlurReach);
+    }
     // Left, right, top, bottom.
     std::array<Histogram, 4> halves{};
     const int middleX = window.x + window.width / 2;
     const int middleY = window.y + window.height / 2;
     for (int y = window.y; y < window.br().y; ++y) {
         const std::uint8_t* row = scan.ptr<std::uint8_t>(y);
+        const std::uint8_t* ink = inked.empty() ? nullptr : inked.ptr<std::uint8_t>(y - window.y);
         Histogram& vertical = halves[y < middleY ? 2 : 3];
         for (int x = window.x; x < window.br().x; ++x) {
+            if (ink != nullptr && ink[x - window.x] != 0)
+                continue;
             ++halves[x < middleX ? 0 : 1][row[x]];
             ++vertical[row[x]];
         }
@@ -433,13 +449,16 @@ std::optional<Window> WindowAround(const cv::Mat& scan, const cv::Point2d& at, d
     Histogram all = halves[0];
     for (int grey = 0; grey < 256; ++grey)
         all[grey] += halves[1][grey];
+    const double left = Total(all);
+    if (left < kLeastLeftOfInked * window.area())
+        return std::nullopt;
     const int median = Median(all);
     int near = 0;
     for (int grey = std::max(0, median - kSolidBand); grey <= std::min(255, median + kSolidBand); ++grey)
         near += all[grey];
     return Window{median,
                   {std::abs(Median(halves[0]) - Median(halves[1])), std::abs(Median(halves[2]) - Median(halves[3]))},
-                  near >= kSolidShare * window.area(),
+                  near >= kSolidShare * left,
                   FineMedian(all)};
 }
 
@@ -7143,13 +7162,17 @@ std::vector<MeasuredCentre> MeasuredCentres(const std::vector<PatchList>& lists)
 
 /// The solid window of light print where a patch would lie at `at`, read against `paper` and against the paper just
 /// beyond it along `away`, a unit vector pointing away from the list; none off the scan, in a cell that another list
-/// measures, or where the window is not solid or is ink.
+/// measures, or where the window is not solid or is ink. Where `pastInk`, a window that ink printed over the light
+/// print leaves unsolid is read by the rest of it, as a number printed in a light patch would.
 std::optional<LightWindow> ReadLightWindow(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at,
-                                           const cv::Point2d& away, int paper)
+                                           const cv::Point2d& away, int paper, bool pastInk = false)
 {
     if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || on.IsMeasuredByAnother(at))
         return std::nullopt;
-    const auto window = MiddleAt(scan, on.list, at);
+    auto window = MiddleAt(scan, on.list, at);
+    if (pastInk && window && !window->solid)
+        window = WindowAround(scan, at, std::max(1.0, on.list.patchSize_.width / 4.0),
+                              std::max(1.0, on.list.patchSize_.height / 4.0), paper - kInkDiff);
     if (!window || !window->solid || window->grey < paper - kInkDiff)
         return std::nullopt;
     // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light print
@@ -7164,7 +7187,7 @@ std::optional<LightWindow> ReadLightWindow(const cv::Mat& scan, const ListOnPape
 /// readings of the paper agree, both are the paper, and a tint only a few levels under it shows.
 bool IsLightPatch(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at, const cv::Point2d& away, int paper)
 {
-    const auto light = ReadLightWindow(scan, on, at, away, paper);
+    const auto light = ReadLightWindow(scan, on, at, away, paper, true);
     if (!light)
         return false;
     const int least = std::abs(light->beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;

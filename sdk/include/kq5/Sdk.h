@@ -678,8 +678,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      beyond it (columns of separate patches lie as far apart as their patches are broad), holds
 ///                      solid print at most 40 grey levels darker than the paper and more than 10 darker than both the
 ///                      paper round the chart and the paper just beyond the window, or 6 or more where those two
-///                      readings of the paper lie within 10 levels of each other (a light patch, or a row of them, that
-///                      a noisy or uneven scan's paper threshold took for paper, which would not be measured; a mark
+///                      readings of the paper lie within 10 levels of each other (where ink printed over the window,
+///                      as a number, leaves it not solid, the half or more of it left without that ink and the 2 px
+///                      of blur round it is read so: a light column printed narrower, a number on each patch, which
+///                      gets no cells of its own; a light patch, or a row of them, that a noisy or uneven scan's paper
+///                      threshold took for paper, which would not be measured; a mark
 ///                      beside a chart is darker; across a strip, the paper is read in the gaps between its patches
 ///                      where it is lighter there than round the strip, on which light lines on both sides of it lie;
 ///                      and beside either end patch of a strip, a window at most 40 and 6 or more levels darker than

@@ -1371,6 +1371,23 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
     for (const auto& [sheet, second, third, listed, found] : cases)
         EXPECT_EQ(ZR::LeavesOutALightPatch(strip(second, third), {Part({0, 1}, {0, listed})}), found) << sheet;
 
+    // A number printed over the light patch one pitch beyond a strip's end leaves its window unsolid; the light print
+    // round the strokes still shows the patch. The same strokes on the paper there are a caption, and no light patch.
+    const struct {
+        const char* sheet;
+        int ground;
+        bool found;
+    } numbered[] = {
+        {"a light patch with a number printed over it", 212, true},
+        {"a caption on the paper beyond a strip's end", 230, false},
+    };
+    for (const auto& [sheet, ground, found] : numbered) {
+        cv::Mat scan = strip(100, ground);
+        for (int stroke = 0; stroke < 2; ++stroke)
+            scan(cv::Rect(kLeft + 2 * kSide + 40 + 30 * stroke, kTop + 24, 10, 72)).setTo(30);
+        EXPECT_EQ(ZR::LeavesOutALightPatch(scan, {Part({0, 1}, {0, 2})}), found) << sheet;
+    }
+
     // Across a strip, which gives no pitch that way: a second row of the given grey below a listed row of three, and
     // beyond that row the paper, or the scanner's bright backing. A tint only a few levels under the paper is taken
     // where the paper reads alike round the strip and beyond the tint; the backing there is no reading of the paper,

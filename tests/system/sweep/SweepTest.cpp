@@ -4079,6 +4079,27 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.Tilted(tilt).On(ScannerNumber(scanner)).Seeded(seed));
         };
     };
+    // The same rows on the shadow scanner, that first column light (grey 196 to 220 from the first row down), with a
+    // number 44 px high centred on each of its patches.
+    const auto numberedLightNarrowerFirst = [](double share, double tilt) {
+        return [=] {
+            constexpr int kHeight = 44;
+            constexpr unsigned kSeed = 4986;
+            const double patch = Mm(8.7);
+            const double first = share * patch;
+            Chart outer = Chart(5, 1).At(kLeft, kTop).Patches(first, patch).Coloured(Palette::Distinct, kSeed + 7);
+            for (int row = 0; row < 5; ++row)
+                outer = outer.Painted(row, 0, sim::Rgb::Grey(static_cast<std::uint8_t>(196 + 6 * row)));
+            const Chart others = Chart(5, 4).At(kLeft + first, kTop).Patches(patch).Coloured(Palette::Distinct, kSeed);
+            Sheet sheet = SheetFor(5, 5, patch, 0).With(outer).With(others);
+            for (int row = 0; row < 5; ++row) {
+                const std::string number = std::to_string(row + 11);
+                sheet = sheet.WithText(number, cvRound(kLeft + first / 2 - TextWidth(number, kHeight) / 2.0),
+                                       cvRound(kTop + (row + 0.5) * patch + kHeight / 2), kHeight);
+            }
+            return Automatic(sheet.Tilted(tilt).On(Scanner::ShadowLine()).Seeded(kSeed));
+        };
+    };
     // Five gapless rows of a 10 mm tone ramp whose last column is nearly the paper's white, with or without a number
     // 30 px high printed in the middle of each of that column's patches.
     const auto numberedLightLast = [](bool numbers) {
@@ -4833,6 +4854,14 @@ std::vector<SweepCase> OtherPrints()
          distinctNarrowerFirst(0.62, 0.5, kBright, 7526), Expect::RightOrRefused},
         {"NarrowColumn_first1_patch8p7_gap0_distinct_5x5_tilt0p5_bright_s7526", "grid, wider outer column",
          distinctNarrowerFirst(1, 0.5, kBright, 7526)},
+        // The same rows, the first column printed 0.72 times as wide and light, a number 44 px high on each of its
+        // patches: that column got no cells, and the sheet was measured without it as success. The window one pitch
+        // beyond the grid's outer line lies on its light print, but the number's strokes took more than a quarter of
+        // it; read by the light print round them, it is refused now. Printed as wide as the others, it is read.
+        {"NarrowColumn_first0p72_patch8p7_gap0_lightNumbered_5x5_tilt0_shadow", "grid, wider outer column",
+         numberedLightNarrowerFirst(0.72, 0), Expect::RightOrRefused},
+        {"NarrowColumn_first1_patch8p7_gap0_lightNumbered_5x5_tilt0_shadow", "grid, wider outer column",
+         numberedLightNarrowerFirst(1, 0)},
         // A gapless ramp of faint touching edges whose last column is nearly the paper's white, its print's end showing
         // no step, with a number printed in each of its patches: the strokes of the numbers, a fifth of a patch from
         // the cells' middles, were taken for the print's end of a narrower column, and the sheet refused. Without the
@@ -8209,6 +8238,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first2p1_patch8p6_gaps0p05x2p05_strips_2x9_tiltm0p62_bright", Verdict::Refused},
     {"NarrowColumn_first0p74_patch8p7_gap0_distinct_5x5_tilt0p5_bright", Verdict::Refused},
     {"NarrowColumn_first0p62_patch8p7_gap0_distinct_5x5_tilt0p5_bright", Verdict::Refused},
+    {"NarrowColumn_first0p72_patch8p7_gap0_lightNumbered_5x5_tilt0_shadow", Verdict::Refused},
     // A wider first column whose light patch shows no sides on the blurred scan, and a ramp laid at such a column's
     // pitch: the grid is seen to lie off the print, but nothing lays it on the print's own pitch.
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
