@@ -4500,15 +4500,21 @@ TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoBesideALikePatch)
 {
     // Two gapless rows of six cells whose last three are printed in one grey in the first row (and, with `both`, in
     // the second): in both rows, they may as well be a column twice as wide beside a like patch, laid as two cells,
-    // and nothing in the print tells which; in one row only, the other row shows three patches there.
+    // and nothing in the print tells which; in one row only, the other row shows three patches there. Hairline gaps of
+    // the paper between them, as between the near-even steps of a ramp, show three patches too.
     constexpr int kManyColumns = 6;
-    for (const auto& [sheet, both, expected] :
-         {std::tuple{"the last three columns alike in both rows", true, kPatchWidthDeviationError},
-          std::tuple{"the last three columns alike in the first row only", false, ConfidenceFlags{0}}}) {
+    constexpr int kHairline = 2;
+    for (const auto& [sheet, both, hairlines, expected] :
+         {std::tuple{"the last three columns alike in both rows", true, false, kPatchWidthDeviationError},
+          std::tuple{"the last three columns alike in the first row only", false, false, ConfidenceFlags{0}},
+          std::tuple{"the last three columns alike in both rows, parted by hairlines", true, true,
+                     ConfidenceFlags{0}}}) {
         const cv::Mat scan = Scan(
             [&](cv::Mat box, int row, int column) {
-                box.setTo(column >= kManyColumns - 3 && (row == 0 || both) ? 70 + 60 * row
-                                                                           : 40 + 30 * ((row + column) % 4));
+                const bool alike = column >= kManyColumns - 3 && (row == 0 || both);
+                box.setTo(alike ? 70 + 60 * row : 40 + 30 * ((row + column) % 4));
+                if (alike && hairlines)
+                    box.colRange(0, kHairline).setTo(230);
             },
             2, kManyColumns);
         ZR::PatchList list = Grid(2, kManyColumns);
