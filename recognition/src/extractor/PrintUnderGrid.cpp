@@ -3379,6 +3379,15 @@ bool ShowsEdgesInMiddles(const cv::Mat& scan, const PatchList& list, Axis along,
     return false;
 }
 
+/// How far the middle between a patch's two shown edges lies from its cell's, where both show and lie the printed size
+/// apart to within `agreement`; none otherwise.
+std::optional<double> MiddleOffBy(const ShownEdges& edges, double printed, double agreement)
+{
+    if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > agreement)
+        return std::nullopt;
+    return (*edges.low + *edges.high) / 2 - edges.centre;
+}
+
 /// The axis along which a patch lies farther from its printed middle, where its printed edges along both axes, all
 /// four found and each pair as far apart as most patches' are printed, put that middle more than 0.3 mm from the
 /// grid's: the head would measure it so far off centre, though along each axis alone the patch lies nearer, as where
@@ -3399,10 +3408,8 @@ std::optional<Axis> MissesPatchMiddles(const cv::Mat& scan, const PatchList& lis
     const double printedX = PrintedSize(acrossX, list.patchSize_.width);
     const double printedY = PrintedSize(acrossY, list.patchSize_.height);
     const double agreement = SizeAgreement(list);
-    const auto offset = [agreement](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > agreement)
-            return std::nullopt;
-        return (*edges.low + *edges.high) / 2 - edges.centre;
+    const auto offset = [agreement](const ShownEdges& edges, double printed) {
+        return MiddleOffBy(edges, printed, agreement);
     };
     double largest = 0;
     std::optional<Axis> farther;
@@ -3591,10 +3598,8 @@ std::optional<Axis> MissesLightPatchMiddles(const cv::Mat& scan, const PatchList
     const double printedX = PrintedSize(acrossX, list.patchSize_.width);
     const double printedY = PrintedSize(acrossY, list.patchSize_.height);
     const double agreement = SizeAgreement(list);
-    const auto offset = [agreement](const ShownEdges& edges, double printed) -> std::optional<double> {
-        if (!edges.low || !edges.high || std::abs(*edges.high - *edges.low - printed) > agreement)
-            return std::nullopt;
-        return (*edges.low + *edges.high) / 2 - edges.centre;
+    const auto offset = [agreement](const ShownEdges& edges, double printed) {
+        return MiddleOffBy(edges, printed, agreement);
     };
     double largest = 0;
     std::optional<Axis> farther;

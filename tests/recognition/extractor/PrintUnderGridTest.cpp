@@ -117,6 +117,24 @@ ZR::PatchList Grid(int rows = kRows, int columns = kColumns)
     return list;
 }
 
+/// A scan of cells drawn by letter, a string to each row: '.' is bare paper, a letter a patch of the grey that `grey`
+/// gives it.
+cv::Mat ScanOfLetters(const std::vector<std::string>& rows, const std::function<int(char)>& grey)
+{
+    return Scan(
+        [&](cv::Mat box, int row, int column) {
+            const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            box.setTo(cell == '.' ? 230 : grey(cell));
+        },
+        static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+}
+
+/// The grid of a scan drawn by letter.
+ZR::PatchList GridOfLetters(const std::vector<std::string>& rows)
+{
+    return Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+}
+
 /// The bits that say the grid's lines lie beside their print.
 constexpr ConfidenceFlags kDeviations = kPatchWidthDeviationError | kPatchHeightDeviationError;
 
@@ -3926,13 +3944,8 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
          0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
-        const cv::Mat scan = Scan(
-            [&](cv::Mat box, int row, int column) {
-                const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                box.setTo(cell == '.' ? 230 : 30 + 7 * (cell - 'a'));
-            },
-            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
-        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });
+        const ZR::PatchList list = GridOfLetters(rows);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }
@@ -3960,13 +3973,8 @@ TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRo
         {"a cross of paper-white patches in a gapless chart", {"abcdef", "gh.jkl", "m...qr", "st.vwx", "yzabcd"}, 0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
-        const cv::Mat scan = Scan(
-            [&](cv::Mat box, int row, int column) {
-                const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                box.setTo(cell == '.' ? 230 : 30 + 7 * (cell - 'a'));
-            },
-            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
-        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });
+        const ZR::PatchList list = GridOfLetters(rows);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, expected) << sheet;
     }
 }
@@ -3996,7 +4004,7 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredRampStepsThatHairlineGapsPart
                     box(cv::Rect(0, 0, 2, kSide)).setTo(230);
             },
             static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
-        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const ZR::PatchList list = GridOfLetters(rows);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }
@@ -4025,14 +4033,11 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverGaplessStaggeredRampSteps)
         {"two cells to each patch, the rows in line", {"aabbccdd.", "eeffgghh.", "iijjkkll."}, 0, 0},
     };
     for (const auto& [sheet, rows, levels, expected] : cases) {
-        const cv::Mat scan = Scan(
-            [&](cv::Mat box, int row, int column) {
-                const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                const int step = cell - 'a';
-                box.setTo(cell == '.' ? 230 : 60 + (levels > 0 ? levels * step : 7 * step / 2));
-            },
-            static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
-        const ZR::PatchList list = Grid(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+        const cv::Mat scan = ScanOfLetters(rows, [&](char cell) {
+            const int step = cell - 'a';
+            return 60 + (levels > 0 ? levels * step : 7 * step / 2);
+        });
+        const ZR::PatchList list = GridOfLetters(rows);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
     }
 }
