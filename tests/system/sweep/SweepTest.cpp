@@ -4455,6 +4455,17 @@ std::vector<SweepCase> OtherPrints()
          lined(Lines::Frame, 6, 5, 9, 2.5, 0.28, 1, 1.2, kShadow, 2009)},
         {"Framed_overBoundaries0p26_patch9_gap0_9x7_tiltm0p8_shadow", "grid, frame or lines over it",
          lined(Lines::OverBoundaries, 9, 7, 9, 0, 0.26, 0, -0.8, kShadow, 2010)},
+        // Lines 6.7 px thick over a gapless grid's boundaries: in some columns a line shows both its sides, in others
+        // one edge along its middle, and one line's votes gather all three, so that the lines fitted to them lie 1 to
+        // 3 px off its sides, towards the chart's middle. The rows' centre lines come 109.0, 103.9 and 104.5 px apart
+        // against the print's 106.3, every patch 1 to 3 px off, the worst 3.8 px; a light patch's fainter edges put
+        // its middle 3.7 px off the grid's, and the sheet is refused.
+        {"Framed_overBoundaries0p57_patch9_gap0_4x3_tiltm0p19_shadow", "grid, frame or lines over it",
+         lined(Lines::OverBoundaries, 4, 3, 9, 0, 0.57, 0, -0.19, kShadow, 18589, Palette::Distinct),
+         Expect::RightOrRefused},
+        // The same sheet turned the other way: the lines fitted to each thick line lie on its sides, and it is read.
+        {"Framed_overBoundaries0p57_patch9_gap0_4x3_tilt0p4_shadow", "grid, frame or lines over it",
+         lined(Lines::OverBoundaries, 4, 3, 9, 0, 0.57, 0, 0.4, kShadow, 18589, Palette::Distinct)},
         // The frame's column, dropped as paper, was compared with the bright backing beyond the paper's edge.
         {"Framed_frame0p77at7_patch6_gap3_9x6_tiltm1_bright", "grid, frame or lines over it",
          lined(Lines::Frame, 9, 6, 6, 3, 0.77, 7, -1, kBright, 2056)},
@@ -8164,6 +8175,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Framed_outline1at1p5_singlePatch10p5_gap6p5_tiltm0p2_shadow", Verdict::Refused},
     // A short row of outlined patches, two of which show the printed size.
     {"Framed_outlines0p4_patch6_gap2p3_1x3_tilt1p4_bright", Verdict::Refused},
+    // Thick lines over a gapless grid's boundaries, whose fitted edges lie off the lines' sides.
+    {"Framed_overBoundaries0p57_patch9_gap0_4x3_tiltm0p19_shadow", Verdict::Refused},
     // Neighbours of one grey gave the grid a pitch of two patches; a cell holds the edge of two others in its middle.
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
     // Separate patches two pitches apart, round a white one that no edge bounds.
