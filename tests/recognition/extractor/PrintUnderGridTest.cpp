@@ -3929,6 +3929,10 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
         {"the same, the last row one patch short",
          {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "..ggg...."},
          kPatchWidthDeviationError},
+        // A lone row of unlike patches, as print of another kind inside the grid, does not make the runs like patches.
+        {"three staggered rows, then a row of unlike patches",
+         {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "jklmnopqr"},
+         kPatchWidthDeviationError},
         {"a gapless chart, every cell a patch of its own", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
         {"a gapless chart, three alike neighbours in two rows",
          {"aaabcdefg", "hijklmnop", "qrsttt.uv", "wxyzabcde"},
@@ -3942,6 +3946,7 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
         {"a gapless chart, three alike patches beside paper-white ones between rows of unlike patches",
          {"aaa.bbb.c", "defghijkl", "mmm.nnn.o", "pqrstuvwx"},
          0},
+        {"the same, three rows", {"aaa.bbb.c", "defghijkl", "mmm.nnn.o"}, 0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
         const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });
