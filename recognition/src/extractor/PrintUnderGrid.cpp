@@ -1734,7 +1734,8 @@ constexpr double kNumberReach = 0.375;
 /// crosses it, as a strip target's start bar crosses every strip: where all its other cells are of the paper's grey,
 /// that one end tells. The end is looked for from a quarter of a patch outwards of the grid's middle, and where it
 /// shows none there, from kNearerEndSearchFrom of a patch; an edge found so is no end where the print inwards of the
-/// middle shows one as near it (out to kNumberReach), as the strokes of a number in a light patch do.
+/// middle shows one from kNearerEndSearchFrom out to kNumberReach, however far out the outward one lies, as the strokes
+/// of a number in a light patch do.
 bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
 {
     const bool alongX = along == Axis::X;

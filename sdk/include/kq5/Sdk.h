@@ -329,8 +329,8 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      edges; without a definition, also outer
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's end,
 ///                      looked for from a quarter of a patch outwards of the cells' middles (from an eighth in a
-///                      patch that shows none there, unless its print shows an edge as near its middle inwards, as
-///                      a number's strokes do), and that of the one
+///                      patch that shows none there, unless its print shows an edge inwards too, an eighth to three
+///                      eighths of a patch from its middle, as a number's strokes do), and that of the one
 ///                      cell of a paper-white outer strip that shows print, found from the quarter alone, as a start
 ///                      bar across
 ///                      it, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose
