@@ -407,10 +407,11 @@ bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchL
 /// where on average it lies more than 4 levels under the paper in the gaps either side of each window, both within 10
 /// levels of the paper round the list; a single strip takes its pitch from a list of its patches' size on its other
 /// side. Where two lists of one patch size and pitch, in line, leave exactly one line of their lattice between them,
-/// that line will do where its windows, wherever both lists hold a patch either side, two or more, are solid and each
-/// more than 4 levels under the paper round the list: on a gapless print neither its gaps nor the ring beyond it read
-/// the paper. A light patch of the chart that a noisy scan's paper threshold took for paper would not be measured; a
-/// mark beside a chart is dark. The scan is 8-bit grey, in the lists' coordinates.
+/// that line will do where it holds two windows or more, one wherever both lists hold a patch either side, each solid
+/// and more than 4 levels under the paper round the list (on a gapless print neither its gaps nor the ring beyond it
+/// read the paper); a window that lies off the scan or on a measured patch breaks the line. A light patch of the chart
+/// that a noisy scan's paper threshold took for paper would not be measured; a mark beside a chart is dark. The scan is
+/// 8-bit grey, in the lists' coordinates.
 bool LeavesOutALightPatch(const cv::Mat& scan, const std::vector<PatchList>& lists);
 /// True when, beyond a list's first or last line along an axis of two or more, the paper's edge (`paper`, its found
 /// outline) cuts the place of a next line's patch, leaving a quarter of it or more on the paper, and print more than 40

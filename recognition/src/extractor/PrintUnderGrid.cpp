@@ -93,6 +93,12 @@ constexpr double kHalvedStepShare = 0.5;
 constexpr int kFewestSplitRuns = 4;
 constexpr int kFewestSplitRunLines = 2;
 constexpr double kSplitRunShare = 0.8;
+/// A line whose every cell is printed and unlike its neighbours shows the print's own pitch; one in this many of the
+/// grid's printed lines, or more, shows that the runs of three are like patches (a chart of such runs beside
+/// paper-white patches between rows of unlike patches has every other line so). Staggered lines, read at a third of
+/// their pitch, hold none, so a lone such line, as print of another kind inside the grid, tells too little to keep the
+/// runs apart.
+constexpr int kLinesToAnUnlikeLine = 3;
 /// Staggered rows whose gaps along them are about a patch wide, read as one gapless grid, put the paper's grey in every
 /// other cell of each line, a cell on from one line to the next: a checkerboard of bare cells, each between print along
 /// both axes. A target seldom prints its paper-white patches so, in so large a share of its cells.
@@ -1256,10 +1262,10 @@ private:
 /// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a
 /// quarter of a pitch apart, are read so, and make pairs of both parities one patch alike. Each of their lines is
 /// patches three cells wide and gaps; a line whose every cell is printed and unlike its neighbours shows the grid at
-/// the print's own pitch, and its runs are three patches of one grey beside patches of the paper's white. Near-even
-/// steps of a ramp look one patch across the hairline gaps between them, whose paper the band's mean hardly shows:
-/// counted only where no line of another grey crosses the band between their middles, the pairs show the half pitch of
-/// staggered lines, each line's hairlines a cell on from the last one's.
+/// the print's own pitch, and where one line in three with print or more is so, the runs are three patches of one grey
+/// beside patches of the paper's white. Near-even steps of a ramp look one patch across the hairline gaps between them,
+/// whose paper the band's mean hardly shows: counted only where no line of another grey crosses the band between their
+/// middles, the pairs show the half pitch of staggered lines, each line's hairlines a cell on from the last one's.
 bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
                   std::optional<int> paper)
 {
@@ -1447,7 +1453,8 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
            halvesAlternate ? ", at alternate ends" : "", halvedDiff / std::max(1, halvedPairs),
            halvedOtherDiff / std::max(1, halvedOtherPairs));
     if (splits.runs >= kFewestSplitRuns && splits.lines >= kFewestSplitRunLines &&
-        splits.pairs >= kSplitRunShare * (samePairs + otherSame) && splits.unlikeLines == 0)
+        splits.pairs >= kSplitRunShare * (samePairs + otherSame) &&
+        splits.unlikeLines * kLinesToAnUnlikeLine < printedLines)
         return true;
     if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
         return true;
@@ -1727,7 +1734,8 @@ constexpr double kNumberReach = 0.375;
 /// crosses it, as a strip target's start bar crosses every strip: where all its other cells are of the paper's grey,
 /// that one end tells. The end is looked for from a quarter of a patch outwards of the grid's middle, and where it
 /// shows none there, from kNearerEndSearchFrom of a patch; an edge found so is no end where the print inwards of the
-/// middle shows one as near it (out to kNumberReach), as the strokes of a number in a light patch do.
+/// middle shows one from kNearerEndSearchFrom out to kNumberReach, however far out the outward one lies, as the strokes
+/// of a number in a light patch do.
 bool MissesOuterEdgeAlone(const cv::Mat& scan, const PatchList& list, Axis along, int sign)
 {
     const bool alongX = along == Axis::X;

@@ -319,18 +319,18 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      definition, at a third
 ///                      of the printed pitch, where four runs or more of exactly three cells in a line, each of one
 ///                      patch and beside a cell of the paper's grey, in two lines or more, hold four fifths of the
-///                      neighbours that are one patch and no line's cells are all printed and unlike their
-///                      neighbours (rows staggered by half a pitch, each printed as a chart of its own, whose patches
-///                      are about three gaps wide, so that the edges of both kinds of row lie a quarter of a pitch
-///                      apart), or when the printed edges put the first or the last column, or
-///                      row, off the grid's (outer columns of another width, but for a gapless chart's outer
+///                      neighbours that are one patch and fewer than one line in three with print has its cells all
+///                      printed and unlike their neighbours (rows staggered by half a pitch, each printed as a
+///                      chart of its own, whose patches are about three gaps wide, so that the edges of both kinds
+///                      of row lie a quarter of a pitch apart), or when the printed edges put the first or the last
+///                      column, or row, off the grid's (outer columns of another width, but for a gapless chart's outer
 ///                      column, or row, printed narrower by up to a fifth whose far edge is
 ///                      found as a straight line parallel to the others, which is measured midway between its
 ///                      edges; without a definition, also outer
 ///                      columns, or rows, printed narrower than the pitch whose only visible edge is the print's end,
 ///                      looked for from a quarter of a patch outwards of the cells' middles (from an eighth in a
-///                      patch that shows none there, unless its print shows an edge as near its middle inwards, as
-///                      a number's strokes do), and that of the one
+///                      patch that shows none there, unless its print shows an edge inwards too, an eighth to three
+///                      eighths of a patch from its middle, as a number's strokes do), and that of the one
 ///                      cell of a paper-white outer strip that shows print, found from the quarter alone, as a start
 ///                      bar across
 ///                      it, and outer columns printed wider, up to twice as wide, laid on the others' pitch, whose

@@ -3929,6 +3929,10 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
         {"the same, the last row one patch short",
          {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "..ggg...."},
          kPatchWidthDeviationError},
+        // A lone row of unlike patches, as print of another kind inside the grid, does not make the runs like patches.
+        {"three staggered rows, then a row of unlike patches",
+         {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "jklmnopqr"},
+         kPatchWidthDeviationError},
         {"a gapless chart, every cell a patch of its own", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
         {"a gapless chart, three alike neighbours in two rows",
          {"aaabcdefg", "hijklmnop", "qrsttt.uv", "wxyzabcde"},
@@ -3942,6 +3946,7 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
         {"a gapless chart, three alike patches beside paper-white ones between rows of unlike patches",
          {"aaa.bbb.c", "defghijkl", "mmm.nnn.o", "pqrstuvwx"},
          0},
+        {"the same, three rows", {"aaa.bbb.c", "defghijkl", "mmm.nnn.o"}, 0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
         const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });
@@ -4527,6 +4532,30 @@ TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoBesideALikePatch)
     }
 }
 
+TEST(PrintUnderGrid, RefusesThreeLikeOuterColumnsOfAGaplessGridOnlyWhereEveryRowShowsThem)
+{
+    // A gapless grid whose last three cells are of one grey, the column before them not: a column twice as wide beside
+    // a like patch gives that print in every row, while the near-even steps of a ramp come so close in some rows only.
+    // By letter, a patch's grey.
+    const struct {
+        const char* sheet;
+        std::vector<std::string> rows;
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"the last three columns alike in every row",
+         {"abcddd", "efghhh", "ijklll", "mnoppp", "qrsttt", "uvwxxx"},
+         kPatchWidthDeviationError},
+        {"the last three columns alike in five rows of six",
+         {"abcddd", "efghhh", "ijklll", "mnoppp", "qrsttt", "uvwxyz"},
+         0},
+    };
+    for (const auto& [sheet, rows, expected] : cases) {
+        const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });
+        const ZR::PatchList list = GridOfLetters(rows);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesALonePatchWhoseCellEndsShortOfItsPrint)
 {
     // A lone patch found as a chart of its own, its cell laid from the print's top to a stroke `short` px above its
@@ -4822,6 +4851,38 @@ TEST(PrintUnderGrid, RefusesAnOuterLineThatABarBesideTheChartDrewOut)
                 << sheet << name;
             EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, true) & kPatchCountMismatchError, 0U) << sheet << name;
         }
+    }
+}
+
+TEST(PrintUnderGrid, ReadsAStripWhoseLightFirstPatchHasThePapersGreyBesideACaption)
+{
+    // A strip whose first patch is light, of the grey that the paper round the strip is read as where other print lies
+    // about it, the paper beside the patch 20 levels lighter; beyond the patch's outer edge, a caption's letter: a
+    // stroke across a part of the patch's breadth and a thin bar running on from it. The paper beside the stroke is not
+    // of the grey read, so its edge is a patch's, not a mark's foot at the end of bare paper; where the cell is bare
+    // paper, the letter is a mark that the grid reached over it.
+    constexpr int kLength = 7;
+    constexpr int kPaper = 230;
+    constexpr int kRead = 210;
+    constexpr int kBeside = 60; ///< The width of the paper round the strip, short of the band where paper is read.
+    for (const auto& [sheet, light, expected] :
+         {std::tuple{"a light first patch of the grey read as the paper's", true, ConfidenceFlags{0}},
+          std::tuple{"bare paper up to the letter", false, kPatchCountMismatchError}}) {
+        cv::Mat scan =
+            Scan([&](cv::Mat box, int,
+                     int column) { box.setTo(column == 0 ? (light ? kRead : kPaper) : 60 + 10 * (column % 3)); },
+                 1, kLength);
+        if (light) {
+            const cv::Rect beside(kLeft - kBeside, kTop - kBeside, kLength * kSide + 2 * kBeside, kSide + 2 * kBeside);
+            cv::Mat read(scan.size(), CV_8UC1, cv::Scalar(kRead));
+            scan(beside).copyTo(read(beside));
+            scan = read;
+        }
+        // The letter's stroke, 5 px beyond the patch, and its bar, out past a quarter of a patch.
+        scan(cv::Rect(kLeft - 12, kTop + 20, 7, 40)).setTo(40);
+        scan(cv::Rect(kLeft - 45, kTop + 40, 40, 6)).setTo(40);
+        const ZR::PatchList list = Grid(1, kLength);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kPatchCountMismatchError, expected) << sheet;
     }
 }
 
