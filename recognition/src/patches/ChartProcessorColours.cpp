@@ -138,7 +138,8 @@ bool MostlyPaper(const cv::Mat& part, double paper)
 /// beside the solid grey of the rest, one of them the paper's `paper`: the grid's cell runs past a patch's edge onto
 /// the paper (a patch and a mark beside it taken for one grid at half their pitch), and the head would measure the
 /// patch off its middle, or the paper beside it. A band of print that is not the paper's may be a large character.
-/// The paper may hold a caption's characters, which darken its mean but not its commonest grey.
+/// The paper may hold a caption's characters, which darken its mean but not its commonest grey. A band of bare paper
+/// beside the paper with characters on it holds no patch at all: a label beside the chart read as a line of its own.
 std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, double paper)
 {
     rect = {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
@@ -182,6 +183,14 @@ std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, 
                    static_cast<unsigned>(axis), atStart, sideMean, restMean, sideShare, restShare, paper);
             if (sideShare >= kSplitShare && restShare >= kSplitShare)
                 return axis;
+            // Bare paper along the side and the paper under print over the rest, darker than the side: no patch lies
+            // in the window at all, but a character beside the chart, such as a row label, read as a line of its own.
+            const bool sideBare = std::abs(sideMean - paper) <= kBareDiff || MostlyPaper(side, paper);
+            if (sideShare >= kSplitShare && sideBare && restMean < sideMean && MostlyPaper(rest, paper)) {
+                ZR_LOG("EdgeAlongSide(axis:%u start:%d): bare paper beside a character on the paper\n",
+                       static_cast<unsigned>(axis), atStart);
+                return axis;
+            }
         }
     }
     return std::nullopt;

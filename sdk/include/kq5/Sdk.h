@@ -846,7 +846,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      wider light mark beside it read as one grid at half their height), and would be measured off
 ///                      its middle. A part whose commonest grey is the paper's counts as the paper, though characters
 ///                      printed on it, as a page caption's, darken its mean (a cell laid across the end of a start bar
-///                      that the caption cuts in two).
+///                      that the caption cuts in two). So does a window that holds the paper's grey along one whole
+///                      side, over a quarter of it, and over its far half the paper too, darker by 12 levels or more
+///                      for characters printed on it: no patch lies in the cell (a lone patch's row label beside it
+///                      read as a column of its own, and its cell measured as a patch).
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,

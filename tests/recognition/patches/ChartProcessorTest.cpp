@@ -371,11 +371,14 @@ TEST_F(PatchesOfAChart, AreRefusedWhereACellRunsPastItsPatchOntoThePaper)
     // side of its window and the patch in the rest, and its middle lies off the patch's. A band of print that is not
     // the paper's, like a large character, stays at most a warning; so does a patch that fills the window. A bar's
     // end beside bare paper that holds a caption's characters, which darken the paper's mean, is such an edge too.
+    // So is a cell on the paper with no patch at all, only thin characters beside bare paper, as a row label read as
+    // a line of its own gives; on a light patch's ground the same characters stay a warning at most.
     for (const auto& [acrossX, from, to, grey, expected, ground, captioned] :
          {Edge{true, 30, 100, 170, kPatchWidthMismatchError}, Edge{false, 0, 70, 200, kPatchHeightMismatchError},
           Edge{true, 8, 92, 170, 0}, Edge{true, 0, 100, 170, 0}, Edge{true, 0, 40, 10, kNotSolidColorWarning, 170},
           Edge{true, 0, 35, 10, kPatchWidthMismatchError | kNotSolidColorWarning, kPaper, true},
-          Edge{true, 0, 35, 10, kNotSolidColorWarning, 170, true}}) {
+          Edge{true, 0, 35, 10, kNotSolidColorWarning, 170, true},
+          Edge{true, 0, 0, 10, kPatchWidthMismatchError, kPaper, true}, Edge{true, 0, 0, 10, 0, 170, true}}) {
         SCOPED_TRACE(testing::Message() << "across x " << acrossX << ", from " << from << " to " << to << ", ground "
                                         << int{ground} << ", captioned " << captioned);
         whole.image_ = kPaper;

@@ -971,6 +971,21 @@ std::vector<SweepCase> PrinterTargets()
                          },
                          expect});
     }
+    // A strip with coloured spacers, scaled 1.3, paper white but for its second patch: the patch was cut out with its
+    // row label beside it, whose glyph, read as a column of its own, gave a chart of two, and the glyph's cell on the
+    // paper was measured as a patch, 98 px off the print, as success. Its twin prints the patch above it too, and the
+    // two are read as a column beside their labels.
+    for (const auto& [name, white, expect] :
+         {std::tuple{"LoneBesideItsRowLabel", printedOnly({{0, 1}}), kMayRefuse},
+          std::tuple{"BesideTheOneAbove", printedOnly({{0, 0}, {0, 1}}), Expect::Right}}) {
+        cases.push_back({std::string("Target_SS_ColouredSpacers_Scaled1p3_") + name, "printtarg SS",
+                         [=] {
+                             return Seeded(Target("-d2 -R -f34", "-iSS -c -a1.3 -R51894 -p180x240", white, -0.16,
+                                                  NoisyAndUneven(ScannerNumber(kBright), 3.5, 0.025), Given::Nothing),
+                                           30101);
+                         },
+                         expect});
+    }
     // No spacers, three patches printed and the others paper white; laid out again, two touching oblong ones of near
     // greys, 3 levels apart: the two were read as one square patch and measured once on their shared edge, 82 px from
     // either centre, as success. Its twin, laid out again as one square patch alone, is read.
@@ -8094,6 +8109,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers_TwoBlacksSideBySideApart", Verdict::Refused},
     {"Target_CM_NoSpacers_TwoTouchingAmongWhites", Verdict::Refused},
     {"Target_22_Scaled1p31_OneStrip_TwoPrintedBelowWhites", Verdict::Refused},
+    {"Target_SS_ColouredSpacers_Scaled1p3_LoneBesideItsRowLabel", Verdict::Refused},
     {"Target_i1_Hexagons_Scaled0p73_OnePrintedAboveTheLastBar", Verdict::Refused},
     {"Target_51_NoSpacers_Scaled0p89_TwoTouchingBlacks", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
