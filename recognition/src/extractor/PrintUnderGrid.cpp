@@ -1328,8 +1328,9 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int printedLines = 0;
     bool endsPastGrid = true;
     SplitRuns splits;
-    // Lines that end in a single cell of the paper's grey, the rest printed, and whose pairs that start a cell on from
-    // that end are each one patch; and whether each such line's bare end is the other one from the last line's.
+    // Lines that end in a single cell of the paper's grey, the rest printed (the first or the last line short by whole
+    // patches besides), and whose pairs that start a cell on from that end are each one patch; and whether each such
+    // line's bare end is the other one from the last line's.
     int halvedLines = 0;
     // The grey levels by which the cells of those pairs differ, and those of the other pairs whose cells are printed.
     double halvedDiff = 0;
@@ -1362,6 +1363,16 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         }
         return true;
     };
+    // The first and the last line with print: a print's first or last line may be short by whole patches.
+    std::optional<unsigned> firstPrinted;
+    std::optional<unsigned> lastPrinted;
+    for (unsigned line = 0; line < grid.Count(across); ++line)
+        for (unsigned i = 0; i < grid.Count(along); ++i)
+            if (const auto grey = grid.At(along, line, i); grey && !isBare(*grey)) {
+                firstPrinted = firstPrinted.value_or(line);
+                lastPrinted = line;
+                break;
+            }
     for (unsigned line = 0; line < grid.Count(across); ++line) {
         std::array<int, 2> same{};
         std::array<int, 2> count{};
@@ -1380,9 +1391,20 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             const auto grey = grid.At(along, line, index);
             return grey && isBare(*grey);
         };
-        const bool bareStart = cells >= 3 && cells % 2 == 1 && bareCells == 1 && !unread && bareAt(0);
-        const bool bareEnd = cells >= 3 && cells % 2 == 1 && bareCells == 1 && !unread && bareAt(cells - 1);
-        bool halved = bareStart || bareEnd;
+        // The bare cells before the line's print and after it. A halved line ends in one bare cell, at its start or
+        // at its end; the first or the last line with print may lack whole patches besides, two cells to each.
+        unsigned lead = 0;
+        while (lead < cells && bareAt(lead))
+            ++lead;
+        unsigned trail = 0;
+        while (trail < cells - lead && bareAt(cells - 1 - trail))
+            ++trail;
+        const bool outerLine = line == firstPrinted || line == lastPrinted;
+        const bool halvedShape =
+            cells >= 3 && cells % 2 == 1 && !unread && bareCells == lead + trail &&
+            (lead + trail == 1 || (outerLine && (lead + trail) % 2 == 1 && lead + trail + 2 <= cells));
+        const bool bareStart = halvedShape && lead % 2 == 1;
+        bool halved = halvedShape;
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
             const auto first = grid.At(along, line, i);
             const auto second = grid.At(along, line, i + 1);
@@ -1393,7 +1415,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             ++count[i % 2];
             const int grey = (*first + *second) / 2;
             const bool one = std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, grey);
-            if (i % 2 == (bareStart ? 1U : 0U) && i + 1 < cells - (bareEnd ? 1 : 0)) {
+            if (i % 2 == (bareStart ? 1U : 0U) && (!halvedShape || (i >= lead && i + 1 < cells - trail))) {
                 halved = halved && one;
                 halvedDiff += std::abs(*first - *second);
                 ++halvedPairs;
@@ -1473,7 +1495,8 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     // Gapless staggered lines read at half the pitch hold no edge inside a line to show it, and near-even ramp steps
     // look one patch across the pairs between patches too. But each patch then fills two cells, and each line's half
     // patch of overhang leaves one cell of bare paper at the end it is shifted away from: the lines end in a single
-    // bare cell, at the start and at the end by turns, and the pairs from beside that cell on are each one patch. The
+    // bare cell, at the start and at the end by turns, and the pairs from beside that cell on are each one patch; the
+    // first or the last line may lack whole patches besides, two bare cells to each, at either end. The
     // two cells of one patch differ by the scan's noise alone, far less than the steps between patches do; a gapless
     // ramp of near-even steps read at its own pitch, each row ending in a paper-white patch at alternate ends, shows
     // steps in both.

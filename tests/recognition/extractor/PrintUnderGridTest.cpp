@@ -4031,10 +4031,21 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverGaplessStaggeredRampSteps)
          0,
          kPatchWidthDeviationError},
         {"the same, three rows", {".aabbccdd", "eeffgghh.", ".iijjkkll"}, 0, kPatchWidthDeviationError},
+        // A print's last row, or its first, may lack whole patches: its end then holds three bare cells, or its two
+        // ends one and two.
+        {"the last row a patch short",
+         {"aabbccdd.", ".eeffgghh", "iijjkkll.", ".mmnnoo.."},
+         0,
+         kPatchWidthDeviationError},
+        {"the first row a patch short at its start",
+         {"..aabbcc.", ".eeffgghh", "iijjkkll."},
+         0,
+         kPatchWidthDeviationError},
         // Each row of unlike patches ends in a paper-white one, at alternate ends.
         {"a cell to each patch, paper white at alternate ends", {"abcdefgh.", ".ijklmnop", "qrstuvwx."}, 7, 0},
         // Every neighbour looks one patch: the cells may be the steps themselves.
         {"a cell to each of even steps, paper white at alternate ends", {"abcdefgh.", ".ijklmnop", "qrstuvwx."}, 2, 0},
+        {"the same, the last row two patches short", {"abcdefgh.", ".ijklmnop", "qrstuv..."}, 2, 0},
         {"two cells to each patch, the rows in line", {"aabbccdd.", "eeffgghh.", "iijjkkll."}, 0, 0},
     };
     for (const auto& [sheet, rows, levels, expected] : cases) {

@@ -7814,6 +7814,34 @@ std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
                              return Automatic(sheet.Tilted(1.32).On(Scanner::BrightBacking()).Seeded(87660));
                          }});
     }
+    // A last row a patch short ends in bare cells at both ends, read so: one beside the stagger's half patch, two where
+    // its patch is left out. A gapless chart whose rows end in paper-white patches at alternate ends, its last row
+    // short by two patches beside its white one, is read.
+    cases.push_back(
+        {"StaggeredRows_8x2_patch12p85_gapless_shortLastRow_ramps_tiltm0p61_bright_noise3", "staggered rows",
+         [] {
+             const double patch = Mm(12.85);
+             const Sheet sheet =
+                 WithRowsOfCharts(Sheet(cvCeil(2 * kLeft + 2.5 * patch), cvCeil(kTop + 8 * patch + kBottom)),
+                                  {8, 2, 1, patch, {0, 0}, Palette::Ramps, 71791, true, false});
+             return Automatic(sheet.Tilted(-0.61).On(NoisyAndUneven(Scanner::BrightBacking(), 3, 0.035)).Seeded(71791));
+         },
+         kMayRefuse});
+    cases.push_back(
+        {"GaplessChart_3x7_patch11p75_whiteAtAlternateEnds_shortLastRow_ramps_tilt1p32_bright", "staggered rows", [] {
+             const double patch = Mm(11.75);
+             const Chart chart = Chart(3, 7)
+                                     .At(kLeft, kTop)
+                                     .Patches(patch)
+                                     .Gaps(0)
+                                     .Coloured(Palette::Ramps, 87660)
+                                     .Painted(0, 6, sim::kPaperWhite)
+                                     .Painted(1, 0, sim::kPaperWhite)
+                                     .Painted(2, 4, sim::kPaperWhite)
+                                     .Only(19);
+             const Sheet sheet = Sheet(cvCeil(2 * kLeft + 7 * patch), cvCeil(kTop + 3 * patch + kBottom)).With(chart);
+             return Automatic(sheet.Tilted(1.32).On(Scanner::BrightBacking()).Seeded(87660));
+         }});
     return cases;
 }
 
@@ -8549,6 +8577,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"StaggeredRows_4x9_patch13p5_gaps0p1x0p1_tilt0p76_shadow", Verdict::Refused},
     // The same without gaps: each row ends in one cell of bare paper, at alternate ends.
     {"StaggeredRows_3x3_patch11p75_gapless_ramps_tilt1p32_bright", Verdict::Refused},
+    // The same, the last row a patch short.
+    {"StaggeredRows_8x2_patch12p85_gapless_shortLastRow_ramps_tiltm0p61_bright_noise3", Verdict::Refused},
 };
 
 bool IsStrict()
