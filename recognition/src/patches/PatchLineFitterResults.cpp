@@ -358,6 +358,37 @@ std::optional<double> GapFromPaper(std::span<const std::pair<const LineGroup*, d
     return gap;
 }
 
+/// Grey levels within which a strip beside a chart's outer edge reads as its paper, above the scan's noise.
+constexpr int kPaperStripLevels = 8;
+/// The share of a line's points at which the patch beside it must be printed for a strip beside it to be told from
+/// that patch, and the share of those at which the strip must show the paper.
+constexpr double kLeastPrintedShare = 0.2;
+constexpr double kPaperStripShare = 0.75;
+
+/// Whether the strip between two lines of a group at a chain's end shows the paper along most of its length, where the
+/// patch beyond `inner` shows print: no patch holds such a strip, so the patch starts at `inner`, and the line outside
+/// it is a caption's or a border's. A patch with a caption or a number printed on it shows its own grey there instead.
+bool PaperStripOutside(const cv::Mat& image, const LineEquation& outer, const LineEquation& inner, bool vertical)
+{
+    if (image.empty() || image.type() != CV_8UC1)
+        return false;
+    const double half = 0.5 * std::abs(inner.intercept - outer.intercept);
+    const int inwards = inner.intercept > outer.intercept ? 1 : -1;
+    const int reach = static_cast<int>(std::ceil(half)) + kSideOfLine;
+    const int paper = PaperLevel(image);
+    int read = 0;
+    int printed = 0;
+    int strip = 0;
+    ForEachPointOf(image, Between(outer, inner), vertical, reach, [&](const auto& level) {
+        ++read;
+        if (paper - level(inwards * reach) < kLeastContrast)
+            return;
+        ++printed;
+        strip += level(0) >= paper - kPaperStripLevels;
+    });
+    return printed > 0 && printed >= kLeastPrintedShare * read && strip >= kPaperStripShare * printed;
+}
+
 /// The lines at which the patch above a group starts, and at which the patch below it ends.
 struct Edges {
     const LineEquation* pEdgeLow = nullptr;
@@ -709,13 +740,28 @@ void PatchLineFitter::ChooseGroupSides()
 
     // No gap lies beyond the chain's ends, so a group of several lines there is the chart's outer edge doubled, by a
     // border beside it or by captions whose characters stand on one line inside it: the patch starts, or ends, where
-    // the other gaps put it.
+    // the other gaps put it. No patch holds a strip of the paper, though: where the paper shows between the inner line
+    // and the one beside it, the patch starts at the inner line. An outer line printed narrower than the others ends
+    // short of their pitch, and a caption's end beyond the paper may lie about where that pitch would put its edge.
+    const auto outerSide = [&](const LineGroup& group, double expected, int outwards) {
+        const std::span<const LineEquation> lines = group.Lines();
+        const LineEquation& inner = outwards < 0 ? lines.back() : lines.front();
+        const LineEquation& beside = outwards < 0 ? lines[lines.size() - 2] : lines[1];
+        const LineEquation taken = nearest(group, expected);
+        if (outwards * (taken.intercept - inner.intercept) > 0 &&
+            PaperStripOutside(chart_->image_, beside, inner, vertical_)) {
+            ZR_LOG("Paper between the outer edge's lines %G and %G: the patch starts at %G, not %G\n", beside.intercept,
+                   inner.intercept, inner.intercept, taken.intercept);
+            return inner;
+        }
+        return taken;
+    };
     const auto& [first, beforeFirst] = chain.front();
     if (first->nLines >= 2)
-        groupSides_.at(first->id).above = nearest(*first, lattice->At(beforeFirst) + 0.5 * gap);
+        groupSides_.at(first->id).above = outerSide(*first, lattice->At(beforeFirst) + 0.5 * gap, -1);
     const auto& [last, beforeLast] = chain.back();
     if (last->nLines >= 2)
-        groupSides_.at(last->id).below = nearest(*last, lattice->At(beforeLast) - 0.5 * gap);
+        groupSides_.at(last->id).below = outerSide(*last, lattice->At(beforeLast) - 0.5 * gap, +1);
 }
 
 void PatchLineFitter::ForgetTheGapOfTheLinesLeftOut()

@@ -111,6 +111,7 @@ enum class Print {
     PaperGaps, ///< Paper 6 px wide along each inner edge, between patches of one grey.
     Touching,  ///< Patches of two greys in turn, touching at the edges.
     OnPaper,   ///< As PaperGaps, and paper beyond the outer edges.
+    Caption,   ///< As Touching from the second edge on, paper between the first two and a caption's print before.
 };
 
 struct Case {
@@ -127,11 +128,16 @@ struct Case {
 cv::Mat1b PrintOf(const Case& c, bool vertical)
 {
     cv::Mat1b across(1, 600, c.print == Print::Blank ? 0 : 100);
-    for (std::size_t k = 0; c.print == Print::Touching && k + 1 < c.edges.size(); ++k)
+    const bool touching = c.print == Print::Touching || c.print == Print::Caption;
+    for (std::size_t k = c.print == Print::Caption ? 1 : 0; touching && k + 1 < c.edges.size(); ++k)
         across.colRange(cvRound(c.edges[k]) + 300, cvRound(c.edges[k + 1]) + 300).setTo(k % 2 ? 60 : 140);
     if (c.print == Print::OnPaper) {
         across.colRange(0, cvRound(c.edges.front()) + 300).setTo(220);
         across.colRange(cvRound(c.edges.back()) + 300, across.cols).setTo(220);
+    }
+    if (c.print == Print::Caption) {
+        across.colRange(0, cvRound(c.edges[0]) + 300).setTo(60);
+        across.colRange(cvRound(c.edges[0]) + 300, cvRound(c.edges[1]) + 300).setTo(220);
     }
     for (std::size_t k = 1; (c.print == Print::PaperGaps || c.print == Print::OnPaper) && k + 1 < c.edges.size(); ++k)
         across.colRange(cvRound(c.edges[k]) + 297, cvRound(c.edges[k]) + 303).setTo(220);
@@ -230,6 +236,15 @@ TEST_F(CenterLines, FitterChainsEdgesAndFillsTheImage)
          {-247, -241, -150, -50, 50, 150, 247},
          {-200, -100, 0, 100, 200},
          "CCCCC"},
+        // A gapless chart whose first line is printed narrower, beside a caption whose end lies about where the pitch
+        // would put the line's edge: the paper between them, taken for a gap, lies outside the patch.
+        {"a caption's end beyond the paper beside a narrower outer line",
+         140,
+         13,
+         {-283, -270, -140, 0, 140, 280},
+         {-205, -70, 70, 210},
+         "CCCC",
+         Print::Caption},
         {"a stray line", 140, 0, {-280, -140, -60, 0, 140, 280, 290}, {-210, -70, 70, 210}, "CCCC"},
         // A lone patch between two spacer bars, whose outer edges lie a bar's width beyond the patch's: the outer
         // edge of the first bar and the near edge of the second also lie about a patch apart, but with the bar.

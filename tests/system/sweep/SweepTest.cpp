@@ -1289,6 +1289,19 @@ std::vector<SweepCase> PrinterTargets()
                                            -0.42, ScannerNumber(kBright), Given::Nothing),
                                        85601);
                      }});
+    // Unscaled on a Letter page, without spacers, the page's caption runs between the sixth column and the seventh,
+    // and the last five are a chart of their own, whose first column prints 13 px narrower than the next. The
+    // caption's end, beyond the paper, lay about a pitch from the next column's edge, and the paper between was taken
+    // for a gap: the first column was laid from the middle of that paper and measured 4.4 px off as success. Its twin,
+    // on a Legal page, is read right as before.
+    for (const auto& [name, page] : {std::pair{"Letter_CaptionEndBesideANarrowerColumn", "-pLetter"},
+                                     std::pair{"Legal_CaptionBesideTheColumns", "-pLegal"}}) {
+        cases.push_back({std::string("Target_51_NoSpacers_") + name, "printtarg 51", [page = std::string(page)] {
+                             return Seeded(Target("-d4 -R -e2 -f231", "-i51 -n -R85040 " + page, 0.69,
+                                                  ScannerNumber(kShadow), Given::Nothing),
+                                           356339620);
+                         }});
+    }
     return cases;
 }
 
