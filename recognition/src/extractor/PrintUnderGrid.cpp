@@ -57,6 +57,8 @@ constexpr double kHalfPitchOtherShare = 0.3;
 /// The band's mean grey across a patch keeps within 1.5 levels of the patch's from one place to the next; a hairline
 /// gap between two patches, 0.1 mm of paper, lies 15 levels and more from theirs.
 constexpr double kHairlineStep = 8;
+/// A hairline crosses nearly the whole breadth of the patches it parts.
+constexpr double kHairlineShare = 0.9;
 /// Mottled ink parts the halves of some patches by more than kSamePatchDiff, but seldom makes two patches one: over
 /// this many pairs, fewer of one parity that are one patch show a half pitch where hardly any of the other are.
 constexpr int kFewestMottledPairs = 12;
@@ -973,11 +975,16 @@ std::array<bool, 2> HoldsRampSteps(const cv::Mat& scan, const PatchList& list)
             if (counted[1] > 0)
                 continue;
             std::vector<double> steps;
-            for (const auto& [line, windows] : lines[axis])
-                for (const RampWindow& window : windows)
+            bool still = true;
+            for (const auto& [line, windows] : lines[axis]) {
+                for (const RampWindow& window : windows) {
                     if (window.at != at)
                         steps.push_back(window.step);
-            if (steps.empty())
+                    else
+                        still = still && std::abs(window.step) < kRampStep;
+                }
+            }
+            if (steps.empty() || !still)
                 continue;
             const double median = MedianOf(steps);
             if (std::abs(median) < kRampStep)
@@ -1165,22 +1172,39 @@ double BandMean(const cv::Mat& scan, Axis along, double from, double to, cv::Ran
     return count > 0 ? sum / count : kWhite;
 }
 
-/// The farthest that the band's mean grey across the axis, at any one place between `from` and `to` along it, lies from
-/// `grey`: a line of another grey between two middles, however narrow, such as a hairline gap between two patches.
-double FarthestFrom(const cv::Mat& scan, Axis along, double from, double to, cv::Range band, double grey)
+/// True when a line of another grey than `grey` crosses the middle half of the cells' breadth somewhere between the
+/// middles of the two cells `first` and `second` of the line, however narrow, as a hairline gap between two patches
+/// does: at one place along the axis, the band's mean lies more than kHairlineStep from `grey`, and so does nearly
+/// every pixel across it. A number or a mark printed on a patch moves the band's mean as much, but crosses a part of it
+/// only.
+bool IsParted(const cv::Mat& scan, const PatchList& list, Axis along, unsigned line, unsigned first, unsigned second,
+              double grey)
 {
     const bool alongX = along == Axis::X;
-    const int first = std::max(0, cvRound(std::min(from, to)));
-    const int last = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(from, to)));
-    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
-    double farthest = 0;
-    for (int at = first; at <= last && band.size() > 0; ++at) {
+    const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
+    const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
+    if (!from || !to)
+        return false;
+    const double breadth = Extent(list.patchSize_, Other(along));
+    const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+    const cv::Range band = cv::Range(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4)) &
+                           cv::Range(0, alongX ? scan.rows : scan.cols);
+    const double start = alongX ? from->center.x : from->center.y;
+    const double end = alongX ? to->center.x : to->center.y;
+    const int firstAt = std::max(0, cvRound(std::min(start, end)));
+    const int lastAt = std::min((alongX ? scan.cols : scan.rows) - 1, cvRound(std::max(start, end)));
+    for (int at = firstAt; at <= lastAt && band.size() > 0; ++at) {
         double sum = 0;
-        for (int line = band.start; line < band.end; ++line)
-            sum += alongX ? scan.at<std::uint8_t>(line, at) : scan.at<std::uint8_t>(at, line);
-        farthest = std::max(farthest, std::abs(sum / band.size() - grey));
+        int off = 0;
+        for (int across = band.start; across < band.end; ++across) {
+            const int value = alongX ? scan.at<std::uint8_t>(across, at) : scan.at<std::uint8_t>(at, across);
+            sum += value;
+            off += std::abs(value - grey) > kHairlineStep;
+        }
+        if (std::abs(sum / band.size() - grey) > kHairlineStep && off >= kHairlineShare * band.size())
+            return true;
     }
-    return farthest;
+    return false;
 }
 
 /// Runs of exactly two pairs in a row that are one patch, three cells of one patch, beside a cell of the paper's grey
@@ -1283,17 +1307,6 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         const double between =
             BandMean(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y, band);
         return std::abs(between - grey) <= kSamePatchDiff;
-    };
-    // A line of another grey crosses the band somewhere between the two middles, however narrow: a hairline gap.
-    const auto isParted = [&](unsigned line, unsigned first, unsigned second, int grey) {
-        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
-        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
-        if (!from || !to)
-            return false;
-        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
-        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-        return FarthestFrom(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y,
-                            band, grey) > kHairlineStep;
     };
     // The middle half of the gap that the grid lays between the two cells shows their grey.
     const double gap = Coord(list.meanInterval_, along) - Extent(list.patchSize_, along);
@@ -1425,7 +1438,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             }
             same[i % 2] += one;
             bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
-            unparted[i % 2] += one && !isParted(line, i, i + 1, grey);
+            unparted[i % 2] += one && !IsParted(scan, list, along, line, i, i + 1, grey);
             if (paper)
                 splits.Pair(one, isBare(*first), isBare(*second));
         }
@@ -2261,11 +2274,12 @@ std::optional<double> EndBeyondTwoPitches(const cv::Mat& scan, const PatchList& 
 /// in any, may as well be two lines printed alike as one printed twice as wide, and nothing in the print tells which;
 /// measuring a wide patch twice, each time off its middle, is the worse answer, so three such lines, or both of two,
 /// are enough there too. So are three outer cells of one grey in every line that shows them, three or more, or both
-/// of two, where no gap parts them and the line beyond is of another grey: a line twice as wide beside a like
-/// neighbour gives the same print as three like lines, while the near-even steps of a ramp come so close in some lines
-/// only, or show the hairline gaps between them. Where a gap that the grid lays between the outer pair shows their
-/// grey, ink that fades across the page may leave the pair's two windows a few levels apart, and they are one patch
-/// still.
+/// of two, or in nearly every such line where the outer pair is one patch in all, where no gap parts them and the line
+/// beyond is of another grey: a line twice as wide beside a like neighbour gives the same print as three like lines,
+/// its two cells one patch in every line though its neighbour may be printed in another grey in some, while the
+/// near-even steps of a ramp come so close in some lines only, in either pair, or show the hairline gaps between them.
+/// Where a gap that the grid lays between the outer pair shows their grey, ink that fades across the page may leave the
+/// pair's two windows a few levels apart, and they are one patch still.
 bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along, int paper)
 {
     const bool alongX = along == Axis::X;
@@ -2300,17 +2314,10 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         const auto between = gapGrey(line, first, second);
         return between && std::abs(*between - (oneGrey + otherGrey) / 2.0) <= kSamePatchDiff;
     };
-    // A line of another grey crosses the band somewhere between the two cells' middles, however narrow: a hairline
-    // gap between two patches.
+    // A hairline gap between two patches crosses the band between the two cells' middles.
     const auto isParted = [&](unsigned line, unsigned first, unsigned second) {
-        const Patch* from = patchAt(line, first);
-        const Patch* to = patchAt(line, second);
         const auto& one = grid.WindowAt(along, line, first);
-        if (!from || !to || !one)
-            return false;
-        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
-        return FarthestFrom(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y,
-                            bandAcross(middle), one->grey) > kHairlineStep;
+        return one && IsParted(scan, list, along, line, first, second, one->grey);
     };
     const auto isOnePatch = [&](unsigned line, unsigned first, unsigned second, bool throughPrint) {
         const auto& one = grid.WindowAt(along, line, first);
@@ -2426,9 +2433,11 @@ bool SplitsOuterLine(const cv::Mat& scan, const PatchList& list, const GreyGrid&
             innerSame < kHalfPitchSameShare * innerPairs)
             return true;
         // Where no gap parts the cells, a wide outer line whose neighbour is printed alike gives three cells of one
-        // grey in every line across, as three like lines would, and the line beyond them of another grey; the hairline
-        // gaps between a ramp's near-even steps part its patches.
-        if (gap < kLeastBridgedGap && fewest >= 2 && runs >= fewest && runSame == runs &&
+        // grey in every line across, as three like lines would, or in nearly every line where its own two cells are
+        // one patch in all, and the line beyond them of another grey; the hairline gaps between a ramp's near-even
+        // steps part its patches.
+        if (gap < kLeastBridgedGap && fewest >= 2 && runs >= fewest &&
+            (runSame == runs || (same == pairs && runSame >= kHalfPitchSameShare * runs)) &&
             beyondSame < kHalfPitchSameShare * beyondPairs)
             return true;
         if (bridgesOuterGapOfALine(outer, next))

@@ -309,9 +309,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      pair a cell on from the last one's and the cell outside it at the column's end bare or
 ///                      running on past the grid, without a definition (staggered columns of few printed patches),
 ///                      where mottled ink parts the halves of some patches, or where, of the neighbours of one grey,
-///                      nearly every other pair shows no line between their middles and hardly any of the pairs
-///                      between do, a hairline of another grey parting them, each line's such pairs a cell on from
-///                      the last one's (staggered rows of near-even ramp steps with hairline gaps), or where, without
+///                      nearly every other pair shows no line between their middles and hardly any of the pairs between
+///                      do, a hairline of another grey parting them across nearly the whole of the middle half of their
+///                      breadth, each line's such pairs a cell on from the last one's (staggered rows of near-even ramp
+///                      steps with hairline gaps), or where, without
 ///                      a definition, cells that touch end every line with print in a single cell of the paper's grey,
 ///                      at its start and at its end by turns from line to line, the first or the last such line
 ///                      short besides by whole patches of two cells each, the pairs from beside that cell on
@@ -350,17 +351,18 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      patches at the pitch would, in a single row with gaps where the gap that the grid lays
 ///                      between those two shows their grey while those between the
 ///                      others show the paper, or in both of two rows found as charts of their own, one beside the
-///                      other on one pitch, where their next two columns in are not both alike (in a gapless grid
-///                      where they are, the outer three columns showing one patch in every row that shows them, and
-///                      in both rows of a grid of two, while the column beyond is not alike: a wide column beside a
-///                      like patch, or three like columns, which the print cannot tell apart); or, without a
-///                      definition, when a grid
-///                      of two columns, or rows, lays a gap between them that the print does not show, their patches
-///                      touching in three in four of its rows, and three or more (the edge between two patches of
-///                      near greys, as of a ramp, read at a step of a third of their difference), so that one is
-///                      printed wider than the other, as two like patches side by side would be (a gapless chart of
-///                      only two columns, or rows, whose widths differ by 1.2 mm or more, is refused so where the grid
-///                      takes the narrower one's size); and
+///                      other on one pitch, where their next two columns in are not both alike (in a gapless grid where
+///                      they are, the outer three columns showing one patch in every row that shows them, or in four in
+///                      five of them where the outer two show one patch in every row, and in both rows of a grid of
+///                      two, while the column beyond is not alike: a wide column beside a like patch, or three like
+///                      columns, which the print cannot tell apart; a hairline of another grey across nearly the whole
+///                      of the middle half of their breadth parts them, a number printed on a patch does not); or,
+///                      without a definition, when a grid of two columns, or rows, lays a gap between them that the
+///                      print does not show, their patches touching in three in four of its rows, and three or more
+///                      (the edge between two patches of near greys, as of a ramp, read at a step of a third of their
+///                      difference), so that one is printed wider than the other, as two like patches side by side
+///                      would be (a gapless chart of only two columns, or rows, whose widths differ by 1.2 mm or more,
+///                      is refused so where the grid takes the narrower one's size); and
 ///                      without a definition, two charts of as many columns, or rows, of one patch size,
 ///                      whose print ends in one place beyond their last, or first, columns but which lay those columns
 ///                      more than 3.5 px apart: the parts of one print that a paper-white row parts, one of them laid
@@ -582,8 +584,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      with print still there a gap and 0.3 mm, and a quarter of a patch, beyond it (a smaller mark
 ///                      whose edge lies where the patch would end; a spacer beyond a white patch is no wider than the
 ///                      gap), or with print there that crosses less than nine tenths of the middle three quarters of
-///                      the patch's breadth (the foot of a page's corner mark a cell below a strip's last patch; a
-///                      spacer crosses the whole strip), or when, in any row (column), one or two cells of bare
+///                      the patch's breadth, nearly all the rest of it bare paper (the foot of a page's corner mark a
+///                      cell below a strip's last patch; a spacer crosses the whole strip; where more than a tenth of
+///                      it is neither, the edge is a light patch's that the paper round the strip misread, and the
+///                      print beyond it a caption's stroke), or when, in any row (column), one or two cells of bare
 ///                      paper lie between two patches whose printed middles stand more than 0.3 mm nearer to each
 ///                      other, or farther, than the pitch that neighbouring patches of the grid show (two small
 ///                      charts a patch or so apart, read as one grid with bare paper between them,

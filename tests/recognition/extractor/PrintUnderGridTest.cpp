@@ -301,6 +301,26 @@ TEST(PrintUnderGrid, RefusesStepsOfARampBesideAnOuterColumnInAGridOfTwoColumns)
     }
 }
 
+TEST(PrintUnderGrid, ReadsTwoColumnsOfSolidPatchesUnderAFadeAcrossThePage)
+{
+    // Three gapless rows of two solid patches, the first column lighter, under a fade of up to 2 levels in 70 px across
+    // the page: each window changes a little across it, the lighter column's against the darker's way, and neither
+    // column holds the steps of a ramp.
+    for (const double slope : {0.0, 1.0 / 70, 1.5 / 70, 2.0 / 70}) {
+        cv::Mat scan =
+            Scan([](cv::Mat box, int row, int column) { box.setTo(column == 0 ? 190 + 5 * row : 90 + 7 * row); }, 3, 2);
+        cv::Mat faded;
+        scan.convertTo(faded, CV_32FC1);
+        for (int x = 0; x < faded.cols; ++x)
+            faded.col(x) += slope * x;
+        faded.convertTo(scan, CV_8UC1);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(3, 2), false) &
+                      (kPatchWidthMismatchError | kPatchHeightMismatchError),
+                  0U)
+            << slope;
+    }
+}
+
 /// Patches of side kSide without gaps from (kLeft, kTop): the grid's rows `rows` and columns `columns`, numbered from 0
 /// and moved by `shift` pixels.
 ZR::PatchList Part(cv::Range rows, cv::Range columns, cv::Point2d shift = {})
@@ -4543,11 +4563,11 @@ TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineLaidAsTwoBesideALikePatch)
     }
 }
 
-TEST(PrintUnderGrid, RefusesThreeLikeOuterColumnsOfAGaplessGridOnlyWhereEveryRowShowsThem)
+TEST(PrintUnderGrid, RefusesThreeLikeOuterColumnsOfAGaplessGridWhereTheirOuterPairNeverParts)
 {
     // A gapless grid whose last three cells are of one grey, the column before them not: a column twice as wide beside
-    // a like patch gives that print in every row, while the near-even steps of a ramp come so close in some rows only.
-    // By letter, a patch's grey.
+    // a like patch gives that print in every row, while the near-even steps of a ramp come so close in some rows only,
+    // and part, the outer pair too, in the others. By letter, a patch's grey.
     const struct {
         const char* sheet;
         std::vector<std::string> rows;
@@ -4564,6 +4584,59 @@ TEST(PrintUnderGrid, RefusesThreeLikeOuterColumnsOfAGaplessGridOnlyWhereEveryRow
         const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });
         const ZR::PatchList list = GridOfLetters(rows);
         EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesAWideOuterLineLaidAsTwoBesideAPatchAlikeInMostLines)
+{
+    // Five gapless rows of six cells whose last two are one patch twice as wide; the cell beside it is printed in the
+    // wide patch's grey in `alike` rows and in another in the rest. Where the last two cells part in one row instead,
+    // as the near steps of a ramp may, the last three are three patches.
+    constexpr int kManyRows = 5;
+    constexpr int kManyColumns = 6;
+    for (const auto& [sheet, alike, lastApartInRow, expected] :
+         {std::tuple{"the neighbour alike in all five rows", 5, -1, kPatchWidthDeviationError},
+          std::tuple{"the neighbour alike in four rows of five", 4, -1, kPatchWidthDeviationError},
+          std::tuple{"the last two cells apart in one row of five", 5, 4, ConfidenceFlags{0}}}) {
+        const cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const int wide = 150 + 12 * row;
+                if (column == kManyColumns - 1)
+                    box.setTo(row == lastApartInRow ? wide + 20 : wide);
+                else if (column == kManyColumns - 2)
+                    box.setTo(wide);
+                else if (column == kManyColumns - 3)
+                    box.setTo(row < alike ? wide : 120);
+                else
+                    box.setTo(35 + 23 * column + 9 * row);
+            },
+            kManyRows, kManyColumns);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(kManyRows, kManyColumns), false) & kDeviations, expected) << sheet;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesATwiceAsWideOuterLineWithANumberBetweenItsCells)
+{
+    // Two gapless rows of six cells whose last three are printed in one grey in both, a thin number printed in the
+    // middle of each wide patch, where its two cells meet: it crosses a part of the cells' breadth, where a hairline
+    // gap between two patches crosses the whole.
+    constexpr int kManyColumns = 6;
+    constexpr int kHairline = 2;
+    for (const auto& [sheet, hairlines, expected] :
+         {std::tuple{"a number in each wide patch", false, kPatchWidthDeviationError},
+          std::tuple{"a number in each wide patch, the three parted by hairlines", true, ConfidenceFlags{0}}}) {
+        cv::Mat scan = Scan(
+            [&](cv::Mat box, int row, int column) {
+                const bool alike = column >= kManyColumns - 3;
+                box.setTo(alike ? 70 + 60 * row : 40 + 30 * ((row + column) % 4));
+                if (alike && hairlines)
+                    box.colRange(0, kHairline).setTo(230);
+            },
+            2, kManyColumns);
+        for (int row = 0; row < 2; ++row)
+            scan(cv::Rect(kLeft + (kManyColumns - 1) * kSide - 1, kTop + row * kSide + kSide / 2 - 12, 3, 24))
+                .setTo(230);
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, Grid(2, kManyColumns), false) & kDeviations, expected) << sheet;
     }
 }
 

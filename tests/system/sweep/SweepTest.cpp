@@ -4302,24 +4302,29 @@ std::vector<SweepCase> OtherPrints()
                 [](const Sheet& placed) { return placed.Tilted(0.08).On(ScannerNumber(kBright)).Seeded(81906); });
         };
     };
-    // Two gapless rows of three patches of 5.55 by 14.15 mm beside a first column `wideMm` wide, whose first `like`
-    // patches of the first row (and, with `both`, of the second) are printed in that row's grey of the first column.
-    const auto likeBesideWide = [](double wideMm, int like, bool both) {
+    // `rows` gapless rows of three patches of 5.55 by 14.15 mm beside a first column `wideMm` wide, whose first `like`
+    // patches of the first `likeRows` rows are printed in that row's grey of the first column.
+    const auto likeBesideWide = [](double wideMm, int like, int likeRows, int rows = 2) {
         return [=] {
             const double width = Mm(5.55);
             const double height = Mm(14.15);
             const double wide = Mm(wideMm);
-            constexpr std::array<std::array<std::uint8_t, 4>, 2> kGreys{{{103, 61, 172, 120}, {154, 173, 91, 60}}};
-            Chart outer = Chart(2, 1).At(kLeft, kTop).Patches(wide, height).Coloured(Palette::Target, 56818);
-            Chart others = Chart(2, 3).At(kLeft + wide, kTop).Patches(width, height).Coloured(Palette::Target, 56811);
-            for (int row = 0; row < 2; ++row) {
+            constexpr std::array<std::array<std::uint8_t, 4>, 5> kGreys{{{103, 61, 172, 120},
+                                                                         {154, 173, 91, 60},
+                                                                         {80, 140, 200, 45},
+                                                                         {190, 70, 120, 150},
+                                                                         {60, 110, 160, 210}}};
+            Chart outer = Chart(rows, 1).At(kLeft, kTop).Patches(wide, height).Coloured(Palette::Target, 56818);
+            Chart others =
+                Chart(rows, 3).At(kLeft + wide, kTop).Patches(width, height).Coloured(Palette::Target, 56811);
+            for (int row = 0; row < rows; ++row) {
                 outer = outer.Painted(row, 0, sim::Rgb::Grey(kGreys[row][0]));
                 for (int column = 0; column < 3; ++column) {
-                    const bool alike = column < like && (row == 0 || both);
+                    const bool alike = column < like && row < likeRows;
                     others = others.Painted(row, column, sim::Rgb::Grey(kGreys[row][alike ? 0 : column + 1]));
                 }
             }
-            const Sheet sheet(cvCeil(2 * kLeft + wide + 3 * width), cvCeil(kTop + 2 * height + kBottom));
+            const Sheet sheet(cvCeil(2 * kLeft + wide + 3 * width), cvCeil(kTop + rows * height + kBottom));
             return Automatic(sheet.With(outer).With(others).Tilted(1.1).On(ScannerNumber(kShadow)).Seeded(56811));
         };
     };
@@ -5027,9 +5032,16 @@ std::vector<SweepCase> OtherPrints()
         // the pair of cells beyond it showed one patch too, and each wide patch was measured twice, 33 px either side
         // of its middle. Printed as wide as the others, with three like patches in the first row only, it is read.
         {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", "grid, wider outer column",
-         likeBesideWide(10.82, 1, true), Expect::RightOrRefused},
+         likeBesideWide(10.82, 1, 2), Expect::RightOrRefused},
         {"WideColumn_first5p55_patch5p55x14p15_gap0_likeFirstRow_2x4_tilt1p1_shadow", "grid, wider outer column",
-         likeBesideWide(5.55, 2, false)},
+         likeBesideWide(5.55, 2, 1)},
+        // The same at five rows, the patch beside the wide one of its grey in four: three cells of one grey in four
+        // rows of five passed for three patches, and each wide patch was measured twice, 33 px either side of its
+        // middle. Printed as wide as the others, with three like patches in three rows of five, it is read.
+        {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNextIn4of5_5x4_tilt1p1_shadow", "grid, wider outer column",
+         likeBesideWide(10.82, 1, 4, 5), Expect::RightOrRefused},
+        {"WideColumn_first5p55_patch5p55x14p15_gap0_threeLikeIn3of5_5x4_tilt1p1_shadow", "grid, wider outer column",
+         likeBesideWide(5.55, 2, 3, 5)},
         // Seven gapless rows of a faint ramp of two columns beside a first column 17.67 mm wide, whose edge against
         // them steps by 17 to 43 levels in five rows, too little for a strong edge across the scanner's blur: the grid
         // took that column's width for the pitch, and measured each row's two ramp patches as one, on the edge
@@ -8322,6 +8334,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first22p2_patch10p4x6p1_gap1p4_faded_whiteLast_5x3_tilt0p08_bright", Verdict::Refused},
     // A gapless first column about twice as wide beside a patch of its grey in both rows, as three like columns print.
     {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNext_2x4_tilt1p1_shadow", Verdict::Refused},
+    {"WideColumn_first10p82_patch5p55x14p15_gap0_likeNextIn4of5_5x4_tilt1p1_shadow", Verdict::Refused},
     // A first column beside two ramp columns that touch it, whose edge against them is too faint for a strong edge.
     {"WideColumn_first17p67_faintRamp_patch9p55_gap0_7x3_tiltm1p13_bright", Verdict::Refused},
     {"WideColumn_first30_rampPair_patch14p55x12p8_gap0_9x3_tiltm1p47_bright", Verdict::Refused},
