@@ -3991,6 +3991,13 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredRampStepsThatHairlineGapsPart
         {"two cells to each patch of staggered rows",
          {"aabbccdd.", ".eeffgghh", "iijjkkll.", ".mmnnoopp"},
          kPatchWidthDeviationError},
+        // Each line ends in print at both ends, a patch cut by the grid's end: only the hairlines tell.
+        {"staggered rows ending in print",
+         {"aabbccddx", "yeeffgghh", "iijjkkllz", "wmmnnoopp"},
+         kPatchWidthDeviationError},
+        {"staggered rows of ten cells ending in print",
+         {"aabbccddee", "xffgghhiiy", "jjkkllmmnn", "zooppqqrrw"},
+         kPatchWidthDeviationError},
         {"a cell to each patch", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
