@@ -695,8 +695,9 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
 /// True when the cells of the paper's grey, each between printed cells along both axes (the cells beyond the grid's
 /// ends tell nothing), are so many and so large a share of the grid's that they make a checkerboard with the print:
 /// staggered rows, or columns, read as one gapless grid whose every other cell lies on a gap. A cell of the paper's
-/// grey whose neighbours are all of it too tells nothing either: in the checkerboard it is a patch of the paper's white
-/// among the gaps round it, on a target a patch among others of its white.
+/// grey whose neighbours are all of it too tells nothing either where it may be a patch of the paper's white among the
+/// gaps round it: where every printed cell lies on the board's squares of one colour, and it on one of those. A target
+/// whose print lies on both colours is no such board, and its cells of the paper's grey count as they are.
 bool HasBareCheckerboard(const GreyGrid& grid, int paper)
 {
     const unsigned columns = grid.Count(Axis::X);
@@ -707,11 +708,19 @@ bool HasBareCheckerboard(const GreyGrid& grid, int paper)
         const auto grey = grid.At(Axis::X, static_cast<unsigned>(row), static_cast<unsigned>(column));
         return grey ? std::optional(std::abs(*grey - paper) <= kBareDiff) : std::nullopt;
     };
+    // A cell of the board's colour, by the parity of its row and column, that no printed cell shares may be a gap.
+    std::array<bool, 2> printedOn{};
+    for (long row = 0; row < static_cast<long>(rows); ++row) {
+        for (long column = 0; column < static_cast<long>(columns); ++column) {
+            if (const auto here = paperAt(row, column); here && !*here)
+                printedOn[static_cast<std::size_t>((row + column) % 2)] = true;
+        }
+    }
     constexpr std::array<std::pair<long, long>, 4> kNeighbours = {std::pair{0L, -1L}, std::pair{0L, 1L},
                                                                   std::pair{-1L, 0L}, std::pair{1L, 0L}};
     const auto bare = [&](long row, long column) -> std::optional<bool> {
         const auto here = paperAt(row, column);
-        if (!here || !*here)
+        if (!here || !*here || printedOn[0] == printedOn[1] || !printedOn[static_cast<std::size_t>((row + column) % 2)])
             return here;
         bool enclosed = false;
         for (const auto& [down, across] : kNeighbours) {

@@ -17,29 +17,30 @@
 // staggered columns whose neighbours share a grey across a spacer, a grid with gaps that parts one patch in two, a
 // grid of three cells to each patch of staggered rows (but not three like patches beside paper-white ones between rows
 // of unlike patches), a checkerboard of bare paper among staggered rows' patches (also where some of them print paper
-// white), a half pitch over staggered ramp steps, gapless or parted by hairline gaps, outer patches narrower than the
-// grid's (also a paper-white outer strip whose one printed cell shows its end, but not the numbers of a light one), an
-// outer line printed wider and laid on the others' pitch, a single column that runs on over bare paper, ends in a cell
-// of bare paper off its pitch or leans from its print towards patches that show no edges, bare paper between small
-// charts off their lattice, bare cells of a short print beside another a space apart that is not their gap, an outer
-// line that a bar beside the chart drew out, touching neighbours that a wider pitch puts off centre, a strip's rows
-// that the ends of a block of one colour space off centre, separate patches whose grid took in a gap, bare cells at a
-// line's end beside another chart's patches (also where a light one shows only fainter edges), an outer line of another
-// chart's patches (but not numbers printed in the first row's patches), a lone mark in line with a row or below a
-// single strip, to which the grid was drawn out over bare paper, a short last line of one patch laid beside it, an
-// outer line whose print lies between bare cells, the rows of a two-row grid beside the print, a strip in line whose
-// patches lie a part of a patch off the grid that runs on over them (but not a number printed in every patch), a list
-// laid off its print (also the grid of a chart of two or three patches, and one laid on the paper between its print),
-// lines found one by one that reach over bare paper (also where their ends lie beyond the margins), a patch that two
-// charts measure, print cut out as a chart that shows patches, or only a QR symbol, a gradient or a photo, most of a
-// sheet's separate patches in no list, an oblong patch or a block of gapless patches of one colour in no list, a light
-// patch beside a small chart in no list, a lone patch gathered with separate patches in no cell, and separate patches
-// cut out with a gapless chart in no cell; a list laid turned or stretched about the patches that show edges, which
-// carries its white ones off their print; and a grid whose lines scatter laid on the lattice of its print, but not
-// where the print shows no one lattice, or too little of it; a defined grid read at another pitch than the alignment
-// laid its area at; an alignment of another size than defined whose patches show the defined size; and light patches
-// whose edge against a paper-white line, carried over the list, puts that line off its print; and an outer column of
-// paper-white patches that leans from the straight ends of the spacer bars beside it.
+// white, but not a mostly paper-white chart with print on both colours of the board), a half pitch over staggered ramp
+// steps, gapless or parted by hairline gaps, outer patches narrower than the grid's (also a paper-white outer strip
+// whose one printed cell shows its end, but not the numbers of a light one), an outer line printed wider and laid on
+// the others' pitch, a single column that runs on over bare paper, ends in a cell of bare paper off its pitch or leans
+// from its print towards patches that show no edges, bare paper between small charts off their lattice, bare cells of a
+// short print beside another a space apart that is not their gap, an outer line that a bar beside the chart drew out,
+// touching neighbours that a wider pitch puts off centre, a strip's rows that the ends of a block of one colour space
+// off centre, separate patches whose grid took in a gap, bare cells at a line's end beside another chart's patches
+// (also where a light one shows only fainter edges), an outer line of another chart's patches (but not numbers printed
+// in the first row's patches), a lone mark in line with a row or below a single strip, to which the grid was drawn out
+// over bare paper, a short last line of one patch laid beside it, an outer line whose print lies between bare cells,
+// the rows of a two-row grid beside the print, a strip in line whose patches lie a part of a patch off the grid that
+// runs on over them (but not a number printed in every patch), a list laid off its print (also the grid of a chart of
+// two or three patches, and one laid on the paper between its print), lines found one by one that reach over bare paper
+// (also where their ends lie beyond the margins), a patch that two charts measure, print cut out as a chart that shows
+// patches, or only a QR symbol, a gradient or a photo, most of a sheet's separate patches in no list, an oblong patch
+// or a block of gapless patches of one colour in no list, a light patch beside a small chart in no list, a lone patch
+// gathered with separate patches in no cell, and separate patches cut out with a gapless chart in no cell; a list laid
+// turned or stretched about the patches that show edges, which carries its white ones off their print; and a grid whose
+// lines scatter laid on the lattice of its print, but not where the print shows no one lattice, or too little of it; a
+// defined grid read at another pitch than the alignment laid its area at; an alignment of another size than defined
+// whose patches show the defined size; and light patches whose edge against a paper-white line, carried over the list,
+// puts that line off its print; and an outer column of paper-white patches that leans from the straight ends of the
+// spacer bars beside it.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -3996,6 +3997,13 @@ TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRo
          {"a...c.", ".d.e.f", "g.h...", ".j.k.l", "m.n.o."},
          kPatchCountMismatchError},
         {"a cross of paper-white patches in a gapless chart", {"abcdef", "gh.jkl", "m...qr", "st.vwx", "yzabcd"}, 0},
+        // Charts most of whose patches print paper white, scattered. Where some print lies on either colour of the
+        // board they are no staggered rows, and are read; where all of it lies on one, they cannot be told from such
+        // rows with paper-white patches among their gaps, and are refused.
+        {"paper white but for nine, on both colours", {".ab.", "c.de", "fgh.", ".i.."}, 0},
+        {"paper white but for eight, one on the other colour", {"a...", ".b.c", "d.e.", "fg.h"}, 0},
+        {"paper white but for a diagonal", {"a...", ".b..", "..c.", "...d"}, kPatchCountMismatchError},
+        {"paper white but for six on one colour", {".a.b.", "c...d", ".e...", "..f.."}, kPatchCountMismatchError},
     };
     for (const auto& [sheet, rows, expected] : cases) {
         const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });
@@ -4015,6 +4023,13 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverStaggeredRampStepsThatHairlineGapsPart
     } cases[] = {
         {"two cells to each patch of staggered rows",
          {"aabbccdd.", ".eeffgghh", "iijjkkll.", ".mmnnoopp"},
+         kPatchWidthDeviationError},
+        // Each line ends in print at both ends, a patch cut by the grid's end: only the hairlines tell.
+        {"staggered rows ending in print",
+         {"aabbccddx", "yeeffgghh", "iijjkkllz", "wmmnnoopp"},
+         kPatchWidthDeviationError},
+        {"staggered rows of ten cells ending in print",
+         {"aabbccddee", "xffgghhiiy", "jjkkllmmnn", "zooppqqrrw"},
          kPatchWidthDeviationError},
         {"a cell to each patch", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
     };

@@ -4036,6 +4036,57 @@ std::vector<SweepCase> PrintLeftUnmeasuredBesideAChart()
     return cases;
 }
 
+/// Charts read in line, gapless or with gaps of 1 mm, most of whose patches print the paper's white, scattered with no
+/// bare line. Where their print lies on both colours of a checkerboard laid on the cells they are read; where it all
+/// lies on one, they look like staggered rows read at half the pitch with paper-white patches among the gaps, and are
+/// refused.
+std::vector<SweepCase> MostlyPaperWhiteCharts()
+{
+    const auto chart = [](std::vector<std::string> rows, double gapMm, double tilt) {
+        return [=] {
+            const int height = static_cast<int>(rows.size());
+            const int width = static_cast<int>(rows.front().size());
+            const double patch = Mm(10);
+            const double gap = Mm(gapMm);
+            Chart printed =
+                Chart(height, width).At(kLeft, kTop).Patches(patch).Gaps(gap).Coloured(Palette::Target, 4242);
+            for (int row = 0; row < height; ++row) {
+                for (int column = 0; column < width; ++column) {
+                    const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+                    printed = printed.Painted(row, column,
+                                              sim::Rgb::Grey(cell == '.'
+                                                                 ? sim::kPaperWhite.red
+                                                                 : static_cast<std::uint8_t>(40 + 18 * (cell - 'a'))));
+                }
+            }
+            return Automatic(
+                SheetFor(height, width, patch, gap).With(printed).Tilted(tilt).On(ScannerNumber(kShadow)).Seeded(4242));
+        };
+    };
+    // By letter, a patch; '.', a patch of the paper's white.
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        bool oneColour; ///< All its print lies on one colour of the checkerboard.
+    } layouts[] = {
+        {"half4x4", {".ab.", "c.de", "fgh.", ".i.."}, false},
+        {"eight4x4", {"a...", ".b.c", "d.e.", "fg.h"}, false},
+        {"diagonal4x4", {"a...", ".b..", "..c.", "...d"}, true},
+        {"six4x5", {".a.b.", "c...d", ".e...", "..f.."}, true},
+    };
+    std::vector<SweepCase> cases;
+    for (const auto& [name, rows, oneColour] : layouts) {
+        for (const double gap : {0.0, 1.0}) {
+            for (const double tilt : {0.0, 0.6}) {
+                cases.push_back({std::string("MostlyPaperWhite_") + name + "_gap" + Number(gap) + "_tilt" +
+                                     Number(tilt) + "_shadow",
+                                 "grid", chart(rows, gap, tilt), oneColour ? kMayRefuse : Expect::Right});
+            }
+        }
+    }
+    return cases;
+}
+
 /// Charts that users print beside the sweep's plain grids: framed or lined, of very dark, light or like tones, on
 /// tinted paper or scanned softly, printed unevenly, with large patches, and printer targets turned a quarter.
 std::vector<SweepCase> OtherPrints()
@@ -7903,6 +7954,7 @@ std::vector<SweepCase> AllCases()
                       FaintOuterRows(),
                       PrintLeftUnmeasuredBesideAChart(),
                       OtherPrints(),
+                      MostlyPaperWhiteCharts(),
                       PrintNearCharts(),
                       StripsInLine(),
                       LikeNeighbours(),
@@ -8605,6 +8657,16 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"StaggeredRows_3x3_patch11p75_gapless_ramps_tilt1p32_bright", Verdict::Refused},
     // The same, the last row a patch short.
     {"StaggeredRows_8x2_patch12p85_gapless_shortLastRow_ramps_tiltm0p61_bright_noise3", Verdict::Refused},
+    // Charts most of whose patches print the paper's white, all their print on one colour of a checkerboard laid on
+    // the cells: staggered rows read at half the pitch, with paper-white patches among the gaps, look so too.
+    {"MostlyPaperWhite_diagonal4x4_gap0_tilt0_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_diagonal4x4_gap0_tilt0p6_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_diagonal4x4_gap1_tilt0_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_diagonal4x4_gap1_tilt0p6_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_six4x5_gap0_tilt0_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_six4x5_gap0_tilt0p6_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_six4x5_gap1_tilt0_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_six4x5_gap1_tilt0p6_shadow", Verdict::Refused},
 };
 
 bool IsStrict()
