@@ -151,6 +151,12 @@ int StdChartExtractor::Extract(ChartImageList* list, bool smallPatches)
             }
         }
     }
+    // Those that stand apart from every such patch are no part of that print: they are small patches like the rest,
+    // and may make a chart of their own with them.
+    for (const tagLabelingArea* area : ofCutPrint) {
+        if (std::ranges::find(reached, area) == reached.end())
+            small.push_back(area);
+    }
     ofCutPrint = reached;
     // Judged before any is cut out, as cutting one out clears its box.
     std::vector<const tagLabelingArea*> own;

@@ -5562,7 +5562,16 @@ std::vector<SweepCase> SmallPatchesBesideCharts()
             {"SmallPatches_close_3x8_patch5p8_gap3p1_7p25below_5x7_patch14p3_gap2p95_edges70_tiltm0p54_bright",
              "separate patches beside a chart", underALargerChart(5.8, 7.25, 70, -0.54, 11250), Expect::RightOrRefused},
             {"SmallPatches_close_none_below_5x7_patch14p3_gap2p95_edges70_tiltm0p54_bright",
-             "separate patches beside a chart", underALargerChart(0, 0, 70, -0.54, 11250)}};
+             "separate patches beside a chart", underALargerChart(0, 0, 70, -0.54, 11250)},
+            // Separate patches of 6.4 mm, each cut out as a chart of its own, and far from them a row of 5.35 mm
+            // patches, some of which came out within a patch's tolerance of those cut-outs' size: those were kept
+            // only beside a cut-out, the others were too few for a chart, and the row went unmeasured as success.
+            {"SmallPatches_stairs_4x3_patch14p6_gap0_1x6_patch6p4_gap4p4_1x4_patch5p35_gap5p7_tiltm0p31_shadow",
+             "separate patches beside a chart",
+             stairs({{4, 3, 14.6, 0}, {1, 6, 6.4, 4.4}, {1, 4, 5.35, 5.7}}, 20, -0.31, kShadow, 58818)},
+            {"SmallPatches_stairs_4x3_patch14p6_gap0_1x6_patch7p6_gap4p4_1x4_patch5p35_gap5p7_tiltm0p31_shadow",
+             "separate patches beside a chart",
+             stairs({{4, 3, 14.6, 0}, {1, 6, 7.6, 4.4}, {1, 4, 5.35, 5.7}}, 20, -0.31, kShadow, 58818)}};
 }
 
 /// Charts cut out with a few pixels of paper round their print, where the band of an edge's step runs on past the
