@@ -86,7 +86,9 @@ constexpr int kFewestClearPairs = 3;
 /// Lines, each shifted by one cell from the last, that show a half pitch between cells that touch.
 constexpr int kFewestShiftedLines = 2;
 /// The two cells of one patch, at half the pitch of gapless staggered rows of ramp steps, differed by 0.2 levels on
-/// average, against 1.7 between patches; a gapless ramp read at its own pitch, 1.6 against 1.8.
+/// average, against 1.7 between patches; a gapless ramp read at its own pitch, 1.6 against 1.8. A pair between patches
+/// counts up to the noise of one patch: a ramp's wrap from its lightest step back to its darkest, between two cells of
+/// one row at its own pitch, lifted the mean between them from 1.7 to 10.8 levels, against 1.8.
 constexpr double kHalvedStepShare = 0.5;
 /// A grid at a third of the pitch over patches with gaps lays three cells on each patch and one on each gap: runs of
 /// three neighbours that are one patch, beside a cell of bare paper. A target's neighbours are seldom three alike, and
@@ -1350,9 +1352,9 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int printedLines = 0;
     bool endsPastGrid = true;
     SplitRuns splits;
-    // Lines that end in a single cell of the paper's grey, the rest printed (the first or the last line short by whole
-    // patches besides), and whose pairs that start a cell on from that end are each one patch; and whether each such
-    // line's bare end is the other one from the last line's.
+    // Lines whose print runs on unbroken between at most one cell of the paper's grey at each end (the first or the
+    // last line short by whole patches besides), and whose pairs from the print's start are each one patch; and
+    // whether each such line's print starts a cell on from the last line's.
     int halvedLines = 0;
     // The grey levels by which the cells of those pairs differ, and those of the other pairs whose cells are printed.
     double halvedDiff = 0;
@@ -1414,7 +1416,8 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             return grey && isBare(*grey);
         };
         // The bare cells before the line's print and after it. A halved line ends in one bare cell, at its start or
-        // at its end; the first or the last line with print may lack whole patches besides, two cells to each.
+        // at its end, or where its print is a patch shorter than its neighbours', in one at each end or none; the
+        // first or the last line with print may lack whole patches besides, two cells to each.
         unsigned lead = 0;
         while (lead < cells && bareAt(lead))
             ++lead;
@@ -1422,9 +1425,9 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         while (trail < cells - lead && bareAt(cells - 1 - trail))
             ++trail;
         const bool outerLine = line == firstPrinted || line == lastPrinted;
-        const bool halvedShape =
-            cells >= 3 && cells % 2 == 1 && !unread && bareCells == lead + trail &&
-            (lead + trail == 1 || (outerLine && (lead + trail) % 2 == 1 && lead + trail + 2 <= cells));
+        const unsigned run = cells - lead - trail;
+        const bool halvedShape = cells >= 3 && !unread && bareCells == lead + trail && run >= 2 && run % 2 == 0 &&
+                                 ((lead <= 1 && trail <= 1) || outerLine);
         const bool bareStart = halvedShape && lead % 2 == 1;
         bool halved = halvedShape;
         for (unsigned i = 0; i + 1 < grid.Count(along); ++i) {
@@ -1443,7 +1446,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
                 ++halvedPairs;
             } else if (!isBare(*first) && !isBare(*second)) {
                 ++halvedOtherPairs;
-                halvedOtherDiff += std::abs(*first - *second);
+                halvedOtherDiff += std::min(std::abs(*first - *second), kSamePatchDiff);
             }
             same[i % 2] += one;
             bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
@@ -1517,8 +1520,9 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     // Gapless staggered lines read at half the pitch hold no edge inside a line to show it, and near-even ramp steps
     // look one patch across the pairs between patches too. But each patch then fills two cells, and each line's half
     // patch of overhang leaves one cell of bare paper at the end it is shifted away from: the lines end in a single
-    // bare cell, at the start and at the end by turns, and the pairs from beside that cell on are each one patch; the
-    // first or the last line may lack whole patches besides, two bare cells to each, at either end. The
+    // bare cell, at the start and at the end by turns, and the pairs from beside that cell on are each one patch. Where
+    // the shifted lines hold a patch fewer, those end in a bare cell at each end and the others in none. The first or
+    // the last line may lack whole patches besides, two bare cells to each, at either end. The
     // two cells of one patch differ by the scan's noise alone, far less than the steps between patches do; a gapless
     // ramp of near-even steps read at its own pitch, each row ending in a paper-white patch at alternate ends, shows
     // steps in both.

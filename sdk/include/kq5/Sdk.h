@@ -314,10 +314,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      breadth, each line's such pairs a cell on from the last one's (staggered rows of near-even ramp
 ///                      steps with hairline gaps), or where, without
 ///                      a definition, cells that touch end every line with print in a single cell of the paper's grey,
-///                      at its start and at its end by turns from line to line, the first or the last such line
-///                      short besides by whole patches of two cells each, the pairs from beside that cell on
+///                      at its start and at its end by turns from line to line, or where every other line is a
+///                      patch shorter, in none and in one at each end by turns, the first or the last such line
+///                      short besides by whole patches of two cells each, the pairs from the print's start on
 ///                      each one patch, whose two cells differ on average by under half as much as the pairs between
-///                      them (gapless staggered rows of near-even ramp steps, also where the last row is short)), or,
+///                      them, each of those counted up to the noise of one patch (gapless staggered rows of
+///                      near-even ramp steps, also where the last row is short, or the rows hold four patches and
+///                      three by turns)), or,
 ///                      without a definition, at a third
 ///                      of the printed pitch, where four runs or more of exactly three cells in a line, each of one
 ///                      patch and beside a cell of the paper's grey, in two lines or more, hold four fifths of the

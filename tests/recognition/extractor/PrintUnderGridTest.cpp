@@ -4076,11 +4076,20 @@ TEST(PrintUnderGrid, RefusesAHalfPitchOverGaplessStaggeredRampSteps)
          {"..aabbcc.", ".eeffgghh", "iijjkkll."},
          0,
          kPatchWidthDeviationError},
+        // Rows of four patches and of three by turns: the long rows hold no bare cell, the short ones one at each end.
+        {"rows of four and three patches by turns",
+         {"aabbccdd", ".eeffgg.", "iijjkkll", ".mmnnoo."},
+         0,
+         kPatchWidthDeviationError},
         // Each row of unlike patches ends in a paper-white one, at alternate ends.
         {"a cell to each patch, paper white at alternate ends", {"abcdefgh.", ".ijklmnop", "qrstuvwx."}, 7, 0},
         // Every neighbour looks one patch: the cells may be the steps themselves.
         {"a cell to each of even steps, paper white at alternate ends", {"abcdefgh.", ".ijklmnop", "qrstuvwx."}, 2, 0},
         {"the same, the last row two patches short", {"abcdefgh.", ".ijklmnop", "qrstuv..."}, 2, 0},
+        {"a cell to each of even steps, paper white at both ends of every other row",
+         {"abcdefgh", ".ijklmn.", "opqrstuv", ".wxyzab."},
+         2,
+         0},
         {"two cells to each patch, the rows in line", {"aabbccdd.", "eeffgghh.", "iijjkkll."}, 0, 0},
     };
     for (const auto& [sheet, rows, levels, expected] : cases) {

@@ -7927,6 +7927,32 @@ std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
              const Sheet sheet = Sheet(cvCeil(2 * kLeft + 7 * patch), cvCeil(kTop + 3 * patch + kBottom)).With(chart);
              return Automatic(sheet.Tilted(1.32).On(Scanner::BrightBacking()).Seeded(87660));
          }});
+    // Rows of four patches and of three by turns, the short ones a half pitch in: read at half the pitch, the long rows
+    // hold no bare cell and the short ones one at each end. A gapless chart whose every other row prints paper-white
+    // patches at both ends, as such rows read, is read.
+    cases.push_back({"StaggeredRows_6x4_patch12p4_gapless_fourAndThreeByTurns_ramps_tilt0p72_bright", "staggered rows",
+                     [] {
+                         const double patch = Mm(12.4);
+                         Sheet sheet(cvCeil(2 * kLeft + 4 * patch), cvCeil(kTop + 6 * patch + kBottom));
+                         for (int row = 0; row < 6; ++row)
+                             sheet = sheet.With(Chart(1, row % 2 ? 3 : 4)
+                                                    .At(kLeft + (row % 2) * patch / 2, kTop + row * patch)
+                                                    .Patches(patch)
+                                                    .Gaps(0)
+                                                    .Coloured(Palette::Ramps, 51207 + 31 * row));
+                         return Automatic(sheet.Tilted(0.72).On(Scanner::BrightBacking()).Seeded(51207));
+                     },
+                     kMayRefuse});
+    cases.push_back({"GaplessChart_6x8_patch12p4_whiteAtBothEndsByTurns_ramps_tilt0p72_bright", "staggered rows", [] {
+                         const double patch = Mm(12.4);
+                         Chart chart =
+                             Chart(6, 8).At(kLeft, kTop).Patches(patch).Gaps(0).Coloured(Palette::Ramps, 51207);
+                         for (int row = 1; row < 6; row += 2)
+                             chart = chart.Painted(row, 0, sim::kPaperWhite).Painted(row, 7, sim::kPaperWhite);
+                         const Sheet sheet =
+                             Sheet(cvCeil(2 * kLeft + 8 * patch), cvCeil(kTop + 6 * patch + kBottom)).With(chart);
+                         return Automatic(sheet.Tilted(0.72).On(Scanner::BrightBacking()).Seeded(51207));
+                     }});
     return cases;
 }
 
@@ -8666,6 +8692,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"StaggeredRows_3x3_patch11p75_gapless_ramps_tilt1p32_bright", Verdict::Refused},
     // The same, the last row a patch short.
     {"StaggeredRows_8x2_patch12p85_gapless_shortLastRow_ramps_tiltm0p61_bright_noise3", Verdict::Refused},
+    // The same, rows of four patches and of three by turns.
+    {"StaggeredRows_6x4_patch12p4_gapless_fourAndThreeByTurns_ramps_tilt0p72_bright", Verdict::Refused},
     // Charts most of whose patches print the paper's white, all their print on one colour of a checkerboard laid on
     // the cells: staggered rows read at half the pitch, with paper-white patches among the gaps, look so too.
     {"MostlyPaperWhite_diagonal4x4_gap0_tilt0_shadow", Verdict::Refused},
