@@ -7880,16 +7880,33 @@ bool ShowsSeveralGreys(const cv::Mat& print)
     return lighter - darker > kApartGreys;
 }
 
+namespace {
+
+/// The print's ink, all that lies darker than its paper by more than faint ink, and the pieces it falls into.
+struct InkPieces {
+    cv::Mat ink;
+    /// Per piece, as `cv::connectedComponentsWithStats` gives them; piece 0 is the paper.
+    cv::Mat stats;
+    int count = 0;
+};
+
+InkPieces InkPiecesOf(const cv::Mat& print)
+{
+    InkPieces pieces;
+    cv::threshold(print, pieces.ink, PaperRound(print) - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels;
+    cv::Mat middles;
+    pieces.count = cv::connectedComponentsWithStats(pieces.ink, labels, pieces.stats, middles, 8, CV_32S);
+    return pieces;
+}
+
+} // namespace
+
 bool IsOneSolidPatch(const cv::Mat& print)
 {
     if (print.empty() || print.type() != CV_8UC1)
         return false;
-    cv::Mat ink;
-    cv::threshold(print, ink, PaperRound(print) - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
-    cv::Mat labels;
-    cv::Mat stats;
-    cv::Mat middles;
-    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    const auto [ink, stats, components] = InkPiecesOf(print);
     int largest = 0;
     for (int label = 1; label < components; ++label) {
         if (largest == 0 || stats.at<int>(label, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
@@ -7915,12 +7932,7 @@ bool HoldsLatticeOfSolidPatches(const cv::Mat& print)
     constexpr double kMostSidesApart = 3;
     if (print.empty() || print.type() != CV_8UC1)
         return false;
-    cv::Mat ink;
-    cv::threshold(print, ink, PaperRound(print) - kFaintInk - 1, 255, cv::THRESH_BINARY_INV);
-    cv::Mat labels;
-    cv::Mat stats;
-    cv::Mat middles;
-    const int components = cv::connectedComponentsWithStats(ink, labels, stats, middles, 8, CV_32S);
+    const auto [ink, stats, components] = InkPiecesOf(print);
     std::vector<cv::Rect2d> squares;
     for (int label = 1; label < components; ++label) {
         const cv::Rect piece(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
