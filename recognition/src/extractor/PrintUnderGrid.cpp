@@ -1281,56 +1281,12 @@ private:
     bool unlike_ = true; ///< No pair of the line so far is one patch, holds a cell of the paper's grey or is unread.
 };
 
-/// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines.
-/// Two windows of the paper's grey look alike whether they hold one patch of the paper's white or two, so such pairs
-/// tell nothing and are left out. Two neighbours of one grey are two patches all the same where the print between their
-/// middles is not of their grey, as across a spacer or a gap: on a staggered target of few patches, two black ones
-/// beside each other would otherwise pass for one patch, and too many of the pairs between for a half pitch. Without a
-/// definition, where too few pairs show the parity (as in any grid of two cells along the axis), pairs that are one
-/// patch even across the gap that the grid lays between them, while none of the other parity is, show it: a grid with
-/// gaps parts no printed patch. Where the cells touch, lines whose pairs of one parity are each one patch, that parity
-/// changing from each line with print to the next (a bare line of staggered columns holds no pair to tell), show it
-/// where the cell at a line's end outside those pairs is bare paper or holds print that runs on a quarter of a cell
-/// past the grid: on a gapless chart, that cell is a patch of its own, and the grid ends where it does. With a
-/// definition, cells of the paper's grey may be patches of the paper's white, and neither of these is looked for.
-/// Without a definition, a grid at a third of the pitch shows as runs of three cells of one patch each, beside a cell
-/// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a
-/// quarter of a pitch apart, are read so, and make pairs of both parities one patch alike. Each of their lines is
-/// patches three cells wide and gaps; a line whose every cell is printed and unlike its neighbours shows the grid at
-/// the print's own pitch, and where one line in three with print or more is so, the runs are three patches of one grey
-/// beside patches of the paper's white. Near-even steps of a ramp look one patch across the hairline gaps between them,
-/// whose paper the band's mean hardly shows: counted only where no line of another grey crosses the band between their
-/// middles, the pairs show the half pitch of staggered lines, each line's hairlines a cell on from the last one's.
-bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
-                  std::optional<int> paper)
-{
-    const bool alongX = along == Axis::X;
-    const auto isBare = [&](int grey) { return paper && std::abs(grey - *paper) <= kBareDiff; };
-    const Axis across = Other(along);
-    const double breadth = Extent(list.patchSize_, across);
-    const auto isOnePrint = [&](unsigned line, unsigned first, unsigned second, int grey) {
-        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
-        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
-        if (!from || !to)
-            return true;
-        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
-        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-        const double between =
-            BandMean(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y, band);
-        return std::abs(between - grey) <= kSamePatchDiff;
-    };
-    // The middle half of the gap that the grid lays between the two cells shows their grey.
-    const double gap = Coord(list.meanInterval_, along) - Extent(list.patchSize_, along);
-    const auto isBridged = [&](unsigned line, unsigned first, unsigned second, int grey) {
-        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
-        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
-        if (!paper || gap < kLeastBridgedGap || !from || !to)
-            return false;
-        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
-        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
-        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
-        return std::abs(BandMean(scan, along, at - gap / 4, at + gap / 4, band) - grey) <= kSamePatchDiff;
-    };
+/// What the pairs of neighbouring cells along an axis show over a whole grid, line by line: the counts from which
+/// `HasHalfPitch` tells a grid laid at half the pitch of the print, or at a third of it. Each line counts the pairs of
+/// the parity that holds more pairs of one patch, its own, since staggered lines are shifted by one.
+struct HalfPitchTally {
+    /// Pairs of each line's own parity that are one patch (`samePairs` of `pairs`), those of the other parity
+    /// (`otherSame` of `otherPairs`), and of the first, those that are one patch across the gap laid between them.
     int samePairs = 0;
     int pairs = 0;
     int otherSame = 0;
@@ -1344,7 +1300,6 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     int unpartedOtherPairs = 0;
     int unpartedLines = 0;
     int unpartedShifted = 0;
-    std::optional<std::pair<unsigned, unsigned>> lastUnparted; // line, parity
     // Lines in which every pair of one parity is one patch and none of the other, and of those, the neighbours whose
     // parities differ: staggered columns shift each line's patches by half of one.
     int clearLines = 0;
@@ -1362,7 +1317,55 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
     double halvedOtherDiff = 0;
     int halvedOtherPairs = 0;
     bool halvesAlternate = true;
-    std::optional<std::pair<unsigned, bool>> lastHalved; // line, bare at its start
+    /// The gap that the grid lays between neighbouring cells along the axis, in pixels.
+    double gap = 0;
+    /// The paper's grey is known: without a definition, cells of it are bare paper, not patches of the paper's white.
+    bool paperKnown = false;
+
+    /// The cells touch, or nearly: no gap between them can show whether a pair is one patch.
+    bool Gapless() const { return paperKnown && gap < kLeastBridgedGap; }
+};
+
+/// Counts, line by line along the axis, the pairs of neighbouring cells of the grid that show one patch. Two windows of
+/// the paper's grey look alike whether they hold one patch of the paper's white or two, so such pairs tell nothing and
+/// are left out. Two neighbours of one grey are two patches all the same where the print between their middles is not
+/// of their grey, as across a spacer or a gap: on a staggered target of few patches, two black ones beside each other
+/// would otherwise pass for one patch, and too many of the pairs between for a half pitch.
+HalfPitchTally TallyHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
+                              std::optional<int> paper)
+{
+    HalfPitchTally t;
+    t.paperKnown = paper.has_value();
+    const bool alongX = along == Axis::X;
+    const auto isBare = [&](int grey) { return paper && std::abs(grey - *paper) <= kBareDiff; };
+    const Axis across = Other(along);
+    const double breadth = Extent(list.patchSize_, across);
+    const auto isOnePrint = [&](unsigned line, unsigned first, unsigned second, int grey) {
+        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
+        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
+        if (!from || !to)
+            return true;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        const double between =
+            BandMean(scan, along, alongX ? from->center.x : from->center.y, alongX ? to->center.x : to->center.y, band);
+        return std::abs(between - grey) <= kSamePatchDiff;
+    };
+    // The middle half of the gap that the grid lays between the two cells shows their grey.
+    const double gap = Coord(list.meanInterval_, along) - Extent(list.patchSize_, along);
+    t.gap = gap;
+    const auto isBridged = [&](unsigned line, unsigned first, unsigned second, int grey) {
+        const Patch* from = alongX ? list.GetPatch(line, first, false) : list.GetPatch(first, line, false);
+        const Patch* to = alongX ? list.GetPatch(line, second, false) : list.GetPatch(second, line, false);
+        if (!paper || gap < kLeastBridgedGap || !from || !to)
+            return false;
+        const double at = alongX ? (from->center.x + to->center.x) / 2 : (from->center.y + to->center.y) / 2;
+        const double middle = alongX ? (from->center.y + to->center.y) / 2 : (from->center.x + to->center.x) / 2;
+        const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+        return std::abs(BandMean(scan, along, at - gap / 4, at + gap / 4, band) - grey) <= kSamePatchDiff;
+    };
+    std::optional<std::pair<unsigned, unsigned>> lastUnparted; // line, parity
+    std::optional<std::pair<unsigned, bool>> lastHalved;       // line, bare at its start
     std::optional<unsigned> lastClear;
     std::optional<unsigned> lastParity;
     // The cells at the line's ends outside the pairs of parity `more` are bare paper or run on in their grey a quarter
@@ -1402,7 +1405,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
         std::array<int, 2> count{};
         std::array<int, 2> bridgedPairs{};
         std::array<int, 2> unparted{};
-        splits.StartLine();
+        t.splits.StartLine();
         const unsigned cells = grid.Count(along);
         unsigned bareCells = 0;
         bool unread = false;
@@ -1434,7 +1437,7 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             const auto first = grid.At(along, line, i);
             const auto second = grid.At(along, line, i + 1);
             if (!first || !second || (isBare(*first) && isBare(*second))) {
-                splits.Break();
+                t.splits.Break();
                 continue;
             }
             ++count[i % 2];
@@ -1442,107 +1445,160 @@ bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& gr
             const bool one = std::abs(*first - *second) <= kSamePatchDiff && isOnePrint(line, i, i + 1, grey);
             if (i % 2 == (bareStart ? 1U : 0U) && (!halvedShape || (i >= lead && i + 1 < cells - trail))) {
                 halved = halved && one;
-                halvedDiff += std::abs(*first - *second);
-                ++halvedPairs;
+                t.halvedDiff += std::abs(*first - *second);
+                ++t.halvedPairs;
             } else if (!isBare(*first) && !isBare(*second)) {
-                ++halvedOtherPairs;
-                halvedOtherDiff += std::min(std::abs(*first - *second), kSamePatchDiff);
+                ++t.halvedOtherPairs;
+                t.halvedOtherDiff += std::min(std::abs(*first - *second), kSamePatchDiff);
             }
             same[i % 2] += one;
             bridgedPairs[i % 2] += one && isBridged(line, i, i + 1, grey);
             unparted[i % 2] += one && !IsParted(scan, list, along, line, i, i + 1, grey);
             if (paper)
-                splits.Pair(one, isBare(*first), isBare(*second));
+                t.splits.Pair(one, isBare(*first), isBare(*second));
         }
-        splits.EndLine();
+        t.splits.EndLine();
         // Staggered lines are shifted by one: each line has its own parity.
         const unsigned more = same[0] * count[1] >= same[1] * count[0] ? 0 : 1;
-        samePairs += same[more];
-        pairs += count[more];
-        otherSame += same[1 - more];
-        otherPairs += count[1 - more];
-        bridged += bridgedPairs[more];
+        t.samePairs += same[more];
+        t.pairs += count[more];
+        t.otherSame += same[1 - more];
+        t.otherPairs += count[1 - more];
+        t.bridged += bridgedPairs[more];
         const unsigned whole = unparted[0] * count[1] >= unparted[1] * count[0] ? 0 : 1;
-        unpartedSame += unparted[whole];
-        unpartedPairs += count[whole];
-        unpartedOtherSame += unparted[1 - whole];
-        unpartedOtherPairs += count[1 - whole];
+        t.unpartedSame += unparted[whole];
+        t.unpartedPairs += count[whole];
+        t.unpartedOtherSame += unparted[1 - whole];
+        t.unpartedOtherPairs += count[1 - whole];
         if (unparted[whole] > 0) {
-            ++unpartedLines;
-            unpartedShifted +=
+            ++t.unpartedLines;
+            t.unpartedShifted +=
                 lastUnparted && (lastUnparted->second != whole) == ((line - lastUnparted->first) % 2 == 1);
             lastUnparted = std::pair{line, whole};
         }
-        printedLines += count[0] + count[1] > 0;
+        t.printedLines += count[0] + count[1] > 0;
         if (count[0] + count[1] > 0) {
-            halvedLines += halved;
-            halvesAlternate =
-                halvesAlternate && halved &&
+            t.halvedLines += halved;
+            t.halvesAlternate =
+                t.halvesAlternate && halved &&
                 (!lastHalved || (lastHalved->second != bareStart) == ((line - lastHalved->first) % 2 == 1));
             lastHalved = std::pair{line, bareStart};
         }
         if (same[more] > 0 && same[more] == count[more] && same[1 - more] == 0 && count[1 - more] > 0) {
-            ++clearLines;
-            shiftedLines += lastClear && (*lastParity != more) == ((line - *lastClear) % 2 == 1);
-            endsPastGrid = endsPastGrid && loneEndsRunOn(line, more);
+            ++t.clearLines;
+            t.shiftedLines += lastClear && (*lastParity != more) == ((line - *lastClear) % 2 == 1);
+            t.endsPastGrid = t.endsPastGrid && loneEndsRunOn(line, more);
             lastClear = line;
             lastParity = more;
         }
     }
+    return t;
+}
+
+/// Without a definition, a grid at a third of the pitch shows as runs of three cells of one patch each, beside a cell
+/// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a quarter
+/// of a pitch apart, are read so, and make pairs of both parities one patch alike. Each of their lines is patches three
+/// cells wide and gaps; a line whose every cell is printed and unlike its neighbours shows the grid at the print's own
+/// pitch, and where one line in three with print or more is so, the runs are three patches of one grey beside patches
+/// of the paper's white.
+bool ShowsThirdPitchRuns(const HalfPitchTally& t)
+{
+    return t.splits.runs >= kFewestSplitRuns && t.splits.lines >= kFewestSplitRunLines &&
+           t.splits.pairs >= kSplitRunShare * (t.samePairs + t.otherSame) &&
+           t.splits.unlikeLines * kLinesToAnUnlikeLine < t.printedLines;
+}
+
+/// Enough pairs of each parity, every one of the lines' own parity one patch and none of the other.
+bool ShowsClearParity(const HalfPitchTally& t)
+{
+    return t.pairs >= kFewestClearPairs && t.otherPairs >= kFewestClearPairs && t.samePairs == t.pairs &&
+           t.otherSame == 0;
+}
+
+/// Too few pairs to tell by their parity (as in any grid of two cells along the axis), but every pair that is one patch
+/// is so across the gap laid between them, while none of the other parity is: the grid parted one printed patch into
+/// two cells, as at half the pitch of staggered columns of few patches. A grid with gaps parts no printed patch. With a
+/// definition, cells of the paper's grey may be patches of the paper's white, and this is not looked for.
+bool ShowsBridgedPairs(const HalfPitchTally& t)
+{
+    return t.pairs > 0 && t.samePairs == t.pairs && t.bridged == t.samePairs && t.otherSame == 0 &&
+           (t.pairs < kFewestClearPairs || t.otherPairs < kFewestClearPairs);
+}
+
+/// Where the cells touch, no gap shows it; but where every line with print holds pairs of one parity each one patch,
+/// that parity changing from each line to the next (a bare line of staggered columns holds no pair to tell), and the
+/// cells outside them at the lines' ends are bare paper or hold print that runs on a quarter of a cell past the grid,
+/// the grid halved staggered columns. A gapless chart whose every column holds two like neighbours, a row on from one
+/// column to the next, ends each column in a patch of its own that ends with the grid. Not looked for with a
+/// definition, as above.
+bool ShowsShiftedClearLines(const HalfPitchTally& t)
+{
+    return t.Gapless() && t.clearLines >= kFewestShiftedLines && t.clearLines == t.printedLines &&
+           t.shiftedLines + 1 == t.clearLines && t.endsPastGrid &&
+           (t.pairs < kFewestClearPairs || t.otherPairs < kFewestClearPairs);
+}
+
+/// Gapless staggered lines read at half the pitch hold no edge inside a line to show it, and near-even ramp steps look
+/// one patch across the pairs between patches too. But each patch then fills two cells, and each line's half patch of
+/// overhang leaves one cell of bare paper at the end it is shifted away from: the lines end in a single bare cell, at
+/// the start and at the end by turns, and the pairs from beside that cell on are each one patch. Where the shifted
+/// lines hold a patch fewer, those end in a bare cell at each end and the others in none. The first or the last line
+/// may lack whole patches besides, two bare cells to each, at either end. The two cells of one patch differ by the
+/// scan's noise alone, far less than the steps between patches do; a gapless ramp of near-even steps read at its own
+/// pitch, each row ending in a paper-white patch at alternate ends, shows steps in both.
+bool ShowsHalvedLines(const HalfPitchTally& t)
+{
+    return t.Gapless() && t.printedLines >= kFewestShiftedLines && t.halvedLines == t.printedLines &&
+           t.halvesAlternate && t.halvedOtherPairs > 0 &&
+           t.halvedDiff / t.halvedPairs < kHalvedStepShare * t.halvedOtherDiff / t.halvedOtherPairs;
+}
+
+/// Mottled ink parts the halves of some patches, but over many pairs, most of the lines' own parity one patch and few
+/// of the other still show the half pitch.
+bool ShowsMottledParity(const HalfPitchTally& t)
+{
+    return t.pairs >= kFewestMottledPairs && t.otherPairs >= kFewestMottledPairs &&
+           t.samePairs >= kMottledHalfPitchSameShare * t.pairs &&
+           t.otherSame <= kMottledHalfPitchOtherShare * t.otherPairs;
+}
+
+/// Nearly every pair of the lines' own parity one patch, and hardly any of the other.
+bool ShowsParity(const HalfPitchTally& t)
+{
+    return t.pairs >= kFewestPairs && t.otherPairs >= kFewestPairs && t.samePairs >= kHalfPitchSameShare * t.pairs &&
+           t.otherSame <= kHalfPitchOtherShare * t.otherPairs;
+}
+
+/// Near-even steps of a ramp look one patch across the hairline gaps between them, whose paper the band's mean hardly
+/// shows, but the hairlines still part them: counted only where no line of another grey crosses the band between their
+/// middles, the pairs show the half pitch of staggered lines, each line's hairlines a cell on from the last one's. In
+/// lines that follow the print, every pair of neighbours is parted alike, and the lines' pairs alike.
+bool ShowsUnpartedParity(const HalfPitchTally& t)
+{
+    return t.unpartedPairs >= kFewestPairs && t.unpartedOtherPairs >= kFewestPairs &&
+           t.unpartedSame >= kHalfPitchSameShare * t.unpartedPairs &&
+           t.unpartedOtherSame <= kHalfPitchOtherShare * t.unpartedOtherPairs &&
+           t.unpartedLines >= kFewestShiftedLines && t.unpartedShifted + 1 == t.unpartedLines;
+}
+
+/// True when, along the axis, every other pair of neighbours shows one patch: the grid has twice the printed lines (or
+/// three times), as a grid laid over staggered lines of patches does.
+bool HasHalfPitch(const cv::Mat& scan, const PatchList& list, const GreyGrid& grid, Axis along,
+                  std::optional<int> paper)
+{
+    const HalfPitchTally t = TallyHalfPitch(scan, list, grid, along, paper);
     ZR_LOG("%s(axis:%u) same pairs %d of %d, between them %d of %d, %d across a gap of %.1f px, %d of %d lines "
            "clear of %d printed, %d shifted, ends %s; %d runs of three cells in %d lines, %d pairs, %d lines of unlike "
            "patches; unparted by a hairline %d of %d, between them %d of %d, in %d lines, %d shifted; %d lines halved "
            "beside one bare end cell%s, their cells %.2f levels apart, %.2f between them\n",
-           __func__, static_cast<unsigned>(along), samePairs, pairs, otherSame, otherPairs, bridged, gap, clearLines,
-           grid.Count(across), printedLines, shiftedLines, endsPastGrid ? "past the grid" : "with it", splits.runs,
-           splits.lines, splits.pairs, splits.unlikeLines, unpartedSame, unpartedPairs, unpartedOtherSame,
-           unpartedOtherPairs, unpartedLines, unpartedShifted, halvedLines,
-           halvesAlternate ? ", at alternate ends" : "", halvedDiff / std::max(1, halvedPairs),
-           halvedOtherDiff / std::max(1, halvedOtherPairs));
-    if (splits.runs >= kFewestSplitRuns && splits.lines >= kFewestSplitRunLines &&
-        splits.pairs >= kSplitRunShare * (samePairs + otherSame) &&
-        splits.unlikeLines * kLinesToAnUnlikeLine < printedLines)
-        return true;
-    if (pairs >= kFewestClearPairs && otherPairs >= kFewestClearPairs && samePairs == pairs && otherSame == 0)
-        return true;
-    // Too few pairs to tell by their parity, but every pair that is one patch is so across the gap laid between them:
-    // the grid parted one printed patch into two cells, as at half the pitch of staggered columns of few patches.
-    if (pairs > 0 && samePairs == pairs && bridged == samePairs && otherSame == 0 &&
-        (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
-        return true;
-    // Where the cells touch, no gap shows it; but where every line with print holds such pairs, each line's a cell on
-    // from the last one's, and the cells outside them at the lines' ends are bare or run on past the grid, the grid
-    // halved staggered columns. A gapless chart whose every column holds two like neighbours, a row on from one column
-    // to the next, ends each column in a patch of its own that ends with the grid.
-    if (paper && gap < kLeastBridgedGap && clearLines >= kFewestShiftedLines && clearLines == printedLines &&
-        shiftedLines + 1 == clearLines && endsPastGrid && (pairs < kFewestClearPairs || otherPairs < kFewestClearPairs))
-        return true;
-    // Gapless staggered lines read at half the pitch hold no edge inside a line to show it, and near-even ramp steps
-    // look one patch across the pairs between patches too. But each patch then fills two cells, and each line's half
-    // patch of overhang leaves one cell of bare paper at the end it is shifted away from: the lines end in a single
-    // bare cell, at the start and at the end by turns, and the pairs from beside that cell on are each one patch. Where
-    // the shifted lines hold a patch fewer, those end in a bare cell at each end and the others in none. The first or
-    // the last line may lack whole patches besides, two bare cells to each, at either end. The
-    // two cells of one patch differ by the scan's noise alone, far less than the steps between patches do; a gapless
-    // ramp of near-even steps read at its own pitch, each row ending in a paper-white patch at alternate ends, shows
-    // steps in both.
-    if (paper && gap < kLeastBridgedGap && printedLines >= kFewestShiftedLines && halvedLines == printedLines &&
-        halvesAlternate && halvedOtherPairs > 0 &&
-        halvedDiff / halvedPairs < kHalvedStepShare * halvedOtherDiff / halvedOtherPairs)
-        return true;
-    if (pairs >= kFewestMottledPairs && otherPairs >= kFewestMottledPairs &&
-        samePairs >= kMottledHalfPitchSameShare * pairs && otherSame <= kMottledHalfPitchOtherShare * otherPairs)
-        return true;
-    if (pairs >= kFewestPairs && otherPairs >= kFewestPairs && samePairs >= kHalfPitchSameShare * pairs &&
-        otherSame <= kHalfPitchOtherShare * otherPairs)
-        return true;
-    // Near-even steps of a ramp look one patch across the hairline gaps between them, but the hairlines still part
-    // them; staggered, each line's hairlines lie a cell on from the last one's. In lines that follow the print, every
-    // pair of neighbours is parted alike, and the lines' pairs alike.
-    return unpartedPairs >= kFewestPairs && unpartedOtherPairs >= kFewestPairs &&
-           unpartedSame >= kHalfPitchSameShare * unpartedPairs &&
-           unpartedOtherSame <= kHalfPitchOtherShare * unpartedOtherPairs && unpartedLines >= kFewestShiftedLines &&
-           unpartedShifted + 1 == unpartedLines;
+           __func__, static_cast<unsigned>(along), t.samePairs, t.pairs, t.otherSame, t.otherPairs, t.bridged, t.gap,
+           t.clearLines, grid.Count(Other(along)), t.printedLines, t.shiftedLines,
+           t.endsPastGrid ? "past the grid" : "with it", t.splits.runs, t.splits.lines, t.splits.pairs,
+           t.splits.unlikeLines, t.unpartedSame, t.unpartedPairs, t.unpartedOtherSame, t.unpartedOtherPairs,
+           t.unpartedLines, t.unpartedShifted, t.halvedLines, t.halvesAlternate ? ", at alternate ends" : "",
+           t.halvedDiff / std::max(1, t.halvedPairs), t.halvedOtherDiff / std::max(1, t.halvedOtherPairs));
+    return ShowsThirdPitchRuns(t) || ShowsClearParity(t) || ShowsBridgedPairs(t) || ShowsShiftedClearLines(t) ||
+           ShowsHalvedLines(t) || ShowsMottledParity(t) || ShowsParity(t) || ShowsUnpartedParity(t);
 }
 
 /// A spacer across a strip covers the whole of a patch's breadth at its end: at every one that bounded a strip's white
