@@ -941,7 +941,13 @@ RampCount CountRampSteps(const std::array<RampLines, 2>& lines, int windows, boo
     return count;
 }
 
-double MedianOf(std::vector<double> values);
+/// The middle one of the values, the upper of the two middle ones of an even count; the values are not empty.
+double MedianOf(std::vector<double> values)
+{
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
 
 /// True, for each axis, when most patches change in tone across it: the patches of the grid each hold steps of
 /// a ramp too faint for the edges between them to be seen, so that the grid has fewer lines than the print.
@@ -1106,13 +1112,6 @@ bool EndsOnBarePaper(const cv::Mat& scan, const PatchList& list, const GreyGrid&
         }
     }
     return false;
-}
-
-double MedianOf(std::vector<double> values)
-{
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
 }
 
 /// True when a chart of a single line along the axis ends, at either side, in a window of the paper's grey that lies
