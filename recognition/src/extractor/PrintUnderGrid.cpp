@@ -3691,11 +3691,12 @@ std::optional<Axis> MissesMiddlesByFainterEdges(const cv::Mat& scan, const Patch
     return largest > kPatchOffCentre ? farther : std::nullopt;
 }
 
-/// The axis along which a light patch lies farther off, where it shows no pair of the edges that MissesPatchMiddles
-/// judges but its fainter edges along both axes, each pair as far apart as the patches' edges in `shown` show them
-/// printed, put its middle more than 0.3 mm from the grid's: a light patch steps into the paper of the gaps round it
-/// by less than an edge between patches needs, and the grid's lines through those gaps can lie off it unseen, as where
-/// lone lines in narrow gaps beside it were the edges of its darker neighbours, not the gaps' middles.
+/// The axis along which a patch lies farther off, where it shows no pair of the edges that MissesPatchMiddles judges
+/// but its fainter edges along both axes, each pair as far apart as the patches' edges in `shown` show them printed,
+/// put its middle more than 0.3 mm from the grid's. Light patches are the most of these: a light patch steps into the
+/// paper of the gaps round it by less than an edge between patches needs, and the grid's lines through those gaps can
+/// lie off it unseen, as where lone lines in narrow gaps beside it were the edges of its darker neighbours, not the
+/// gaps' middles. Any patch more than 10 levels darker than the paper that shows no such pair is judged alike.
 std::optional<Axis> MissesLightPatchMiddles(const cv::Mat& scan, const PatchList& list, int paper,
                                             const std::array<std::vector<ShownEdges>, 2>& shown)
 {

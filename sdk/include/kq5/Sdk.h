@@ -397,15 +397,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      laid beside the print of that patch, or a strip's edge found askew; where all four of its
 ///                      edges are found so, also when they put its middle more than 3.5 px off in all, though less
 ///                      along each axis, the bit of the axis along which it lies farther off: lines laid at dark
-///                      outlines round the patches moved the grid both ways; without a definition, a light patch too
-///                      faint for those edges counts the fainter ones that it shows along both axes so: lone lines in
-///                      narrow gaps beside it, its darker neighbours' edges, moved its cell; for two or more touching
-///                      neighbours
-///                      that show no edge between them, too faint to see or not printed between patches of one
-///                      colour, their outer edges, as many patches' size apart, as where captions beside a chart gave
-///                      the grid a wider pitch than its patches, or where a strip's three black patches, one block of
-///                      print, left the grid only the block's ends to space its rows by, and one end was found 5 px
-///                      beyond the print; where every patch that shows both
+///                      outlines round the patches moved the grid both ways; without a definition, a patch that shows
+///                      none of those edges, as a light one too faint for them, counts the fainter ones that it shows
+///                      along both axes so: lone lines in narrow gaps beside it, its darker neighbours' edges, moved
+///                      its cell; for two or more touching neighbours that show no edge between them, too faint to see
+///                      or not printed between patches of one colour, their outer edges, as many patches' size apart,
+///                      as where captions beside a chart gave the grid a wider pitch than its patches, or where a
+///                      strip's three black patches, one block of print, left the grid only the block's ends to space
+///                      its rows by, and one end was found 5 px beyond the print; where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
 ///                      separate patches whose grid took in the gap beside it; where none shows the grid's size but
 ///                      three or more, and three in four of those that show both, show one width over 12 px beyond
