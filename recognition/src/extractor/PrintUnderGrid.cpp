@@ -108,6 +108,11 @@ constexpr int kLinesToAnUnlikeLine = 3;
 /// both axes. A target seldom prints its paper-white patches so, in so large a share of its cells.
 constexpr double kCheckerShare = 0.4;
 constexpr int kFewestCheckerCells = 6;
+/// Print on the board's squares of the other colour from the most of it shows a chart in line, not staggered rows,
+/// only where it is more than a mark in a gap or a gap read a few levels off the paper: this many cells at least, and
+/// this share of the printed cells.
+constexpr int kFewestOtherColourCells = 2;
+constexpr double kLeastOtherColourShare = 0.25;
 /// The outer thirds of one patch differ by the noise alone, a few tenths of a level; a step of a tone ramp, about 2.
 constexpr double kRampStep = 0.75;
 /// Where the grid merged steps of a ramp, nearly every patch holds two or more; a patch beside a blot seldom differs.
@@ -698,8 +703,9 @@ bool HasBareLine(const GreyGrid& grid, Axis along, int paper)
 /// ends tell nothing), are so many and so large a share of the grid's that they make a checkerboard with the print:
 /// staggered rows, or columns, read as one gapless grid whose every other cell lies on a gap. A cell of the paper's
 /// grey whose neighbours are all of it too tells nothing either where it may be a patch of the paper's white among the
-/// gaps round it: where every printed cell lies on the board's squares of one colour, and it on one of those. A target
-/// whose print lies on both colours is no such board, and its cells of the paper's grey count as they are.
+/// gaps round it: where the print lies on the board's squares of one colour, and it on one of those. A target whose
+/// print lies on both colours is no such board, and its cells of the paper's grey count as they are; but a cell or two
+/// of the other colour, as a mark in a gap of staggered rows, do not make it one.
 bool HasBareCheckerboard(const GreyGrid& grid, int paper)
 {
     const unsigned columns = grid.Count(Axis::X);
@@ -710,19 +716,24 @@ bool HasBareCheckerboard(const GreyGrid& grid, int paper)
         const auto grey = grid.At(Axis::X, static_cast<unsigned>(row), static_cast<unsigned>(column));
         return grey ? std::optional(std::abs(*grey - paper) <= kBareDiff) : std::nullopt;
     };
-    // A cell of the board's colour, by the parity of its row and column, that no printed cell shares may be a gap.
-    std::array<bool, 2> printedOn{};
+    // The printed cells on each colour of the board, by the parity of their row and column: where nearly all lie on
+    // one, a cell of the other may be a gap.
+    std::array<int, 2> printedOn{};
     for (long row = 0; row < static_cast<long>(rows); ++row) {
         for (long column = 0; column < static_cast<long>(columns); ++column) {
             if (const auto here = paperAt(row, column); here && !*here)
-                printedOn[static_cast<std::size_t>((row + column) % 2)] = true;
+                ++printedOn[static_cast<std::size_t>((row + column) % 2)];
         }
     }
+    const std::size_t printColour = printedOn[0] >= printedOn[1] ? 0 : 1;
+    const int otherColour = printedOn[1 - printColour];
+    const bool oneColour =
+        otherColour < kFewestOtherColourCells || otherColour < kLeastOtherColourShare * (printedOn[0] + printedOn[1]);
     constexpr std::array<std::pair<long, long>, 4> kNeighbours = {std::pair{0L, -1L}, std::pair{0L, 1L},
                                                                   std::pair{-1L, 0L}, std::pair{1L, 0L}};
     const auto bare = [&](long row, long column) -> std::optional<bool> {
         const auto here = paperAt(row, column);
-        if (!here || !*here || printedOn[0] == printedOn[1] || !printedOn[static_cast<std::size_t>((row + column) % 2)])
+        if (!here || !*here || !oneColour || static_cast<std::size_t>((row + column) % 2) != printColour)
             return here;
         bool enclosed = false;
         for (const auto& [down, across] : kNeighbours) {

@@ -522,9 +522,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      rows staggered by half a pitch, whose gaps along them are about a patch wide, read as one
 ///                      gapless grid at half the pitch, a cell on bare paper between every two patches; a cell of the
 ///                      paper's grey whose neighbours are all of it, as a paper-white patch among the gaps, counts
-///                      neither way where all the grid's print lies on the board's squares of one colour and it on one
-///                      of those, so that a chart most of whose patches print the paper's white, all its print so
-///                      laid, as a diagonal of four in 4 x 4, is refused too), or
+///                      neither way where the grid's print lies on the board's squares of one colour, but for fewer
+///                      than two cells or a quarter of them, as a mark in a gap, and it on one of those, so that a
+///                      chart most of whose patches print the paper's white, its print so laid, as a diagonal of four
+///                      in 4 x 4, is refused too), or
 ///                      when beyond the spacer bar that ends the grid lie two cells of paper, each followed by a bar at
 ///                      a spacer's place, that stand apart from the print (paper-white patches between spacers that
 ///                      the chart was cut out without), or a single such cell whose far bar stands alone, with nothing

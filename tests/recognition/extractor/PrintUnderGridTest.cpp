@@ -3997,11 +3997,22 @@ TEST(PrintUnderGrid, RefusesACheckerboardOfBarePaperAmongThePatchesOfStaggeredRo
          {"a...c.", ".d.e.f", "g.h...", ".j.k.l", "m.n.o."},
          kPatchCountMismatchError},
         {"a cross of paper-white patches in a gapless chart", {"abcdef", "gh.jkl", "m...qr", "st.vwx", "yzabcd"}, 0},
-        // Charts most of whose patches print paper white, scattered. Where some print lies on either colour of the
-        // board they are no staggered rows, and are read; where all of it lies on one, they cannot be told from such
-        // rows with paper-white patches among their gaps, and are refused.
+        // Charts most of whose patches print paper white, scattered. Where print lies on both colours of the board
+        // they are no staggered rows, and are read; where it lies on one, but for a cell or two, they cannot be told
+        // from such rows with paper-white patches among their gaps and a mark in a gap, and are refused.
         {"paper white but for nine, on both colours", {".ab.", "c.de", "fgh.", ".i.."}, 0},
-        {"paper white but for eight, one on the other colour", {"a...", ".b.c", "d.e.", "fg.h"}, 0},
+        {"paper white but for eight, one on the other colour",
+         {"a...", ".b.c", "d.e.", "fg.h"},
+         kPatchCountMismatchError},
+        {"staggered rows, two paper white, a mark in a gap",
+         {"a...c.", ".d.e.f", "g.h...", ".j.k.l", "m.n.ox"},
+         kPatchCountMismatchError},
+        {"staggered rows, six paper white, a mark in a gap",
+         {"a...c.", ".....f", "g.h...", ".j....", "m...ox"},
+         kPatchCountMismatchError},
+        {"staggered rows, two paper white, marks in two gaps",
+         {"a...c.", ".d.e.f", "g.h...", ".jxk.l", "m.n.ox"},
+         kPatchCountMismatchError},
         {"paper white but for a diagonal", {"a...", ".b..", "..c.", "...d"}, kPatchCountMismatchError},
         {"paper white but for six on one colour", {".a.b.", "c...d", ".e...", "..f.."}, kPatchCountMismatchError},
     };

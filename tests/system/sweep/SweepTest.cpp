@@ -4037,9 +4037,9 @@ std::vector<SweepCase> PrintLeftUnmeasuredBesideAChart()
 }
 
 /// Charts read in line, gapless or with gaps of 1 mm, most of whose patches print the paper's white, scattered with no
-/// bare line. Where their print lies on both colours of a checkerboard laid on the cells they are read; where it all
-/// lies on one, they look like staggered rows read at half the pitch with paper-white patches among the gaps, and are
-/// refused.
+/// bare line. Where their print lies on both colours of a checkerboard laid on the cells they are read; where it lies
+/// on one, but for a cell, they look like staggered rows read at half the pitch with paper-white patches among the gaps
+/// and a mark in one gap, and are refused.
 std::vector<SweepCase> MostlyPaperWhiteCharts()
 {
     const auto chart = [](std::vector<std::string> rows, double gapMm, double tilt) {
@@ -4067,10 +4067,10 @@ std::vector<SweepCase> MostlyPaperWhiteCharts()
     const struct {
         const char* name;
         std::vector<std::string> rows;
-        bool oneColour; ///< All its print lies on one colour of the checkerboard.
+        bool oneColour; ///< Its print lies on one colour of the checkerboard, but for a cell.
     } layouts[] = {
         {"half4x4", {".ab.", "c.de", "fgh.", ".i.."}, false},
-        {"eight4x4", {"a...", ".b.c", "d.e.", "fg.h"}, false},
+        {"eight4x4", {"a...", ".b.c", "d.e.", "fg.h"}, true},
         {"diagonal4x4", {"a...", ".b..", "..c.", "...d"}, true},
         {"six4x5", {".a.b.", "c...d", ".e...", "..f.."}, true},
     };
@@ -7868,6 +7868,41 @@ std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
                              staggered ? kMayRefuse : Expect::Right});
         }
     }
+    // Staggered rows whose gaps along them are a patch wide, two patches printed paper white, and a 5 mm mark in one
+    // gap: the mark is print on the board's other colour, and the white patches, enclosed by gap cells, were counted
+    // as plain bare cells; too few of the cells then lay between print, and the rows were measured 94 px off, 19
+    // visits on bare paper, as success.
+    for (const int markGrey : {200, 120}) {
+        for (const double tilt : {0.3, -0.6}) {
+            cases.push_back({"StaggeredRows_5x4_patch8_gaps8x0p8_twoWhite_mark" + std::to_string(markGrey) + "_tilt" +
+                                 Number(tilt) + "_shadow",
+                             "staggered rows",
+                             [=] {
+                                 const double patch = Mm(8);
+                                 const cv::Point2d gaps(Mm(8), Mm(0.8));
+                                 const cv::Point2d pitch(patch + gaps.x, patch + gaps.y);
+                                 Sheet sheet(cvCeil(2 * kLeft + 4 * pitch.x + pitch.x / 2),
+                                             cvCeil(kTop + 5 * pitch.y + kBottom));
+                                 for (int row = 0; row < 5; ++row) {
+                                     Chart chart = Chart(1, 4)
+                                                       .At(kLeft + (row % 2 ? pitch.x / 2 : 0), kTop + row * pitch.y)
+                                                       .Patches(patch)
+                                                       .Gaps(gaps.x, gaps.y)
+                                                       .Coloured(Palette::Distinct, 4411 + 31 * row);
+                                     if (row == 0 || row == 2)
+                                         chart = chart.Painted(0, row == 0 ? 1 : 2, sim::kPaperWhite);
+                                     sheet = sheet.With(chart);
+                                 }
+                                 // In the gap after the third patch of the fourth row.
+                                 const double x = kLeft + pitch.x / 2 + 2 * pitch.x + patch + gaps.x / 2;
+                                 const double y = kTop + 3 * pitch.y + patch / 2;
+                                 sheet = sheet.WithMark(cv::Rect2d(x - Mm(2.5), y - Mm(2.5), Mm(5), Mm(5)),
+                                                        sim::Rgb::Grey(static_cast<std::uint8_t>(markGrey)));
+                                 return Automatic(sheet.Tilted(tilt).On(Scanner::ShadowLine()).Seeded(4411));
+                             },
+                             kMayRefuse});
+        }
+    }
     // Gapless staggered rows of near-even ramp steps show no edge inside a row: read at half the pitch, every patch
     // was measured twice, a quarter of a pitch either side of its middle, and each row's end cell on bare paper, at
     // the start and at the end by turns. A gapless chart whose rows end in a paper-white patch at alternate ends, as
@@ -8694,12 +8729,23 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"StaggeredRows_8x2_patch12p85_gapless_shortLastRow_ramps_tiltm0p61_bright_noise3", Verdict::Refused},
     // The same, rows of four patches and of three by turns.
     {"StaggeredRows_6x4_patch12p4_gapless_fourAndThreeByTurns_ramps_tilt0p72_bright", Verdict::Refused},
-    // Charts most of whose patches print the paper's white, all their print on one colour of a checkerboard laid on
-    // the cells: staggered rows read at half the pitch, with paper-white patches among the gaps, look so too.
+    // Staggered rows with paper-white patches among their gaps and a mark in one gap, refused for the checkerboard
+    // their gaps make.
+    {"StaggeredRows_5x4_patch8_gaps8x0p8_twoWhite_mark200_tilt0p3_shadow", Verdict::Refused},
+    {"StaggeredRows_5x4_patch8_gaps8x0p8_twoWhite_mark200_tiltm0p6_shadow", Verdict::Refused},
+    {"StaggeredRows_5x4_patch8_gaps8x0p8_twoWhite_mark120_tilt0p3_shadow", Verdict::Refused},
+    {"StaggeredRows_5x4_patch8_gaps8x0p8_twoWhite_mark120_tiltm0p6_shadow", Verdict::Refused},
+    // Charts most of whose patches print the paper's white, their print on one colour of a checkerboard laid on the
+    // cells but for a cell: staggered rows read at half the pitch, with paper-white patches among the gaps and a mark
+    // in a gap, look so too.
     {"MostlyPaperWhite_diagonal4x4_gap0_tilt0_shadow", Verdict::Refused},
     {"MostlyPaperWhite_diagonal4x4_gap0_tilt0p6_shadow", Verdict::Refused},
     {"MostlyPaperWhite_diagonal4x4_gap1_tilt0_shadow", Verdict::Refused},
     {"MostlyPaperWhite_diagonal4x4_gap1_tilt0p6_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_eight4x4_gap0_tilt0_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_eight4x4_gap0_tilt0p6_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_eight4x4_gap1_tilt0_shadow", Verdict::Refused},
+    {"MostlyPaperWhite_eight4x4_gap1_tilt0p6_shadow", Verdict::Refused},
     {"MostlyPaperWhite_six4x5_gap0_tilt0_shadow", Verdict::Refused},
     {"MostlyPaperWhite_six4x5_gap0_tilt0p6_shadow", Verdict::Refused},
     {"MostlyPaperWhite_six4x5_gap1_tilt0_shadow", Verdict::Refused},
