@@ -24,6 +24,14 @@ namespace {
 constexpr ConfidenceFlags kDeviationErrors =
     ZR::ConfidenceFlag::kPatchWidthDeviationError | ZR::ConfidenceFlag::kPatchHeightDeviationError;
 
+/// Pixels (0.25 mm) beyond which the printed edges carried over a list aligned by a grey picture put a patch off its
+/// print. That match leaves the vertical scale at the rough search's step and turns the chart a little to make up for
+/// it, and the plane through the patches' offsets reads the farthest patch a few tenths short of where it is measured:
+/// a small chart beside a larger gapless one, laid 0.4 % short along the feed, was carried 3.25 px off and measured
+/// 3.55 px (0.3 mm) off at the larger chart's corner. On sheets read right the plane puts no patch more than 2.1 px
+/// off.
+constexpr double kPlaneOffPrintByGreyPicture = 3;
+
 constexpr const char* kFlow = "templateMatching";
 constexpr ExceptionCodes kExceptionCodes{err::kMatchingMemoryException, err::kMatchingImageException,
                                          err::kMatchingException};
@@ -352,7 +360,8 @@ bool LiesOffItsPrint(const cv::Mat& scan, const std::vector<ZR::PatchList>& list
 /// True when the fainter edges, the seams or the defined lattice put the chart off its print, or its lines bent
 /// unevenly apart or askew. `defined` holds the same areas before they were aligned.
 bool IsBentOffItsPrint(const cv::Mat& scan, const std::vector<ZR::PatchList>& lists,
-                       const std::vector<ZR::PatchList>& defined)
+                       const std::vector<ZR::PatchList>& defined,
+                       const CVelmarchCore::TemplateMatchingResult& alignment)
 {
     // Where light patches show no edges, the alignment can settle turned or stretched about the patches that do, which
     // then lie within a pixel or two of their print while the light ones lie farther off. The fainter edges that the
@@ -361,9 +370,10 @@ bool IsBentOffItsPrint(const cv::Mat& scan, const std::vector<ZR::PatchList>& li
     // columns for edges. Where gapless dark patches show no edges between them, the alignment can settle a little
     // scaled or turned about them, and the print of an outer line then runs on past its cells: the defined extent tells
     // that print from a caption's.
+    const double farthest = alignment.greyReference ? kPlaneOffPrintByGreyPicture : ZR::kFarthestOffPrint;
     const auto carriedOff = [&](std::size_t area) {
         const ZR::PatchList* definedArea = defined.size() == lists.size() ? &defined[area] : nullptr;
-        return ZR::CarriesPatchesOffTheirPrint(scan, lists[area], definedArea).has_value();
+        return ZR::CarriesPatchesOffTheirPrint(scan, lists[area], definedArea, farthest).has_value();
     };
     if (std::ranges::any_of(std::views::iota(std::size_t{0}, lists.size()), carriedOff)) {
         SDKLOG_printf("%s the printed edges that the patches show put the chart off its print\n", kFlow);
@@ -503,7 +513,7 @@ bool CVelmarchCore::refusesAsResult(const cv::Mat& scan, const PatchLists& lists
                                     const TemplateMatchingResult& alignment)
 {
     return IsPlacedByNothing(lists, alignment) || LiesOffItsPrint(scan, lists) ||
-           IsBentOffItsPrint(scan, lists, defined) || TurnsAboutItsFewPrintedPatches(scan, lists) ||
+           IsBentOffItsPrint(scan, lists, defined, alignment) || TurnsAboutItsFewPrintedPatches(scan, lists) ||
            IsSettledByTooLittle(scan, lists, alignment) || LeavesThePatchesUnreached(*m_pPatchExtractor, lists);
 }
 

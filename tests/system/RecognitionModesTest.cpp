@@ -101,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ModeCase{"Automatic", RECOG_AUTO, Given::Nothing, Sheet::Small().With(Chart(6, 7)).Tilted(-2)},
                     ModeCase{"AutomaticWithDefinition", RECOG_AUTO, Given::Colours, TwoAreas()},
                     ModeCase{"DefinitionByColours", RECOG_DEFINITION, Given::Colours, TwoAreas()},
-                    ModeCase{"DefinitionByGreyImage", RECOG_DEFINITION, Given::GreyImage, TwoAreas()},
                     ModeCase{"DefinitionByColourImage", RECOG_DEFINITION, Given::ColourImage, TwoAreas()},
                     ModeCase{"DefinitionOfA4Target", RECOG_DEFINITION, Given::Colours,
                              Sheet::A4()
@@ -112,6 +111,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"Matrix", RECOG_MATRIX, Given::Nothing,
                              Sheet(1500, 1700).With(Chart::Varo(7, 8).At(270, 350)).Tilted(1)}),
     testing::PrintToStringParamName());
+
+TEST(Recognition, RefusesTwoAreasThatAGreyPicturesMatchLaysShortAlongTheFeed)
+{
+    // A grey picture's match leaves the vertical scale at the rough search's step and turns the chart a little to make
+    // up for it: these two areas, tilted on a slipped feed, it laid up to 0.42 mm off their print along the feed, where
+    // their colours place them within 0.15 mm. The printed edges tell, and the definition mode fails.
+    const Sheet sheet = TwoAreas();
+    Host host;
+    ASSERT_TRUE(host.Feed(Fed(sheet, {.firstLine = 40, .slip = {6, -5}})));
+    ASSERT_TRUE(host.Capture());
+    EXPECT_FALSE(Recognise(host, RECOG_DEFINITION, sheet, Given::GreyImage));
+    EXPECT_EQ(Error(), PREMEASURE_E_DEFDATA_OTHER_MISMATCH);
+    EXPECT_EQ(Host::Status().sdkStatus, SDK_WAIT_ERROR_PREMEASURE);
+}
 
 /// The confidence word's upper half: its error bits, each of which refuses the sheet.
 constexpr unsigned kConfidenceErrors = 0xFFFF0000U;

@@ -7991,6 +7991,63 @@ std::vector<SweepCase> StaggeredRowsAtHalfThePitch()
     return cases;
 }
 
+/// A grid of small patches with gaps beside a larger gapless one, on tinted paper, defined in the definition mode by
+/// the page's picture softened by a pixel. That match refines the scale of both axes at once and leaves the vertical
+/// one at the rough search's step: laid 0.4 % short along the feed and turned a tenth of a degree to make up for it,
+/// the larger chart's first patch of its last row was measured 3.55 px off as success, while the printed edges, carried
+/// over the lists, put no patch more than 3.25 px off. Scanned at another tilt, the same page is matched at its scale
+/// and read right.
+std::vector<SweepCase> ChartsBesideALargerOneBySoftPictures()
+{
+    const std::pair<const char*, double> tilts[] = {
+        {"DefinedBySoftPicture_5x6_patch6p1_gap1_beside6x6_patch12p4_gap0_tint0p93_noise5_tiltm0p03_bright", -0.03},
+        {"DefinedBySoftPicture_5x6_patch6p1_gap1_beside6x6_patch12p4_gap0_tint0p93_noise5_tilt0p3_bright", 0.3},
+    };
+    std::vector<SweepCase> cases;
+    for (const auto& [name, tilt] : tilts) {
+        cases.push_back(
+            {name, "definition mode, grid",
+             [tilt] {
+                 constexpr unsigned kSeed = 75164;
+                 constexpr double kLeftMargin = 152;
+                 constexpr double kTopMargin = 115;
+                 const double patch = Mm(6.1);
+                 const double gap = Mm(1);
+                 const double large = Mm(12.4);
+                 const double besideLeft = kLeftMargin + 6 * (patch + gap) - gap + Mm(10.75);
+                 const Sheet printed = Sheet(cvCeil(besideLeft + 6 * large + 217), cvCeil(kTopMargin + 6 * large + 414))
+                                           .With(Chart(5, 6)
+                                                     .At(kLeftMargin, kTopMargin)
+                                                     .Patches(patch)
+                                                     .Gaps(gap)
+                                                     .Coloured(Palette::Distinct, kSeed))
+                                           .With(Chart(6, 6)
+                                                     .At(besideLeft, kTopMargin)
+                                                     .Patches(large)
+                                                     .Coloured(Palette::Target, kSeed + 101))
+                                           .WithMarginText();
+                 // The paper keeps 91.5 % of the blue, 93 % of the green and 94 % of the red.
+                 const auto tinted = [](cv::Mat3b& picture) {
+                     const cv::Vec3d kept(0.915, 0.93, 0.94);
+                     for (cv::Vec3b& pixel : picture) {
+                         for (int channel = 0; channel < 3; ++channel)
+                             pixel[channel] = cv::saturate_cast<uchar>(pixel[channel] * kept[channel]);
+                     }
+                 };
+                 Prepared setup = Repainted(printed, tinted, [tilt](const Sheet& sheet) {
+                     return sheet.Tilted(tilt).On(NoisyAndUneven(Scanner::BrightBacking(), 5, 0.005)).Seeded(kSeed);
+                 });
+                 auto definition = std::make_shared<sim::Definition>(printed);
+                 setup.mode = RECOG_DEFINITION;
+                 setup.chart = definition->CoordinateWithSoftImage();
+                 setup.keepAlive = definition;
+                 return setup;
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -8085,12 +8142,17 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), staggeredRows.begin(), staggeredRows.end());
     const std::vector<SweepCase> staggeredWideGaps = StaggeredRowsAtHalfThePitch();
     cases.insert(cases.end(), staggeredWideGaps.begin(), staggeredWideGaps.end());
+    const std::vector<SweepCase> besideALarger = ChartsBesideALargerOneBySoftPictures();
+    cases.insert(cases.end(), besideALarger.begin(), besideALarger.end());
     return cases;
 }
 
 /// Every case that is not right today, with the verdict that it has. Any other case must stay right: that a class
 /// may be refused is no leave to refuse a sheet that was read.
 const std::map<std::string, Verdict> kNotRightToday = {
+    // Laid short along the feed by a soft picture's match, its larger chart's corner patch 3.55 px off.
+    {"DefinedBySoftPicture_5x6_patch6p1_gap1_beside6x6_patch12p4_gap0_tint0p93_noise5_tiltm0p03_bright",
+     Verdict::Refused},
     {"InLine_8x1_patch6_gap0_apart2p3_tiltm0p9_bright", Verdict::Refused},
     {"InLine_1x12_patch7_gap0_apart10p7_tilt1p1_shadow", Verdict::Refused},
     {"Defined_narrower10pc_gap5p2_patch13p8_tiltm0p2_shadow", Verdict::Refused},
