@@ -399,7 +399,10 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      along each axis, the bit of the axis along which it lies farther off: lines laid at dark
 ///                      outlines round the patches moved the grid both ways; without a definition, a light patch too
 ///                      faint for those edges counts the fainter ones that it shows along both axes so: lone lines in
-///                      narrow gaps beside it, its darker neighbours' edges, moved its cell; for two or more touching
+///                      narrow gaps beside it, its darker neighbours' edges, moved its cell; a patch of the paper's
+///                      white between two neighbours along the axis printed 48 levels or more darker counts the middle
+///                      of the paper between their own edges facing it: such lines laid a white patch's column 3.6 px
+///                      off; for two or more touching
 ///                      neighbours
 ///                      that show no edge between them, too faint to see or not printed between patches of one
 ///                      colour, their outer edges, as many patches' size apart, as where captions beside a chart gave
