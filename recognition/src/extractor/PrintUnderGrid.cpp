@@ -4827,6 +4827,73 @@ std::vector<const Patch*> PatchesOfLine(const PatchList& list, Axis along, unsig
     return patches;
 }
 
+/// Grey levels by which both neighbours of a patch of the paper's white must lie under the paper for their edges facing
+/// it to show as plainly as an edge between patches does: twice the step that such an edge takes.
+constexpr int kPlainNeighbour = 2 * static_cast<int>(kEdgeStep);
+
+/// How far, in pixels, a patch of the paper's white lies along the axis from the middle of the paper between its two
+/// neighbours, where both are printed plainly darker: the most of any such patch. Such a patch shows no edge of its
+/// own, and the gaps either side of it are of its grey: the paper runs from the one neighbour's edge to the other's,
+/// the patch and both gaps, and its middle is the patch's, whatever the gap. Only paper that ends at the neighbours'
+/// own edges facing it, as `shown` holds them, counts: a spacer between them, or a mark or a number printed on the
+/// patch, ends it sooner.
+std::optional<double> WhitePatchOffPaperBetween(const cv::Mat& scan, const PatchList& list, Axis along, int paper,
+                                                const std::vector<ShownEdges>& shown)
+{
+    const bool alongX = along == Axis::X;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, Other(along));
+    if (size < kLeastEdgeSearch || breadth < kLeastEdgeSearch || count < 3 ||
+        shown.size() != static_cast<std::size_t>(list.rows_) * list.cols_)
+        return std::nullopt;
+    const auto plain = [&](const Patch* patch) {
+        const auto window = patch ? MiddleOf(scan, list, *patch) : std::nullopt;
+        return window && window->solid && window->grey <= paper - kPlainNeighbour;
+    };
+    const auto edgesOf = [&](const Patch& patch) -> const ShownEdges& {
+        return shown[static_cast<std::size_t>(patch.row) * list.cols_ + patch.column];
+    };
+    const auto agree = [](std::optional<double> found, std::optional<double> own) {
+        return found && own && std::abs(*found - *own) <= kEdgeAgreement;
+    };
+    std::optional<double> largest;
+    for (unsigned line = 0; line < lines; ++line) {
+        const std::vector<const Patch*> patches = PatchesOfLine(list, along, line);
+        for (unsigned index = 1; index + 1 < count; ++index) {
+            const Patch* patch = patches[index];
+            if (!patch || !LiesOnPaperWhite(scan, list, *patch, paper) || !plain(patches[index - 1]) ||
+                !plain(patches[index + 1]))
+                continue;
+            const double centre = alongX ? patch->center.x : patch->center.y;
+            const double middle = alongX ? patch->center.y : patch->center.x;
+            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+            const auto low = EdgeFrom(scan, along, centre - size / 4, size / 2, -1, band);
+            const auto high = EdgeFrom(scan, along, centre + size / 4, size / 2, +1, band);
+            if (!agree(low, edgesOf(*patches[index - 1]).high) || !agree(high, edgesOf(*patches[index + 1]).low))
+                continue;
+            largest = std::max(largest.value_or(0.0), std::abs(0.5 * (*low + *high) - centre));
+        }
+    }
+    return largest;
+}
+
+/// True when a patch of the paper's white lies more than 0.3 mm (kPatchOffCentre) off the middle of the paper between
+/// its neighbours along the axis (WhitePatchOffPaperBetween): the grid's lines beside it come from other lines'
+/// edges, or from a neighbour's edge taken for a narrow gap's middle, and can lie off it unseen by the checks that read
+/// a patch's own edges.
+bool MissesWhitePatchMiddles(const cv::Mat& scan, const PatchList& list, Axis along, int paper,
+                             const std::vector<ShownEdges>& shown)
+{
+    const auto offset = WhitePatchOffPaperBetween(scan, list, along, paper, shown);
+    if (!offset)
+        return false;
+    ZR_LOG("%s(axis:%u): a paper-white patch lies %.2f px from the middle of the paper between its neighbours\n",
+           __func__, static_cast<unsigned>(along), *offset);
+    return *offset > kPatchOffCentre;
+}
+
 /// True when, in a line along the axis, an interval between neighbours strays from the line's usual one: the grid
 /// followed edges that are not all the patches' own, such as the middles of some spacers and the sides of others.
 bool StraysFromOnePitch(const PatchList& list, Axis along)
@@ -9223,6 +9290,10 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     if (const auto axis = paper ? MissesLightPatchMiddles(scan, list, *paper, edges) : std::nullopt)
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    if (paper && MissesWhitePatchMiddles(scan, list, Axis::X, *paper, edges[0]))
+        flags |= kPatchWidthDeviationError;
+    if (paper && MissesWhitePatchMiddles(scan, list, Axis::Y, *paper, edges[1]))
+        flags |= kPatchHeightDeviationError;
     // With a definition, the masked scan's border can lie inside the print's end, and tells nothing of it.
     if (!defined) {
         const auto endsOff = EndsOffEdgeToEdgePrint(scan, list);

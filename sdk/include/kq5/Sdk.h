@@ -404,11 +404,14 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      outlines round the patches moved the grid both ways; without a definition, a patch that shows
 ///                      none of those edges, as a light one too faint for them, counts the fainter ones that it shows
 ///                      along both axes so: lone lines in narrow gaps beside it, its darker neighbours' edges, moved
-///                      its cell; for two or more touching neighbours that show no edge between them, too faint to see
-///                      or not printed between patches of one colour, their outer edges, as many patches' size apart,
-///                      as where captions beside a chart gave the grid a wider pitch than its patches, or where a
-///                      strip's three black patches, one block of print, left the grid only the block's ends to space
-///                      its rows by, and one end was found 5 px beyond the print; where every patch that shows both
+///                      its cell; a patch of the paper's white between two neighbours along the axis printed 48 levels
+///                      or more darker counts the middle of the paper between their own edges facing it: such lines
+///                      laid a white patch's column 3.6 px off; for two or more touching neighbours that show no edge
+///                      between them, too faint to see or not printed between patches of one colour, their outer
+///                      edges, as many patches' size apart, as where captions beside a chart gave the grid a wider
+///                      pitch than its patches, or where a strip's three black patches, one block of print, left the
+///                      grid only the block's ends to space its rows by, and one end was found 5 px beyond the print;
+///                      where every patch that shows both
 ///                      edges shows them one width apart, over 12 px inside the grid's, that width: a short row of
 ///                      separate patches whose grid took in the gap beside it; where none shows the grid's size but
 ///                      three or more, and three in four of those that show both, show one width over 12 px beyond

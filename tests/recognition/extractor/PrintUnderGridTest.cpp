@@ -3556,6 +3556,40 @@ TEST(PrintUnderGrid, RefusesALightPatchWhoseFainterEdgesPutItsMiddleOffTheGrids)
     }
 }
 
+TEST(PrintUnderGrid, RefusesAPaperWhitePatchOffTheMiddleOfThePaperBetweenItsNeighbours)
+{
+    // Patch 2 of a strip of 6 with narrow gaps prints the paper's white between dark neighbours, and shows no edge of
+    // its own. The grid is laid left about it, as where lone lines in the narrow gaps beside it were its neighbours'
+    // edges: its neighbours less far off, so that no interval strays far from the pitch nor any patch from the strip's
+    // lattice. The printed patches' middles lie half a pixel left of their cells', where the grid is laid in place.
+    constexpr int kPatches = 6;
+    constexpr int kGap = 6;
+    constexpr std::array<double, kPatches> kOff = {0.1, -1.5, -3.6, -0.95, -0.85, -0.25};
+    const struct {
+        const char* grid;
+        double share; // of kOff by which each patch is laid off
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"in place", 0, 0},
+        {"the white patch 2 px off, as a patch measured in its place may be", 0.55, 0},
+        {"the white patch 3.6 px off", 1, kPatchWidthDeviationError},
+    };
+    const cv::Mat scan = Scan(
+        [](cv::Mat box, int, int column) {
+            if (column != 2)
+                box(cv::Rect(kGap / 2, kGap / 2, kSide - kGap, kSide - kGap)).setTo(40 + 30 * (column % 4));
+        },
+        1, kPatches);
+    for (const auto& [grid, share, expected] : cases) {
+        ZR::PatchList list = GappedGrid(kGap, 1, kPatches);
+        for (int column = 0; column < kPatches; ++column) {
+            MovePatches(list, [&](const ZR::Patch& patch) { return patch.column == column; },
+                        {share * kOff[column] - 0.5, 0});
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
+    }
+}
+
 TEST(PrintUnderGrid, RefusesAPatchOfASmallChartWhereTwoPatchesShowThePrintedWidth)
 {
     // A strip of three patches with gaps, the first as light as to show no edge; the grid's patches are 3 px wider

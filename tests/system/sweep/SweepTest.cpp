@@ -2905,6 +2905,42 @@ std::vector<SweepCase> FewRowsWithEnds()
     return cases;
 }
 
+/// Grids of three rows with gaps too narrow to show both sides between a dark patch and a light one, light ends and a
+/// soft scan. Beside a patch of the paper's white, the one line of such a gap is its darker neighbour's edge, 2.3 px
+/// from the gap's middle, and the grid laid that patch's column 3.6 px off as success, where the other checks read only
+/// patches' own edges; the paper between its neighbours' edges puts the patch's middle there. And one that stays right.
+std::vector<SweepCase> FewRowsBesideAWhitePatch()
+{
+    struct Grid {
+        double tilt;
+        unsigned seed;
+    };
+    const Grid grids[] = {{0.55, 65631}, {0.8, 65631}};
+    constexpr int kRows = 3;
+    constexpr int kColumns = 6;
+    std::vector<SweepCase> cases;
+    for (const auto& [tilt, seed] : grids) {
+        const std::string name = "FewRows_gap0p45_patch10p95_tilt" + Number(tilt) +
+                                 "_3x6_shadow_target_lightEnds_blur1p25_" + std::to_string(seed);
+        cases.push_back(
+            {name, "grid, few rows",
+             [=] {
+                 const double patch = Mm(10.95);
+                 const double gap = Mm(0.45);
+                 Chart chart = GridAtTopLeft(kRows, kColumns, patch, gap, Palette::Target, seed);
+                 const sim::Rgb end = sim::Rgb::Grey(236);
+                 for (int row = 0; row < kRows; ++row)
+                     chart = chart.Painted(row, (row + seed) % 2 ? kColumns - 1 : 0, end);
+                 Scanner scanning = ScannerNumber(kShadow);
+                 scanning.blur = 1.25;
+                 return Automatic(
+                     SheetFor(kRows, kColumns, patch, gap).With(chart).Tilted(tilt).On(scanning).Seeded(seed));
+             },
+             Expect::RightOrRefused});
+    }
+    return cases;
+}
+
 /// Grids of two rows with narrow gaps, of which a few gaps between columns show one line each and the others both
 /// their sides. On a worn sensor's noisy, uneven scan, the first of three such lines was laid across pieces of both
 /// sides of its gap, 2.3 px from its middle: their lattice took a side of the gap before it for its middle, and
@@ -8068,6 +8104,7 @@ std::vector<SweepCase> AllCases()
                       FewRows(),
                       FewRowsWithEnds(),
                       FewRowsOfFewLoneLines(),
+                      FewRowsBesideAWhitePatch(),
                       StripsOfLoneLinesBesideLightPatches(),
                       FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
@@ -8383,6 +8420,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // gap's middle, whose interval to the next strays by 3.1 px; its rows lean 0.1 degree from the print, which the
     // chart's outline turned it by, and their gap came out at half its width (0x00010000).
     {"FewRows_gap0p7_patch6p15_tilt0p84_2x16_shadow_target_noise3_uneven0p04", Verdict::Refused},
+    // The column of a patch of the paper's white laid from its neighbours' edges, 3.57 px left of the middle of the
+    // paper between them, which refuses it (0x00010000).
+    {"FewRows_gap0p45_patch10p95_tilt0p55_3x6_shadow_target_lightEnds_blur1p25_65631", Verdict::Refused},
     // A patch of the paper's white, in a column (row) found as a chart of its own, cannot be told from bare paper.
     {"Captions_patch10x6_gaps4x1_tilt0p5_shadow", Verdict::Refused},
     {"Captions_patch8x8_gaps0x3_tilt0p5_bright", Verdict::Refused},
