@@ -98,6 +98,13 @@ std::optional<Axis> SplitAcross(const cv::Mat& image, RectL rect, int margin)
 constexpr int kLeastSideContrast = 12;
 constexpr int kSideParts = 4;
 
+/// Which sides of a cell face no further line of its grid, in an outer line that holds nothing but the paper's grey:
+/// the first and the last column along x, the first and the last row along y.
+struct OuterSides {
+    bool first[2] = {false, false};
+    bool last[2] = {false, false};
+};
+
 /// The sums of a window's pixels down each of its columns and along each of its rows, in one pass over it.
 struct LineSums {
     std::vector<int> columns;
@@ -140,7 +147,10 @@ bool MostlyPaper(const cv::Mat& part, double paper)
 /// patch off its middle, or the paper beside it. A band of print that is not the paper's may be a large character.
 /// The paper may hold a caption's characters, which darken its mean but not its commonest grey. A band of bare paper
 /// beside the paper with characters on it holds no patch at all: a label beside the chart read as a line of its own.
-std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, double paper)
+/// Such a line is an outer one of the paper's grey alone, and its bare band faces away from the grid (`outer`): a
+/// paper-white patch with its number printed in it shows the same greys, but there the bare band faces the grid's
+/// other lines, or its line holds printed patches too.
+std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, double paper, const OuterSides& outer)
 {
     rect = {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
     if (rect.left > rect.right || rect.top > rect.bottom || !rect.Intersect({0, 0, image.cols - 1, image.rows - 1}))
@@ -185,8 +195,9 @@ std::optional<Axis> EdgeAlongSide(const cv::Mat& image, RectL rect, int margin, 
                 return axis;
             // Bare paper along the side and the paper under print over the rest, darker than the side: no patch lies
             // in the window at all, but a character beside the chart, such as a row label, read as a line of its own.
+            const bool outward = (atStart ? outer.first : outer.last)[axis == Axis::X ? 0 : 1];
             const bool sideBare = std::abs(sideMean - paper) <= kBareDiff || MostlyPaper(side, paper);
-            if (sideShare >= kSplitShare && sideBare && restMean < sideMean && MostlyPaper(rest, paper)) {
+            if (outward && sideShare >= kSplitShare && sideBare && restMean < sideMean && MostlyPaper(rest, paper)) {
                 ZR_LOG("EdgeAlongSide(axis:%u start:%d): bare paper beside a character on the paper\n",
                        static_cast<unsigned>(axis), atStart);
                 return axis;
@@ -1309,13 +1320,35 @@ bool ChartProcessorBase::EvaluateOutmostPatchConfidence()
     ZR::PatchList& list = pChartImage_->patchList_;
     bool doubtful = false;
     const auto paper = RimGrey(pChartImage_->image_);
+    // The grid's outer lines that hold nothing but the paper's grey, where labels beside the chart may have been read
+    // as a line of patches.
+    constexpr auto kNone = std::numeric_limits<std::uint16_t>::max();
+    std::uint16_t firstRow = kNone, lastRow = 0, firstColumn = kNone, lastColumn = 0;
+    for (const ZR::Patch& patch : list.patches_) {
+        firstRow = std::min(firstRow, patch.row);
+        lastRow = std::max(lastRow, patch.row);
+        firstColumn = std::min(firstColumn, patch.column);
+        lastColumn = std::max(lastColumn, patch.column);
+    }
+    const auto bareLine = [&](Axis axis, std::uint16_t line) {
+        return paper && std::ranges::all_of(list.patches_, [&](const ZR::Patch& patch) {
+                   if ((axis == Axis::X ? patch.column : patch.row) != line)
+                       return true;
+                   const auto grey = DominantGrey(pCisImage_->image_, patch.rect.BoundingBox());
+                   return grey && std::abs(static_cast<double>(*grey) - *paper) <= kBareDiff;
+               });
+    };
+    const bool bareFirst[2] = {bareLine(Axis::X, firstColumn), bareLine(Axis::Y, firstRow)};
+    const bool bareLast[2] = {bareLine(Axis::X, lastColumn), bareLine(Axis::Y, lastRow)};
     for (ZR::Patch& patch : list.patches_) {
         EvaluatePatchConfidence(patch);
         // The paper along a whole side of the window, beside a patch's solid grey, is the patch's edge a quarter in
         // or more, which no character printed on a patch gives: the cell lies across that edge.
-        const auto axis = paper
-                              ? EdgeAlongSide(pCisImage_->image_, patch.rect.BoundingBox(), kPatchInsideMargin, *paper)
-                              : std::nullopt;
+        const OuterSides outer{{bareFirst[0] && patch.column == firstColumn, bareFirst[1] && patch.row == firstRow},
+                               {bareLast[0] && patch.column == lastColumn, bareLast[1] && patch.row == lastRow}};
+        const auto axis =
+            paper ? EdgeAlongSide(pCisImage_->image_, patch.rect.BoundingBox(), kPatchInsideMargin, *paper, outer)
+                  : std::nullopt;
         if (axis) {
             ZR_LOG("Patch[%u %u]: a printed edge along its side\n", patch.row, patch.column);
             list.confidenceFlags_ |= *axis == Axis::X ? ZR::ConfidenceFlag::kPatchWidthMismatchError

@@ -866,7 +866,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      that the caption cuts in two). So does a window that holds the paper's grey along one whole
 ///                      side, over a quarter of it, and over its far half the paper too, darker by 12 levels or more
 ///                      for characters printed on it: no patch lies in the cell (a lone patch's row label beside it
-///                      read as a column of its own, and its cell measured as a patch).
+///                      read as a column of its own, and its cell measured as a patch). That counts only in a cell of
+///                      the grid's first or last column (row) whose bare side faces away from the grid, where every
+///                      cell of that column (row) shows the paper's commonest grey, as a line of labels does: a
+///                      paper-white patch of a chart with its number printed in it has other patches beyond its bare
+///                      side or along its line, and is read.
 ///                      Without a definition, 0x00400000 also when print taken for a vAro chart's bar, with fewer than
 ///                      three markers on a side, was cut out with a frame that cuts through other print, or that holds
 ///                      print as wide as the bar between the bar and the patches: the patches of the chart beside it,

@@ -366,26 +366,34 @@ TEST_F(PatchesOfAChart, AreRefusedWhereACellRunsPastItsPatchOntoThePaper)
         ConfidenceFlags expected;
         std::uint8_t ground = kPaper; ///< Of the rest of the cell.
         bool captioned = false;       ///< Characters stand on the far part of the rest.
+        int column = 1;               ///< Of the cell in the grid.
+        bool printedAbove = false;    ///< A patch of print lies above the cell, in its column.
     };
     // A patch beside a wider mark, laid on one grid with it at half their pitch: a cell holds the paper along one
     // side of its window and the patch in the rest, and its middle lies off the patch's. A band of print that is not
     // the paper's, like a large character, stays at most a warning; so does a patch that fills the window. A bar's
     // end beside bare paper that holds a caption's characters, which darken the paper's mean, is such an edge too.
-    // So is a cell on the paper with no patch at all, only thin characters beside bare paper, as a row label read as
-    // a line of its own gives; on a light patch's ground the same characters stay a warning at most.
-    for (const auto& [acrossX, from, to, grey, expected, ground, captioned] :
+    // So is a cell of the first column on the paper with no patch at all, only thin characters beside bare paper, as
+    // a row label read as a line of its own gives; on a light patch's ground the same characters stay a warning at
+    // most, and so do they in a cell with another column before it, or a printed patch in its column, as a number
+    // printed in a paper-white patch.
+    for (const auto& [acrossX, from, to, grey, expected, ground, captioned, column, printedAbove] :
          {Edge{true, 30, 100, 170, kPatchWidthMismatchError}, Edge{false, 0, 70, 200, kPatchHeightMismatchError},
           Edge{true, 8, 92, 170, 0}, Edge{true, 0, 100, 170, 0}, Edge{true, 0, 40, 10, kNotSolidColorWarning, 170},
           Edge{true, 0, 35, 10, kPatchWidthMismatchError | kNotSolidColorWarning, kPaper, true},
           Edge{true, 0, 35, 10, kNotSolidColorWarning, 170, true},
-          Edge{true, 0, 0, 10, kPatchWidthMismatchError, kPaper, true}, Edge{true, 0, 0, 10, 0, 170, true}}) {
+          Edge{true, 0, 0, 10, kPatchWidthMismatchError, kPaper, true, 0}, Edge{true, 0, 0, 10, 0, 170, true, 0},
+          Edge{true, 0, 0, 10, 0, kPaper, true}, Edge{true, 0, 0, 10, 0, kPaper, true, 0, true}}) {
         SCOPED_TRACE(testing::Message() << "across x " << acrossX << ", from " << from << " to " << to << ", ground "
-                                        << int{ground} << ", captioned " << captioned);
+                                        << int{ground} << ", captioned " << captioned << ", column " << column
+                                        << ", printed above " << printedAbove);
         whole.image_ = kPaper;
         chart.patchList_ = {};
         chart.edited_ = true;
-        Pixels(2, 1) = ground;
-        const cv::Mat cell = Pixels(2, 1);
+        Pixels(2, column) = ground;
+        if (printedAbove)
+            Pixels(1, column) = 120;
+        const cv::Mat cell = Pixels(2, column);
         (acrossX ? cell.colRange(from, to) : cell.rowRange(from, to)) = grey;
         for (int y = 20; captioned && y < 80; y += 15)
             cell(cv::Rect(60, y, 20, 5)) = 10;

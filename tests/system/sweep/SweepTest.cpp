@@ -973,14 +973,15 @@ std::vector<SweepCase> PrinterTargets()
     }
     // A strip with coloured spacers, scaled 1.3, paper white but for its second patch: the patch was cut out with its
     // row label beside it, whose glyph, read as a column of its own, gave a chart of two, and the glyph's cell on the
-    // paper was measured as a patch, 98 px off the print, as success. Its twin prints the patch above it too, and the
-    // two are read as a column beside their labels.
-    for (const auto& [name, white, expect] :
-         {std::tuple{"LoneBesideItsRowLabel", printedOnly({{0, 1}}), kMayRefuse},
-          std::tuple{"BesideTheOneAbove", printedOnly({{0, 0}, {0, 1}}), Expect::Right}}) {
+    // paper was measured as a patch, 98 px off the print, as success; so is it at a tilt of 0.6. Its twin prints the
+    // patch above it too, and the two are read as a column beside their labels.
+    for (const auto& [name, white, tilt, expect] :
+         {std::tuple{"LoneBesideItsRowLabel", printedOnly({{0, 1}}), -0.16, kMayRefuse},
+          std::tuple{"LoneBesideItsRowLabel_Tilt0p6", printedOnly({{0, 1}}), 0.6, kMayRefuse},
+          std::tuple{"BesideTheOneAbove", printedOnly({{0, 0}, {0, 1}}), -0.16, Expect::Right}}) {
         cases.push_back({std::string("Target_SS_ColouredSpacers_Scaled1p3_") + name, "printtarg SS",
                          [=] {
-                             return Seeded(Target("-d2 -R -f34", "-iSS -c -a1.3 -R51894 -p180x240", white, -0.16,
+                             return Seeded(Target("-d2 -R -f34", "-iSS -c -a1.3 -R51894 -p180x240", white, tilt,
                                                   NoisyAndUneven(ScannerNumber(kBright), 3.5, 0.025), Given::Nothing),
                                            30101);
                          },
@@ -3220,6 +3221,63 @@ std::vector<SweepCase> DefinedGaplessRowsBesideTheOutline()
                  return Defined(printed, printed.Tilted(tilt).On(Scanner::BrightBacking()).Seeded(kSeed), RECOG_AUTO);
              },
              expect});
+    }
+    return cases;
+}
+
+/// A 3 x 5 chart of 10 mm patches, two of them paper white, each with its number printed in it: "8" in the inner
+/// patch, "15" in the last row's last one, in a corner, the middle, at the right or the top of the patch, or "15" in a
+/// corner of the inner one alone. Bare paper along one side of a white patch's window and the number over its far half
+/// were taken for a label beside the chart read as a line of its own, and the sheet was refused; so were they where the
+/// bare side of the outer patch faces away from the chart, its number near its inner side. Their twin prints no
+/// number.
+std::vector<SweepCase> WhitePatchesWithTheirNumbers()
+{
+    std::vector<SweepCase> cases;
+    for (const auto& [place, gapMm, tilt] :
+         {std::tuple{"none", 2.0, 0.4}, std::tuple{"corner", 2.0, 0.4}, std::tuple{"corner", 2.0, -0.7},
+          std::tuple{"corner", 0.0, -0.7}, std::tuple{"middle", 2.0, 0.4}, std::tuple{"middle", 2.0, -0.7},
+          std::tuple{"middle", 0.0, -0.7}, std::tuple{"right", 2.0, 0.4}, std::tuple{"right", 2.0, -0.7},
+          std::tuple{"innerCorner", 2.0, 0.4}, std::tuple{"innerCorner", 2.0, -0.7}, std::tuple{"leftCorner", 2.0, 0.4},
+          std::tuple{"leftCorner", 2.0, -0.7}, std::tuple{"leftCorner", 0.0, -0.7}, std::tuple{"top", 2.0, 0.4},
+          std::tuple{"top", 2.0, -0.7}}) {
+        const std::string name = std::string("WhitePatchNumbered_") + place + "_3x5_patch10_gap" + Number(gapMm) +
+                                 "_tilt" + Number(tilt) + "_shadow";
+        cases.push_back(
+            {name, "grid, numbered white patches", [place = std::string(place), gapMm = gapMm, tilt = tilt] {
+                 const double patch = Mm(10);
+                 const double gap = Mm(gapMm);
+                 const Chart chart = Chart(3, 5)
+                                         .At(kLeft, kTop)
+                                         .Patches(patch)
+                                         .Gaps(gap)
+                                         .Coloured(Palette::Distinct, 6203)
+                                         .Painted(1, 2, sim::kPaperWhite)
+                                         .Painted(2, 4, sim::kPaperWhite);
+                 Sheet sheet = Sheet(cvCeil(2 * kLeft + 5 * (patch + gap)), cvCeil(kTop + 3 * (patch + gap) + kBottom))
+                                   .With(chart);
+                 for (const auto& [row, column, number] :
+                      {std::tuple{1, 2, std::string("8")}, std::tuple{2, 4, std::string("15")}}) {
+                     const double left = kLeft + column * (patch + gap);
+                     const double top = kTop + row * (patch + gap);
+                     const double right = left + patch - 8 - TextWidth(place == "innerCorner" ? "15" : number, 30);
+                     if (place == "innerCorner" && row == 1)
+                         sheet = sheet.WithText("15", cvRound(right), cvRound(top + patch - 8));
+                     else if (place == "corner")
+                         sheet = sheet.WithText(number, cvRound(right), cvRound(top + patch - 8));
+                     else if (place == "middle")
+                         sheet = sheet.WithText(number, cvRound(left + patch / 2 - TextWidth(number, 30) / 2.0),
+                                                cvRound(top + patch / 2 + 15));
+                     else if (place == "leftCorner")
+                         sheet = sheet.WithText(number, cvRound(left + 8), cvRound(top + patch - 8));
+                     else if (place == "top")
+                         sheet = sheet.WithText(number, cvRound(left + patch / 2 - TextWidth(number, 30) / 2.0),
+                                                cvRound(top + 38));
+                     else if (place == "right")
+                         sheet = sheet.WithText(number, cvRound(right), cvRound(top + patch / 2 + 15));
+                 }
+                 return Automatic(sheet.Tilted(tilt).On(Scanner::ShadowLine()).Seeded(6203));
+             }});
     }
     return cases;
 }
@@ -8110,6 +8168,7 @@ std::vector<SweepCase> AllCases()
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
                       TitlesAPitchAbove(),
+                      WhitePatchesWithTheirNumbers(),
                       LightShortRows(),
                       MarksAndTwoCharts(),
                       FewDefinedRows(),
@@ -8384,6 +8443,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Target_CM_NoSpacers_TwoTouchingAmongWhites", Verdict::Refused},
     {"Target_22_Scaled1p31_OneStrip_TwoPrintedBelowWhites", Verdict::Refused},
     {"Target_SS_ColouredSpacers_Scaled1p3_LoneBesideItsRowLabel", Verdict::Refused},
+    {"Target_SS_ColouredSpacers_Scaled1p3_LoneBesideItsRowLabel_Tilt0p6", Verdict::Refused},
     {"Target_i1_Hexagons_Scaled0p73_OnePrintedAboveTheLastBar", Verdict::Refused},
     {"Target_51_NoSpacers_Scaled0p89_TwoTouchingBlacks", Verdict::Refused},
     {"Target_i1_WideFirstStrip_WhiteStrip_Unshuffled_Letter", Verdict::Refused},
