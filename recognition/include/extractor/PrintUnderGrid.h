@@ -394,7 +394,9 @@ bool LeavesALonePatchBesideTheGrid(const cv::Mat& scan, const std::vector<PatchL
 /// single line (a strip, or a single patch), anywhere a gap of up to half a patch beyond it; and no list measures it.
 /// It must be that much darker than the paper just beyond it too, since the paper round a list may take in the
 /// scanner's backing; where those two readings of the paper lie within 10 levels of each other, 6 levels darker than
-/// both will do. Across a strip, the paper is the lighter of that round the list and that in the gaps between its
+/// both will do. Where the list gives a pitch, such a window two or three pitches beyond will do too, past one or two
+/// solid cells within 4 levels of the paper: a line may end in patches of the paper's white, which read as paper.
+/// Across a strip, the paper is the lighter of that round the list and that in the gaps between its
 /// patches, since light lines on both sides of the strip lie round it. Beside either end patch of a strip, a window
 /// will do too that is at most 40 and 6 or more levels darker than the paper read in bands just past its far edge, past
 /// its end and past the strip's end, which lie within 10 levels of each other: light lines lie in the gaps of a strip

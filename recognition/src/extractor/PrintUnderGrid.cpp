@@ -363,6 +363,9 @@ constexpr int kLoneGapStep = 2;
 /// Where two readings of the paper near a window agree, a window this many levels under both is a light tint: the mean
 /// of a window stills the scanner's noise, and the paper's unevenness over a patch or two stays within a few levels.
 constexpr int kFaintestLight = 6;
+/// A line of a chart may end in patches of the paper's white, which no edge bounds and which read as paper: the search
+/// for a light patch beyond an outer line looks past so many cells of the paper's grey, a pitch at a time.
+constexpr int kMostPaperCellsPast = 2;
 /// Pixels from a printed edge that are past its blur.
 constexpr double kPastEdgeBlur = 3;
 /// Pixels across a band read just inside or just outside a printed edge.
@@ -7575,8 +7578,17 @@ struct OuterPatch {
     cv::Point2d onwards;
 };
 
+/// True when the window at `at` is a cell of the `paper`'s grey on the scan, which no other list measures.
+bool IsPaperCell(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at, int paper)
+{
+    if (!cv::Rect2d(0, 0, scan.cols, scan.rows).contains(at) || on.IsMeasuredByAnother(at))
+        return false;
+    const auto window = MiddleAt(scan, on.list, at);
+    return window && window->solid && std::abs(window->grey - paper) <= kBareDiff;
+}
+
 /// True when a light patch lies one of `steps` beyond the outer patch, or a light line ends there beside an end of a
-/// strip.
+/// strip; or, where the list gives a pitch, when one lies on its lattice past cells of the paper's grey beyond it.
 bool ShowsALightPatchBeyond(const cv::Mat& scan, const ListOnPaper& on, const OuterLines& lines,
                             const std::vector<double>& steps, const OuterPatch& outer)
 {
@@ -7587,6 +7599,19 @@ bool ShowsALightPatchBeyond(const cv::Mat& scan, const ListOnPaper& on, const Ou
             (endsTheStrip && EndsLikeALightLine(scan, on, centre, beside, sign * lines.ahead, onwards, lines.along))) {
             ZR_LOG("LeavesOutALightPatch(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), the paper %d\n",
                    static_cast<unsigned>(lines.along), sign * step, centre.x, centre.y, near);
+            return true;
+        }
+    }
+    if (!lines.HasPitch())
+        return false;
+    for (int past = 1; past <= kMostPaperCellsPast; ++past) {
+        if (!IsPaperCell(scan, on, centre + sign * past * lines.pitch * lines.ahead, near))
+            return false;
+        const double step = (past + 1) * lines.pitch;
+        if (IsLightPatch(scan, on, centre + sign * step * lines.ahead, sign * lines.ahead, near)) {
+            ZR_LOG("LeavesOutALightPatch(axis:%u): a light patch %.1f px beyond (%.1f, %.1f), past %d cells of the "
+                   "paper's grey, the paper %d\n",
+                   static_cast<unsigned>(lines.along), sign * step, centre.x, centre.y, past, near);
             return true;
         }
     }

@@ -699,7 +699,9 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      as a number, leaves it not solid, the half or more of it left without that ink and the 2 px
 ///                      of blur round it is read so: a light column printed narrower, a number on each patch, which
 ///                      gets no cells of its own; a light patch, or a row of them, that a noisy or uneven scan's paper
-///                      threshold took for paper, which would not be measured; a mark
+///                      threshold took for paper, which would not be measured; where the chart gives a pitch, such a
+///                      cell two or three pitches beyond, past one or two cells of solid print within 4 levels of the
+///                      paper: a light last patch of a strip beyond a paper-white one, both taken for paper; a mark
 ///                      beside a chart is darker; across a strip, the paper is read in the gaps between its patches
 ///                      where it is lighter there than round the strip, on which light lines on both sides of it lie;
 ///                      and beside either end patch of a strip, a window at most 40 and 6 or more levels darker than

@@ -1511,6 +1511,29 @@ TEST(PrintUnderGrid, FindsALightPatchBesideASmallChartThatNoListMeasures)
     for (const auto& [sheet, apart, grey, found] : rowsAcross)
         EXPECT_EQ(ZR::LeavesOutALightPatch(rowAcross(apart, grey), {SeparateGrid({0, 1}, {0, 8})}), found) << sheet;
 
+    // A listed strip of four separate dark patches, and beyond its end cells of the greys given, a pitch apart: a strip
+    // may end in patches of the paper's white, which read as paper, and a light patch past them is left out too.
+    const auto beyondTheEnd = [](std::initializer_list<int> greys) {
+        cv::Mat scan = SeparatePatches(1, 4);
+        int column = 4;
+        for (const int grey : greys)
+            scan(cv::Rect(kLeft + column++ * 90, kTop, 60, 60)).setTo(grey);
+        return scan;
+    };
+    const struct {
+        const char* sheet;
+        std::initializer_list<int> greys;
+        bool found;
+    } pastPaper[] = {
+        {"a light patch past a cell of the paper's white", {228, 212}, true},
+        {"a light patch past two cells of the paper's white", {228, 230, 212}, true},
+        {"a light patch past three", {228, 230, 228, 212}, false},
+        {"the paper's white past a cell of it", {228, 228}, false},
+        {"a dark mark past a cell of the paper's white", {228, 90}, false},
+    };
+    for (const auto& [sheet, greys, found] : pastPaper)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(beyondTheEnd(greys), {SeparateGrid({0, 1}, {0, 4})}), found) << sheet;
+
     // Touching rows of one grey on both sides of a listed strip of four touching dark patches: no gap shows the
     // paper, and the ring round the strip reads the rows. Past their far edges and their ends it shows. A slip of
     // paper round the strip, more than a pitch wide across it and on the scanner's backing, runs on past the ends.

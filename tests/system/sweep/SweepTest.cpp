@@ -3020,6 +3020,43 @@ std::vector<SweepCase> StripsOfLoneLinesBesideLightPatches()
     return cases;
 }
 
+/// A strip of separate patches that ends in a paper-white patch and a light grey one, some 14 levels under the paper,
+/// on a noisy scan: the cut-out of charts took both for paper, and the strip was measured without its last two patches
+/// as success. The light one is left out, and the sheet is refused. Its twin, whose last patch is printed darker, is
+/// read with both.
+std::vector<SweepCase> StripsEndingInPaperWhiteAndALightPatch()
+{
+    constexpr int kColumns = 11;
+    std::vector<SweepCase> cases;
+    for (const auto& [grey, name, expect] :
+         {std::tuple{238, "Light", Expect::RightOrRefused}, std::tuple{150, "Darker", Expect::Right}}) {
+        cases.push_back({std::string("FewRows_gaps1p1x1p4_patch9p1_tilt0p75_1x11_shadow_target_noise4p5_uneven0p02_"
+                                     "whiteThen") +
+                             name,
+                         "grid, few rows",
+                         [grey] {
+                             const double patch = Mm(9.1);
+                             const double across = Mm(1.1);
+                             const double down = Mm(1.4);
+                             constexpr unsigned kSeed = 6291;
+                             const Chart chart = Chart(1, kColumns)
+                                                     .At(kLeft, kTop)
+                                                     .Patches(patch)
+                                                     .Gaps(across, down)
+                                                     .Coloured(Palette::Target, kSeed)
+                                                     .Painted(0, kColumns - 2, sim::kPaperWhite)
+                                                     .Painted(0, kColumns - 1, sim::Rgb::Grey(grey));
+                             return Automatic(SheetFor(1, kColumns, patch, across, down)
+                                                  .With(chart)
+                                                  .Tilted(0.75)
+                                                  .On(NoisyAndUneven(ScannerNumber(kShadow), 4.5, 0.02))
+                                                  .Seeded(kSeed));
+                         },
+                         expect});
+    }
+    return cases;
+}
+
 /// Grids of two columns, whose gaps between rows and between columns differ, and of which those between columns show
 /// as one line each: the outer columns reach only from their edge to that gap's middle, however wide the gaps
 /// between the rows.
@@ -8164,6 +8201,7 @@ std::vector<SweepCase> AllCases()
                       FewRowsOfFewLoneLines(),
                       FewRowsBesideAWhitePatch(),
                       StripsOfLoneLinesBesideLightPatches(),
+                      StripsEndingInPaperWhiteAndALightPatch(),
                       FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
@@ -8476,6 +8514,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"FewRows_gap0p75_patch6p1_tiltm1p4_3x4_bright_lightEnds", Verdict::Refused},
     {"FewRows_gap0p5x2p65_patch8p05_tiltm0p73_1x10_shadow_target_lightBesideLoneLines", Verdict::Refused},
     {"FewRows_gap0p5_patch8p7_tiltm0p3_3x16_shadow_lightEnds", Verdict::Refused},
+    // The noisy scan's paper threshold takes the light last patch for paper, beyond a paper-white one that no edge
+    // bounds: the strip is found without both, and the light one is seen left out (0x00400000).
+    {"FewRows_gaps1p1x1p4_patch9p1_tilt0p75_1x11_shadow_target_noise4p5_uneven0p02_whiteThenLight", Verdict::Refused},
     // Its columns lie on their print now, but for the one beside a line laid askew across its gap, 2.3 px from the
     // gap's middle, whose interval to the next strays by 3.1 px; its rows lean 0.1 degree from the print, which the
     // chart's outline turned it by, and their gap came out at half its width (0x00010000).
