@@ -99,9 +99,11 @@ constexpr int kFewestSplitRunLines = 2;
 constexpr double kSplitRunShare = 0.8;
 /// A line whose every cell is printed and unlike its neighbours shows the print's own pitch; one in this many of the
 /// grid's printed lines, or more, shows that the runs of three are like patches (a chart of such runs beside
-/// paper-white patches between rows of unlike patches has every other line so). Staggered lines, read at a third of
+/// paper-white patches between rows of unlike patches has every other line so), where the runs keep to the same cells
+/// from one line with runs to the next, as like patches printed in columns do. Staggered lines, read at a third of
 /// their pitch, hold none, so a lone such line, as print of another kind inside the grid, tells too little to keep the
-/// runs apart.
+/// runs apart; where rows of narrow unlike patches lie between them, their runs move on by a cell and a half or so
+/// from one line to the next.
 constexpr int kLinesToAnUnlikeLine = 3;
 /// Staggered rows whose gaps along them are about a patch wide, read as one gapless grid, put the paper's grey in every
 /// other cell of each line, a cell on from one line to the next: a checkerboard of bare cells, each between print along
@@ -1234,21 +1236,26 @@ bool IsParted(const cv::Mat& scan, const PatchList& list, Axis along, unsigned l
 /// Runs of exactly two pairs in a row that are one patch, three cells of one patch, beside a cell of the paper's grey
 /// on one side at least, counted pair by pair along each line of a grid: the runs, the lines that hold them, and the
 /// pairs in them. Also the lines whose every cell is printed and unlike its neighbours: each cell there is a patch of
-/// its own.
+/// its own. And from each line with runs to the next, whether one of its runs starts at the cell of one of the last
+/// line's: like patches printed in columns keep their runs there, staggered lines move them on.
 class SplitRuns {
 public:
     int runs = 0;
     int lines = 0;
     int pairs = 0;
     int unlikeLines = 0;
+    int inStepLines = 0;
+    int shiftedLines = 0;
 
     void StartLine()
     {
         run_ = 0;
+        at_ = 0;
         bareBefore_ = false;
         lineRuns_ = 0;
         linePairs_ = 0;
         unlike_ = true;
+        starts_.clear();
     }
     /// The next pair of neighbours, one patch or not, each cell of the paper's grey or not.
     void Pair(bool one, bool firstBare, bool secondBare)
@@ -1256,11 +1263,15 @@ public:
         ++linePairs_;
         unlike_ = unlike_ && !one && !firstBare && !secondBare;
         if (one) {
+            if (run_ == 0)
+                start_ = at_;
             ++run_;
+            ++at_;
             return;
         }
         EndRun(secondBare);
         bareBefore_ = firstBare;
+        ++at_;
     }
     /// A pair that could not be read, or of bare paper both.
     void Break()
@@ -1268,6 +1279,7 @@ public:
         unlike_ = false;
         EndRun(false);
         bareBefore_ = false;
+        ++at_;
     }
     void EndLine()
     {
@@ -1275,6 +1287,16 @@ public:
         runs += lineRuns_;
         lines += lineRuns_ > 0;
         unlikeLines += linePairs_ > 0 && unlike_;
+        if (lineRuns_ == 0)
+            return;
+        if (!lastStarts_.empty()) {
+            const bool inStep = std::any_of(starts_.begin(), starts_.end(), [&](unsigned start) {
+                return std::find(lastStarts_.begin(), lastStarts_.end(), start) != lastStarts_.end();
+            });
+            inStepLines += inStep;
+            shiftedLines += !inStep;
+        }
+        lastStarts_ = starts_;
     }
 
 private:
@@ -1283,15 +1305,20 @@ private:
         if (run_ == 2 && (bareBefore_ || bareAfter)) {
             ++lineRuns_;
             pairs += run_;
+            starts_.push_back(start_);
         }
         run_ = 0;
     }
 
     int run_ = 0;             ///< Pairs that are one patch, up to the current one.
+    unsigned at_ = 0;         ///< The pair's place along the line.
+    unsigned start_ = 0;      ///< The place of the current run's first pair.
     bool bareBefore_ = false; ///< The cell before the run is of the paper's grey.
     int lineRuns_ = 0;
     int linePairs_ = 0;
     bool unlike_ = true; ///< No pair of the line so far is one patch, holds a cell of the paper's grey or is unread.
+    std::vector<unsigned> starts_;     ///< The places of the line's runs.
+    std::vector<unsigned> lastStarts_; ///< Those of the last line with runs.
 };
 
 /// What the pairs of neighbouring cells along an axis show over a whole grid, line by line: the counts from which
@@ -1512,13 +1539,14 @@ HalfPitchTally TallyHalfPitch(const cv::Mat& scan, const PatchList& list, const 
 /// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a quarter
 /// of a pitch apart, are read so, and make pairs of both parities one patch alike. Each of their lines is patches three
 /// cells wide and gaps; a line whose every cell is printed and unlike its neighbours shows the grid at the print's own
-/// pitch, and where one line in three with print or more is so, the runs are three patches of one grey beside patches
-/// of the paper's white.
+/// pitch, and where one line in three with print or more is so, and most lines with runs hold one at the cell where
+/// the last such line does, the runs are three patches of one grey beside patches of the paper's white.
 bool ShowsThirdPitchRuns(const HalfPitchTally& t)
 {
     return t.splits.runs >= kFewestSplitRuns && t.splits.lines >= kFewestSplitRunLines &&
            t.splits.pairs >= kSplitRunShare * (t.samePairs + t.otherSame) &&
-           t.splits.unlikeLines * kLinesToAnUnlikeLine < t.printedLines;
+           (t.splits.unlikeLines * kLinesToAnUnlikeLine < t.printedLines ||
+            t.splits.shiftedLines >= t.splits.inStepLines);
 }
 
 /// Enough pairs of each parity, every one of the lines' own parity one patch and none of the other.

@@ -328,10 +328,12 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      without a definition, at a third
 ///                      of the printed pitch, where four runs or more of exactly three cells in a line, each of one
 ///                      patch and beside a cell of the paper's grey, in two lines or more, hold four fifths of the
-///                      neighbours that are one patch and fewer than one line in three with print has its cells all
-///                      printed and unlike their neighbours (rows staggered by half a pitch, each printed as a
-///                      chart of its own, whose patches are about three gaps wide, so that the edges of both kinds
-///                      of row lie a quarter of a pitch apart), or when the printed edges put the first or the last
+///                      neighbours that are one patch, and either fewer than one line in three with print has its
+///                      cells all printed and unlike their neighbours or at most half the lines with such runs after
+///                      the first hold one that starts at the cell of one of the last such line's (rows staggered by
+///                      half a pitch, each printed as a chart of its own, whose patches are about three gaps wide,
+///                      so that the edges of both kinds of row lie a quarter of a pitch apart, also two by two
+///                      between rows of narrow unlike patches), or when the printed edges put the first or the last
 ///                      column, or row, off the grid's (outer columns of another width, but for a gapless chart's outer
 ///                      column, or row, printed narrower by up to a fifth whose far edge is
 ///                      found as a straight line parallel to the others, which is measured midway between its

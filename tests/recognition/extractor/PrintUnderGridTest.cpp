@@ -4011,6 +4011,19 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
         {"three staggered rows, then a row of unlike patches",
          {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "jklmnopqr"},
          kPatchWidthDeviationError},
+        // Rows of unlike patches among them, however many, leave the runs moving on from one line to the next.
+        {"two staggered rows, then a row of unlike patches",
+         {"aaa.bbb..", "..ccc.ddd", "jklmnopqr"},
+         kPatchWidthDeviationError},
+        {"staggered rows two by two between rows of unlike patches",
+         {"aaa.bbb..", "..ccc.ddd", "jklmnopqr", "eee.fff..", "..ggg.hhh", "stuvwxyzb"},
+         kPatchWidthDeviationError},
+        {"four staggered rows, then two rows of unlike patches",
+         {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "..ggg.hhh", "jklmnopqr", "stuvwxyzb"},
+         kPatchWidthDeviationError},
+        {"five staggered rows, then two rows of unlike patches",
+         {"aaa.bbb..", "..ccc.ddd", "eee.fff..", "..ggg.hhh", "iii.kkk..", "jklmnopqr", "stuvwxyzb"},
+         kPatchWidthDeviationError},
         {"a gapless chart, every cell a patch of its own", {"abcdefghi", "jklmnopqr", "stuvwxyza", "bcdefghij"}, 0},
         {"a gapless chart, three alike neighbours in two rows",
          {"aaabcdefg", "hijklmnop", "qrsttt.uv", "wxyzabcde"},
@@ -4025,6 +4038,9 @@ TEST(PrintUnderGrid, RefusesAGridOfThreeTouchingCellsToEachPatchOfStaggeredRows)
          {"aaa.bbb.c", "defghijkl", "mmm.nnn.o", "pqrstuvwx"},
          0},
         {"the same, three rows", {"aaa.bbb.c", "defghijkl", "mmm.nnn.o"}, 0},
+        {"the same, two rows of runs to a row of unlike patches",
+         {"aaa.bbb.c", "mmm.nnn.o", "defghijkl", "ppp.qqq.r", "sss.ttt.u", "vwxyzabcd"},
+         0},
     };
     for (const auto& [sheet, rows, expected] : cases) {
         const cv::Mat scan = ScanOfLetters(rows, [](char cell) { return 30 + 7 * (cell - 'a'); });

@@ -7918,6 +7918,44 @@ std::vector<SweepCase> StaggeredRowsOfWidePatches()
                              staggered ? kMayRefuse : Expect::Right});
         }
     }
+    // The first of those, its rows two by two with a gapless row of narrow unlike patches after each pair, a patch to
+    // each cell of the grid the staggered rows give: those rows show the grid at its own pitch, as the rows between the
+    // like runs of a gapless chart do, and every patch was measured on its middle and a third of a pitch either side,
+    // and the gaps between them on bare paper, as success.
+    for (const auto& [pairs, tilt] : {std::pair{3, 0.35}, std::pair{3, 0.2}, std::pair{2, 0.2}, std::pair{4, 0.2}}) {
+        cases.push_back(
+            {"StaggeredRowsBetweenUnlikeRows_" + std::to_string(3 * pairs) + "x2_patch13p85_gap4p25_tilt" +
+                 Number(tilt) + "_bright",
+             "staggered rows",
+             [pairs, tilt] {
+                 constexpr int kColumns = 2;
+                 constexpr unsigned kSeed = 37758;
+                 const double patch = Mm(13.85);
+                 const double gap = Mm(4.25);
+                 const double pitch = patch + gap;
+                 const double width = kColumns * pitch + pitch / 2 - gap;
+                 const int lines = 3 * pairs;
+                 Sheet sheet(cvCeil(2 * kLeft + width), cvCeil(kTop + lines * pitch - gap + kBottom));
+                 for (int line = 0; line < lines; ++line) {
+                     const double top = kTop + line * pitch;
+                     if (line % 3 == 2)
+                         sheet = sheet.With(Chart(1, cvRound(width / (pitch / 4)))
+                                                .At(kLeft, top)
+                                                .Patches(pitch / 4, patch)
+                                                .Gaps(0, gap)
+                                                .Coloured(Palette::Distinct, kSeed + 31 * line));
+                     else
+                         sheet = sheet.With(Chart(1, kColumns)
+                                                .At(kLeft + (line % 3 == 1 ? pitch / 2 : 0), top)
+                                                .Patches(patch)
+                                                .Gaps(gap)
+                                                .Coloured(Palette::Ramps, kSeed + 31 * line));
+                 }
+                 return Automatic(
+                     sheet.Tilted(tilt).On(NoisyAndUneven(Scanner::BrightBacking(), 4, 0.035)).Seeded(kSeed));
+             },
+             kMayRefuse});
+    }
     // A gapless chart whose rows print three like patches beside paper-white ones, between rows of unlike patches:
     // those runs look as the cells of a grid at a third of the pitch do, but the rows between show the grid at the
     // print's own pitch. With the white cells printed in a colour, it is read too.
@@ -7947,6 +7985,29 @@ std::vector<SweepCase> StaggeredRowsOfWidePatches()
                  return Automatic(sheet.Tilted(-0.55).On(Scanner::ShadowLine()).Seeded(2044));
              }});
     }
+    // The same runs in two rows out of three: their runs lie at the same cells from one row to the next, where
+    // staggered rows move them on, and are read.
+    cases.push_back(
+        {"LikeTriplets_6x8_patch8p5_gap0_whiteBeside_twoRowsToAnUnlikeRow_tiltm0p55_shadow", "staggered rows", [] {
+             constexpr int kRows = 6;
+             constexpr int kColumns = 8;
+             const double patch = Mm(8.5);
+             const double left = 260;
+             const double top = 300;
+             Chart chart = Chart(kRows, kColumns).At(left, top).Patches(patch).Gaps(0).Coloured(Palette::Distinct, 60);
+             constexpr std::uint8_t kGreys[4][2] = {{60, 150}, {100, 190}, {80, 170}, {120, 210}};
+             for (int row = 0; row < kRows; ++row) {
+                 if (row % 3 == 2)
+                     continue;
+                 for (int column = 0; column < kColumns; ++column)
+                     chart = chart.Painted(row, column,
+                                           column % 4 == 3 ? sim::kPaperWhite
+                                                           : sim::Rgb::Grey(kGreys[row / 3 * 2 + row % 3][column / 4]));
+             }
+             const Sheet sheet =
+                 Sheet(cvCeil(2 * left + kColumns * patch), cvCeil(top + kRows * patch + 460)).With(chart);
+             return Automatic(sheet.Tilted(-0.55).On(Scanner::ShadowLine()).Seeded(2044));
+         }});
     return cases;
 }
 
@@ -8918,6 +8979,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Staggered rows of patches about three gaps wide, read at a third of the pitch.
     {"StaggeredRows_8x2_patch13p85_gap4p25_tiltm1p19_bright", Verdict::Refused},
     {"StaggeredRows_5x5_patch13p2_gap5p05_tilt0p83_bright", Verdict::Refused},
+    // The same, two by two between rows of narrow unlike patches.
+    {"StaggeredRowsBetweenUnlikeRows_9x2_patch13p85_gap4p25_tilt0p35_bright", Verdict::Refused},
+    {"StaggeredRowsBetweenUnlikeRows_9x2_patch13p85_gap4p25_tilt0p2_bright", Verdict::Refused},
+    {"StaggeredRowsBetweenUnlikeRows_6x2_patch13p85_gap4p25_tilt0p2_bright", Verdict::Refused},
+    {"StaggeredRowsBetweenUnlikeRows_12x2_patch13p85_gap4p25_tilt0p2_bright", Verdict::Refused},
     // A start bar's cell lies across the break that the page's caption cuts in it.
     {"Target_51_BlackWhiteSpacers_Scaled1p24_StartBarCutByTheCaption", Verdict::Refused},
     // Staggered rows whose gaps along them are about a patch wide, read as a checkerboard at half the pitch.
