@@ -796,7 +796,8 @@ void PatchLineFitter::LaySidesBesideLinesAskew(std::span<const std::pair<const L
     }
     if (parallel.empty())
         return;
-    const auto middle = parallel.begin() + static_cast<std::ptrdiff_t>(parallel.size() / 2);
+    // Of an even count, the narrower middle: a pair just short of askew may hold a line that fades too.
+    const auto middle = parallel.begin() + static_cast<std::ptrdiff_t>((parallel.size() - 1) / 2);
     std::ranges::nth_element(parallel, middle);
     const double usual = *middle;
     const double across = 0.5 * std::min(expected_.meanGapSize, kNarrowGroup);

@@ -376,7 +376,7 @@ TEST_F(CenterLines, ALineAskewBesideAGapsSideLeavesTheGapToThatSide)
     // 0.7 and 0.5 degrees from the print, 4.5 and 3 px inside the row: taken for the gap's side, it lays the row's
     // centre 2 px outwards, and askew. The line beside it, along the print, stays the side of the row beyond the gap,
     // and the outer row's side lies half the measured gap across from it. A pair askew but no wider than the parallel
-    // one holds the gap's two sides, and so does a parallel pair however wide.
+    // ones holds the gap's two sides, and so does a parallel pair however wide.
     struct AskewCase {
         const char* name;
         double firstSlope;
@@ -388,6 +388,14 @@ TEST_F(CenterLines, ALineAskewBesideAGapsSideLeavesTheGapToThatSide)
     const AskewCase cases[] = {
         {"two pairs askew", -0.0122, -102.5, -0.0089, {-143.125, -49.375, 46.625, 140.125}, {-0.0008, 0, 0, -0.0008}},
         {"the pairs parallel", -0.0016, -102.5, 0, {-145.75, -49.375, 46.625, 142}, {-0.0016, 0, 0, -0.0008}},
+        // The other outer row's pair is just short of askew and 7 px wide: of the parallel pairs' spacings, 4 and 7,
+        // the narrower tells how the sides of the gaps show.
+        {"the other pair just short of askew",
+         -0.0122,
+         -102.5,
+         -0.0035,
+         {-143.125, -49.375, 46.625, 142},
+         {-0.0008, 0, 0, -0.00255}},
         {"a pair askew as wide as the parallel one",
          -0.0122,
          -98,
