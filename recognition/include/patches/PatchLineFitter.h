@@ -116,7 +116,12 @@ private:
     void CheckGroupIntervalBackward(LineGroup* start);
     void AggregateResult(LineGroup* end);
 
+    /// Of a group's two lines, the one along the print where the other turns from it and from the print's other lines.
+    static LineEquation* EdgeBesideALineAskew(std::span<const LineEquation> lines, LineEquation& low,
+                                              LineEquation& high);
     void ChooseGroupSides();
+    void LaySidesBesideLinesAskew(std::span<const std::pair<const LineGroup*, double>> chain,
+                                  const std::vector<bool>& retaken);
     void ChooseSidesOfWideGaps(std::span<const std::pair<const LineGroup*, double>> chain);
     void ExtrapolateBelow(const LineGroup& group, double lowest, std::vector<LineEquation>& centers);
     const LineGroup& FollowChain(const LineGroup& start, std::vector<LineEquation>& centers);

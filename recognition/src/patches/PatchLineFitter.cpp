@@ -87,11 +87,14 @@ double DegreesOf(const LineEquation& line)
     return std::atan(line.slope) * 180 / std::numbers::pi;
 }
 
+} // namespace
+
 /// Of the two lines of a group, the one that lies along the print where the other turns from it and from the print's
 /// other lines: a faint edge, as between two steps of a ramp, can show beside its own line a second one, a few tenths
 /// of a degree askew, and the pair would be taken for the two sides of a narrow gap, which lays the patch on that side
 /// askew to its print. Null where the pair may be a gap's sides.
-LineEquation* EdgeBesideALineAskew(std::span<const LineEquation> lines, LineEquation& low, LineEquation& high)
+LineEquation* PatchLineFitter::EdgeBesideALineAskew(std::span<const LineEquation> lines, LineEquation& low,
+                                                    LineEquation& high)
 {
     if (lines.size() < 3)
         return nullptr;
@@ -108,8 +111,6 @@ LineEquation* EdgeBesideALineAskew(std::span<const LineEquation> lines, LineEqua
         return nullptr;
     return lowAlong ? &low : &high;
 }
-
-} // namespace
 
 void PatchLineFitter::SetLines(std::vector<LineEquation>& lines, bool vertical, ChartImageBase* chart)
 {

@@ -34,6 +34,9 @@ bool IsNarrow(const LineGroup& group)
 /// and how far its slope may differ from the chain's end.
 constexpr double kNarrowerBy = 2;
 constexpr double kParallelSlope = 0.0035;
+/// Pixels by which a pair of lines beside an outer row, one of them askew, is wider than the chain's parallel pairs
+/// where the askew one lies inside the row: the sides of like gaps are found within a pixel or so of one spacing.
+constexpr double kFadedWiderBy = 2;
 /// Pixels by which a found edge may lie inside where it was printed: an outer line printed at kMinVisibleShare of a
 /// patch measures up to 1.2 px narrower than that at some tilts and seeds, and is still that line's far edge.
 constexpr double kEdgeFoundShortBy = 2;
@@ -704,12 +707,14 @@ void PatchLineFitter::ChooseGroupSides()
         }
         return taken;
     };
+    std::vector<bool> retaken(lineGroups_.size(), false);
     for (const auto& [group, before] : inner) {
         if (gap > kNarrowGroup && !IsNarrow(*group))
             continue;
         const LineEquation taken = nearest(*group, lattice->At(before));
         if (group->nLines > 1 && taken.intercept == places.at(group->id).intercept)
             continue;
+        retaken.at(group->id) = true;
         ZR_LOG("Narrow gap at group %u: lines %G..%G, taken %G\n", group->id, group->first->intercept,
                group->last->intercept, taken.intercept);
         GroupSides& sides = groupSides_.at(group->id);
@@ -723,6 +728,10 @@ void PatchLineFitter::ChooseGroupSides()
         sides.below.intercept -= 0.5 * gap;
         sides.above.intercept += 0.5 * gap;
     }
+    if (pulled)
+        retaken.at(pulled->first->id) = true;
+    if (gap > 0)
+        LaySidesBesideLinesAskew(chain, retaken);
     // The outer patches reach only from their edge to a gap's middle: their edges move out by half the gap.
     const auto widen = [&](double outerGap) {
         groupSides_.at(chain.front().first->id).above.intercept -= 0.5 * outerGap;
@@ -762,6 +771,57 @@ void PatchLineFitter::ChooseGroupSides()
     const auto& [last, beforeLast] = chain.back();
     if (last->nLines >= 2)
         groupSides_.at(last->id).below = outerSide(*last, lattice->At(beforeLast) - 0.5 * gap, +1);
+}
+
+/// The two lines of a narrow gap are its sides, and run parallel. Of a pair beside an outer row (or column) whose one
+/// line lies along the print and whose other, the side of that outer row, turns from it, the other was laid along the
+/// faint edges of light patches in the outer row, partly over the gap's paper, and lies inside that row by as much as
+/// those edges fade, which leaves the pair wider than the chain's pairs that run parallel; the outer row's far side is
+/// the chart's own edge, and its middle would lie that much outwards, and askew. The line along the print stays the
+/// side of the row beyond the gap, and the outer row's side lies across the gap from it: half the gap as measured,
+/// which for a gap this narrow is the spacing of the edge filter's two lines, about twice the paper that shows. Inner
+/// rows lie between two such pairs, which tell nothing of which line fades; and groups whose sides were already laid at
+/// a gap's middle keep them.
+void PatchLineFitter::LaySidesBesideLinesAskew(std::span<const std::pair<const LineGroup*, double>> chain,
+                                               const std::vector<bool>& retaken)
+{
+    if (chain.size() < 3)
+        return;
+    const auto isPair = [](const LineGroup& group) { return group.nLines == 2 && IsNarrow(group); };
+    const auto spacing = [](const LineGroup& group) { return group.last->intercept - group.first->intercept; };
+    std::vector<double> parallel;
+    for (const auto& [group, before] : chain.subspan(1, chain.size() - 2)) {
+        if (isPair(*group) && std::abs(group->first->slope - group->last->slope) <= kParallelSlope)
+            parallel.push_back(spacing(*group));
+    }
+    if (parallel.empty())
+        return;
+    // Of an even count, the narrower middle: a pair just short of askew may hold a line that fades too.
+    const auto middle = parallel.begin() + static_cast<std::ptrdiff_t>((parallel.size() - 1) / 2);
+    std::ranges::nth_element(parallel, middle);
+    const double usual = *middle;
+    const double across = 0.5 * std::min(expected_.meanGapSize, kNarrowGroup);
+    const auto lay = [&](const LineGroup& group, const LineEquation& outerSide) {
+        if (!isPair(group) || retaken.at(group.id) || spacing(group) <= usual + kFadedWiderBy)
+            return;
+        const LineEquation* edge = EdgeBesideALineAskew(lines_, *group.first, *group.last);
+        if (!edge || edge == &outerSide)
+            return;
+        ZR_LOG("Group %u: the outer row's side at %G turns from the print beside the side at %G, taken %G px across\n",
+               group.id, outerSide.intercept, edge->intercept, across);
+        GroupSides& sides = groupSides_.at(group.id);
+        if (edge == group.last) {
+            sides.below = *edge;
+            sides.below.intercept -= across;
+        } else {
+            sides.above = *edge;
+            sides.above.intercept += across;
+        }
+    };
+    if (chain.front().first->nPatches == 1)
+        lay(*chain[1].first, *chain[1].first->first);
+    if (chain[chain.size() - 2].first->nPatches == 1)
+        lay(*chain[chain.size() - 2].first, *chain[chain.size() - 2].first->last);
 }
 
 void PatchLineFitter::ForgetTheGapOfTheLinesLeftOut()

@@ -369,6 +369,66 @@ TEST_F(CenterLines, APairCloserThanTwoSidesIsAGapsMiddleAndOneSide)
     }
 }
 
+TEST_F(CenterLines, ALineAskewBesideAGapsSideLeavesTheGapToThatSide)
+{
+    // Four rows of about 90 px, 0.3 mm apart, on a blurred scan: each gap shows as two lines, the middle one 4 px
+    // apart. The first and last rows hold light patches whose edges on the gap fade, and the line laid along them turns
+    // 0.7 and 0.5 degrees from the print, 4.5 and 3 px inside the row: taken for the gap's side, it lays the row's
+    // centre 2 px outwards, and askew. The line beside it, along the print, stays the side of the row beyond the gap,
+    // and the outer row's side lies half the measured gap across from it. A pair askew but no wider than the parallel
+    // ones holds the gap's two sides, and so does a parallel pair however wide.
+    struct AskewCase {
+        const char* name;
+        double firstSlope;
+        double firstPlace;
+        double lastSlope;
+        Places centers;
+        std::vector<double> slopes;
+    };
+    const AskewCase cases[] = {
+        {"two pairs askew", -0.0122, -102.5, -0.0089, {-143.125, -49.375, 46.625, 140.125}, {-0.0008, 0, 0, -0.0008}},
+        {"the pairs parallel", -0.0016, -102.5, 0, {-145.75, -49.375, 46.625, 142}, {-0.0016, 0, 0, -0.0008}},
+        // The other outer row's pair is just short of askew and 7 px wide: of the parallel pairs' spacings, 4 and 7,
+        // the narrower tells how the sides of the gaps show.
+        {"the other pair just short of askew",
+         -0.0122,
+         -102.5,
+         -0.0035,
+         {-143.125, -49.375, 46.625, 142},
+         {-0.0008, 0, 0, -0.00255}},
+        {"a pair askew as wide as the parallel one",
+         -0.0122,
+         -98,
+         0,
+         {-143.5, -49.375, 46.625, 142},
+         {-0.0069, 0, 0, -0.0008}},
+    };
+    const test::OpenLog log;
+    for (const AskewCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartImageBase chart;
+        chart.image_ = cv::Mat1b(398, 562, 100);
+        std::vector<LineEquation> lines;
+        const std::pair<double, double> edges[] = {
+            {-0.0016, -189}, {c.firstSlope, c.firstPlace}, {0, -94},        {0, -5.5}, {0, -1.5},
+            {0, 91.5},       {c.lastSlope, 98.5},          {-0.0016, 185.5}};
+        for (const auto& [slope, place] : edges)
+            lines.push_back({slope, place, LineEquation::kHorizontal});
+        PatchLineFitter fitter;
+        fitter.SetLines(lines, false, &chart);
+        std::vector<LineEquation> centers;
+        ASSERT_TRUE(fitter.FitPatchLine(Square(88.75, 6.5)) && fitter.GetCenterLines(centers));
+        Places places;
+        std::vector<double> slopes;
+        for (const LineEquation& line : centers) {
+            places.push_back(line.intercept);
+            slopes.push_back(line.slope);
+        }
+        EXPECT_THAT(places, Pointwise(DoubleNear(0.01), c.centers));
+        EXPECT_THAT(slopes, Pointwise(DoubleNear(1e-6), c.slopes));
+    }
+}
+
 TEST_F(CenterLines, FitterReportsWhatFitted)
 {
     ChartImageBase chart;

@@ -3804,6 +3804,54 @@ std::function<void(cv::Mat3b&)> InkTimes(const std::function<double(int x, int y
     };
 }
 
+/// A grid of rows 7.7 mm tall and 0.3 mm apart, letters above its columns, on tinted paper and scanned softly. Its
+/// first row holds two patches of about the paper's grey and its last row two light ones: the lines found along those
+/// rows' faint edges on the gaps turn half a degree from the print and lie 4 to 7 px inside the rows, and taken for
+/// the gaps' sides they laid both rows 2 px outwards and askew, the first row's end 3.9 px off as success. Its twin,
+/// turned 0.02 degrees less, was right.
+std::vector<SweepCase> LightRowsOnNarrowGaps()
+{
+    std::vector<SweepCase> cases;
+    for (const double tilt : {1.335, 1.315}) {
+        const std::string name = "LightRowsNarrowGaps_4x5_patch8p9x7p7_gap0p3_target_letters_tint0p93_tilt" +
+                                 Number(tilt) + "_shadow_blur2p05";
+        cases.push_back(
+            {name, "grid, narrow gaps and captions", [=] {
+                 constexpr unsigned seed = 29184;
+                 const double width = Mm(8.9);
+                 const double height = Mm(7.7);
+                 const double gap = Mm(0.3);
+                 constexpr double left = 237;
+                 const double top = 162 + Mm(5.25) + 32;
+                 Sheet printed =
+                     Sheet(cvCeil(left + 5 * (width + gap) - gap + 142), cvCeil(top + 4 * (height + gap) - gap + 650))
+                         .With(Chart(4, 5)
+                                   .At(left, top)
+                                   .Patches(width, height)
+                                   .Gaps(gap, gap)
+                                   .Coloured(Palette::Target, seed));
+                 for (int column = 0; column < 5; ++column) {
+                     const std::string letter(1, static_cast<char>('A' + column));
+                     printed = printed.WithText(
+                         letter, cvRound(left + column * (width + gap) + width / 2 - TextWidth(letter, 30) / 2.0),
+                         cvRound(top - Mm(5.25)));
+                 }
+                 const auto tinted = [](cv::Mat3b& picture) {
+                     const double tint[] = {0.92995, 0.93, 0.94218};
+                     for (cv::Vec3b& pixel : picture) {
+                         for (int channel = 0; channel < 3; ++channel)
+                             pixel[channel] = cv::saturate_cast<uchar>(pixel[channel] * tint[channel]);
+                     }
+                 };
+                 Scanner scanner = Scanner::ShadowLine();
+                 scanner.blur = 2.05;
+                 return Repainted(printed, tinted,
+                                  [=](const Sheet& sheet) { return sheet.Tilted(tilt).On(scanner).Seeded(seed); });
+             }});
+    }
+    return cases;
+}
+
 /// A printer target whose page is turned a quarter clockwise, with room below for the head: its strips run across the
 /// feed, its old columns are rows from the top and its old rows are columns from the right.
 Prepared TurnedTarget(const std::string& colours, const std::string& layout, double tilt, int scanner)
@@ -8266,6 +8314,7 @@ std::vector<SweepCase> AllCases()
                       FewColumnsOfUnequalGaps(),
                       UnequalGapsWithCaptions(),
                       NarrowGapsBesideCaptions(),
+                      LightRowsOnNarrowGaps(),
                       TitlesAPitchAbove(),
                       WhitePatchesWithTheirNumbers(),
                       LightShortRows(),
