@@ -9253,6 +9253,130 @@ constexpr double kFewestFittedShare = 0.5;
 /// else, and the print is not taken to be one lattice. In pixels.
 constexpr double kLargestFittedStray = 2;
 
+/// Grey levels by which a dark line printed over a boundary of the grid lies below the print on both its sides: well
+/// above the scan's noise, and more than a seam between overlapping inks shows.
+constexpr int kDarkLineContrast = 16;
+/// Lines printed over a chart's boundaries and round it are of one width: a band wider or narrower than the median of
+/// the grid's along the axis by more than this many pixels, or this share of that median, is other print, as the end
+/// of a target's strip beyond its outer patch, and shows no boundary.
+constexpr double kDarkLineWidthSlack = 2;
+constexpr double kDarkLineWidthShare = 0.25;
+
+/// A band of ink across the axis darker than the print on both its sides: its middle, and its width between the
+/// places where its grey comes half way back to each side's.
+struct DarkBand {
+    double middle = 0;
+    double width = 0;
+};
+
+/// The band of dark ink that crosses the axis within `reach` of `at`, in the rows (or columns) of `band` across it: its
+/// middle lies midway between where the profile's grey comes half way back from its darkest to each side's, the grey
+/// at `reach` from `at`. The scanner blurs a line alike on both its sides, so that those two places keep its middle
+/// whatever the print beside it. Nothing where the darkest lies at the window's end or less than kDarkLineContrast
+/// below either side, where the grey does not come back half way within the window, or where it darkens past half way
+/// again beyond those places, as between the two outlines of neighbouring patches: one band of two.
+std::optional<DarkBand> DarkBandAcross(const cv::Mat& scan, Axis along, double at, double reach, cv::Range band)
+{
+    const bool alongX = along == Axis::X;
+    const int first = cvFloor(at - reach);
+    const int last = cvCeil(at + reach);
+    band = band & cv::Range(0, alongX ? scan.rows : scan.cols);
+    if (first < 0 || last >= (alongX ? scan.cols : scan.rows) || last - first < 4 || band.size() < 1)
+        return std::nullopt;
+    std::vector<double> means(static_cast<std::size_t>(last - first + 1));
+    for (int place = first; place <= last; ++place) {
+        double sum = 0;
+        for (int line = band.start; line < band.end; ++line)
+            sum += alongX ? scan.at<std::uint8_t>(line, place) : scan.at<std::uint8_t>(place, line);
+        means[static_cast<std::size_t>(place - first)] = sum / band.size();
+    }
+    const auto grey = [&](std::ptrdiff_t k) { return means[static_cast<std::size_t>(k)]; };
+    const std::ptrdiff_t count = std::ssize(means);
+    const std::ptrdiff_t darkest = std::ranges::min_element(means) - means.begin();
+    const double ink = grey(darkest);
+    if (darkest == 0 || darkest + 1 == count || ink + kDarkLineContrast > std::min(means.front(), means.back()))
+        return std::nullopt;
+    // Where the grey comes half way back from the ink to `side`'s, stepping from the darkest by `direction`, where it
+    // stays so from there to the window's end.
+    const auto halfWayTo = [&](double side, int direction) -> std::optional<double> {
+        const double halfWay = (ink + side) / 2;
+        for (auto k = darkest; k + direction >= 0 && k + direction < count; k += direction) {
+            if (grey(k + direction) < halfWay)
+                continue;
+            for (auto beyond = k + direction; beyond >= 0 && beyond < count; beyond += direction) {
+                if (grey(beyond) < halfWay)
+                    return std::nullopt;
+            }
+            return first + k + direction * (halfWay - grey(k)) / std::max(grey(k + direction) - grey(k), 1e-9);
+        }
+        return std::nullopt;
+    };
+    const auto lower = halfWayTo(means.front(), -1);
+    const auto upper = halfWayTo(means.back(), +1);
+    if (!lower || !upper)
+        return std::nullopt;
+    return DarkBand{(*lower + *upper) / 2, *upper - *lower};
+}
+
+/// Where every boundary of the grid along the axis, between neighbouring cells and at its two ends, lies along a band
+/// of ink darker than the print on both its sides, as dark lines printed over a gapless chart's boundaries and round
+/// it, or the dark ground between the patches of a chart printed on one, are: the largest distance, at any patch,
+/// between such a band's middle and the boundary the grid lays there, half a pitch from the patch's middle (the middle
+/// of the gap it lays, or the cells' meeting). A patch as dark as the line beside it shows none, so that a boundary
+/// need show its band beside one of its patches only; bands of another width than the others' show none. Nothing
+/// where some boundary shows none beside any.
+std::optional<double> LargestBoundaryOffDarkLines(const cv::Mat& scan, const PatchList& list, Axis along)
+{
+    const bool alongX = along == Axis::X;
+    const Axis across = Other(along);
+    const unsigned count = alongX ? list.cols_ : list.rows_;
+    const unsigned lines = alongX ? list.rows_ : list.cols_;
+    const double size = Extent(list.patchSize_, along);
+    const double breadth = Extent(list.patchSize_, across);
+    const double pitch = Coord(list.meanInterval_, along);
+    if (count < 2 || size < kLeastEdgeSearch || breadth < kLeastEdgeSearch || pitch < size)
+        return std::nullopt;
+    // Of each band found, its boundary (k before cell k, `count` after the last) and how far it lies from the grid's.
+    std::vector<std::tuple<unsigned, DarkBand, double>> found;
+    std::vector<double> widths;
+    for (unsigned line = 0; line < lines; ++line) {
+        for (unsigned cell = 0; cell < count; ++cell) {
+            const Patch* patch = alongX ? list.GetPatch(line, cell, false) : list.GetPatch(cell, line, false);
+            if (!patch || !patch->IsValid() || patch->HasFlag(PatchFlag::kDeleted))
+                continue;
+            const double middle = AcrossOf(*patch, along);
+            const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
+            for (const int sign : {-1, +1}) {
+                const double laid = AlongOf(*patch, along) + sign * pitch / 2;
+                if (const auto dark = DarkBandAcross(scan, along, laid, size / 4, band)) {
+                    found.emplace_back(sign < 0 ? cell : cell + 1, *dark, dark->middle - laid);
+                    widths.push_back(dark->width);
+                }
+            }
+        }
+    }
+    if (found.empty())
+        return std::nullopt;
+    const double width = MedianOf(widths);
+    const double slack = std::max(kDarkLineWidthSlack, kDarkLineWidthShare * width);
+    std::vector<bool> shown(count + 1, false);
+    double largest = 0;
+    for (const auto& [boundary, dark, off] : found) {
+        if (std::abs(dark.width - width) > slack)
+            continue;
+        shown[boundary] = true;
+        largest = std::max(largest, std::abs(off));
+    }
+    if (const auto bare = std::ranges::find(shown, false); bare != shown.end()) {
+        ZR_LOG("%s(axis:%u): boundary %td shows no dark line %.1f px wide\n", __func__, static_cast<unsigned>(along),
+               bare - shown.begin(), width);
+        return std::nullopt;
+    }
+    ZR_LOG("%s(axis:%u): every boundary lies along a dark line %.1f px wide, at most %.2f px from the grid's\n",
+           __func__, static_cast<unsigned>(along), width, largest);
+    return largest;
+}
+
 } // namespace
 
 bool LayOnPrintedLattice(const cv::Mat& scan, PatchList& list)
@@ -9426,6 +9550,10 @@ ConfidenceFlags CheckPrintUnderGrid(const cv::Mat& scan, const PatchList& list, 
     if (const auto axis = paper ? ShortLineLiesBesideItsPatch(list, grid, *paper, edges) : std::nullopt)
         flags |= *axis == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
     flags |= SeamsPutLinesOffTheirPrint(scan, list);
+    for (const Axis along : kAxes) {
+        if (const auto off = LargestBoundaryOffDarkLines(scan, list, along); off && *off > kPatchOffCentre)
+            flags |= along == Axis::X ? kPatchWidthDeviationError : kPatchHeightDeviationError;
+    }
     ZR_LOG("%s -> 0x%X\n", __func__, flags);
     return flags;
 }

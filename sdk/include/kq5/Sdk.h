@@ -507,7 +507,15 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      its end),
 ///                      or when, with or without one, a column, or row, of three or more
 ///                      patches turns by more than 0.45 degree from the others, however few pixels it leans (a short
-///                      column of few rows that took such a line for one side); in RECOG_AUTO (and the automatic
+///                      column of few rows that took such a line for one side),
+///                      or when every boundary of the grid along an axis, between neighbouring columns (rows) and at
+///                      its two ends, lies along a band of ink of one width darker than the print on both its sides,
+///                      as dark lines printed over a gapless chart's boundaries and round it, and the boundary that
+///                      the grid lays at any patch (the middle of the gap it lays, or the cells' meeting, half a pitch
+///                      from the patch's middle) lies more than 3.5 px (0.3 mm) from that band's middle (a 3 x 3 chart
+///                      under lines 0.63 mm wide, one of whose inner lines showed both its sides, the only gap found,
+///                      laid every boundary as such a gap but its outer ends, which lay 4.2 px beyond the lines round
+///                      it, and its worst patch 3.97 px off); in RECOG_AUTO (and the automatic
 ///                      pre-measurement), with a definition or without, a grid of at least five rows and five columns
 ///                      that these two bits alone refuse is first laid on the one lattice of parallel rows and columns,
 ///                      each of one pitch, that the printed edges of its patches show in the scan, and judged again

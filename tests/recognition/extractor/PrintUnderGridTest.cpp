@@ -40,7 +40,7 @@
 // defined grid read at another pitch than the alignment laid its area at; an alignment of another size than defined
 // whose patches show the defined size; and light patches whose edge against a paper-white line, carried over the list,
 // puts that line off its print; and an outer column of paper-white patches that leans from the straight ends of the
-// spacer bars beside it.
+// spacer bars beside it; and a grid whose boundaries lie beside the dark lines printed over a gapless chart's.
 
 #include "extractor/PrintUnderGrid.h"
 #include "foundation/Parameters.h"
@@ -6421,6 +6421,52 @@ TEST(PrintUnderGrid, RefusesAnIntervalThatStraysFromTheAlignedDefinitions)
                     rows == 1 ? ZR::PositionT<double>{firstMovedBy, 0} : ZR::PositionT<double>{0, firstMovedBy};
         }
         EXPECT_EQ(ZR::StrayFromAlignedPitch({read}, {aligned}), expected) << name;
+    }
+}
+
+TEST(PrintUnderGrid, RefusesBoundariesLaidBesideDarkLinesOverAGaplessChart)
+{
+    // A gapless chart of light patches under dark lines 7 px wide over every boundary and round it. The grid lays its
+    // columns (or rows) a gap longer and spreads them from the chart's middle, so that the boundaries it lays at its
+    // outer ends, half that pitch beyond its outer patches, lie beyond the lines round the chart; with lines of paper
+    // in place of ink, the chart has gaps, and nothing lies along a dark line to judge the grid by.
+    const struct {
+        const char* grid;
+        bool columns;
+        double spread; ///< Px by which the pitch is long, and the outer columns lie out (the rows, half as far).
+        int lines;     ///< The lines' grey.
+        ConfidenceFlags expected;
+    } cases[] = {
+        {"on the lines' middles", true, 0, 40, 0},
+        {"its outer ends 2.2 px beyond the lines", true, 1.5, 40, 0},
+        {"its outer ends 4.5 px beyond the lines", true, 3, 40, kPatchWidthDeviationError},
+        {"its outer rows' ends 4.5 px beyond the lines", false, 4.5, 40, kPatchHeightDeviationError},
+        {"its outer ends 4.5 px beyond gaps of paper", true, 3, 230, 0},
+    };
+    constexpr int kLineWidth = 7;
+    for (const auto& [grid, columns, spread, lines, expected] : cases) {
+        cv::Mat scan = Scan([](cv::Mat box, int row, int column) { box.setTo(150 + 15 * (row * kColumns + column)); });
+        const cv::Rect chart(kLeft, kTop, kColumns * kSide, kRows * kSide);
+        for (int column = 0; column <= kColumns; ++column)
+            scan(cv::Rect(kLeft + column * kSide - kLineWidth / 2, kTop - kLineWidth / 2, kLineWidth,
+                          chart.height + kLineWidth))
+                .setTo(lines);
+        for (int row = 0; row <= kRows; ++row)
+            scan(cv::Rect(kLeft - kLineWidth / 2, kTop + row * kSide - kLineWidth / 2, chart.width + kLineWidth,
+                          kLineWidth))
+                .setTo(lines);
+        cv::GaussianBlur(scan, scan, {0, 0}, 1.2);
+        // The lines' width taken for gaps: the patches that much smaller, the pitch a gap longer.
+        ZR::PatchList list = GappedGrid(kLineWidth, kRows, kColumns);
+        const double pitch = kSide + spread;
+        list.meanInterval_ = {static_cast<float>(columns ? pitch : kSide), static_cast<float>(columns ? kSide : pitch)};
+        for (ZR::Patch& patch : list.patches_) {
+            if (columns)
+                patch.center.x += static_cast<float>((static_cast<int>(patch.column) - 1) * spread);
+            else
+                patch.center.y += static_cast<float>((patch.row == 0 ? -0.5 : 0.5) * spread);
+        }
+        EXPECT_EQ(ZR::CheckPrintUnderGrid(scan, list, false) & kDeviations, expected) << grid;
     }
 }
 

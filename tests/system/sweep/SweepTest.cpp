@@ -4287,6 +4287,16 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(place(tilt, scanner, seed)(sheet));
         };
     };
+    // Lines over a gapless grid's boundaries and round it, read by a scanner of `noise` levels of noise.
+    const auto noisyLined = [=](int rows, int columns, double patchMm, double thickMm, double tilt, double noise,
+                                unsigned seed) {
+        return [=] {
+            const Sheet sheet = WithLines(grid(rows, columns, patchMm, 0, Palette::Distinct, seed),
+                                          Lines::OverBoundaries, rows, columns, Mm(patchMm), 0, thickMm, 0);
+            const Scanner scanning = NoisyAndUneven(ScannerNumber(kShadow), noise, 0.02);
+            return Automatic(sheet.Tilted(tilt).On(scanning).Seeded(seed));
+        };
+    };
     // A small grid read by a dim scanner: noise and uneven column gains.
     const auto noisy = [=](int rows, int columns, double patchMm, double gapMm, Palette palette, double tilt,
                            int scanner, unsigned seed) {
@@ -4729,6 +4739,25 @@ std::vector<SweepCase> OtherPrints()
         // The same sheet turned the other way: the lines fitted to each thick line lie on its sides, and it is read.
         {"Framed_overBoundaries0p57_patch9_gap0_4x3_tilt0p4_shadow", "grid, frame or lines over it",
          lined(Lines::OverBoundaries, 4, 3, 9, 0, 0.57, 0, 0.4, kShadow, 18589, Palette::Distinct)},
+        // Lines 7.4 px thick: one inner line showed its two sides, 9 px apart, the only gap measured, while the other
+        // and the lines round the chart came as one line each. Every boundary became a gap of 9 px but the chart's
+        // outer ends, so that the outer patches reached from the frame to half that gap short of the next line: the
+        // pitch came 138 px against the print's 135.2, the worst patch 3.97 px off, as success. The boundary the grid
+        // lays at its outer end lies 4.2 px from the middle of the line there.
+        {"Framed_overBoundaries0p63_patch11p45_gap0_3x3_tilt0p15_shadow", "grid, frame or lines over it",
+         lined(Lines::OverBoundaries, 3, 3, 11.45, 0, 0.63, 0, 0.15, kShadow, 32792), Expect::RightOrRefused},
+        // Thinner lines over a grid of like patches, each line read as one: the grid's boundaries lie along their
+        // middles, and it is read.
+        {"Framed_overBoundaries0p37_patch10p9_gap0_3x3_tiltm0p8_shadow", "grid, frame or lines over it",
+         lined(Lines::OverBoundaries, 3, 3, 10.9, 0, 0.37, 0, -0.8, kShadow, 14584, Palette::Distinct)},
+        // Lines 4 px thick round a small chart read by a noisy scanner: the weak side of one line was fitted askew and
+        // left out, and its near side taken for its middle, so that the first column lay 4.2 px off its print, as
+        // success. The grid's outer boundary there lies 5.5 px from the line's middle.
+        {"Framed_overBoundaries0p34_patch7_gap0_2x3_tiltm0p14_shadow_noise5", "grid, frame or lines over it",
+         noisyLined(2, 3, 7, 0.34, -0.14, 5, 13984), Expect::RightOrRefused},
+        // The same sheet turned farther: every line is found at its middle, and it is read.
+        {"Framed_overBoundaries0p34_patch7_gap0_2x3_tiltm0p6_shadow_noise5", "grid, frame or lines over it",
+         noisyLined(2, 3, 7, 0.34, -0.6, 5, 13984)},
         // The frame's column, dropped as paper, was compared with the bright backing beyond the paper's edge.
         {"Framed_frame0p77at7_patch6_gap3_9x6_tiltm1_bright", "grid, frame or lines over it",
          lined(Lines::Frame, 9, 6, 6, 3, 0.77, 7, -1, kBright, 2056)},
@@ -8679,8 +8708,11 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"Framed_outline1at1p5_singlePatch10p5_gap6p5_tiltm0p2_shadow", Verdict::Refused},
     // A short row of outlined patches, two of which show the printed size.
     {"Framed_outlines0p4_patch6_gap2p3_1x3_tilt1p4_bright", Verdict::Refused},
-    // Thick lines over a gapless grid's boundaries, whose fitted edges lie off the lines' sides.
+    // Thick lines over a gapless grid's boundaries, whose fitted edges lie off the lines' sides, or whose grid lays
+    // its outer boundaries off the lines round the chart.
     {"Framed_overBoundaries0p57_patch9_gap0_4x3_tiltm0p19_shadow", Verdict::Refused},
+    {"Framed_overBoundaries0p63_patch11p45_gap0_3x3_tilt0p15_shadow", Verdict::Refused},
+    {"Framed_overBoundaries0p34_patch7_gap0_2x3_tiltm0p14_shadow_noise5", Verdict::Refused},
     // Neighbours of one grey gave the grid a pitch of two patches; a cell holds the edge of two others in its middle.
     {"LikeNeighbours_beside_4x2_patch7p55_and_6x4_patch8p65_tilt0p75_shadow", Verdict::Refused},
     // Separate patches two pitches apart, round a white one that no edge bounds.
