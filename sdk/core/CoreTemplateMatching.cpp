@@ -24,13 +24,14 @@ namespace {
 constexpr ConfidenceFlags kDeviationErrors =
     ZR::ConfidenceFlag::kPatchWidthDeviationError | ZR::ConfidenceFlag::kPatchHeightDeviationError;
 
-/// Pixels (0.25 mm) beyond which the printed edges carried over a list aligned by a grey picture put a patch off its
+/// Pixels (0.21 mm) beyond which the printed edges carried over a list aligned by a grey picture put a patch off its
 /// print. That match leaves the vertical scale at the rough search's step and turns the chart a little to make up for
-/// it, and the plane through the patches' offsets reads the farthest patch a few tenths short of where it is measured:
-/// a small chart beside a larger gapless one, laid 0.4 % short along the feed, was carried 3.25 px off and measured
-/// 3.55 px (0.3 mm) off at the larger chart's corner. On sheets read right the plane puts no patch more than 2.1 px
-/// off.
-constexpr double kPlaneOffPrintByGreyPicture = 3;
+/// it, and the plane through the patches' offsets can read the farthest patch a few tenths short of where it is
+/// measured: a small chart beside a larger gapless one, laid 0.4 % short along the feed, was carried 3.25 px off and
+/// measured 3.55 px (0.3 mm) off at the larger chart's corner. Two areas, the smaller below the larger, tilted 0.5 to
+/// 1.5 degrees, were carried 2.8 to 2.9 px off and measured so, beyond the 2 px within which the head is meant to
+/// land. On sheets read right the plane puts no patch more than 2.1 px off.
+constexpr double kPlaneOffPrintByGreyPicture = 2.5;
 
 constexpr const char* kFlow = "templateMatching";
 constexpr ExceptionCodes kExceptionCodes{err::kMatchingMemoryException, err::kMatchingImageException,

@@ -263,9 +263,11 @@ KQ5_API int KQ5_GetCaptureResult(KQ5_eBarcodeResult* pBarcodeFound, tKQ5_Barcode
 ///          alone, half the printed size from its middle, so that a gapless chart of one grey or of a faint ramp,
 ///          whose patches show no edges between them, is judged by its outline; so does a patch beside a line of
 ///          paper-white patches, its edge against that line. Defined by a grey picture, whose match leaves the
-///          vertical scale at the rough search's step and turns the chart a little to make up for it, the limit is 3 px
-///          (0.25 mm): the plane reads the farthest patch a few tenths short of where it is measured (a small chart
-///          beside a larger gapless one, laid 0.4 % short along the feed, read 3.25 px and was measured 3.55 px off).
+///          vertical scale at the rough search's step and turns the chart a little to make up for it, the limit is
+///          2.5 px (0.21 mm): the plane can read the farthest patch a few tenths short of where it is measured (a small
+///          chart beside a larger gapless one, laid 0.4 % short along the feed, read 3.25 px and was measured 3.55 px
+///          off), and a patch that it puts 2.5 px off lies beyond the 2 px within which the head is meant to land (two
+///          areas, tilted 0.5 to 1.5 degrees, read 2.8 to 2.9 px and were measured so).
 ///          It fails so too where, defined by a
 ///          grey picture, no aligned patch lies on print more than 10 grey levels darker than the paper: such patches
 ///          show no edges to judge the alignment by, and a grey picture's match leaves its vertical scale at the rough

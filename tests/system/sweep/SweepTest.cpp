@@ -8317,6 +8317,35 @@ std::vector<SweepCase> ChartsBesideALargerOneBySoftPictures()
     return cases;
 }
 
+/// Two areas, the smaller below the larger, defined in the definition mode by the page's picture softened by a pixel,
+/// and by their colours. That match leaves the vertical scale at the rough search's step and turns the chart a little
+/// to make up for it: tilted 0.8 or 1 degree, both areas were laid 2.8 to 2.9 px off as success, which the printed
+/// edges carried over each area read within a tenth of a pixel. Tilted 0.3 degree the picture's match is read right,
+/// and the colours place the areas within 1.1 px at each tilt.
+std::vector<SweepCase> TwoAreasByGreyPicture()
+{
+    const std::tuple<double, bool, Expect> sheets[] = {
+        {-0.8, true, Expect::RightOrRefused}, {1, true, Expect::RightOrRefused}, {0.3, true, Expect::Right},
+        {-0.8, false, Expect::Right},         {1, false, Expect::Right},
+    };
+    std::vector<SweepCase> cases;
+    for (const auto& [tilt, byPicture, expect] : sheets) {
+        const std::string name =
+            "DefinedTwoAreas_2x4_below4x7_tilt" + Number(tilt) + (byPicture ? "_bySoftPicture" : "_byColours");
+        cases.push_back(
+            {name, "definition mode, two areas",
+             [tilt, byPicture] {
+                 const Sheet printed =
+                     Sheet(1300, 1700).Backing(100, 100).With(Chart(2, 4).At(330, 950)).With(Chart(4, 7).At(200, 200));
+                 const Sheet scanned = printed.Tilted(tilt);
+                 return byPicture ? DefinedByPicture(printed, scanned, RECOG_DEFINITION, true)
+                                  : Defined(printed, scanned, RECOG_DEFINITION);
+             },
+             expect});
+    }
+    return cases;
+}
+
 std::vector<SweepCase> AllCases()
 {
     std::vector<SweepCase> cases;
@@ -8409,6 +8438,8 @@ std::vector<SweepCase> AllCases()
     cases.insert(cases.end(), betweenBars.begin(), betweenBars.end());
     const std::vector<SweepCase> besideSeams = RampsLaidBesideTheirSeams();
     cases.insert(cases.end(), besideSeams.begin(), besideSeams.end());
+    const std::vector<SweepCase> twoAreas = TwoAreasByGreyPicture();
+    cases.insert(cases.end(), twoAreas.begin(), twoAreas.end());
     const std::vector<SweepCase> droppedUnread = ChartsDroppedUnread();
     cases.insert(cases.end(), droppedUnread.begin(), droppedUnread.end());
     const std::vector<SweepCase> staggeredRows = StaggeredRowsOfWidePatches();
@@ -8426,6 +8457,9 @@ const std::map<std::string, Verdict> kNotRightToday = {
     // Laid short along the feed by a soft picture's match, its larger chart's corner patch 3.55 px off.
     {"DefinedBySoftPicture_5x6_patch6p1_gap1_beside6x6_patch12p4_gap0_tint0p93_noise5_tiltm0p03_bright",
      Verdict::Refused},
+    // Laid short along the feed and turned by a soft picture's match, 2.8 to 2.9 px off.
+    {"DefinedTwoAreas_2x4_below4x7_tiltm0p8_bySoftPicture", Verdict::Refused},
+    {"DefinedTwoAreas_2x4_below4x7_tilt1_bySoftPicture", Verdict::Refused},
     {"InLine_8x1_patch6_gap0_apart2p3_tiltm0p9_bright", Verdict::Refused},
     {"InLine_1x12_patch7_gap0_apart10p7_tilt1p1_shadow", Verdict::Refused},
     {"Defined_narrower10pc_gap5p2_patch13p8_tiltm0p2_shadow", Verdict::Refused},
