@@ -168,16 +168,22 @@ Prepared Defined(const Sheet& printed, const Sheet& scanned, KQ5_eRecogMode mode
     return setup;
 }
 
-/// A printed sheet as scanned, with the chart definition made from its picture, softened by a pixel where `soft`, for
-/// the recognition `mode`.
-Prepared DefinedByPicture(const Sheet& printed, const Sheet& scanned, KQ5_eRecogMode mode, bool soft)
+/// The setup for the recognition `mode`, with the chart definition made from the printed sheet's picture, softened by
+/// a pixel where `soft`.
+Prepared WithPictureDefinition(Prepared setup, const Sheet& printed, KQ5_eRecogMode mode, bool soft)
 {
     auto definition = std::make_shared<sim::Definition>(printed);
-    Prepared setup = Automatic(scanned);
     setup.mode = mode;
     setup.chart = soft ? definition->CoordinateWithSoftImage() : definition->CoordinateWithImage();
     setup.keepAlive = definition;
     return setup;
+}
+
+/// A printed sheet as scanned, with the chart definition made from its picture, softened by a pixel where `soft`, for
+/// the recognition `mode`.
+Prepared DefinedByPicture(const Sheet& printed, const Sheet& scanned, KQ5_eRecogMode mode, bool soft)
+{
+    return WithPictureDefinition(Automatic(scanned), printed, mode, soft);
 }
 
 /// A grid at the top left of the sheet.
@@ -7788,13 +7794,9 @@ std::vector<SweepCase> RampsLaidBesideTheirSeams()
                  }
                  Prepared setup = PrintedEdgeToEdge(chart, rows, columns, patch, overlap * shareBefore,
                                                     overlap * (1 - shareBefore), tilt, scan, seed, false, frame);
-                 if (picture) {
-                     auto definition = std::make_shared<sim::Definition>(SheetFor(rows, columns, patch, 0).With(chart));
-                     setup.mode = RECOG_DEFINITION;
-                     setup.chart = definition->CoordinateWithSoftImage();
-                     setup.keepAlive = definition;
-                 }
-                 return setup;
+                 return picture ? WithPictureDefinition(setup, SheetFor(rows, columns, patch, 0).With(chart),
+                                                        RECOG_DEFINITION, true)
+                                : setup;
              },
              Expect::RightOrRefused});
     }
@@ -8306,11 +8308,7 @@ std::vector<SweepCase> ChartsBesideALargerOneBySoftPictures()
                  Prepared setup = Repainted(printed, tinted, [tilt](const Sheet& sheet) {
                      return sheet.Tilted(tilt).On(NoisyAndUneven(Scanner::BrightBacking(), 5, 0.005)).Seeded(kSeed);
                  });
-                 auto definition = std::make_shared<sim::Definition>(printed);
-                 setup.mode = RECOG_DEFINITION;
-                 setup.chart = definition->CoordinateWithSoftImage();
-                 setup.keepAlive = definition;
-                 return setup;
+                 return WithPictureDefinition(std::move(setup), printed, RECOG_DEFINITION, true);
              },
              Expect::RightOrRefused});
     }
