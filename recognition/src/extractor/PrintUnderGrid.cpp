@@ -7314,6 +7314,7 @@ struct LightWindow {
     int beyond;        ///< Just beyond the window, away from the list.
     double fineGrey;   ///< The window's median to a fraction of a level.
     double fineBeyond; ///< The paper beyond it so.
+    bool bareBeyond;   ///< The paper beyond is flat: bare paper, no print or edge in it.
 };
 
 /// How far, on average, a line of light windows one pitch beyond an outer line of `patches` patches lies under the
@@ -7401,20 +7402,33 @@ std::optional<LightWindow> ReadLightWindow(const cv::Mat& scan, const ListOnPape
     // The paper round the list may take in the scanner's brighter backing beyond the paper's edge, or light print
     // beside the list; the paper just beyond the window, away from the list, tells the grey it is printed on.
     const Histogram beyond = HalfRingBeyond(scan, on.list, at, away);
-    if (Total(beyond) == 0)
+    const int total = Total(beyond);
+    if (total == 0)
         return std::nullopt;
-    return LightWindow{window->grey, paper, Median(beyond), window->fineGrey, FineMedian(beyond)};
+    const int median = Median(beyond);
+    int flat = 0;
+    for (int grey = std::max(0, median - kBareDiff); grey <= std::min(255, median + kBareDiff); ++grey)
+        flat += beyond[static_cast<std::size_t>(grey)];
+    return LightWindow{
+        window->grey, paper, median, window->fineGrey, FineMedian(beyond), flat >= kFlatSideShare * total};
 }
 
 /// True when a light patch lies at `at`, under `paper` and under the paper just beyond it along `away`. Where the two
-/// readings of the paper agree, both are the paper, and a tint only a few levels under it shows.
+/// readings of the paper agree, both are the paper, and a tint only a few levels under it shows. The ring round a row
+/// whose neighbour lies within half a patch of it reads over that row's print and over the light patch itself, and
+/// its median drops to the paper's darker pixels, a few levels under the paper; where the paper just beyond the window
+/// is bare and at most that much lighter than the ring, it is the paper. Lighter still, it is the scanner's backing
+/// past the paper's edge, or paper that the scanner's uneven gains lighten there.
 bool IsLightPatch(const cv::Mat& scan, const ListOnPaper& on, const cv::Point2d& at, const cv::Point2d& away, int paper)
 {
     const auto light = ReadLightWindow(scan, on, at, away, paper, true);
     if (!light)
         return false;
-    const int least = std::abs(light->beyond - paper) <= kFaintInk ? kFaintestLight : kFaintInk + 1;
-    return light->grey <= paper - least && light->grey <= light->beyond - least;
+    const bool agree = std::abs(light->beyond - paper) <= kFaintInk;
+    const int least = agree ? kFaintestLight : kFaintInk + 1;
+    const bool ringUnderPaper = light->bareBeyond && light->beyond > paper && light->beyond - paper <= kBareDiff;
+    const int ground = ringUnderPaper ? light->beyond : std::min(paper, light->beyond);
+    return light->grey <= ground - least;
 }
 
 /// True when the window at `at`, beside the end patch `end` of a strip along `away`, ends like a light line; `onwards`

@@ -707,7 +707,11 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      beyond it (columns of separate patches lie as far apart as their patches are broad), holds
 ///                      solid print at most 40 grey levels darker than the paper and more than 10 darker than both the
 ///                      paper round the chart and the paper just beyond the window, or 6 or more where those two
-///                      readings of the paper lie within 10 levels of each other (where ink printed over the window,
+///                      readings of the paper lie within 10 levels of each other, then under the paper just beyond
+///                      the window alone where that is bare, three quarters of it within 4 levels of one grey, and
+///                      lighter than the ring by 4 levels at most: the ring round a row whose neighbour lies within
+///                      half a patch of it reads over that row's print and over the light patch, a few levels under
+///                      the paper (where ink printed over the window,
 ///                      as a number, leaves it not solid, the half or more of it left without that ink and the 2 px
 ///                      of blur round it is read so: a light column printed narrower, a number on each patch, which
 ///                      gets no cells of its own; a light patch, or a row of them, that a noisy or uneven scan's paper

@@ -1598,6 +1598,56 @@ TEST(PrintUnderGrid, FindsALightCellAmongSeparatePatches)
         EXPECT_EQ(ZR::LeavesOutALightPatch(patches(rows, light, grey), lists), found) << sheet;
 }
 
+TEST(PrintUnderGrid, FindsALightEndPatchOfARowBelowAnother)
+{
+    // Two rows of five touching patches of 60 px, 24 px apart, on paper of 230, each a chart of its own, dark but for
+    // the second row's first patch, of the given grey, which that row's list leaves out. Its ring lies over the first
+    // row's print and over the light patch, and its median falls to the paper's darker pixels; the paper just beyond
+    // the light patch is bare.
+    constexpr int kPatch = 60;
+    constexpr int kRowPitch = 84;
+    const auto scanOf = [&](int grey) {
+        cv::Mat scan(kTop * 2 + 2 * kRowPitch, kLeft * 2 + 5 * kPatch, CV_8UC1, cv::Scalar(230));
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 5; ++column)
+                scan(cv::Rect(kLeft + column * kPatch, kTop + row * kRowPitch, kPatch, kPatch))
+                    .setTo(row == 1 && column == 0 ? grey : 50 + 20 * column + 7 * row);
+        }
+        AddScannerNoise(scan, 11);
+        return scan;
+    };
+    const auto row = [&](int at, int first) {
+        ZR::PatchList list;
+        for (int column = first; column < 5; ++column) {
+            ZR::Patch patch;
+            const cv::Rect box(kLeft + column * kPatch, kTop + at * kRowPitch, kPatch, kPatch);
+            patch.rect = ZR::ImageRect::FromCvRect(box);
+            patch.center = {box.x + kPatch / 2.0, box.y + kPatch / 2.0};
+            patch.column = static_cast<std::uint16_t>(column - first);
+            list.Append(patch);
+        }
+        list.rows_ = 1;
+        list.cols_ = static_cast<unsigned>(5 - first);
+        list.patchSize_ = cv::Size2f(kPatch, kPatch);
+        list.meanInterval_ = {static_cast<float>(kPatch), 0.0F};
+        list.rect_ = ZR::ImageRect::FromCvRect(
+            cv::Rect(kLeft + first * kPatch, kTop + at * kRowPitch, (5 - first) * kPatch, kPatch));
+        return list;
+    };
+    const std::vector<ZR::PatchList> lists = {row(0, 0), row(1, 1)};
+    const struct {
+        const char* sheet;
+        int grey;
+        bool found;
+    } cases[] = {
+        {"a patch 7 levels under the paper", 223, true},
+        {"a patch 4 levels under it", 226, false},
+        {"a patch of the paper's white", 230, false},
+    };
+    for (const auto& [sheet, grey, found] : cases)
+        EXPECT_EQ(ZR::LeavesOutALightPatch(scanOf(grey), lists), found) << sheet;
+}
+
 TEST(PrintUnderGrid, FindsALightLineBetweenTwoLists)
 {
     // Four rows of separate patches of 60 px, 10 px apart, on paper of 230, dark but for the column `light`, of the

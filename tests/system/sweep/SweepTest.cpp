@@ -4062,6 +4062,40 @@ std::vector<SweepCase> FaintOuterRows()
     return cases;
 }
 
+/// Rows of separate 8.8 mm patches 4.35 mm apart, each cut out as a chart of its own, whose last row's first patch
+/// prints a light grey, 10 levels under the paper on a soft, noisy and uneven scan: the cut-out took it for paper, and
+/// the ring round that row, over the row above and over the light patch itself, read 3 levels under the paper just
+/// beyond it, so that the patch fell a level short of a light tint's 6 under that ring and went unmeasured as success.
+/// It is refused now. Its twin prints that patch a few levels darker, which is cut out with its row, and is read right.
+std::vector<SweepCase> LightEndPatchOfRowsApart()
+{
+    const auto sheet = [](int grey) {
+        return [=] {
+            constexpr int kRows = 6;
+            constexpr int kColumns = 7;
+            const double patch = Mm(8.8);
+            const double across = Mm(0.7);
+            const double down = Mm(4.35);
+            constexpr double kLeftMargin = 286;
+            constexpr double kTopMargin = 158;
+            const Chart chart = Chart(kRows, kColumns)
+                                    .At(kLeftMargin, kTopMargin)
+                                    .Patches(patch)
+                                    .Gaps(across, down)
+                                    .Coloured(Palette::Target, 79689)
+                                    .Painted(kRows - 1, 0, sim::Rgb::Grey(static_cast<std::uint8_t>(grey)));
+            const Sheet printed(cvCeil(kLeftMargin + kColumns * (patch + across) - across + 238),
+                                cvCeil(kTopMargin + kRows * (patch + down) - down + 527));
+            Scanner soft = NoisyAndUneven(Scanner::BrightBacking(), 2.5, 0.04);
+            soft.blur = 2.1;
+            return Automatic(printed.With(chart).Tilted(-1.32).On(soft).Seeded(79689));
+        };
+    };
+    constexpr const char* kLayout = "_6x7_patch8p8_gaps0p7x4p35_target_tiltm1p32_bright_noise2p5_uneven0p04_blur2p1";
+    return {{std::string("LightEndPatch246") + kLayout, "grid, light outer row", sheet(246), Expect::RightOrRefused},
+            {std::string("LightEndPatch236") + kLayout + "_twin", "grid, light outer row", sheet(236), Expect::Right}};
+}
+
 /// Print left unmeasured beside a chart that was read. A 5 x 2 chart of separate 5.95 mm patches, as far apart across
 /// as they are broad, with row numbers, whose first column prints 241 to 243 grey on a noisy shadow scan: it was not
 /// cut out with the chart, and the second column, read as a single strip, was measured alone as success, its light
@@ -8379,6 +8413,7 @@ std::vector<SweepCase> AllCases()
                       LightRowBesideNumbers(),
                       LightPatchesInARowOfNarrowGaps(),
                       FaintOuterRows(),
+                      LightEndPatchOfRowsApart(),
                       PrintLeftUnmeasuredBesideAChart(),
                       OtherPrints(),
                       MostlyPaperWhiteCharts(),
@@ -9083,6 +9118,8 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"LightColumn243_5x2_patch5p95_gaps5p95x3p55_numbers_tiltm1p07_shadow_noise3p5", Verdict::Refused},
     {"GaplessChartBeside_6x3_patch11p45_gap0_right2x5p7p4_tilt0p54_shadow", Verdict::Refused},
     {"LightInnerColumn247_10x7_patch8p55x11p2_gap0p8_ramps_numbers_tint0p95_tiltm1p28_shadow", Verdict::Refused},
+    {"LightEndPatch246_6x7_patch8p8_gaps0p7x4p35_target_tiltm1p32_bright_noise2p5_uneven0p04_blur2p1",
+     Verdict::Refused},
     // A column cut out alone is read as a strip of a lower confidence than the grid below, and set aside.
     {"ColumnsApart_9x9_patch7p05x13p4_gaps5p4x1p9_below7_4x3p13x8p9_tiltm0p69_shadow_offm763", Verdict::Refused},
     {"ColumnApart_9x1_patch7p05x13p4_below7_4x3p13x8p9_tiltm0p69_shadow_offm763", Verdict::Refused},
