@@ -3869,7 +3869,9 @@ std::optional<PrintedEdges> EdgesUnderCell(const cv::Mat& scan, const Patch& pat
 
 /// True when the paper's grey lies just beyond both of a patch's printed `edges` along the axis, in the middle half of
 /// its `breadth` across: the patch stands apart from its neighbours. Beyond the strokes of a number printed inside a
-/// patch lies the patch's own ink.
+/// patch lies the patch's own ink. A dark patch on a soft scan blurs into the paper for more than kPastEdgeBlur: where
+/// the print just beyond an edge is within half an edge's step of the paper's grey, the paper's grey a blur further out
+/// says the same; a neighbour or a stroke beyond the edge keeps its ink there too.
 bool IsPaperBeyond(const cv::Mat& scan, const Patch& patch, Axis along, const PrintedEdges& edges, double breadth,
                    int paper)
 {
@@ -3877,7 +3879,13 @@ bool IsPaperBeyond(const cv::Mat& scan, const Patch& patch, Axis along, const Pr
     const cv::Range band(cvRound(middle - breadth / 4), cvRound(middle + breadth / 4));
     for (const auto& [edge, sign] : {std::pair{edges.low, -1}, std::pair{edges.high, +1}}) {
         const double beyond = BandMean(scan, along, edge + sign * kPastEdgeBlur, edge + sign * 2 * kPastEdgeBlur, band);
-        if (std::abs(beyond - paper) > kBareDiff)
+        if (std::abs(beyond - paper) <= kBareDiff)
+            continue;
+        if (std::abs(beyond - paper) >= kEdgeStep / 2)
+            return false;
+        const double farther =
+            BandMean(scan, along, edge + sign * 2 * kPastEdgeBlur, edge + sign * 3 * kPastEdgeBlur, band);
+        if (std::abs(farther - paper) > kBareDiff)
             return false;
     }
     return true;

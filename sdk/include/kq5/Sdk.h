@@ -569,12 +569,13 @@ KQ5_API int KQ5_StartPatchRecognition(const KQ5_eRecogMode& mode, const tKQ5_Cha
 ///                      which blur into the paper in steps of half a patch edge's strength, or of a third of their own
 ///                      step from the paper where that is less), or when of the patches of an outer row (column) that
 ///                      show their edges two or more and three in four stand apart, with the paper's grey just beyond
-///                      both edges along an axis, are printed more than 3 px wider or narrower (taller or shorter) that
-///                      way than the grid's others and lie more than 0.3 mm off their cells' middles that way, or the
-///                      only one that shows its edges does so where no row number printed against it moved one edge,
-///                      nor a bar printed along the row (column) against it that runs on past its ends, while fewer
-///                      than two of the next row (column) in do so (the grid took in the nearest column, or row, of a
-///                      chart of other patches beside it, or laid a chart's own wider outer column on the others'
+///                      both edges along an axis (or a blur further out, where a dark patch on a soft scan blurs into
+///                      the paper past the first), are printed more than 3 px wider or narrower (taller or shorter)
+///                      that way than the grid's others and lie more than 0.3 mm off their cells' middles that way, or
+///                      the only one that shows its edges does so where no row number printed against it moved one
+///                      edge, nor a bar printed along the row (column) against it that runs on past its ends, while
+///                      fewer than two of the next row (column) in do so (the grid took in the nearest column, or row,
+///                      of a chart of other patches beside it, or laid a chart's own wider outer column on the others'
 ///                      pitch; those patches are judged again with the fainter edges of light ones, as a wide light
 ///                      patch on a soft scan shows), or
 ///                      when the first or the last row (column) holds print in one cell alone, with bare paper in its

@@ -3242,7 +3242,8 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
     // the others' pitch, both its patches are measured off their middles, but the light one shows its sides only by
     // their fainter steps. On a scan blurred by `blur` px, a patch 21 levels under the paper steps into it by about 10
     // levels, less than half a patch edge's strength. A light patch nearly of the paper's white shows no sides at all,
-    // and the dark one's alone tell that the column is off.
+    // and the dark one's alone tell that the column is off. On a softer scan, a dark patch's blur runs on into the
+    // paper for a few pixels past its edges, and the paper's grey shows only beyond that.
     constexpr int kGap = kWiderColumnGap;
     constexpr int kPrinted = kWiderColumnPrinted;
     const struct {
@@ -3259,6 +3260,8 @@ TEST(PrintUnderGrid, RefusesAWiderOuterColumnWhoseLightPatchShowsOnlyFainterEdge
         {"a first column 150 px wide whose light patch is nearly the paper's white", 150, 6, 0,
          kPatchCountMismatchError},
         {"a first column of the others' width whose light patch is nearly the paper's white", kPrinted, 6, 0, 0},
+        {"a first column 150 px wide of two dark patches on a softer scan", 150, 150, 2.4, kPatchCountMismatchError},
+        {"a first column of the others' width of two dark patches on a softer scan", kPrinted, 150, 2.4, 0},
     };
     for (const auto& [grid, width, light, blur, expected] : cases) {
         cv::Mat scan = WiderOuterColumnScan(width, light).first;

@@ -4539,6 +4539,53 @@ std::vector<SweepCase> OtherPrints()
             return Automatic(sheet.Tilted(-0.88).On(scanning).Seeded(98600));
         };
     };
+    // Seven rows of seven patches of 6.65 mm, 5.5 mm apart, beside a first column `wideMm` wide, lettered 5.25 mm
+    // above, their rows numbered 2.25 mm to the left where `numbered`, in a frame 9.25 mm away, on a scan blurred by
+    // 1.95 px.
+    const auto numberedBesideWide = [](double wideMm, bool numbered) {
+        return [=] {
+            const double patch = Mm(6.65);
+            const double gap = Mm(5.5);
+            const double wide = Mm(wideMm);
+            const double frameAway = Mm(9.25);
+            const double frameThick = Mm(0.35);
+            const double room = frameAway + frameThick + 2;
+            const double left = 159 + room;
+            const double top = 224 + std::max(Mm(5.25) + 32, room);
+            const double width = wide + gap + 7 * (patch + gap) - gap;
+            const double height = 7 * (patch + gap) - gap;
+            Sheet sheet(cvCeil(left + width + room + 251), cvCeil(top + height + room + 483));
+            sheet =
+                sheet.With(Chart(7, 1).At(left, top).Patches(wide, patch).Gaps(gap).Coloured(Palette::Target, 40511))
+                    .With(Chart(7, 7)
+                              .At(left + wide + gap, top)
+                              .Patches(patch)
+                              .Gaps(gap)
+                              .Coloured(Palette::Target, 40504));
+            for (int column = 0; column < 8; ++column) {
+                const std::string letter(1, static_cast<char>('A' + column));
+                const double x = column == 0 ? left : left + wide + gap + (column - 1) * (patch + gap);
+                const double w = column == 0 ? wide : patch;
+                sheet =
+                    sheet.WithText(letter, cvRound(x + w / 2 - TextWidth(letter, 30) / 2.0), cvRound(top - Mm(5.25)));
+            }
+            for (int row = 0; numbered && row < 7; ++row) {
+                const std::string number = std::to_string(row + 1);
+                sheet = sheet.WithText(number, cvRound(left - Mm(2.25) - TextWidth(number, 30)),
+                                       cvRound(top + row * (patch + gap) + patch / 2 + 15));
+            }
+            const cv::Rect2d box(left - frameAway - frameThick, top - frameAway - frameThick,
+                                 width + 2 * (frameAway + frameThick), height + 2 * (frameAway + frameThick));
+            sheet =
+                sheet.WithMark({box.x, box.y, box.width, frameThick})
+                    .WithMark({box.x, box.br().y - frameThick, box.width, frameThick})
+                    .WithMark({box.x, box.y + frameThick, frameThick, box.height - 2 * frameThick})
+                    .WithMark({box.br().x - frameThick, box.y + frameThick, frameThick, box.height - 2 * frameThick});
+            Scanner scanning = ScannerNumber(kBright);
+            scanning.blur = 1.95;
+            return Automatic(sheet.Tilted(1.25).On(scanning).Seeded(40504));
+        };
+    };
     // Seven gapless rows of four tone ramp patches (or of `palette`) of 5.35 by 7.95 mm beside a first column `wideMm`
     // wide.
     const auto wideFirstNarrowRamp = [](double wideMm, Palette palette = Palette::Ramps) {
@@ -5312,6 +5359,14 @@ std::vector<SweepCase> OtherPrints()
          "grid, wider outer column", lightRowBesideWide(11, 244, 2), Expect::RightOrRefused},
         {"WideColumn_first6p85_patch6p85x6p35_gap4p7_lightRow244_bar2_2x4_tiltm0p88_bright_blur1p5",
          "grid, wider outer column", lightRowBesideWide(6.85, 244, 2)},
+        // Seven rows of separate patches beside a first column 13.97 mm wide, their rows numbered just left of it, on
+        // a blurred scan: the grid carried the others' pitch over that column, 43 px off its middle, and the dark wide
+        // patches' blur, 3 to 6 px past their edges, read 4 to 6 levels under the paper, so that most of them were not
+        // taken to stand apart (without the numbers too). Printed as wide as the others, it is read.
+        {"WideColumn_first13p97_patch6p65_gap5p5_numbered_7x8_tilt1p25_bright_blur1p95", "grid, wider outer column",
+         numberedBesideWide(13.965, true), Expect::RightOrRefused},
+        {"WideColumn_first6p65_patch6p65_gap5p5_numbered_7x8_tilt1p25_bright_blur1p95", "grid, wider outer column",
+         numberedBesideWide(6.65, true)},
         // Seven gapless rows of a tone ramp of four columns beside a first column 10.97 mm wide: the grid took that
         // column's pitch, each of its cells beyond the first column holding two ramp steps, measured on the edge
         // between them, 32 px off each. Printed as wide as the others, of patches whose edges show, it is read.
@@ -8861,6 +8916,7 @@ const std::map<std::string, Verdict> kNotRightToday = {
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow230_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
     {"WideColumn_first14p04_patch6p85x6p35_gap4p7_lightRow244_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
     {"WideColumn_first11_patch6p85x6p35_gap4p7_lightRow244_bar2_2x4_tiltm0p88_bright_blur1p5", Verdict::Refused},
+    {"WideColumn_first13p97_patch6p65_gap5p5_numbered_7x8_tilt1p25_bright_blur1p95", Verdict::Refused},
     {"WideColumn_first10p97_ramp_patch5p35x7p95_gap0_7x5_tilt0p76_shadow", Verdict::Refused},
     // A first column a fifth narrower beside one other, which cannot be told from two like patches beside a wider one.
     {"WideColumn_first9p28_ramp_patch11p6x5p85_gap0_5x2_tilt1p32_shadow", Verdict::Refused},
