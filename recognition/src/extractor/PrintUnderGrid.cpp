@@ -1535,6 +1535,23 @@ HalfPitchTally TallyHalfPitch(const cv::Mat& scan, const PatchList& list, const 
     return t;
 }
 
+/// Pairs of neighbours counted by parity: of each line's own parity, `same` of `pairs` one patch; of the other,
+/// `otherSame` of `otherPairs`.
+struct ParityCounts {
+    int same;
+    int pairs;
+    int otherSame;
+    int otherPairs;
+};
+
+/// True where each parity holds `fewest` pairs or more, `sameShare` of those of the lines' own parity or more are one
+/// patch, and `otherShare` of the other's at most.
+bool SplitsByParity(const ParityCounts& counts, int fewest, double sameShare, double otherShare)
+{
+    return counts.pairs >= fewest && counts.otherPairs >= fewest && counts.same >= sameShare * counts.pairs &&
+           counts.otherSame <= otherShare * counts.otherPairs;
+}
+
 /// Without a definition, a grid at a third of the pitch shows as runs of three cells of one patch each, beside a cell
 /// of the paper's grey on the gap: patches about three gaps wide in staggered lines, whose edges together lie a quarter
 /// of a pitch apart, are read so, and make pairs of both parities one patch alike. Each of their lines is patches three
@@ -1598,16 +1615,15 @@ bool ShowsHalvedLines(const HalfPitchTally& t)
 /// of the other still show the half pitch.
 bool ShowsMottledParity(const HalfPitchTally& t)
 {
-    return t.pairs >= kFewestMottledPairs && t.otherPairs >= kFewestMottledPairs &&
-           t.samePairs >= kMottledHalfPitchSameShare * t.pairs &&
-           t.otherSame <= kMottledHalfPitchOtherShare * t.otherPairs;
+    return SplitsByParity({t.samePairs, t.pairs, t.otherSame, t.otherPairs}, kFewestMottledPairs,
+                          kMottledHalfPitchSameShare, kMottledHalfPitchOtherShare);
 }
 
 /// Nearly every pair of the lines' own parity one patch, and hardly any of the other.
 bool ShowsParity(const HalfPitchTally& t)
 {
-    return t.pairs >= kFewestPairs && t.otherPairs >= kFewestPairs && t.samePairs >= kHalfPitchSameShare * t.pairs &&
-           t.otherSame <= kHalfPitchOtherShare * t.otherPairs;
+    return SplitsByParity({t.samePairs, t.pairs, t.otherSame, t.otherPairs}, kFewestPairs, kHalfPitchSameShare,
+                          kHalfPitchOtherShare);
 }
 
 /// Near-even steps of a ramp look one patch across the hairline gaps between them, whose paper the band's mean hardly
@@ -1616,9 +1632,8 @@ bool ShowsParity(const HalfPitchTally& t)
 /// lines that follow the print, every pair of neighbours is parted alike, and the lines' pairs alike.
 bool ShowsUnpartedParity(const HalfPitchTally& t)
 {
-    return t.unpartedPairs >= kFewestPairs && t.unpartedOtherPairs >= kFewestPairs &&
-           t.unpartedSame >= kHalfPitchSameShare * t.unpartedPairs &&
-           t.unpartedOtherSame <= kHalfPitchOtherShare * t.unpartedOtherPairs &&
+    return SplitsByParity({t.unpartedSame, t.unpartedPairs, t.unpartedOtherSame, t.unpartedOtherPairs}, kFewestPairs,
+                          kHalfPitchSameShare, kHalfPitchOtherShare) &&
            t.unpartedLines >= kFewestShiftedLines && t.unpartedShifted + 1 == t.unpartedLines;
 }
 
